@@ -1,0 +1,14 @@
+# Compiler flags shared by every target. Simulation and generated code must
+# agree to the bit, so floating-point contraction is off and fast-math is never
+# used.
+add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra -Wno-unused-parameter)
+
+if(CORVAN_SANITIZE)
+  set(CORVAN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_compile_options(${CORVAN_SANITIZER_FLAGS})
+  add_link_options(${CORVAN_SANITIZER_FLAGS})
+endif()
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+  set(CMAKE_BUILD_TYPE RelWithDebInfo CACHE STRING "" FORCE)
+endif()

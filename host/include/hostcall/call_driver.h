@@ -1,0 +1,26 @@
+// The host's side of a call of a host-callable function: load the
+// deliverable, call its zabFunction, hand back the results or the error, and
+// reclaim whatever the call allocated and did not return.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "libyx/yx.h"
+#include "libzab/zab.h"
+
+namespace hostcall {
+
+struct ArrayDeleter {
+    void operator()(yxArray_tag* a) const { yxDestroyArray(a); }
+};
+using ArrayPtr = std::unique_ptr<yxArray_tag, ArrayDeleter>;
+
+// Calls FUNCTION with the arguments and asks for nlhs results. A result slot
+// the function left empty stays null. Errors raised by the function arrive as
+// zab::CallError; a deliverable that cannot be loaded, or that throws
+// anything else, gives std::runtime_error.
+std::vector<ArrayPtr> callFunction(const std::string& function, int nlhs, const std::vector<const yxArray_tag*>& args);
+
+}  // namespace hostcall

@@ -1,0 +1,113 @@
+#include "libzab/zab.h"
+
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace zab {
+
+CallError::CallError(std::string id, std::string text)
+    : std::runtime_error(id + ": " + text), id_(std::move(id)), text_(std::move(text)) {}
+
+CallError::~CallError() = default;
+
+namespace {
+struct ArrayDeleter {
+    void operator()(yxArray_tag* a) const { delete a; }
+};
+using OwnedArray = std::unique_ptr<yxArray_tag, ArrayDeleter>;
+
+std::mutex& lock() {
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::string, HostFunction>& functions();
+
+// One real double scalar in, one out.
+HostFunction scalarFunction(double (*f)(double)) {
+    return [f](int nlhs, yxArray_tag* plhs[], int nrhs, yxArray_tag* prhs[]) {
+        if (nrhs != 1 || !prhs[0] || !yxIsDouble(prhs[0]) || yxIsComplex(prhs[0]) ||
+            yxGetNumberOfElements(prhs[0]) != 1)
+            return 1;
+        plhs[0] = yxCreateDoubleScalar(f(yxGetScalar(prhs[0])));
+        return plhs[0] ? 0 : 1;
+    };
+}
+
+std::map<std::string, HostFunction>& functions() {
+    static std::map<std::string, HostFunction> table = {
+        {"sin", scalarFunction([](double x) { return std::sin(x); })},
+        {"cos", scalarFunction([](double x) { return std::cos(x); })},
+        {"sqrt", scalarFunction([](double x) { return std::sqrt(x); })},
+    };
+    return table;
+}
+
+std::map<std::string, std::map<std::string, OwnedArray>>& workspaces() {
+    static std::map<std::string, std::map<std::string, OwnedArray>> ws;
+    return ws;
+}
+}  // namespace
+
+void registerHostFunction(const std::string& name, HostFunction fn) {
+    std::lock_guard<std::mutex> g(lock());
+    functions()[name] = std::move(fn);
+}
+
+void unregisterHostFunction(const std::string& name) {
+    std::lock_guard<std::mutex> g(lock());
+    functions().erase(name);
+}
+
+const yxArray_tag* getVariable(const std::string& workspace, const std::string& name) {
+    std::lock_guard<std::mutex> g(lock());
+    auto ws = workspaces().find(workspace);
+    if (ws == workspaces().end()) return nullptr;
+    auto v = ws->second.find(name);
+    return v == ws->second.end() ? nullptr : v->second.get();
+}
+
+void clearWorkspaces() {
+    std::lock_guard<std::mutex> g(lock());
+    workspaces().clear();
+}
+
+}  // namespace zab
+
+void zabErrMsgIdAndTxt(const char* id, const char* text) {
+    throw zab::CallError(id ? id : "", text ? text : "");
+}
+
+int zabCallCORVAN(int nlhs, yxArray_tag* plhs[], int nrhs, yxArray_tag* prhs[], const char* name) {
+    if (plhs && nlhs > 0) plhs[0] = nullptr;
+    if (!name || !plhs || nlhs < 1) return 1;
+    zab::HostFunction fn;
+    {
+        std::lock_guard<std::mutex> g(zab::lock());
+        auto it = zab::functions().find(name);
+        if (it == zab::functions().end()) return 1;
+        fn = it->second;
+    }
+    try {
+        const int rc = fn(nlhs, plhs, nrhs, prhs);
+        if (rc != 0) plhs[0] = nullptr;
+        return rc;
+    } catch (...) {
+        plhs[0] = nullptr;
+        return 1;
+    }
+}
+
+int zabPutVariable(const char* workspace, const char* name, const yxArray_tag* value) {
+    if (!workspace || !name || !*name || !value) return 1;
+    zab::OwnedArray copy;
+    try {
+        copy.reset(new yxArray_tag(*value));
+    } catch (...) {
+        return 1;
+    }
+    std::lock_guard<std::mutex> g(zab::lock());
+    zab::workspaces()[workspace][name] = std::move(copy);
+    return 0;
+}
