@@ -1,0 +1,115 @@
+// Host-side services behind the block interface that no block calls
+// directly: the host libraries (velshared, the fixed-point library, the
+// simulator) use them to record messages, look up data types and read the
+// model-wide settings of a block's model.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "callbackbridge/types.h"
+
+namespace sysobj::host {
+
+// ---- Messages ----------------------------------------------------------------
+// A message as the host records it: identifier ("comm::system::bitInMNotPow2"),
+// the rendered arguments, and the text shown to the user.
+struct MessageRecord {
+    std::string id;
+    std::vector<std::string> args;
+    std::string text;
+};
+
+enum class Severity { error, warning };
+
+// A recorded message with where it arose: the block's name and the callback
+// running at the time ("mdlCheckParameters", ...; "" outside any callback).
+struct RecordedMessage {
+    Severity severity;
+    MessageRecord message;
+    std::string block;
+    std::string callback;
+};
+
+// Records an error: the block's error status becomes non-null (the first
+// error's text) and stays so; later errors are kept in order too.
+void recordError(SysObjAdaptorSFun* S, MessageRecord message);
+// Records a warning; the error status is unchanged.
+void recordWarning(SysObjAdaptorSFun* S, MessageRecord message);
+// Every message recorded for the block, in order.
+const std::vector<RecordedMessage>& messages(const SysObjAdaptorSFun* S);
+
+// ---- Data types ----------------------------------------------------------------
+// Built-in ids: 0 double, 1 single, 2 int8, 3 uint8, 4 int16, 5 uint16,
+// 6 int32, 7 uint32, 8 boolean. Fixed-point types (binary-point scaling,
+// bias 0) get ids from 9 up; the same attributes always give the same id.
+enum BuiltinTypeId : int {
+    kDouble = 0, kSingle = 1, kInt8 = 2, kUint8 = 3, kInt16 = 4, kUint16 = 5,
+    kInt32 = 6, kUint32 = 7, kBoolean = 8, kFirstFixptId = 9,
+};
+constexpr int kMaxFixptWordLength = 128;
+
+struct DataTypeInfo {
+    int id = -1;
+    bool isFloat = false;     // double or single
+    bool isBoolean = false;
+    bool isInteger = false;   // built-in int8..uint32
+    bool isFixpt = false;     // registered fixed-point id (>= 9)
+    bool isSigned = false;
+    int wordLength = 0;       // double 64, single 32, boolean 1
+    int fracLength = 0;
+    int size = 0;             // bytes per real element (container size for fixed point)
+    std::string name;         // "double", "int8", "sfix16_En15", "ufix3", "sfix8_E2" ...
+};
+
+// Registers (or finds) the fixed-point type; returns its id (>= 9), or -1
+// when wordLength is outside 1..128. Built-in integers are not mapped here.
+int registerFixptType(bool isSigned, int wordLength, int fracLength);
+// Attributes of any known id; false for an unknown id (info untouched).
+bool findDataType(int id, DataTypeInfo& info);
+// Bytes per real element; 0 for an unknown id.
+int dataTypeSize(int id);
+// Smallest of 1, 2, 4, 8, 16 bytes that holds wordLength bits (0 if > 128).
+int fixptContainerSize(int wordLength);
+
+// ---- Model-wide settings ---------------------------------------------------------
+// The settings of the model a block belongs to; the simulator owns and sets them.
+struct ModelSettings {
+    std::string modelName = "model";
+    int dataTypeOverride = 0;      // 0 none, 1 true doubles, 2 true singles, 3 scaled doubles
+    int simMode = 0;               // bsGetSimMode
+    int minMaxOverflowLogging = 0; // 0 off, 1 min/max and overflow, 2 overflow only, 3 force off
+    int solverMode = 0;            // 0 auto, 1 single-tasking, 2 multitasking
+    int prodHWDeviceType = 0;      // 0 generic processor, 1 the special device
+    int prodHWCharBits = 8;        // production-hardware integer sizes
+    int prodHWShortBits = 16;
+    int prodHWIntBits = 32;
+    int prodHWLongBits = 64;
+    bool needToCheckHWImplementation = true;
+};
+// The settings of the block's model (defaults for a block outside any model).
+const ModelSettings& modelSettings(const SysObjAdaptorSFun* S);
+
+// The fixed-point library installs how a production-hardware description is
+// filled from the settings; bsGetProdHWDeviceInfo calls it. Until one is
+// installed, bsGetProdHWDeviceInfo leaves the description untouched.
+using ProdHWFiller = void (*)(fxpProdHardware* hw, const ModelSettings& settings);
+void setProdHWFiller(ProdHWFiller filler);
+
+// ---- Run-time parameters from data -----------------------------------------------
+// Rewrites run-time parameter rtpIdx from numElements values of srcTypeId
+// (srcCplx: interleaved complex) converted to its registered type and
+// complexity. Keeps the buffer; a different element count is refused with
+// host::system::tunableSizeChanged. Returns false when refused.
+bool updateRunTimeParamFromData(SysObjAdaptorSFun* S, int rtpIdx, const void* data, int numElements, int srcTypeId,
+                                int srcCplx);
+
+// Converts n real values (stride apart, in elements of srcTypeId) to
+// dstTypeId: booleans nonzero -> 1; integers and fixed point rounded to
+// nearest, ties away from zero, saturated; NaN -> 0. dst receives n
+// elements of the destination type, each strideDst elements apart.
+void convertElements(const void* src, int srcTypeId, std::size_t srcStride, void* dst, int dstTypeId,
+                     std::size_t dstStride, std::size_t n);
+
+}  // namespace sysobj::host
