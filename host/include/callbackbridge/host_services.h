@@ -111,5 +111,9 @@ bool updateRunTimeParamFromData(SysObjAdaptorSFun* S, int rtpIdx, const void* da
 // elements of the destination type, each strideDst elements apart.
 void convertElements(const void* src, int srcTypeId, std::size_t srcStride, void* dst, int dstTypeId,
                      std::size_t dstStride, std::size_t n);
+// Element index of typed data as a real value (fixed point: stored * 2^-FL),
+// and the reverse with the conversion rules above.
+double elementAsDouble(const void* data, int typeId, std::size_t index);
+void setElementFromDouble(void* data, int typeId, std::size_t index, double value);
 
 }  // namespace sysobj::host

@@ -1,0 +1,40 @@
+#include "internal.h"
+
+namespace sysobj::host {
+
+namespace {
+void record(SysObjAdaptorSFun* S, Severity severity, MessageRecord message) {
+    if (!S) return;
+    RecordedMessage r{severity, std::move(message), S->name, S->currentCallback};
+    if (r.message.text.empty()) r.message.text = r.message.id;
+    if (severity == Severity::error && !S->hasError) {
+        S->hasError = true;
+        S->errorText = r.message.text.empty() ? std::string("error") : r.message.text;
+    }
+    if (S->modelLog) S->modelLog->push_back(r);
+    S->messages.push_back(std::move(r));
+}
+}  // namespace
+
+void recordError(SysObjAdaptorSFun* S, MessageRecord message) { record(S, Severity::error, std::move(message)); }
+
+void recordWarning(SysObjAdaptorSFun* S, MessageRecord message) { record(S, Severity::warning, std::move(message)); }
+
+const std::vector<RecordedMessage>& messages(const SysObjAdaptorSFun* S) {
+    static const std::vector<RecordedMessage> none;
+    return S ? S->messages : none;
+}
+
+namespace detail {
+void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text) {
+    recordError(S, MessageRecord{"host::system::" + name, std::move(args), std::move(text)});
+}
+}  // namespace detail
+
+}  // namespace sysobj::host
+
+namespace sysobj {
+
+const char* bsGetErrorStatus(SysObjAdaptorSFun* S) { return S && S->hasError ? S->errorText.c_str() : nullptr; }
+
+}  // namespace sysobj

@@ -1,0 +1,237 @@
+// Run-time parameters: dialog values or computed data, converted to the
+// registered type and complexity, stored by the host.
+#include <climits>
+#include <cstring>
+
+#include "callbackbridge/bs.h"
+#include "internal.h"
+#include "libyx/yx.h"
+
+namespace sysobj {
+
+using host::DataTypeInfo;
+using host::RunTimeParamRecord;
+using host::detail::hostError;
+
+namespace {
+
+RunTimeParamRecord* rtpSlot(SysObjAdaptorSFun* S, int rtpIdx, const char* call) {
+    if (S && rtpIdx >= 0 && static_cast<std::size_t>(rtpIdx) < S->rtps.size()) return &S->rtps[static_cast<std::size_t>(rtpIdx)];
+    if (S)
+        hostError(S, "rtpIndexOutOfRange", {call, std::to_string(rtpIdx)},
+                  std::string(call) + ": run-time parameter " + std::to_string(rtpIdx) + " was not reserved.");
+    return nullptr;
+}
+
+void refreshInfo(RunTimeParamRecord& r) {
+    r.info.name = r.name.c_str();
+    r.info.dataTypeId = r.dataType;
+    r.info.complexSignal = r.complexity;
+    r.info.numDims = static_cast<int>(r.dims.size());
+    r.info.dims = r.dims.data();
+    r.info.numElements = r.numElements;
+    r.info.data = r.buffer.data();
+}
+
+// Values to store: real parts, and imaginary parts when complex.
+struct Values {
+    std::vector<double> re, im;
+    bool complex = false;
+    std::vector<int> dims;
+};
+
+bool valuesFromDialog(SysObjAdaptorSFun* S, const yxArray_tag* a, Values& v) {
+    if (!a || !(yxIsNumeric(a) || yxIsLogical(a)) || yxIsSparse(a)) {
+        hostError(S, "rtpSourceNotNumeric", {}, "A run-time parameter must come from a numeric dialog value.");
+        return false;
+    }
+    const std::size_t n = yxGetNumberOfElements(a);
+    if (n > static_cast<std::size_t>(INT_MAX / 2)) {
+        hostError(S, "rtpTooLarge", {}, "The dialog value is too large for a run-time parameter.");
+        return false;
+    }
+    v.complex = yxIsComplex(a);
+    v.re.resize(n);
+    if (v.complex) v.im.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        v.re[i] = yxGetRealElementAsDouble(a, i);
+        if (v.complex) v.im[i] = yxGetImagElementAsDouble(a, i);
+    }
+    const std::size_t nd = yxGetNumberOfDimensions(a);
+    const std::size_t* d = yxGetDimensions(a);
+    for (std::size_t k = 0; k < nd; ++k) v.dims.push_back(static_cast<int>(d[k]));
+    return true;
+}
+
+// Writes the values into the record's buffer, converted. With resize false
+// the element count and complexity must match what is stored.
+bool store(SysObjAdaptorSFun* S, RunTimeParamRecord& r, const Values& v, int requestedCplx, bool resize) {
+    DataTypeInfo t;
+    if (!host::findDataType(r.dataType, t)) {
+        hostError(S, "unknownDataType", {std::to_string(r.dataType)},
+                  "Data type " + std::to_string(r.dataType) + " is not known to the host.");
+        return false;
+    }
+    const int cplx = requestedCplx < 0 ? (v.complex ? 1 : 0) : (requestedCplx ? 1 : 0);
+    const long long n = static_cast<long long>(v.re.size());
+    const long long bytes = n * t.size * (cplx ? 2 : 1);
+    if (bytes > host::detail::kMaxBufferBytes) {
+        hostError(S, "rtpTooLarge", {r.name}, "Run-time parameter \"" + r.name + "\" is too large.");
+        return false;
+    }
+    if (!resize && (n != r.numElements || cplx != r.complexity)) {
+        hostError(S, "tunableSizeChanged", {r.name, std::to_string(r.numElements), std::to_string(n)},
+                  "The tuned value of run-time parameter \"" + r.name + "\" has " + std::to_string(n) +
+                      " elements; it must keep its " + std::to_string(r.numElements) + ".");
+        return false;
+    }
+    if (resize) {
+        r.buffer.resize(static_cast<std::size_t>(bytes));
+        r.numElements = static_cast<int>(n);
+        r.complexity = cplx;
+        r.dims = v.dims;
+    }
+    const std::size_t stride = cplx ? 2 : 1;
+    for (std::size_t i = 0; i < v.re.size(); ++i) {
+        host::setElementFromDouble(r.buffer.data(), r.dataType, i * stride, v.re[i]);
+        if (cplx) host::setElementFromDouble(r.buffer.data(), r.dataType, i * 2 + 1, v.complex ? v.im[i] : 0.0);
+    }
+    refreshInfo(r);
+    return true;
+}
+
+void registerDialog(SysObjAdaptorSFun* S, int dlgIdx, int rtpIdx, const char* name, int typeId, int cplx,
+                    const char* call) {
+    RunTimeParamRecord* r = rtpSlot(S, rtpIdx, call);
+    if (!r) return;
+    const yxArray_tag* a = bsGetSFcnParam(S, dlgIdx);
+    if (!a) return;
+    Values v;
+    if (!valuesFromDialog(S, a, v)) return;
+    RunTimeParamRecord fresh;
+    fresh.name = name ? name : "";
+    fresh.dataType = typeId;
+    fresh.requestedComplexity = cplx;
+    fresh.dialogIndex = dlgIdx;
+    if (!store(S, fresh, v, cplx, true)) return;
+    fresh.registered = true;
+    *r = std::move(fresh);
+    refreshInfo(*r);
+}
+
+bool valuesFromData(SysObjAdaptorSFun* S, const void* data, long long n, int srcTypeId, int srcCplx, Values& v) {
+    DataTypeInfo t;
+    if (!host::findDataType(srcTypeId, t)) {
+        hostError(S, "unknownDataType", {std::to_string(srcTypeId)},
+                  "Data type " + std::to_string(srcTypeId) + " is not known to the host.");
+        return false;
+    }
+    if (n < 0 || n > INT_MAX / 2 || (n > 0 && !data)) {
+        hostError(S, "rtpTooLarge", {}, "Run-time parameter data has an invalid size.");
+        return false;
+    }
+    v.complex = srcCplx == 1;
+    v.re.resize(static_cast<std::size_t>(n));
+    if (v.complex) v.im.resize(static_cast<std::size_t>(n));
+    const std::size_t stride = v.complex ? 2 : 1;
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+        v.re[i] = host::elementAsDouble(data, srcTypeId, i * stride);
+        if (v.complex) v.im[i] = host::elementAsDouble(data, srcTypeId, i * 2 + 1);
+    }
+    return true;
+}
+
+}  // namespace
+
+int bsSetNumRunTimeParams(SysObjAdaptorSFun* S, int n) {
+    if (!S || n < 0 || n > 4096) return 0;
+    S->numRunTimeParams = n;
+    S->rtps.resize(static_cast<std::size_t>(n));
+    for (auto& r : S->rtps) refreshInfo(r);
+    return 1;
+}
+
+int bsGetNumRunTimeParams(SysObjAdaptorSFun* S) { return S ? S->numRunTimeParams : 0; }
+
+void bsRegDlgParamAsRunTimeParam(SysObjAdaptorSFun* S, int dlgIdx, int rtpIdx, const char* name, int typeId) {
+    registerDialog(S, dlgIdx, rtpIdx, name, typeId, -1, "bsRegDlgParamAsRunTimeParam");
+}
+
+void bsRegDlgParamAsRunTimeParamFull(SysObjAdaptorSFun* S, int dlgIdx, int rtpIdx, const char* name, int typeId,
+                                     int cplx) {
+    registerDialog(S, dlgIdx, rtpIdx, name, typeId, cplx, "bsRegDlgParamAsRunTimeParamFull");
+}
+
+void bsCreateRunTimeParamFromData(SysObjAdaptorSFun* S, const void* data, int numDims, const int* dims, int srcTypeId,
+                                  int srcCplx, int /*copy*/, int /*numDlg*/, const int* /*dlgIdx*/, int rtpIdx,
+                                  const char* name, int dstTypeId, int dstCplx) {
+    RunTimeParamRecord* r = rtpSlot(S, rtpIdx, "bsCreateRunTimeParamFromData");
+    if (!r) return;
+    if (numDims < 0 || numDims > 32 || (numDims > 0 && !dims)) {
+        hostError(S, "rtpTooLarge", {}, "Run-time parameter data has invalid dimensions.");
+        return;
+    }
+    long long n = numDims > 0 ? 1 : 0;
+    std::vector<int> d;
+    for (int k = 0; k < numDims; ++k) {
+        if (dims[k] < 0 || (n > 0 && dims[k] > 0 && n > (INT_MAX / 2) / dims[k])) {
+            hostError(S, "rtpTooLarge", {}, "Run-time parameter data has invalid dimensions.");
+            return;
+        }
+        n *= dims[k];
+        d.push_back(dims[k]);
+    }
+    Values v;
+    if (!valuesFromData(S, data, n, srcTypeId, srcCplx, v)) return;
+    v.dims = d;
+    RunTimeParamRecord fresh;
+    fresh.name = name ? name : "";
+    fresh.dataType = dstTypeId;
+    fresh.requestedComplexity = dstCplx;
+    if (!store(S, fresh, v, dstCplx, true)) return;
+    fresh.registered = true;
+    *r = std::move(fresh);
+    refreshInfo(*r);
+}
+
+const bsParamRec_tag* bsGetRunTimeParamInfo(SysObjAdaptorSFun* S, int rtpIdx) {
+    if (!S || rtpIdx < 0 || static_cast<std::size_t>(rtpIdx) >= S->rtps.size()) return nullptr;
+    auto& r = S->rtps[static_cast<std::size_t>(rtpIdx)];
+    if (!r.registered) return nullptr;
+    refreshInfo(r);
+    return &r.info;
+}
+
+void bsUpdateDlgParamAsRunTimeParam(SysObjAdaptorSFun* S, int rtpIdx) {
+    RunTimeParamRecord* r = rtpSlot(S, rtpIdx, "bsUpdateDlgParamAsRunTimeParam");
+    if (!r) return;
+    if (!r->registered || r->dialogIndex < 0) {
+        hostError(S, "rtpNotFromDialog", {std::to_string(rtpIdx)},
+                  "Run-time parameter " + std::to_string(rtpIdx) + " does not come from a dialog parameter.");
+        return;
+    }
+    const yxArray_tag* a = bsGetSFcnParam(S, r->dialogIndex);
+    Values v;
+    if (!a || !valuesFromDialog(S, a, v)) return;
+    store(S, *r, v, r->requestedComplexity < 0 ? (v.complex ? 1 : 0) : r->requestedComplexity, false);
+}
+
+}  // namespace sysobj
+
+namespace sysobj::host {
+
+bool updateRunTimeParamFromData(SysObjAdaptorSFun* S, int rtpIdx, const void* data, int numElements, int srcTypeId,
+                                int srcCplx) {
+    RunTimeParamRecord* r = rtpSlot(S, rtpIdx, "updateRunTimeParamFromData");
+    if (!r) return false;
+    if (!r->registered) {
+        detail::hostError(S, "rtpIndexOutOfRange", {std::to_string(rtpIdx)},
+                          "Run-time parameter " + std::to_string(rtpIdx) + " is not registered.");
+        return false;
+    }
+    Values v;
+    if (!valuesFromData(S, data, numElements, srcTypeId, srcCplx, v)) return false;
+    return store(S, *r, v, r->complexity, false);
+}
+
+}  // namespace sysobj::host
