@@ -1,0 +1,94 @@
+// fnregformconv: converts the offset of a shift register's output between a
+// shift and a mask; the form of the second argument decides the direction.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "hostargs/host_args.h"
+#include "libzab/zab.h"
+#include "shift_register.h"
+
+namespace {
+constexpr std::size_t maxPolynomialLength = 32;
+constexpr double shiftLimit = 9007199254740992.0;  // 2^53
+
+[[noreturn]] void raise(const char* name, const char* text) {
+    std::string id = std::string("comm:fnregformconv:") + name;
+    zabErrMsgIdAndTxt(id.c_str(), text);
+}
+
+std::vector<int> readPolynomial(const yxArray_tag* p) {
+    const std::size_t length = yxGetNumberOfElements(p);
+    if (length < 2 || length > maxPolynomialLength)
+        raise("InvalidPolynomialLength", "The polynomial must have from 2 to 32 coefficients.");
+    const double* x = yxGetPr(p);
+    std::vector<int> coefficients;
+    for (std::size_t i = 0; i < length; ++i) {
+        // Coefficients are used truncated to whole numbers: 0 <= x < 2.
+        if (!(x[i] >= 0.0 && x[i] < 2.0)) raise("InvalidPolynomial", "Polynomial coefficients must be 0 or 1.");
+        coefficients.push_back(static_cast<int>(x[i]));
+    }
+    return coefficients;
+}
+
+yxArray_tag* shiftToMask(const fnregformconv::ShiftRegister& reg, double s) {
+    if (!(s >= 0.0 && s < shiftLimit))
+        raise("InvalidShift", "The shift must be a nonnegative finite number below 2^53.");
+    const int cells = reg.cells();
+    std::uint32_t mask;
+    if (s <= cells - 1) {
+        mask = std::uint32_t{1} << (cells - 1 - static_cast<int>(s));
+    } else {
+        // As many steps as whole numbers 0, 1, 2 ... lie below s - L + 2.
+        mask = reg.maskOfSteps(static_cast<std::uint64_t>(std::ceil(s - cells + 1)));
+    }
+    yxArray_tag* out = fn::requireArray(yxCreateDoubleMatrix_700(1, cells, yxREAL), "comm:fnregformconv:OutOfMemory",
+                                        "fnregformconv could not allocate its result.");
+    double* y = yxGetPr(out);
+    for (int i = 0; i < cells; ++i) y[i] = static_cast<double>((mask >> i) & 1u);
+    return out;
+}
+
+yxArray_tag* maskToShift(const fnregformconv::ShiftRegister& reg, const yxArray_tag* m) {
+    const int cells = reg.cells();
+    if (yxGetNumberOfElements(m) < static_cast<std::size_t>(cells))
+        raise("InvalidMaskLength", "The mask must have at least L-1 elements for a polynomial of L coefficients.");
+    const double* x = yxGetPr(m);
+    int ones = 0, lastOne = 0;
+    bool binary = true;
+    std::uint32_t mask = 0;
+    for (int i = 0; i < cells; ++i) {
+        if (x[i] == 1.0) {
+            ++ones;
+            lastOne = i;
+            mask |= std::uint32_t{1} << i;
+        } else if (x[i] != 0.0) {
+            binary = false;
+        }
+    }
+    double shift;
+    if (ones == 1) {
+        shift = cells - 1 - lastOne;
+    } else {
+        const auto found = binary ? reg.searchShift(mask) : std::nullopt;
+        if (!found) raise("MaskNotReachable", "The mask is not produced by any shift of the shift register.");
+        shift = static_cast<double>(*found);
+    }
+    yxArray_tag* out = fn::requireArray(yxCreateDoubleMatrix_700(1, 1, yxREAL), "comm:fnregformconv:OutOfMemory",
+                                        "fnregformconv could not allocate its result.");
+    *yxGetPr(out) = shift;
+    return out;
+}
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void zabFunction(std::int32_t nlhs, yxArray_tag* plhs[],
+                                                                   std::int32_t nrhs, const yxArray_tag* prhs[]) {
+    if (nrhs != 2) raise("InvalidNumOfInpArgs", "fnregformconv requires two input arguments.");
+    if (!fn::isNonemptyRealDoubleMatrix(prhs[0]) || !fn::isNonemptyRealDoubleMatrix(prhs[1]))
+        raise("InvalidInputArgs", "Input arguments must be nonempty real matrices.");
+    const fnregformconv::ShiftRegister reg(readPolynomial(prhs[0]));
+    if (yxGetNumberOfElements(prhs[1]) <= 1)
+        plhs[0] = shiftToMask(reg, *yxGetPr(prhs[1]));
+    else
+        plhs[0] = maskToShift(reg, prhs[1]);
+}

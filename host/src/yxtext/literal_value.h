@@ -1,0 +1,40 @@
+// The value of a literal while it is parsed: a dense matrix of doubles with
+// the class it will have, before it becomes a host array.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "libyx/yx.h"
+
+namespace yx::literal {
+
+struct Value {
+    yxClassID cls = yxDOUBLE_CLASS;  // double, single, integer, logical or char
+    std::size_t rows = 0;
+    std::size_t cols = 0;
+    std::vector<double> re;  // column-major
+    std::vector<double> im;  // empty when real
+    bool sparse = false;
+
+    bool complex() const { return !im.empty(); }
+    bool empty() const { return rows == 0 || cols == 0; }
+
+    static Value scalar(double re, double im = 0.0, bool complex = false);
+    static Value logicalScalar(bool v);
+    static Value text(const std::u16string& chars);
+};
+
+// Joins blocks side by side (one row of a matrix literal).
+Value concatHorizontal(const std::vector<Value>& blocks);
+// Stacks rows.
+Value concatVertical(const std::vector<Value>& rows);
+// Applies a constructor (double, int32, logical, sparse ...); throws
+// std::invalid_argument for an unknown name or a value it cannot take.
+Value convert(const std::string& constructor, const Value& v);
+bool isConstructor(const std::string& name);
+// The host array of a value, owned by the caller.
+yxArray_tag* toArray(const Value& v);
+
+}  // namespace yx::literal
