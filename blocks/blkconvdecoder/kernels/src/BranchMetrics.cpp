@@ -1,0 +1,151 @@
+#include "vitdec/BranchMetrics.h"
+
+#include <cmath>
+#include <limits>
+#include <type_traits>
+
+namespace {
+
+// Does position i of the step contribute to the metrics?
+template <SelectionKind K>
+inline bool contributes(const void* selection, int32_t i)
+{
+    if constexpr (K == SelectionKind::none) {
+        return true;
+    } else if constexpr (K == SelectionKind::punctureMask) {
+        return static_cast<const uint8_t*>(selection)[i] != 0;
+    } else if constexpr (K == SelectionKind::doubleErasures) {
+        return static_cast<const double*>(selection)[i] == 0.0;
+    } else {
+        return static_cast<const uint8_t*>(selection)[i] == 0;
+    }
+}
+
+inline double unquantizedTerm(double x, uint32_t bit)
+{
+    return bit != 0 ? std::pow(x + 1.0, 2.0) : std::pow(x - 1.0, 2.0);
+}
+
+inline float unquantizedTerm(float x, uint32_t bit)
+{
+    const float d = bit != 0 ? x + 1.0f : x - 1.0f;
+    return static_cast<float>(std::pow(static_cast<double>(d), 2.0));
+}
+
+template <typename T, SelectionKind K>
+void unquantizedBranchMetrics(void* metricsOut, const void* receivedIn, int32_t n, const void* selection)
+{
+    T* metrics = static_cast<T*>(metricsOut);
+    const T* received = static_cast<const T*>(receivedIn);
+    const uint32_t symbols = uint32_t{1} << n;
+    for (uint32_t c = 0; c < symbols; ++c) {
+        T sum = T(0);
+        uint32_t bits = c;
+        for (int32_t i = n - 1; i >= 0; --i) {
+            if (contributes<K>(selection, i)) {
+                sum = sum + unquantizedTerm(received[i], bits & 1u);
+            }
+            bits >>= 1;
+        }
+        metrics[c] = sum;
+    }
+}
+
+// Received value as a 32-bit pattern: floating values truncated with saturation,
+// signed integers sign-extended, unsigned ones zero-extended, 32-bit ones as they are.
+template <typename T>
+inline uint32_t quantizedValue(T x)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        return static_cast<uint32_t>(saturatingToInt32(static_cast<double>(x)));
+    } else {
+        return static_cast<uint32_t>(static_cast<int32_t>(x));
+    }
+}
+
+template <>
+inline uint32_t quantizedValue<uint32_t>(uint32_t x)
+{
+    return x;
+}
+
+inline uint32_t largestCodeValue(int32_t b)
+{
+    if (b <= 0) {
+        return 0;
+    }
+    return b >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << b) - 1u;
+}
+
+template <typename T, SelectionKind K>
+void quantizedBranchMetrics(int32_t* metrics, const void* receivedIn, int32_t n, int32_t b, const void* selection)
+{
+    const T* received = static_cast<const T*>(receivedIn);
+    const uint32_t largest = largestCodeValue(b);
+    const uint32_t symbols = uint32_t{1} << n;
+    for (uint32_t c = 0; c < symbols; ++c) {
+        uint32_t sum = 0;
+        uint32_t bits = c;
+        for (int32_t i = n - 1; i >= 0; --i) {
+            if (contributes<K>(selection, i)) {
+                const uint32_t v = quantizedValue(received[i]);
+                sum += (bits & 1u) != 0 ? largest - v : v;
+            }
+            bits >>= 1;
+        }
+        metrics[c] = static_cast<int32_t>(sum);
+    }
+}
+
+template <SelectionKind K>
+constexpr std::array<QuantizedBranchMetricFn, 9> quantizedRow()
+{
+    return {&quantizedBranchMetrics<double, K>, &quantizedBranchMetrics<float, K>,
+            &quantizedBranchMetrics<int8_t, K>, &quantizedBranchMetrics<uint8_t, K>,
+            &quantizedBranchMetrics<int16_t, K>, &quantizedBranchMetrics<uint16_t, K>,
+            &quantizedBranchMetrics<int32_t, K>, &quantizedBranchMetrics<uint32_t, K>,
+            &quantizedBranchMetrics<uint8_t, K>};
+}
+
+constexpr std::array<QuantizedBranchMetricFn, 36> makeQuantizedTable()
+{
+    std::array<QuantizedBranchMetricFn, 36> table{};
+    const std::array<std::array<QuantizedBranchMetricFn, 9>, 4> rows{
+        quantizedRow<SelectionKind::none>(), quantizedRow<SelectionKind::punctureMask>(),
+        quantizedRow<SelectionKind::doubleErasures>(), quantizedRow<SelectionKind::booleanErasures>()};
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < 9; ++c) {
+            table[9 * r + c] = rows[r][c];
+        }
+    }
+    return table;
+}
+
+} // namespace
+
+int32_t saturatingToInt32(double x)
+{
+    if (std::isnan(x)) {
+        return 0;
+    }
+    if (x >= 2147483648.0) {
+        return std::numeric_limits<int32_t>::max();
+    }
+    if (x <= -2147483649.0) {
+        return std::numeric_limits<int32_t>::min();
+    }
+    return static_cast<int32_t>(x);
+}
+
+const std::array<UnquantizedBranchMetricFn, 8> unquantizedBranchMetricTable{
+    &unquantizedBranchMetrics<double, SelectionKind::none>,
+    &unquantizedBranchMetrics<float, SelectionKind::none>,
+    &unquantizedBranchMetrics<double, SelectionKind::punctureMask>,
+    &unquantizedBranchMetrics<float, SelectionKind::punctureMask>,
+    &unquantizedBranchMetrics<double, SelectionKind::doubleErasures>,
+    &unquantizedBranchMetrics<float, SelectionKind::doubleErasures>,
+    &unquantizedBranchMetrics<double, SelectionKind::booleanErasures>,
+    &unquantizedBranchMetrics<float, SelectionKind::booleanErasures>,
+};
+
+const std::array<QuantizedBranchMetricFn, 36> quantizedBranchMetricTable = makeQuantizedTable();
