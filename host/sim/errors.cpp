@@ -1,0 +1,19 @@
+#include "sim/errors.h"
+
+namespace sim {
+
+BlockError::BlockError(std::string block, std::string callback, std::string id, std::string text,
+                       std::vector<std::string> args)
+    : std::runtime_error("block '" + block + "', " + (callback.empty() ? std::string("host") : callback) + ": " + id +
+                         ": " + text),
+      block_(std::move(block)),
+      callback_(std::move(callback)),
+      id_(std::move(id)),
+      text_(std::move(text)),
+      args_(std::move(args)) {}
+
+BlockError::~BlockError() = default;
+
+ModelError::~ModelError() = default;
+
+}  // namespace sim

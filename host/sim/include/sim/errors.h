@@ -1,0 +1,38 @@
+// The error the simulator reports to its caller when a block fails.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// A pending block error (or a host error about a block) that stopped the run.
+class BlockError : public std::runtime_error {
+public:
+    BlockError(std::string block, std::string callback, std::string id, std::string text,
+               std::vector<std::string> args = {});
+    ~BlockError() override;
+
+    const std::string& block() const { return block_; }
+    const std::string& callback() const { return callback_; }
+    const std::string& id() const { return id_; }
+    const std::string& text() const { return text_; }
+    const std::vector<std::string>& args() const { return args_; }
+
+private:
+    std::string block_;
+    std::string callback_;
+    std::string id_;
+    std::string text_;
+    std::vector<std::string> args_;
+};
+
+// A model that cannot be built as described (unknown block, bad connection).
+class ModelError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+    ~ModelError() override;
+};
+
+}  // namespace sim

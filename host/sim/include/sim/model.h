@@ -1,0 +1,198 @@
+// A model: blocks (plug-ins and the host's own), their connections, and the
+// host's callback sequence from registration to termination.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "callbackbridge/block_record.h"
+#include "hostcall/call_driver.h"
+#include "sim/builtin_blocks.h"
+#include "sim/errors.h"
+#include "sim/plugin.h"
+
+namespace sim {
+
+namespace detail {
+struct AttributeRules;
+}
+
+using ArrayPtr = hostcall::ArrayPtr;
+
+// Order of proposals during propagation (several block rules differ by it).
+enum class ProposalOrder {
+    inputsFirst,    // forward proposals (driver -> input) before back propagation
+    outputsFirst,   // back propagation (input -> driving output) first
+    defaultsFirst,  // each block's default callbacks before any proposal
+};
+
+class Model;
+
+class Block {
+public:
+    const std::string& name() const { return record_->name; }
+    SysObjAdaptorSFun* record() { return record_.get(); }
+    const SysObjAdaptorSFun* record() const { return record_.get(); }
+    const Callbacks& callbacks() const { return callbacks_; }
+    bool isBuiltin() const { return plugin_ == nullptr; }
+
+    // Every message recorded for the block, in order.
+    const std::vector<sysobj::host::RecordedMessage>& messages() const { return record_->messages; }
+
+    // Port attributes and signals after propagation.
+    int numInputs() const { return static_cast<int>(record_->inputs.size()); }
+    int numOutputs() const { return static_cast<int>(record_->outputs.size()); }
+    const sysobj::host::PortRecord& input(int port) const;
+    const sysobj::host::PortRecord& output(int port) const;
+    // Current output samples as real values (interleaved re, im when complex).
+    std::vector<double> outputValues(int port) const;
+    std::vector<double> inputValues(int port) const;
+    std::vector<int> currentOutputDims(int port) const;
+
+    // Work vectors and run-time parameters.
+    int numDWorks() const { return static_cast<int>(record_->dworks.size()); }
+    const sysobj::host::DWorkRecord& dwork(int i) const;
+    void* dworkData(int i);
+    std::vector<double> dworkValues(int i) const;  // interleaved when complex
+    const bsParamRec_tag* runTimeParam(int i);
+    std::vector<double> runTimeParamValues(int i);
+
+    // Callback counts (tests check "exactly once").
+    int terminateCount() const { return terminateCount_; }
+    bool started() const { return startRan_; }
+
+    // The sink's collected data (only for sinks).
+    const SinkData& sinkData() const;
+
+    Block(const Block&) = delete;
+    Block& operator=(const Block&) = delete;
+    ~Block();
+
+private:
+    friend class Model;
+    Block() = default;
+
+    std::unique_ptr<SysObjAdaptorSFun> record_;
+    std::shared_ptr<Plugin> plugin_;
+    Callbacks callbacks_;
+    std::vector<ArrayPtr> params_;
+    std::shared_ptr<void> builtinState_;  // the host's own blocks
+    SinkData* sink_ = nullptr;
+    bool startRan_ = false;
+    bool terminated_ = false;
+    int terminateCount_ = 0;
+};
+
+class Model {
+public:
+    explicit Model(std::string name = "model");
+    ~Model();  // terminates started blocks
+    Model(const Model&) = delete;
+    Model& operator=(const Model&) = delete;
+
+    const std::string& name() const { return name_; }
+    sysobj::host::ModelSettings& settings() { return settings_; }
+    void setProposalOrder(ProposalOrder order) { order_ = order; }
+    // Destination workspace answered by simget("DstWorkSpace").
+    void setDstWorkspace(const std::string& ws);
+
+    // Building. Names must be unique; deliverables load from the plug-in path.
+    Block& addBlock(const std::string& name, const std::string& deliverable, std::vector<ArrayPtr> params);
+    Block& addSource(const std::string& name, const SourceSpec& spec);
+    Block& addSink(const std::string& name, const SinkSpec& spec = {});
+    void connect(const std::string& from, int outPort, const std::string& to, int inPort);
+    Block& block(const std::string& name);
+    bool hasBlock(const std::string& name) const;
+    const std::vector<std::unique_ptr<Block>>& blocks() const { return blocks_; }
+
+    // The host's sequence up to and including the initial conditions.
+    // Throws BlockError when a block fails (terminating started blocks).
+    void initialize();
+    bool initialized() const { return initialized_; }
+
+    // One base step (initializes first if needed). Returns false when a
+    // block requested a stop during this step; the run then ends.
+    bool step();
+    // Runs until the step count or a stop request; returns the steps run.
+    std::int64_t run(std::int64_t steps);
+    // Runs the steps at times 0, base, ... up to stopTime.
+    std::int64_t runUntil(double stopTime);
+    bool stopRequested() const { return stopRequested_; }
+
+    // Resets a block's state: mdlInitializeConditions again.
+    void resetBlock(const std::string& name);
+    // Replaces a tunable dialog value between steps: mdlCheckParameters on
+    // the new value, then mdlProcessParameters.
+    void tuneParameter(const std::string& name, int index, ArrayPtr value);
+    // Code generation of one block: mdlORVCG, then each output-size rule's
+    // code-generation function.
+    void generateCode(const std::string& name, void* cgContext);
+
+    // mdlTerminate of every started block, once. Safe to call repeatedly.
+    void terminate();
+
+    double baseStep() const { return baseStep_; }
+    std::int64_t stepCount() const { return step_; }
+    double time() const { return static_cast<double>(step_) * baseStep_; }
+    const std::vector<double>& taskPeriods() const { return taskPeriods_; }
+    // Every message of every block, in the order recorded.
+    const std::vector<sysobj::host::RecordedMessage>& messages() const { return log_; }
+
+private:
+    struct Connection {
+        Block* src;
+        int out;
+        Block* dst;
+        int in;
+    };
+
+    Block& newBlock(const std::string& name);
+    std::shared_ptr<Plugin> plugin(const std::string& deliverable);
+
+    // Callback wrapper: runs fn with the callback name set, turns an escaped
+    // exception into a host error and a pending error into a BlockError.
+    void invoke(Block& b, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn);
+    [[noreturn]] void fail(Block& b, const char* callback);
+
+    void registerBlocks();
+    void checkConnections();
+    void orderBlocks();
+    void propagateAttribute(const detail::AttributeRules& rules);
+    void propagateFrames();
+    void propagateDims();
+    void propagateDimsModes();
+    void propagateSampleTimes();
+    void propagateDataTypes();
+    void propagateComplexity();
+    void assignTasks();
+    void allocate();
+    void startBlocks();
+    void runOutputs(Block& b, int tid);
+    void checkCurrentSizes(Block& b);
+    void updateVariableSizes(Block& b);
+    bool hits(const Block& b, int tid) const;
+
+    std::string name_;
+    std::string dstWorkspace_ = "base";
+    sysobj::host::ModelSettings settings_;
+    ProposalOrder order_ = ProposalOrder::inputsFirst;
+    std::vector<std::unique_ptr<Block>> blocks_;
+    std::vector<Block*> order_exec_;
+    std::vector<Connection> connections_;
+    std::map<std::string, std::shared_ptr<Plugin>> plugins_;
+    std::vector<sysobj::host::RecordedMessage> log_;
+    bool initialized_ = false;
+    bool failed_ = false;
+    bool terminated_ = false;
+    bool stopRequested_ = false;
+    std::int64_t step_ = 0;
+    double baseStep_ = 1.0;
+    std::vector<double> taskPeriods_;
+    bool multitasking_ = false;
+};
+
+}  // namespace sim

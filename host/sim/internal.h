@@ -1,0 +1,41 @@
+// Helpers private to the simulator.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "callbackbridge/block_record.h"
+
+namespace sim {
+class Block;
+}
+
+namespace sim::detail {
+
+// Records a host error ("host::system::<name>") on the block.
+void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text);
+
+// Answers "bdroot" and "simget" for the model through zabCallCORVAN.
+void registerModelFunctions(const std::string& modelName, const std::string& dstWorkspace);
+
+// How one port attribute propagates across connections.
+struct AttributeRules {
+    const char* name;
+    std::function<bool(const sysobj::host::PortRecord&)> known;
+    // Proposes the driver's value to an input / the input's value back to the
+    // driving output (empty: the attribute does not propagate backwards).
+    std::function<void(Block&, int port, const sysobj::host::PortRecord& from)> proposeIn;
+    std::function<void(Block&, int port, const sysobj::host::PortRecord& from)> proposeOut;
+    // The block's own default callback (empty: none).
+    std::function<void(Block&)> blockDefaults;
+    // The host's default value for a port still open, as a port record.
+    sysobj::host::PortRecord hostDefault;
+    // What remains open at the end is set directly (else it is an error).
+    bool forceDefault = false;
+    std::function<bool(const sysobj::host::PortRecord& in, const sysobj::host::PortRecord& out)> compatible;
+    std::function<std::string(const sysobj::host::PortRecord&)> describe;
+    std::function<void(sysobj::host::PortRecord&, const sysobj::host::PortRecord&)> force;
+};
+
+}  // namespace sim::detail

@@ -1,0 +1,281 @@
+// Propagation of port attributes to a fixed point: frames, dimensions,
+// dimensions modes, data types and complexity.
+#include "callbackbridge/bs.h"
+#include "internal.h"
+#include "sim/model.h"
+
+namespace sim {
+
+using sysobj::host::PortRecord;
+using detail::AttributeRules;
+
+namespace {
+
+std::string dimsText(const PortRecord& p) {
+    if (!p.dimsKnown()) return p.numDims >= 0 ? std::to_string(p.numDims) + "-D, sizes open" : "open";
+    std::string s = "[";
+    for (std::size_t k = 0; k < p.dims.size(); ++k) s += (k ? "x" : "") + std::to_string(p.dims[k]);
+    return s + "]";
+}
+
+bool isVectorShape(const std::vector<int>& d) {
+    return d.size() == 1 || (d.size() == 2 && (d[0] == 1 || d[1] == 1));
+}
+
+// Equal dimensions, or a 1-D vector against a row or column of the same width.
+bool dimsCompatible(const PortRecord& in, const PortRecord& out) {
+    if (in.dims == out.dims) return true;
+    if (in.width() != out.width()) return false;
+    return (in.dims.size() == 1 || out.dims.size() == 1) && isVectorShape(in.dims) && isVectorShape(out.dims);
+}
+
+DimsInfo_tag dimsRecord(const PortRecord& p, std::vector<int>& storage) {
+    storage = p.dims;
+    if (storage.empty()) return DimsInfo_tag{-1, p.numDims, nullptr, nullptr};
+    return DimsInfo_tag{p.width(), static_cast<int>(storage.size()), storage.data(), nullptr};
+}
+
+bool anyOpen(const Block& b, const AttributeRules& r) {
+    for (int i = 0; i < b.numInputs(); ++i)
+        if (!r.known(b.input(i))) return true;
+    for (int i = 0; i < b.numOutputs(); ++i)
+        if (!r.known(b.output(i))) return true;
+    return false;
+}
+
+}  // namespace
+
+void Model::propagateAttribute(const AttributeRules& r) {
+    auto snapshot = [&] {
+        std::string s;
+        for (const auto& b : blocks_) {
+            for (int i = 0; i < b->numInputs(); ++i) s += r.describe(b->input(i)) + ";";
+            for (int i = 0; i < b->numOutputs(); ++i) s += r.describe(b->output(i)) + ";";
+        }
+        return s;
+    };
+    auto forward = [&] {
+        for (const auto& c : connections_) {
+            const PortRecord& out = c.src->output(c.out);
+            if (!r.known(c.dst->input(c.in)) && r.known(out)) r.proposeIn(*c.dst, c.in, out);
+        }
+    };
+    auto backward = [&] {
+        if (!r.proposeOut) return;
+        for (const auto& c : connections_) {
+            const PortRecord& in = c.dst->input(c.in);
+            if (!r.known(c.src->output(c.out)) && r.known(in)) r.proposeOut(*c.src, c.out, in);
+        }
+    };
+    auto sweep = [&] {
+        for (int guard = 0; guard < 10000; ++guard) {
+            const std::string before = snapshot();
+            if (order_ == ProposalOrder::outputsFirst) {
+                backward();
+                forward();
+            } else {
+                forward();
+                backward();
+            }
+            if (snapshot() == before) return;
+        }
+    };
+    auto blockDefaults = [&] {
+        if (!r.blockDefaults) return;
+        for (Block* b : order_exec_)
+            if (anyOpen(*b, r)) r.blockDefaults(*b);
+    };
+
+    if (order_ == ProposalOrder::defaultsFirst) blockDefaults();
+    sweep();
+    blockDefaults();
+    sweep();
+    // The host's defaults for what stays open: inputs first, then outputs.
+    for (Block* b : order_exec_)
+        for (int i = 0; i < b->numInputs(); ++i)
+            if (!r.known(b->input(i))) {
+                r.proposeIn(*b, i, r.hostDefault);
+                sweep();
+            }
+    for (Block* b : order_exec_)
+        for (int i = 0; i < b->numOutputs(); ++i)
+            if (!r.known(b->output(i))) {
+                if (r.proposeOut) r.proposeOut(*b, i, r.hostDefault);
+                else r.force(b->record()->outputs[static_cast<std::size_t>(i)], r.hostDefault);
+                sweep();
+            }
+    for (Block* b : order_exec_) {
+        SysObjAdaptorSFun* S = b->record();
+        for (int pass = 0; pass < 2; ++pass) {
+            auto& ports = pass == 0 ? S->inputs : S->outputs;
+            for (std::size_t i = 0; i < ports.size(); ++i) {
+                if (r.known(ports[i])) continue;
+                if (r.forceDefault) {
+                    r.force(ports[i], r.hostDefault);
+                    continue;
+                }
+                const std::string side = pass == 0 ? "input" : "output";
+                detail::hostError(S, "attributeUndecided", {r.name, side, std::to_string(i)},
+                                  "The " + std::string(r.name) + " of " + side + " port " + std::to_string(i) +
+                                      " of block '" + S->name + "' could not be decided.");
+                fail(*b, "propagation");
+            }
+        }
+    }
+    for (const auto& c : connections_) {
+        const PortRecord& in = c.dst->input(c.in);
+        const PortRecord& out = c.src->output(c.out);
+        if (r.compatible(in, out)) continue;
+        SysObjAdaptorSFun* S = c.dst->record();
+        detail::hostError(S, "propagationRefused",
+                          {r.name, c.src->name(), std::to_string(c.out), std::to_string(c.in), r.describe(out),
+                           r.describe(in)},
+                          "The " + std::string(r.name) + " of output " + std::to_string(c.out) + " of block '" +
+                              c.src->name() + "' (" + r.describe(out) + ") does not match input " +
+                              std::to_string(c.in) + " of block '" + S->name + "' (" + r.describe(in) + ").");
+        fail(*c.dst, "propagation");
+    }
+}
+
+void Model::propagateFrames() {
+    AttributeRules r;
+    r.name = "frame setting";
+    r.known = [](const PortRecord& p) { return p.frame != -1; };
+    r.proposeIn = [this](Block& b, int port, const PortRecord& from) {
+        if (b.callbacks().setInputPortFrameData)
+            invoke(b, "mdlSetInputPortFrameData",
+                   [&](SysObjAdaptorSFun* S) { b.callbacks().setInputPortFrameData(S, port, from.frame); });
+        else
+            invoke(b, "mdlSetInputPortFrameData",
+                   [&](SysObjAdaptorSFun* S) { sysobj::bsSetInputPortFrameData(S, port, from.frame); });
+    };
+    r.hostDefault.frame = 0;
+    r.forceDefault = true;
+    r.force = [](PortRecord& p, const PortRecord& d) { p.frame = d.frame; };
+    r.compatible = [](const PortRecord& in, const PortRecord& out) { return in.frame == out.frame; };
+    r.describe = [](const PortRecord& p) { return std::to_string(p.frame); };
+    propagateAttribute(r);
+}
+
+void Model::propagateDims() {
+    AttributeRules r;
+    r.name = "dimensions";
+    r.known = [](const PortRecord& p) { return p.dimsKnown(); };
+    r.proposeIn = [this](Block& b, int port, const PortRecord& from) {
+        std::vector<int> storage;
+        const DimsInfo_tag rec = dimsRecord(from, storage);
+        if (b.callbacks().setInputPortNumberOfDimensions && b.input(port).numDims < 0 && !b.input(port).dimsKnown())
+            invoke(b, "mdlSetInputPortNumberOfDimensions",
+                   [&](SysObjAdaptorSFun* S) { b.callbacks().setInputPortNumberOfDimensions(S, port, &rec); });
+        if (b.input(port).dimsKnown()) return;
+        if (b.callbacks().setInputPortDimensionInfo)
+            invoke(b, "mdlSetInputPortDimensionInfo",
+                   [&](SysObjAdaptorSFun* S) { b.callbacks().setInputPortDimensionInfo(S, port, &rec); });
+        else
+            invoke(b, "mdlSetInputPortDimensionInfo",
+                   [&](SysObjAdaptorSFun* S) { sysobj::bsSetInputPortDimensionInfo(S, port, &rec); });
+    };
+    r.proposeOut = [this](Block& b, int port, const PortRecord& from) {
+        std::vector<int> storage;
+        const DimsInfo_tag rec = dimsRecord(from, storage);
+        if (b.callbacks().setOutputPortDimensionInfo)
+            invoke(b, "mdlSetOutputPortDimensionInfo",
+                   [&](SysObjAdaptorSFun* S) { b.callbacks().setOutputPortDimensionInfo(S, port, &rec); });
+        else
+            invoke(b, "mdlSetOutputPortDimensionInfo",
+                   [&](SysObjAdaptorSFun* S) { sysobj::bsSetOutputPortDimensionInfo(S, port, &rec); });
+    };
+    r.blockDefaults = [this](Block& b) {
+        if (b.callbacks().setDefaultPortDimensionInfo)
+            invoke(b, "mdlSetDefaultPortDimensionInfo", b.callbacks().setDefaultPortDimensionInfo);
+    };
+    r.hostDefault.numDims = 2;
+    r.hostDefault.dims = {1, 1};
+    r.compatible = dimsCompatible;
+    r.describe = dimsText;
+    r.force = [](PortRecord& p, const PortRecord& d) {
+        p.dims = d.dims;
+        p.numDims = d.numDims;
+    };
+    propagateAttribute(r);
+}
+
+void Model::propagateDimsModes() {
+    AttributeRules r;
+    r.name = "dimensions mode";
+    r.known = [](const PortRecord& p) { return p.dimsMode != -1; };
+    r.proposeIn = [this](Block& b, int port, const PortRecord& from) {
+        const sysobj::PortDimsModeFcn fn = b.record()->dimsModeFcn;
+        invoke(b, "mdlSetInputPortDimsMode", [&](SysObjAdaptorSFun* S) {
+            if (fn) fn(S, port, from.dimsMode);
+            else sysobj::bsSetInputPortDimensionsMode(S, port, from.dimsMode);
+        });
+    };
+    r.hostDefault.dimsMode = 0;
+    r.forceDefault = true;
+    r.force = [](PortRecord& p, const PortRecord& d) { p.dimsMode = d.dimsMode; };
+    r.compatible = [](const PortRecord& in, const PortRecord& out) { return in.dimsMode == out.dimsMode; };
+    r.describe = [](const PortRecord& p) {
+        return p.dimsMode == 1 ? std::string("variable size") : p.dimsMode == 0 ? std::string("fixed size") : "open";
+    };
+    propagateAttribute(r);
+}
+
+void Model::propagateDataTypes() {
+    AttributeRules r;
+    r.name = "data type";
+    r.known = [](const PortRecord& p) { return p.dataType != -1; };
+    r.proposeIn = [this](Block& b, int port, const PortRecord& from) {
+        invoke(b, "mdlSetInputPortDataType", [&](SysObjAdaptorSFun* S) {
+            if (b.callbacks().setInputPortDataType) b.callbacks().setInputPortDataType(S, port, from.dataType);
+            else sysobj::bsSetInputPortDataType(S, port, from.dataType);
+        });
+    };
+    r.proposeOut = [this](Block& b, int port, const PortRecord& from) {
+        invoke(b, "mdlSetOutputPortDataType", [&](SysObjAdaptorSFun* S) {
+            if (b.callbacks().setOutputPortDataType) b.callbacks().setOutputPortDataType(S, port, from.dataType);
+            else sysobj::bsSetOutputPortDataType(S, port, from.dataType);
+        });
+    };
+    r.blockDefaults = [this](Block& b) {
+        if (b.callbacks().setDefaultPortDataTypes)
+            invoke(b, "mdlSetDefaultPortDataTypes", b.callbacks().setDefaultPortDataTypes);
+    };
+    r.hostDefault.dataType = 0;
+    r.compatible = [](const PortRecord& in, const PortRecord& out) { return in.dataType == out.dataType; };
+    r.describe = [](const PortRecord& p) {
+        sysobj::host::DataTypeInfo t;
+        return sysobj::host::findDataType(p.dataType, t) ? t.name : std::string("open");
+    };
+    r.force = [](PortRecord& p, const PortRecord& d) { p.dataType = d.dataType; };
+    propagateAttribute(r);
+}
+
+void Model::propagateComplexity() {
+    AttributeRules r;
+    r.name = "complexity";
+    r.known = [](const PortRecord& p) { return p.complexity != -1; };
+    r.proposeIn = [this](Block& b, int port, const PortRecord& from) {
+        invoke(b, "mdlSetInputPortComplexSignal", [&](SysObjAdaptorSFun* S) {
+            if (b.callbacks().setInputPortComplexSignal) b.callbacks().setInputPortComplexSignal(S, port, from.complexity);
+            else sysobj::bsSetInputPortComplexSignal(S, port, from.complexity);
+        });
+    };
+    r.proposeOut = [this](Block& b, int port, const PortRecord& from) {
+        invoke(b, "mdlSetOutputPortComplexSignal", [&](SysObjAdaptorSFun* S) {
+            if (b.callbacks().setOutputPortComplexSignal)
+                b.callbacks().setOutputPortComplexSignal(S, port, from.complexity);
+            else sysobj::bsSetOutputPortComplexSignal(S, port, from.complexity);
+        });
+    };
+    r.hostDefault.complexity = 0;
+    r.forceDefault = true;
+    r.force = [](PortRecord& p, const PortRecord& d) { p.complexity = d.complexity; };
+    r.compatible = [](const PortRecord& in, const PortRecord& out) { return in.complexity == out.complexity; };
+    r.describe = [](const PortRecord& p) {
+        return p.complexity == 1 ? std::string("complex") : p.complexity == 0 ? std::string("real") : "open";
+    };
+    propagateAttribute(r);
+}
+
+}  // namespace sim
