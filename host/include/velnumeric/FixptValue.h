@@ -1,0 +1,107 @@
+// One element's value, as read from a fixed-point value or produced by an
+// operation (a product, a negation, a part of a complex element). It keeps
+// the attributes of the value it came from (of the left operand, for a
+// product), which must outlive it; it is meant to be used within the
+// expression that made it.
+#pragma once
+
+#include <cstdint>
+
+#include "numformat/FixptFormat.h"
+#include "numformat/QuantizeKernel.h"
+#include "velnumeric/detail/FixptAttributes.h"
+
+namespace VELDSPFixpt {
+
+class Fixpt;
+
+class FixptValue {
+public:
+    // Product with q on the right, formed in this value's product format
+    // with this value's rounding and overflow modes. Real operands: the
+    // product quantised to the product format. A complex operand: each real
+    // partial product quantised to the product format, then combined
+    // (re = p.re*q.re - p.im*q.im, im = p.re*q.im + p.im*q.re) and
+    // quantised to the accumulator format. Floating operands compute in
+    // floating point (double if either is double, else single).
+    FixptValue operator*(const FixptValue& q) const;
+    // Exact negation and conjugation in this format; an overflow wraps or
+    // saturates by this value's overflow mode.
+    FixptValue operator-() const;
+    FixptValue conj() const;
+    // A part of a complex element as a real value of the same format; the
+    // imaginary part of a real value is 0.
+    FixptValue real() const;
+    FixptValue imag() const;
+
+    // Sign tests of the real part (all false for NaN).
+    bool isPositive() const { return signOfReal() == 1; }
+    bool isNegative() const { return signOfReal() == -1; }
+    bool isZero() const { return signOfReal() == 0; }
+    bool isNonPositive() const { const int s = signOfReal(); return s == 0 || s == -1; }
+
+    bool isComplex() const { return complex_; }
+    bool isFloating() const { return detail::isFloating(kind_); }
+    const numformat::FixptFormat& format() const { return fmt_; }
+    // Real-world value of a part, rounded to double.
+    double realDouble() const;
+    double imagDouble() const;
+    // Stored integer of a part (its low 64 bits); floating values are
+    // converted toward zero with saturation.
+    std::int64_t storedReal() const;
+    std::int64_t storedImag() const;
+
+private:
+    friend class Fixpt;
+    friend struct ValueAccess;
+
+    int signOfReal() const;  // -1, 0, 1, or 2 for NaN
+
+    detail::Attributes* attrs_ = nullptr;
+    numformat::FixptFormat fmt_;
+    detail::Kind kind_ = detail::Kind::fixedFast;
+    bool complex_ = false;
+    __int128 re_ = 0;  // stored integers of fixed-point values (see numformat::loadStored)
+    __int128 im_ = 0;
+    double fre_ = 0;   // values of floating values
+    double fim_ = 0;
+};
+
+inline FixptValue conj(const FixptValue& v)
+{
+    return v.conj();
+}
+
+// Comparisons of the represented values, exact. Complex values compare
+// their real parts, except == and != which compare both parts. A NaN
+// compares unordered.
+bool operator<(const FixptValue& a, const FixptValue& b);
+bool operator>(const FixptValue& a, const FixptValue& b);
+bool operator<=(const FixptValue& a, const FixptValue& b);
+bool operator>=(const FixptValue& a, const FixptValue& b);
+bool operator==(const FixptValue& a, const FixptValue& b);
+
+namespace detail {
+// The product on the general (multiprecision and floating) path.
+FixptValue multiplyGeneral(const FixptValue& p, const FixptValue& q);
+}  // namespace detail
+
+inline FixptValue FixptValue::operator*(const FixptValue& q) const
+{
+    detail::Attributes& a = *attrs_;
+    if (kind_ == detail::Kind::fixedFast && q.kind_ == detail::Kind::fixedFast && !complex_ && !q.complex_ &&
+        a.prodFast) {
+        unsigned events = 0;
+        FixptValue r;
+        r.re_ = nfQuantizeI128(re_ * q.re_, fmt_.fracLength + q.fmt_.fracLength, a.prod.isSigned,
+                               a.prod.wordLength, a.prod.fracLength, a.rounding, a.overflow, &events);
+        a.prodLog.note(r.re_, events, a.overflow);
+        r.attrs_ = attrs_;
+        r.fmt_ = a.prod;
+        r.kind_ = a.prodKind;
+        return r;
+    }
+    return detail::multiplyGeneral(*this, q);
+}
+
+}  // namespace VELDSPFixpt

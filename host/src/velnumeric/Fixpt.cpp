@@ -1,0 +1,236 @@
+// Fixpt off the inline fast paths: construction, publication of the logs,
+// and the general (multiprecision, complex and floating) writes.
+#include "velnumeric/Fixpt.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ValueAccess.h"
+
+namespace VELDSPFixpt {
+namespace {
+
+using A = ValueAccess;
+using numformat::ExactValue;
+using numformat::FixptFormat;
+
+std::size_t partBytesOf(const detail::Attributes& a)
+{
+    switch (a.kind) {
+    case Kind::doubleFloat: return sizeof(double);
+    case Kind::singleFloat: return sizeof(float);
+    default: return static_cast<std::size_t>(numformat::containerBytes(a.own.wordLength));
+    }
+}
+
+// Part 0 or 1 of a value as an exact value (the imaginary part of a real
+// value is 0); false for a floating part.
+bool exactOf(const FixptValue& v, int part, ExactValue& out)
+{
+    if (A::floating(v)) return false;
+    if (part == 1 && !A::complex(v)) {
+        out.mant = 0;
+        out.fracLength = 0;
+        return true;
+    }
+    out.mant = A::big(v, part);
+    out.fracLength = A::format(v).fracLength;
+    return true;
+}
+
+double doubleOf(const FixptValue& v, int part)
+{
+    return (part == 1 && !A::complex(v)) ? 0.0 : A::toDouble(v, part);
+}
+
+}  // namespace
+
+Fixpt::Fixpt(const DSPDataAttributesHandle& handle, unsigned char* data, int count, bool owns, bool readOnly)
+    : attrs_(std::make_unique<detail::Attributes>(handle)),
+      data_(data),
+      count_(data != nullptr && count > 0 ? count : 0),
+      partBytes_(partBytesOf(*attrs_)),
+      fmt_(attrs_->own),
+      kind_(attrs_->kind),
+      complex_(attrs_->complex),
+      owns_(owns),
+      readOnly_(readOnly),
+      requestedCount_(count > 0 ? count : 0)
+{
+    stride_ = partBytes_ * (complex_ ? 2 : 1);
+}
+
+Fixpt::~Fixpt()
+{
+    detail::Attributes& a = *attrs_;
+    SysObjAdaptorSFun* block = a.handle.getBlock();
+    publishLogRecord(block, a.handle.getLabel(), a.ownLog.record());
+    if (a.prodLog.recordedAnything()) publishLogRecord(block, a.handle.getProdLabel(), a.prodLog.record());
+    if (a.accumLog.recordedAnything()) publishLogRecord(block, a.handle.getAccumLabel(), a.accumLog.record());
+    if (owns_) delete[] data_;
+}
+
+void Fixpt::storePartDouble(int part, double v)
+{
+    unsigned char* p = element() + part * partBytes_;
+    if (kind_ == Kind::singleFloat) {
+        const auto f = static_cast<float>(v);
+        std::memcpy(p, &f, sizeof f);
+        attrs_->ownLog.noteDouble(f);
+    } else {
+        std::memcpy(p, &v, sizeof v);
+        attrs_->ownLog.noteDouble(v);
+    }
+}
+
+void Fixpt::writeExact(int part, const ExactValue& v)
+{
+    if (detail::isFloating(kind_)) {
+        storePartDouble(part, roundTo(kind_, numformat::toDouble(v.mant, v.fracLength)));
+        return;
+    }
+    const numformat::Quantized q = numformat::quantize(v, fmt_, static_cast<fxpModeRounding_tag>(attrs_->rounding),
+                                                       static_cast<fxpModeOverflow_tag>(attrs_->overflow));
+    storePart(part, numformat::fromBigInt(q.stored, fmt_), q.events());
+}
+
+void Fixpt::writeFloat(int part, double v)
+{
+    if (detail::isFloating(kind_)) {
+        storePartDouble(part, roundTo(kind_, v));
+        return;
+    }
+    const numformat::Quantized q = numformat::convertFromFloat(v, fmt_);
+    storePart(part, numformat::fromBigInt(q.stored, fmt_), q.events());
+}
+
+Fixpt& Fixpt::operator=(int v)
+{
+    if (!writable()) return *this;
+    writeExact(0, ExactValue{BigInt(v), 0});
+    if (complex_) writeExact(1, ExactValue{BigInt(0), 0});
+    return *this;
+}
+
+void Fixpt::assignGeneral(const FixptValue& v)
+{
+    if (!writable()) return;
+    for (int part = 0; part < (complex_ ? 2 : 1); ++part) {
+        ExactValue e;
+        if (exactOf(v, part, e)) writeExact(part, e);
+        else writeFloat(part, doubleOf(v, part));
+    }
+}
+
+void Fixpt::accumulateGeneral(const FixptValue& v, bool subtract)
+{
+    if (!writable()) return;
+    const FixptValue cur = value();
+    for (int part = 0; part < (complex_ ? 2 : 1); ++part) {
+        ExactValue a, b;
+        if (exactOf(cur, part, a) && exactOf(v, part, b)) {
+            const int frac = std::max(a.fracLength, b.fracLength);
+            const BigInt x = a.mant << static_cast<unsigned>(frac - a.fracLength);
+            const BigInt y = b.mant << static_cast<unsigned>(frac - b.fracLength);
+            writeExact(part, ExactValue{subtract ? BigInt(x - y) : BigInt(x + y), frac});
+            continue;
+        }
+        const Kind k = detail::isFloating(kind_) ? kind_ : floatingKind(cur, v);
+        const double x = doubleOf(cur, part);
+        const double y = doubleOf(v, part);
+        writeFloat(part, roundTo(k, subtract ? x - y : x + y));
+    }
+}
+
+Fixpt& Fixpt::operator*=(const FixptValue& v)
+{
+    if (!writable()) return *this;
+    const FixptValue cur = value();
+    const bool cc = complex_;
+    const bool cv = A::complex(v);
+    if (!A::floating(cur) && !A::floating(v)) {
+        const int frac = fmt_.fracLength + A::format(v).fracLength;
+        const BigInt ar = A::big(cur, 0), ai = cc ? A::big(cur, 1) : BigInt(0);
+        const BigInt br = A::big(v, 0), bi = cv ? A::big(v, 1) : BigInt(0);
+        writeExact(0, ExactValue{ar * br - ai * bi, frac});
+        if (cc) writeExact(1, ExactValue{ar * bi + ai * br, frac});
+        return *this;
+    }
+    const Kind k = detail::isFloating(kind_) ? kind_ : floatingKind(cur, v);
+    auto r = [k](double x) { return roundTo(k, x); };
+    const double ar = doubleOf(cur, 0), ai = doubleOf(cur, 1);
+    const double br = doubleOf(v, 0), bi = doubleOf(v, 1);
+    writeFloat(0, r(r(ar * br) - r(ai * bi)));
+    if (cc) writeFloat(1, r(r(ar * bi) + r(ai * br)));
+    return *this;
+}
+
+void Fixpt::divide(const Fixpt& num, const Fixpt& den)
+{
+    divide(num.value(), den.value());
+}
+
+void Fixpt::divide(const FixptValue& num, const FixptValue& den)
+{
+    if (!writable()) return;
+    const bool cd = A::complex(den);
+    const int parts = complex_ ? 2 : 1;
+    if (A::floating(num) || A::floating(den) || detail::isFloating(kind_)) {
+        const Kind k = detail::isFloating(kind_) ? kind_ : floatingKind(num, den);
+        auto r = [k](double x) { return roundTo(k, x); };
+        const double a = doubleOf(num, 0), b = doubleOf(num, 1);
+        const double c = doubleOf(den, 0), d = doubleOf(den, 1);
+        double re = 0, im = 0;
+        if (!cd) {
+            re = r(a / c);
+            im = r(b / c);
+        } else if (std::fabs(c) >= std::fabs(d)) {  // Smith's algorithm
+            const double ratio = r(d / c);
+            const double denom = r(c + r(d * ratio));
+            re = r(r(a + r(b * ratio)) / denom);
+            im = r(r(b - r(a * ratio)) / denom);
+        } else {
+            const double ratio = r(c / d);
+            const double denom = r(d + r(c * ratio));
+            re = r(r(r(a * ratio) + b) / denom);
+            im = r(r(r(b * ratio) - a) / denom);
+        }
+        writeFloat(0, re);
+        if (parts == 2) writeFloat(1, im);
+        return;
+    }
+    ExactValue a, b, c, d;
+    exactOf(num, 0, a);
+    exactOf(num, 1, b);
+    exactOf(den, 0, c);
+    exactOf(den, 1, d);
+    // (a + bi) / (c + di) = ((ac + bd) + (bc - ad)i) / (c^2 + d^2), exactly;
+    // a real divisor divides each part.
+    const BigInt nre = cd ? BigInt(a.mant * c.mant + b.mant * d.mant) : a.mant;
+    const BigInt nim = cd ? BigInt(b.mant * c.mant - a.mant * d.mant) : b.mant;
+    const BigInt dd = cd ? BigInt(c.mant * c.mant + d.mant * d.mant) : c.mant;
+    const int numFrac = cd ? a.fracLength + c.fracLength : a.fracLength;
+    const int imFrac = cd ? a.fracLength + c.fracLength : b.fracLength;
+    const int denFrac = cd ? 2 * c.fracLength : c.fracLength;
+    for (int part = 0; part < parts; ++part) {
+        const numformat::Quantized q = numformat::quantizeQuotient(
+            part == 0 ? nre : nim, part == 0 ? numFrac : imFrac, dd, denFrac, fmt_,
+            static_cast<fxpModeRounding_tag>(attrs_->rounding), static_cast<fxpModeOverflow_tag>(attrs_->overflow));
+        unsigned events = q.events();
+        if (dd == 0) {
+            attrs_->ownLog.countSaturation();  // whatever the overflow mode
+            events &= ~NF_EVENT_OVERFLOW;
+        }
+        storePart(part, numformat::fromBigInt(q.stored, fmt_), events);
+    }
+}
+
+void Fixpt::setValPtr(void* data)
+{
+    if (owns_) delete[] data_;
+    owns_ = false;
+    data_ = static_cast<unsigned char*>(data);
+    count_ = data_ != nullptr ? requestedCount_ : 0;
+}
+
+}  // namespace VELDSPFixpt

@@ -1,0 +1,50 @@
+#include "velnumeric/FixptFactory.h"
+
+#include <cstring>
+#include <memory>
+
+namespace VELDSPFixpt {
+
+Fixpt* FixptFactory::createFixpt(const DSPDataAttributesHandle& handle, const void* data, int count, bool readOnly)
+{
+    if (!detail::isValidHandle(handle)) return nullptr;
+    return new Fixpt(handle, static_cast<unsigned char*>(const_cast<void*>(data)), count, false, readOnly);
+}
+
+Fixpt* FixptFactory::createFixpt(const DSPDataAttributesHandle& handle, void* data, int count)
+{
+    return createFixpt(handle, static_cast<const void*>(data), count, false);
+}
+
+Fixpt* FixptFactory::createFixpt(const DSPDataAttributesHandle& handle, int count, int init)
+{
+    if (!detail::isValidHandle(handle)) return nullptr;
+    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
+    auto* value = new Fixpt(handle, nullptr, 0, true, false);
+    const std::size_t bytes = n * value->stride_;  // 64-bit
+    value->data_ = new unsigned char[bytes > 0 ? bytes : 1]();
+    value->count_ = static_cast<int>(n);
+    value->requestedCount_ = static_cast<int>(n);
+    if (n == 0) return value;
+    // Element 0 takes the value, the others its bytes; initial values are not logged.
+    *value = init;
+    value->attrs_->ownLog.reset();
+    for (std::size_t i = 1; i < n; ++i) std::memcpy(value->data_ + i * value->stride_, value->data_, value->stride_);
+    return value;
+}
+
+Fixpt* FixptFactory::createFixpt(const Fixpt& other, CopyType type)
+{
+    const DSPDataAttributesHandle& handle = other.attrs_->handle;
+    if (type == copyShareData) {
+        auto* value = new Fixpt(handle, other.data_, other.requestedCount_, false, other.readOnly_);
+        if (other.data_ == nullptr) value->count_ = 0;
+        return value;
+    }
+    const std::size_t bytes = static_cast<std::size_t>(other.count_) * other.stride_;
+    auto* storage = new unsigned char[bytes > 0 ? bytes : 1]();
+    if (bytes > 0) std::memcpy(storage, other.data_, bytes);
+    return new Fixpt(handle, storage, other.count_, true, false);
+}
+
+}  // namespace VELDSPFixpt
