@@ -1,0 +1,136 @@
+// Array literals: what each form gives (class, shape, values) and what is
+// refused with a message.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "libyx/literal.h"
+
+namespace {
+struct Destroy {
+    void operator()(yxArray_tag* a) const { yxDestroyArray(a); }
+};
+using Owned = std::unique_ptr<yxArray_tag, Destroy>;
+
+Owned parse(const std::string& s) { return Owned(yx::parseLiteral(s)); }
+
+std::vector<double> re(const yxArray_tag* a) {
+    std::vector<double> v;
+    for (std::size_t i = 0; i < yxGetNumberOfElements(a); ++i) v.push_back(yxGetRealElementAsDouble(a, i));
+    return v;
+}
+std::vector<double> im(const yxArray_tag* a) {
+    std::vector<double> v;
+    for (std::size_t i = 0; i < yxGetNumberOfElements(a); ++i) v.push_back(yxGetImagElementAsDouble(a, i));
+    return v;
+}
+
+struct Case {
+    const char* text;
+    int cls;
+    std::size_t m, n;
+    std::vector<double> re;
+    std::vector<double> im;  // empty: real
+};
+
+TEST(LiteralParse, Forms) {
+    const double inf = INFINITY;
+    const Case cases[] = {
+        {"7", yxDOUBLE_CLASS, 1, 1, {7}, {}},
+        {"  -3.5e2 ", yxDOUBLE_CLASS, 1, 1, {-350}, {}},
+        {".5", yxDOUBLE_CLASS, 1, 1, {0.5}, {}},
+        {"1E-3", yxDOUBLE_CLASS, 1, 1, {0.001}, {}},
+        {"[171 133]", yxDOUBLE_CLASS, 1, 2, {171, 133}, {}},
+        {"[1 0 1; 0 1 1]", yxDOUBLE_CLASS, 2, 3, {1, 0, 0, 1, 1, 1}, {}},
+        {"[1, 2,3]", yxDOUBLE_CLASS, 1, 3, {1, 2, 3}, {}},
+        {"[1 -2]", yxDOUBLE_CLASS, 1, 2, {1, -2}, {}},
+        {"[1;2\n3]", yxDOUBLE_CLASS, 3, 1, {1, 2, 3}, {}},
+        {"[\n 1 2\n 3 4\n]", yxDOUBLE_CLASS, 2, 2, {1, 3, 2, 4}, {}},
+        {"[1 2;]", yxDOUBLE_CLASS, 1, 2, {1, 2}, {}},
+        {"[Inf -Inf]", yxDOUBLE_CLASS, 1, 2, {inf, -inf}, {}},
+        {"[]", yxDOUBLE_CLASS, 0, 0, {}, {}},
+        {"[ ; ]", yxDOUBLE_CLASS, 0, 0, {}, {}},
+        {"1+2i", yxDOUBLE_CLASS, 1, 1, {1}, {2}},
+        {"3i", yxDOUBLE_CLASS, 1, 1, {0}, {3}},
+        {"-2j", yxDOUBLE_CLASS, 1, 1, {0}, {-2}},
+        {"[1+2i 3]", yxDOUBLE_CLASS, 1, 2, {1, 3}, {2, 0}},
+        {"[1 +2i]", yxDOUBLE_CLASS, 1, 2, {1, 0}, {0, 2}},
+        {"1-Infi", yxDOUBLE_CLASS, 1, 1, {1}, {-inf}},
+        {"'abc'", yxCHAR_CLASS, 1, 3, {97, 98, 99}, {}},
+        {"\"a'b\"", yxCHAR_CLASS, 1, 3, {97, 39, 98}, {}},
+        {"'it''s'", yxCHAR_CLASS, 1, 4, {105, 116, 39, 115}, {}},
+        {"''", yxCHAR_CLASS, 0, 0, {}, {}},
+        {"['ab' 'cd'; 'efgh']", yxCHAR_CLASS, 2, 4, {97, 101, 98, 102, 99, 103, 100, 104}, {}},
+        {"true", yxLOGICAL_CLASS, 1, 1, {1}, {}},
+        {"[true false]", yxLOGICAL_CLASS, 1, 2, {1, 0}, {}},
+        {"[true 2]", yxDOUBLE_CLASS, 1, 2, {1, 2}, {}},
+        {"int32([1 2])", yxINT32_CLASS, 1, 2, {1, 2}, {}},
+        {"int8([200 -200 2.5 -2.5 NaN])", yxINT8_CLASS, 1, 5, {127, -128, 3, -3, 0}, {}},
+        {"uint16(-1)", yxUINT16_CLASS, 1, 1, {0}, {}},
+        {"uint32(4294967296)", yxUINT32_CLASS, 1, 1, {4294967295.0}, {}},
+        {"single(0.1)", yxSINGLE_CLASS, 1, 1, {double(0.1f)}, {}},
+        {"logical([2 0 -1])", yxLOGICAL_CLASS, 1, 3, {1, 0, 1}, {}},
+        {"double('A')", yxDOUBLE_CLASS, 1, 1, {65}, {}},
+        {"char([72 105])", yxCHAR_CLASS, 1, 2, {72, 105}, {}},
+        {"[int16(1) 2.7]", yxINT16_CLASS, 1, 2, {1, 3}, {}},
+        {"[[1 2] 3; [4; 5] [6 7; 8 9]]", yxDOUBLE_CLASS, 3, 3, {1, 4, 5, 2, 6, 8, 3, 7, 9}, {}},
+        {"[[] 1 []]", yxDOUBLE_CLASS, 1, 1, {1}, {}},
+        {"int32 ( [1 2] )", yxINT32_CLASS, 1, 2, {1, 2}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Owned a = parse(c.text);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(yxGetClassId(a.get()), c.cls);
+        EXPECT_EQ(yxGetM(a.get()), c.m);
+        EXPECT_EQ(yxGetN(a.get()), c.n);
+        EXPECT_FALSE(yxIsSparse(a.get()));
+        EXPECT_EQ(re(a.get()), c.re);
+        EXPECT_EQ(yxIsComplex(a.get()), !c.im.empty());
+        if (!c.im.empty()) {
+            EXPECT_EQ(im(a.get()), c.im);
+        }
+    }
+    Owned nan = parse("NaN");
+    EXPECT_TRUE(std::isnan(yxGetScalar(nan.get())));
+}
+
+TEST(LiteralParse, Sparse) {
+    Owned l = parse("sparse([true false; false true; true true])");
+    EXPECT_TRUE(yxIsSparse(l.get()));
+    EXPECT_TRUE(yxIsLogical(l.get()));
+    EXPECT_EQ(yxGetM(l.get()), 3u);
+    EXPECT_EQ(yxGetN(l.get()), 2u);
+    const std::uint64_t* jc = yxGetSparseColumnStarts(l.get());
+    const std::uint64_t* ir = yxGetSparseRowIndices(l.get());
+    EXPECT_EQ(std::vector<std::uint64_t>(jc, jc + 3), (std::vector<std::uint64_t>{0, 2, 4}));
+    EXPECT_EQ(std::vector<std::uint64_t>(ir, ir + 4), (std::vector<std::uint64_t>{0, 2, 1, 2}));
+    Owned d = parse("sparse([0 2.5; 0 0])");
+    EXPECT_TRUE(yxIsSparse(d.get()) && yxIsDouble(d.get()));
+    EXPECT_EQ(re(d.get()), (std::vector<double>{0, 0, 2.5, 0}));
+    Owned e = parse("sparse([])");
+    EXPECT_TRUE(yxIsSparse(e.get()));
+    EXPECT_EQ(yxGetNumberOfElements(e.get()), 0u);
+}
+
+TEST(LiteralParse, RefusedWithAMessage) {
+    const char* bad[] = {
+        "",          "[1 2",        "[1 2]]",       "1 2",           "[1 - 2]",      "1+2",
+        "'abc",      "[1 2; 3]",    "[[1;2] 3]",    "foo(1)",        "int32(1",      "Info",
+        "[1,,2]",    "[,1]",        "1.2.3",        "3in",           "logical(NaN)", "logical(1i)",
+        "sparse(1i)", "sparse(int8(1))", "[sparse(1) 2]", "char(-1)",  "char(1.5)",    "1e",
+        "[1 2]'",    "-",           ".",            "i",
+    };
+    for (const char* text : bad) {
+        try {
+            Owned a = parse(text);
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_NE(std::string(e.what()).find("position"), std::string::npos) << e.what();
+        }
+    }
+}
+}  // namespace
