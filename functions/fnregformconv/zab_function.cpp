@@ -2,6 +2,8 @@
 // shift and a mask; the form of the second argument decides the direction.
 #include <cmath>
 #include <cstdint>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "hostargs/host_args.h"
@@ -86,9 +88,13 @@ extern "C" __attribute__((visibility("default"))) void zabFunction(std::int32_t 
     if (nrhs != 2) raise("InvalidNumOfInpArgs", "fnregformconv requires two input arguments.");
     if (!fn::isNonemptyRealDoubleMatrix(prhs[0]) || !fn::isNonemptyRealDoubleMatrix(prhs[1]))
         raise("InvalidInputArgs", "Input arguments must be nonempty real matrices.");
-    const fnregformconv::ShiftRegister reg(readPolynomial(prhs[0]));
-    if (yxGetNumberOfElements(prhs[1]) <= 1)
-        plhs[0] = shiftToMask(reg, *yxGetPr(prhs[1]));
-    else
-        plhs[0] = maskToShift(reg, prhs[1]);
+    try {
+        const fnregformconv::ShiftRegister reg(readPolynomial(prhs[0]));
+        if (yxGetNumberOfElements(prhs[1]) <= 1)
+            plhs[0] = shiftToMask(reg, *yxGetPr(prhs[1]));
+        else
+            plhs[0] = maskToShift(reg, prhs[1]);
+    } catch (const std::bad_alloc&) {
+        zabErrMsgIdAndTxt("comm:fnregformconv:OutOfMemory", "fnregformconv could not allocate its result.");
+    }
 }

@@ -41,7 +41,7 @@ extern "C" __attribute__((visibility("default"))) void zabFunction(std::int32_t 
         zabErrMsgIdAndTxt("linkset:system:LDPCDecoder_gpuExtractStructureInputs",
                           "fnsparseprep needs exactly one input.");
     const yxArray_tag* h = prhs[0];
-    if (!yxIsSparse(h))
+    if (!h || !yxIsSparse(h))
         zabErrMsgIdAndTxt("linkset:system:LDPCDecoder_gpuExtractStructureMatrix",
                           "fnsparseprep must have an input which is a sparse matrix of logicals.");
     if (nlhs < 6)
