@@ -58,11 +58,11 @@ I128 roundSaturate(long double v, bool isSigned, int wl) {
     const long double hi = isSigned ? std::ldexp(1.0L, wl - 1) - 1 : std::ldexp(1.0L, wl) - 1;
     const long double lo = isSigned ? -std::ldexp(1.0L, wl - 1) : 0.0L;
     if (r <= lo) {
-        return isSigned ? -(static_cast<I128>(1) << (wl - 1)) : 0;
+        return isSigned ? static_cast<I128>(~((static_cast<U128>(1) << (wl - 1)) - 1)) : 0;
     }
     if (r >= hi) {
         if (wl == 128 && !isSigned) return static_cast<I128>(~static_cast<U128>(0));
-        return isSigned ? (static_cast<I128>(1) << (wl - 1)) - 1
+        return isSigned ? static_cast<I128>((static_cast<U128>(1) << (wl - 1)) - 1)
                         : static_cast<I128>((static_cast<U128>(1) << wl) - 1);
     }
     if (!isSigned && r >= std::ldexp(1.0L, 127)) return static_cast<I128>(static_cast<U128>(r));

@@ -1,0 +1,102 @@
+// Errors and warnings recorded in order; a pending error stops the run as a
+// BlockError; stop requests; mdlTerminate exactly once, after failures too.
+#include <gtest/gtest.h>
+
+#include "callbackbridge/bs.h"
+#include "sim_test_util.h"
+
+using namespace simtest;
+using sysobj::host::Severity;
+
+TEST(Errors, RecordedInOrderAndTheFirstStops) {
+    sim::Model m;
+    sim::Block& b = m.addBlock("e", "fxerrors", params(1, 0));
+    try {
+        m.initialize();
+        FAIL();
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.block(), "e");
+        EXPECT_EQ(e.callback(), "mdlCheckParameters");
+        EXPECT_EQ(e.id(), "fixture::e1");
+        EXPECT_EQ(e.args(), std::vector<std::string>{"first"});
+    }
+    const auto& msgs = b.messages();
+    ASSERT_EQ(msgs.size(), 4u);
+    const char* ids[] = {"fixture::w1", "fixture::e1", "fixture::w2", "fixture::e2"};
+    const Severity sev[] = {Severity::warning, Severity::error, Severity::warning, Severity::error};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(msgs[i].message.id, ids[i]);
+        EXPECT_EQ(msgs[i].severity, sev[i]);
+        EXPECT_EQ(msgs[i].callback, "mdlCheckParameters");
+    }
+    EXPECT_STREQ(sysobj::bsGetErrorStatus(b.record()), "fixture::e1");
+    EXPECT_EQ(m.messages().size(), 4u);
+    EXPECT_EQ(b.terminateCount(), 0);  // never started
+    EXPECT_THROW(m.step(), sim::ModelError);
+}
+
+TEST(Errors, FailureAfterStartTerminatesOnce) {
+    {
+        sim::Model m;
+        sim::Block& b = m.addBlock("e", "fxerrors", params(2, 0));
+        EXPECT_THROW(m.initialize(), sim::BlockError);
+        EXPECT_EQ(b.terminateCount(), 1);  // frees the user data mdlStart made
+        m.terminate();
+        EXPECT_EQ(b.terminateCount(), 1);
+        EXPECT_EQ(b.messages().back().message.id, "fixture::terminated");
+    }
+    sim::Model m;
+    sim::Block& b = m.addBlock("e", "fxerrors", params(3, 2));
+    try {
+        m.run(10);
+        FAIL();
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "fixture::outputsFailed");
+        EXPECT_EQ(e.callback(), "mdlOutputs");
+        EXPECT_EQ(e.args(), std::vector<std::string>{"2"});
+    }
+    EXPECT_EQ(m.stepCount(), 2);
+    EXPECT_EQ(b.terminateCount(), 1);
+    EXPECT_THROW(m.step(), sim::ModelError);
+    m.terminate();
+    EXPECT_EQ(b.terminateCount(), 1);
+}
+
+TEST(Errors, AnEscapingExceptionBecomesAHostError) {
+    sim::Model m;
+    m.addBlock("e", "fxerrors", params(5, 1));
+    try {
+        m.run(3);
+        FAIL();
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "host::system::callbackThrew");
+        EXPECT_EQ(e.callback(), "mdlOutputs");
+    }
+}
+
+TEST(Errors, ParameterCountMismatchIsTheHostsError) {
+    sim::Model m;
+    m.addBlock("e", "fxerrors", params(0));
+    try {
+        m.initialize();
+        FAIL();
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "host::system::paramCountMismatch");
+        EXPECT_EQ(e.callback(), "mdlInitializeSizes");
+    }
+}
+
+TEST(StopRequest, EndsTheRunAfterTheStep) {
+    sim::Model m;
+    sim::Block& b = m.addBlock("e", "fxerrors", params(4, 2));
+    m.addSink("out");
+    m.connect("e", 0, "out", 0);
+    EXPECT_EQ(m.run(10), 3);
+    EXPECT_TRUE(m.stopRequested());
+    EXPECT_EQ(m.block("out").sinkData().re, (std::vector<double>{0, 1, 2}));  // the stopping step completes
+    EXPECT_FALSE(m.step());
+    EXPECT_EQ(m.stepCount(), 3);
+    m.terminate();
+    m.terminate();
+    EXPECT_EQ(b.terminateCount(), 1);
+}

@@ -1,0 +1,42 @@
+// Loading and unloading a plug-in repeatedly leaks nothing (checked by the
+// sanitizer build); the host functions a model answers by name.
+#include <gtest/gtest.h>
+
+#include "libzab/zab.h"
+#include "sim/model.h"
+#include "sim/plugin.h"
+
+TEST(Plugin, LoadsAndUnloadsRepeatedly) {
+    for (int i = 0; i < 1000; ++i) {
+        auto p = sim::Plugin::load("fxscale");
+        ASSERT_NE(p->callbacks().initializeSizes, nullptr);
+        ASSERT_NE(p->callbacks().outputs, nullptr);
+        ASSERT_EQ(p->callbacks().start, nullptr);  // optional, absent
+    }
+    EXPECT_THROW(sim::Plugin::load("noSuchDeliverable"), std::runtime_error);
+    EXPECT_THROW(sim::Plugin::load("../fxscale"), std::runtime_error);
+}
+
+TEST(Plugin, ModelsRunAndReleaseTheirPluginsRepeatedly) {
+    for (int i = 0; i < 50; ++i) {
+        sim::Model m;
+        std::vector<sim::ArrayPtr> p;
+        p.push_back(sim::ArrayPtr(yxCreateDoubleScalar(1)));
+        m.addBlock("g", "fxscale", std::move(p));
+        m.run(2);
+    }
+}
+
+TEST(HostFunctions, BdrootAndSimgetAnswerForTheModel) {
+    sim::Model m("channelModel");
+    yxArray_tag* out[1] = {nullptr};
+    ASSERT_EQ(zabCallCORVAN(1, out, 0, nullptr, "bdroot"), 0);
+    EXPECT_EQ(yxGetStdString(out[0]), "channelModel");
+    yxArray_tag* args[2] = {out[0], yxCreateString("DstWorkSpace")};
+    yxArray_tag* ws[1] = {nullptr};
+    ASSERT_EQ(zabCallCORVAN(1, ws, 2, args, "simget"), 0);
+    EXPECT_EQ(yxGetStdString(ws[0]), "base");
+    yxDestroyArray(ws[0]);
+    yxDestroyArray(args[1]);
+    yxDestroyArray(out[0]);
+}

@@ -1,0 +1,81 @@
+// Run-time parameters: converted from dialog values, refreshed on a tuned
+// value in place, a size change refused.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "callbackbridge/host_services.h"
+#include "sim_test_util.h"
+
+using namespace simtest;
+
+namespace {
+
+std::vector<double> published(sim::ArrayPtr value, int type, int cplx = -1) {
+    sim::Model m;
+    std::vector<sim::ArrayPtr> p;
+    p.push_back(std::move(value));
+    p.push_back(num(type));
+    p.push_back(num(cplx));
+    sim::Block& b = m.addBlock("r", "fxrtp", std::move(p));
+    m.initialize();
+    EXPECT_EQ(b.runTimeParam(0)->dataTypeId, type);
+    EXPECT_STREQ(b.runTimeParam(0)->name, "Value");
+    return b.runTimeParamValues(0);
+}
+
+}  // namespace
+
+TEST(RuntimeParams, ConvertedToTheRegisteredType) {
+    EXPECT_EQ(published(column({0, 2.5, -1, NAN}), 8), (std::vector<double>{0, 1, 1, 1}));
+    EXPECT_EQ(published(column({2.5, -2.5, 127.6, -200, 1.49}), 2), (std::vector<double>{3, -3, 127, -128, 1}));
+    EXPECT_EQ(published(column({-1, 255.5, 0.5}), 3), (std::vector<double>{0, 255, 1}));
+    EXPECT_EQ(published(column({2147483647.6, -3e9}), 6), (std::vector<double>{2147483647, -2147483648.0}));
+    const int sfix8En2 = sysobj::host::registerFixptType(true, 8, 2);
+    EXPECT_EQ(published(column({0.3, 100, -0.125}), sfix8En2), (std::vector<double>{0.25, 31.75, -0.25}));
+    // complexity 1 adds zero imaginary parts (interleaved)
+    EXPECT_EQ(published(column({1.5, -2}), 0, 1), (std::vector<double>{1.5, 0, -2, 0}));
+}
+
+TEST(RuntimeParams, RefreshedInPlaceOnATunedValue) {
+    sim::Model m;
+    std::vector<sim::ArrayPtr> p;
+    p.push_back(column({1.4, 2.6}));
+    p.push_back(num(6));
+    p.push_back(num(0));
+    sim::Block& b = m.addBlock("r", "fxrtp", std::move(p));
+    m.run(1);
+    const void* data = b.runTimeParam(0)->data;
+    m.tuneParameter("r", 0, column({-7.5, 9}));
+    EXPECT_EQ(b.runTimeParam(0)->data, data);
+    EXPECT_EQ(b.runTimeParamValues(0), (std::vector<double>{-8, 9}));
+    EXPECT_THROW(m.tuneParameter("r", 1, num(2)), sim::ModelError);  // not tunable
+    try {
+        m.tuneParameter("r", 0, column({1, 2, 3}));
+        FAIL();
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "host::system::tunableSizeChanged");
+        EXPECT_EQ(e.callback(), "mdlProcessParameters");
+    }
+    EXPECT_EQ(b.terminateCount(), 1);
+}
+
+TEST(RuntimeParams, TunedGainReachesTheOutputs) {
+    sim::Model m;
+    m.addSource("src", ramp(4, 2));
+    m.addBlock("g", "fxscale", params(2));
+    m.addSink("out");
+    m.connect("src", 0, "g", 0);
+    m.connect("g", 0, "out", 0);
+    m.step();
+    m.tuneParameter("g", 0, num(-3));
+    m.step();
+    EXPECT_EQ(m.block("out").sinkData().re, (std::vector<double>{2, 4, -9, -12}));
+    try {
+        m.tuneParameter("g", 0, column({1, 2}));  // its check refuses a non-scalar gain
+        FAIL();
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "fixture::gainNotScalar");
+        EXPECT_EQ(e.callback(), "mdlCheckParameters");
+    }
+}
