@@ -47,6 +47,15 @@ private:
     }
 
     Value element() {
+        // Nested brackets and constructors recurse; a bound keeps hostile
+        // input from exhausting the stack.
+        if (++depth_ > maxDepth) fail("nested too deeply (more than 64 levels)");
+        Value v = elementBody();
+        --depth_;
+        return v;
+    }
+
+    Value elementBody() {
         const char c = peek();
         if (c == '[') return matrix();
         if (c == '\'' || c == '"') return quoted();
@@ -225,8 +234,10 @@ private:
         }
     }
 
+    static constexpr int maxDepth = 64;
     const std::string& text_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
 };
 }  // namespace
 

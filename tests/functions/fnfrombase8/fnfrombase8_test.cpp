@@ -34,6 +34,11 @@ TEST(Fnfrombase8, Errors) {
     }
 }
 
+TEST(Fnfrombase8, NoResultAskedStillFillsTheFirstSlot) {
+    auto r = call("fnfrombase8", 0, {"17"});
+    expectSameArray(r.at(0).get(), "15");
+}
+
 // Decimal -> octal -> decimal gives back the values; the octal forms pass
 // the octal test. Values whose octal form fits 32 bits come back exactly.
 TEST(OctalFunctions, RoundTripOverRandomValues) {

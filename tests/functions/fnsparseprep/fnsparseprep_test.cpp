@@ -48,6 +48,16 @@ TEST(Fnsparseprep, WorkedExample) {
     EXPECT_EQ(values(r[5].get()), (std::vector<double>{0, 2, 1}));
 }
 
+// An empty row (row 1) has degree 0 and the start of the next row.
+TEST(Fnsparseprep, EmptyRow) {
+    auto h = sparseLogical(3, 2, {{0, 1}, {2, 0}, {2, 1}});
+    auto r = prepare(h.get());
+    EXPECT_EQ(values(r[2].get()), (std::vector<double>{1, 0, 2}));
+    EXPECT_EQ(values(r[3].get()), (std::vector<double>{0, 1, 1}));
+    EXPECT_EQ(values(r[4].get()), (std::vector<double>{1, 0, 2}));
+    EXPECT_EQ(values(r[5].get()), (std::vector<double>{1, 0, 2}));
+}
+
 TEST(Fnsparseprep, AllZeroMatrix) {
     auto h = sparseLogical(3, 4, {});
     auto r = prepare(h.get());

@@ -116,6 +116,15 @@ TEST(LiteralParse, Sparse) {
     EXPECT_EQ(yxGetNumberOfElements(e.get()), 0u);
 }
 
+TEST(LiteralParse, DeepNestingIsRefusedNotRecursedInto) {
+    Owned ok = parse(std::string(60, '[') + "1" + std::string(60, ']'));
+    EXPECT_EQ(yxGetScalar(ok.get()), 1.0);
+    EXPECT_THROW(parse(std::string(100000, '[')), std::invalid_argument);
+    std::string calls;
+    for (int i = 0; i < 100; ++i) calls += "double(";
+    EXPECT_THROW(parse(calls + "1" + std::string(100, ')')), std::invalid_argument);
+}
+
 TEST(LiteralParse, RefusedWithAMessage) {
     const char* bad[] = {
         "",          "[1 2",        "[1 2]]",       "1 2",           "[1 - 2]",      "1+2",
