@@ -1,0 +1,118 @@
+// The parity runner: compiles a block's generated C, binds it to copies of the
+// block's storage, runs it beside the simulation on the same schedule and
+// reports the first difference bit for bit.
+#pragma once
+
+#include <codegen/cg_runtime.h>
+#include <codegen/ir.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace emit {
+
+constexpr int kDimsPerPort = 2;
+
+// One storage item of a block: its bytes, and the element type to read them.
+struct Buffer {
+    std::string name;
+    void* data = nullptr;
+    size_t bytes = 0;
+    const CG::ScalarType* elem = nullptr;
+    bool complex = false;
+};
+
+// A block's storage as the runner binds and compares it (a neutral
+// description: the simulator or a test fills it).
+struct BlockStorage {
+    std::vector<Buffer> inputs, outputs, dworks, params;
+    // current sizes of variable-size ports (kDimsPerPort entries each), null
+    // for fixed-size ports
+    std::vector<int32_t*> inputDims, outputDims;
+};
+
+// Owned copies of a storage (the generated code's own buffers).
+class StorageCopy {
+public:
+    explicit StorageCopy(const BlockStorage& src);
+    BlockStorage& view() { return view_; }
+    // copies the inputs (and current input sizes) of src into the copy
+    void copyInputsFrom(const BlockStorage& src);
+
+private:
+    std::vector<std::vector<unsigned char>> bytes_;
+    std::vector<std::vector<int32_t>> dims_;
+    BlockStorage view_;
+};
+
+// Generated C compiled into a shared object in a temporary folder and loaded.
+class CompiledBlock {
+public:
+    // Throws std::runtime_error with the compiler's messages on failure.
+    CompiledBlock(const std::string& cSource, const std::string& blockName);
+    ~CompiledBlock();
+    CompiledBlock(const CompiledBlock&) = delete;
+    CompiledBlock& operator=(const CompiledBlock&) = delete;
+
+    static std::string compilerCommand();  // cc -O2 -ffp-contract=off -fwrapv ... (without file names)
+
+    void bind(const BlockStorage& s);
+    void start();
+    void initialize();
+    void output(const int* taskHits);
+    void outputDims();
+    const cg_status& status();
+
+private:
+    std::string dir_;
+    void* handle_ = nullptr;
+    std::vector<unsigned char> ctx_;
+    void (*start_)(void*) = nullptr;
+    void (*init_)(void*) = nullptr;
+    void (*output_)(void*, const int*) = nullptr;
+    void (*dims_)(void*) = nullptr;
+    void (*bind_)(void*, void* const*) = nullptr;
+    cg_status* (*status_)(void*) = nullptr;
+};
+
+struct Difference {
+    bool found = false;
+    long step = -1;
+    std::string buffer;   // "y0", "u1", a work-vector name, "status"
+    int64_t element = -1; // element index (complex: element; part shown in the values)
+    std::string simValue, genValue;
+    std::string describe() const;
+};
+
+// The first element where gen differs from sim in outputs and work vectors
+// (bit for bit; NaNs of any payload are equal).
+Difference compareStorage(const BlockStorage& sim, const BlockStorage& gen, long step);
+
+// The simulated side of a parity run.
+class ReferenceBlock {
+public:
+    virtual ~ReferenceBlock() = default;
+    virtual const BlockStorage& storage() = 0;
+    // one output call with these task flags (single-tasking: every task hit
+    // in the step; multitasking: one task)
+    virtual void output(const int* taskHits) = 0;
+    // whether the simulation raised a block error in the last call
+    virtual bool errorRaised() { return false; }
+    virtual bool stopRequested() { return false; }
+};
+
+struct Schedule {
+    int numTasks = 1;
+    std::vector<std::vector<int>> hits;  // hits[step][task] != 0 when the task runs in that step
+    bool multitasking = false;
+};
+
+// Runs both sides step by step; feed(step, refStorage) writes the step's inputs
+// into the reference storage (they are copied to the generated side).
+Difference runParity(ReferenceBlock& ref, CompiledBlock& gen, StorageCopy& genStorage, const Schedule& schedule,
+                     const std::function<void(long step)>& feed);
+
+}  // namespace emit

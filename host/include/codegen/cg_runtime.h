@@ -1,0 +1,292 @@
+/* Arithmetic helpers of generated code.
+ *
+ * This header is valid C (gnu11) and C++. The C emitter copies it verbatim
+ * into every generated translation unit, and the facade and simulation
+ * kernels include it, so generated code and simulation share one definition
+ * of every conversion, division and quantisation rule.
+ *
+ * Rounding codes: 0 toward zero, 1 nearest ties toward +inf, 2 ceiling,
+ * 3 floor, 4 nearest ties toward zero, 5 nearest ties away from zero,
+ * 6 nearest ties to even. Overflow codes: 0 wrap, 1 saturate.
+ */
+#ifndef CORVAN_CG_RUNTIME_H
+#define CORVAN_CG_RUNTIME_H
+
+#include <math.h>
+#include <stdint.h>
+
+#include "numformat/QuantizeKernel.h" /* the rounding and overflow table */
+
+#ifdef __cplusplus
+#define CG_INLINE inline
+#else
+#define CG_INLINE static inline
+#endif
+
+typedef __int128 cg_i128;
+typedef unsigned __int128 cg_u128;
+
+typedef struct { double re, im; } cg_cdouble;
+typedef struct { float re, im; } cg_csingle;
+
+/* Model status of one generated block: first run-time error and stop flag. */
+typedef struct {
+    const char* errorPath;
+    int32_t errorLine;
+    int32_t errorCount;
+    int32_t stopRequested;
+} cg_status;
+
+CG_INLINE int32_t cg_check(cg_status* st, int32_t value, int32_t expected, const char* path, int32_t line)
+{
+    if (value != expected) {
+        if (st->errorCount == 0) {
+            st->errorPath = path;
+            st->errorLine = line;
+        }
+        st->errorCount++;
+    }
+    return value;
+}
+
+/* ---- range of a wl-bit container (1..128 bits) ---- */
+CG_INLINE cg_i128 cg_fx_max(int32_t wl, int32_t sgn)
+{
+    if (sgn) return (cg_i128)(((cg_u128)1 << (wl - 1)) - 1);
+    if (wl >= 128) return (cg_i128)(~(cg_u128)0 >> 1); /* only reached for 128-bit unsigned: clamps to i128 max */
+    return (cg_i128)(((cg_u128)1 << wl) - 1);
+}
+CG_INLINE cg_i128 cg_fx_min(int32_t wl, int32_t sgn)
+{
+    if (!sgn) return 0;
+    return -(cg_i128)(((cg_u128)1 << (wl - 1)) - 1) - 1;
+}
+
+/* Reduce v modulo 2^wl into the signed or unsigned wl-bit range. */
+CG_INLINE cg_i128 cg_fx_wrap(cg_i128 v, int32_t wl, int32_t sgn)
+{
+    if (wl >= 128) return v;
+    cg_u128 mask = ((cg_u128)1 << wl) - 1;
+    cg_u128 u = (cg_u128)v & mask;
+    if (sgn && (u >> (wl - 1)) != 0) u |= ~mask;
+    return (cg_i128)u;
+}
+
+CG_INLINE cg_i128 cg_fx_fit(cg_i128 v, int32_t wl, int32_t sgn, int32_t ovf)
+{
+    if (ovf) {
+        cg_i128 hi = cg_fx_max(wl, sgn), lo = cg_fx_min(wl, sgn);
+        return v > hi ? hi : (v < lo ? lo : v);
+    }
+    return cg_fx_wrap(v, wl, sgn);
+}
+
+/* Requantise a stored integer v with fsrc fraction bits to fdst fraction bits
+   and a wl-bit container, by the rounding and overflow codes of the shared
+   table (targets up to 64 bits use the shared quantiser itself). */
+CG_INLINE cg_i128 cg_fx_quant(cg_i128 v, int32_t fsrc, int32_t fdst, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
+{
+    unsigned events = 0;
+    int32_t s = fsrc - fdst;
+    if (wl <= 64) return nfQuantizeI128(v, fsrc, sgn, wl, fdst, rnd, ovf, &events);
+    if (s > 0) {
+        int neg = v < 0, halfCmp;
+        cg_u128 mag = neg ? (cg_u128)0 - (cg_u128)v : (cg_u128)v, q, rem;
+        if (s >= 128) {
+            q = 0;
+            rem = mag;
+            halfCmp = (s == 128 && mag == ((cg_u128)1 << 127)) ? 0 : -1;
+        } else {
+            cg_u128 half = (cg_u128)1 << (s - 1);
+            q = mag >> s;
+            rem = mag & ((half << 1) - 1);
+            halfCmp = rem < half ? -1 : (rem == half ? 0 : 1);
+        }
+        if (rem != 0) q += (cg_u128)nfRoundUp(rnd, neg, halfCmp, (int)(q & 1));
+        return cg_fx_fit(neg ? -(cg_i128)q : (cg_i128)q, wl, sgn, ovf);
+    }
+    if (s == 0 || v == 0) return cg_fx_fit(v, wl, sgn, ovf);
+    {
+        int32_t k = -s;
+        if (ovf) {
+            cg_i128 hi = cg_fx_max(wl, sgn), lo = cg_fx_min(wl, sgn);
+            if (k >= 127) return v > 0 ? hi : lo;
+            if (v > (hi >> k)) return hi;
+            if (v < (k < wl ? (lo >> k) : 0)) return lo;
+            return (cg_i128)((cg_u128)v << k);
+        }
+        if (k >= wl || k >= 128) return 0;
+        return cg_fx_wrap((cg_i128)((cg_u128)v << k), wl, sgn);
+    }
+}
+
+/* Floating value to a wl-bit stored integer with fl fraction bits: scaled by
+   2^fl, toward zero, NaN -> 0, saturating. Integer types are fl = 0. */
+CG_INLINE cg_i128 cg_d2fx(double x, int32_t fl, int32_t wl, int32_t sgn)
+{
+    cg_i128 hi = cg_fx_max(wl, sgn), lo = cg_fx_min(wl, sgn);
+    double t;
+    if (x != x) return 0;
+    t = trunc(ldexp(x, fl));
+    if (t >= ldexp(1.0, sgn ? wl - 1 : wl)) return hi;
+    if (sgn ? (t < -ldexp(1.0, wl - 1)) : (t < 0.0)) return lo;
+    if (t >= 0x1p127) return hi; /* 128-bit unsigned beyond the i128 range */
+    return (cg_i128)t;
+}
+CG_INLINE int32_t cg_d2s32(double x) { return (int32_t)cg_d2fx(x, 0, 32, 1); }
+CG_INLINE uint32_t cg_d2u32(double x) { return (uint32_t)cg_d2fx(x, 0, 32, 0); }
+CG_INLINE int16_t cg_d2s16(double x) { return (int16_t)cg_d2fx(x, 0, 16, 1); }
+CG_INLINE uint16_t cg_d2u16(double x) { return (uint16_t)cg_d2fx(x, 0, 16, 0); }
+CG_INLINE int8_t cg_d2s8(double x) { return (int8_t)cg_d2fx(x, 0, 8, 1); }
+CG_INLINE uint8_t cg_d2u8(double x) { return (uint8_t)cg_d2fx(x, 0, 8, 0); }
+
+/* Stored integer with fl fraction bits to floating point (one rounding). */
+CG_INLINE double cg_fx2d(cg_i128 v, int32_t fl) { return ldexp((double)v, -fl); }
+CG_INLINE float cg_fx2f(cg_i128 v, int32_t fl) { return ldexpf((float)v, -fl); }
+
+/* ---- integer division, remainder and shifts: defined for every operand ---- */
+CG_INLINE int32_t cg_div_s32(int32_t a, int32_t b)
+{
+    if (b == 0) return 0;
+    if (b == -1) return (int32_t)(0u - (uint32_t)a);
+    return a / b;
+}
+CG_INLINE int32_t cg_rem_s32(int32_t a, int32_t b) { return (b == 0 || b == -1) ? 0 : a % b; }
+CG_INLINE uint32_t cg_div_u32(uint32_t a, uint32_t b) { return b == 0 ? 0u : a / b; }
+CG_INLINE uint32_t cg_rem_u32(uint32_t a, uint32_t b) { return b == 0 ? 0u : a % b; }
+CG_INLINE int64_t cg_div_s64(int64_t a, int64_t b)
+{
+    if (b == 0) return 0;
+    if (b == -1) return (int64_t)(0u - (uint64_t)a);
+    return a / b;
+}
+CG_INLINE int64_t cg_rem_s64(int64_t a, int64_t b) { return (b == 0 || b == -1) ? 0 : a % b; }
+CG_INLINE uint64_t cg_div_u64(uint64_t a, uint64_t b) { return b == 0 ? 0u : a / b; }
+CG_INLINE uint64_t cg_rem_u64(uint64_t a, uint64_t b) { return b == 0 ? 0u : a % b; }
+
+/* Shifts of a wl-bit value (sign-extended or zero-extended in v). Counts at or
+   beyond the width give 0 (left, logical) or the sign fill (arithmetic); a
+   negative count shifts by nothing. */
+CG_INLINE cg_i128 cg_shl(cg_i128 v, int64_t n, int32_t wl, int32_t sgn)
+{
+    if (n <= 0) return v;
+    if (n >= wl) return 0;
+    return cg_fx_wrap((cg_i128)((cg_u128)v << n), wl, sgn);
+}
+CG_INLINE cg_i128 cg_shra(cg_i128 v, int64_t n, int32_t wl, int32_t sgn)
+{
+    if (n <= 0) return v;
+    if (n >= wl) return (sgn && v < 0) ? -1 : 0;
+    return v >> n;
+}
+CG_INLINE cg_i128 cg_shrl(cg_i128 v, int64_t n, int32_t wl, int32_t sgn)
+{
+    cg_u128 u;
+    if (n <= 0) return v;
+    if (n >= wl) return 0;
+    u = (cg_u128)v;
+    if (wl < 128) u &= ((cg_u128)1 << wl) - 1;
+    return cg_fx_wrap((cg_i128)(u >> n), wl, sgn);
+}
+
+/* Wrap-safe absolute value of a wl-bit signed value. */
+CG_INLINE cg_i128 cg_absfx(cg_i128 v, int32_t wl, int32_t sgn)
+{
+    return (sgn && v < 0) ? cg_fx_wrap((cg_i128)(0 - (cg_u128)v), wl, sgn) : v;
+}
+
+/* Fixed-point division: the exact quotient quantised to the target; a zero
+   divisor saturates by the numerator's sign and 0/0 gives 0. n and d carry fn
+   and fd fraction bits; the result carries fq. A quotient beyond 2^124 stored
+   units saturates whatever the overflow code. */
+CG_INLINE cg_i128 cg_fx_div(cg_i128 n, int32_t fn, cg_i128 d, int32_t fd, int32_t fq, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
+{
+    /* n/d * 2^fq = (n * 2^(fq + fd - fn)) / d, by long division on magnitudes */
+    int32_t sh = fq + fd - fn, extra = 0, i, frac;
+    int neg, big = 0;
+    cg_u128 un, ud, q = 0, r = 0;
+    if (d == 0) {
+        if (n == 0) return 0;
+        return n > 0 ? cg_fx_max(wl, sgn) : cg_fx_min(wl, sgn);
+    }
+    neg = (n < 0) != (d < 0);
+    un = n < 0 ? (cg_u128)0 - (cg_u128)n : (cg_u128)n;
+    ud = d < 0 ? (cg_u128)0 - (cg_u128)d : (cg_u128)d;
+    if (sh < 0) { extra = -sh; sh = 0; }
+    for (i = 127 + sh; i >= 0; --i) {
+        cg_u128 bit = (i >= sh) ? ((un >> (i - sh)) & 1) : 0;
+        r = (r << 1) | bit; /* r < ud <= 2^127: no carry out */
+        if ((q >> 124) != 0) big = 1;
+        q <<= 1;
+        if (r >= ud) { r -= ud; q |= 1; }
+    }
+    if (big || (q >> 124) != 0) return neg ? cg_fx_min(wl, sgn) : cg_fx_max(wl, sgn);
+    /* two guard bits: 0 exact, 1 below one half, 2 one half, 3 above */
+    if (r == 0) frac = 0;
+    else if ((r << 1) > ud) frac = 3;
+    else if ((r << 1) == ud) frac = 2;
+    else frac = 1;
+    {
+        cg_i128 g = (cg_i128)((q << 2) | (cg_u128)frac);
+        return cg_fx_quant(neg ? -g : g, 2 + extra, 0, wl, sgn, rnd, ovf);
+    }
+}
+
+
+/* ---- complex arithmetic in the operand precision (no FMA; real operands
+   scale each part) ---- */
+#define CG_COMPLEX_OPS(T, R, S)                                                                             \
+    CG_INLINE T cg_cmake_##S(R re, R im) { T z; z.re = re; z.im = im; return z; }                           \
+    CG_INLINE T cg_cadd_##S(T a, T b) { return cg_cmake_##S(a.re + b.re, a.im + b.im); }                   \
+    CG_INLINE T cg_csub_##S(T a, T b) { return cg_cmake_##S(a.re - b.re, a.im - b.im); }                   \
+    CG_INLINE T cg_cmul_##S(T a, T b) { return cg_cmake_##S(a.re * b.re - a.im * b.im, a.re * b.im + a.im * b.re); } \
+    CG_INLINE T cg_cneg_##S(T a) { return cg_cmake_##S(-a.re, -a.im); }                                   \
+    CG_INLINE T cg_cconj_##S(T a) { return cg_cmake_##S(a.re, -a.im); }                                  \
+    CG_INLINE T cg_caddrc_##S(R a, T b) { return cg_cmake_##S(a + b.re, b.im); }                           \
+    CG_INLINE T cg_caddcr_##S(T a, R b) { return cg_cmake_##S(a.re + b, a.im); }                           \
+    CG_INLINE T cg_csubrc_##S(R a, T b) { return cg_cmake_##S(a - b.re, -b.im); }                          \
+    CG_INLINE T cg_csubcr_##S(T a, R b) { return cg_cmake_##S(a.re - b, a.im); }                           \
+    CG_INLINE T cg_cmulrc_##S(R a, T b) { return cg_cmake_##S(a * b.re, a * b.im); }                       \
+    CG_INLINE T cg_cmulcr_##S(T a, R b) { return cg_cmake_##S(a.re * b, a.im * b); }                       \
+    CG_INLINE T cg_cdivcr_##S(T a, R b) { return cg_cmake_##S(a.re / b, a.im / b); }                       \
+    CG_INLINE int cg_ceq_##S(T a, T b) { return a.re == b.re && a.im == b.im; }                            \
+    CG_INLINE R cg_cnorm_##S(T a) { return a.re * a.re + a.im * a.im; }
+CG_COMPLEX_OPS(cg_cdouble, double, d)
+CG_COMPLEX_OPS(cg_csingle, float, f)
+
+/* ---- floating helpers ---- */
+CG_INLINE double cg_sel_nan(void) { return (double)NAN; }
+
+/* Smith's complex division (a / b), each step in the operand precision. */
+CG_INLINE cg_cdouble cg_cdiv_d(cg_cdouble a, cg_cdouble b)
+{
+    cg_cdouble z;
+    double P = a.re, Q = a.im, C = b.re, D = b.im, r, t;
+    if (C != C || D != D) { z.re = (double)NAN; z.im = (double)NAN; return z; }
+    if (fabs(D) < fabs(C)) {
+        r = D / C; t = r * D + C;
+        if (t != t || t == 0.0) { z.re = (double)NAN; z.im = (double)NAN; return z; }
+        z.re = (Q * r + P) / t; z.im = (Q - P * r) / t; return z;
+    }
+    if (D == 0.0) { z.re = (double)NAN; z.im = (double)NAN; return z; }
+    r = C / D; t = r * C + D;
+    if (t != t || t == 0.0) { z.re = (double)NAN; z.im = (double)NAN; return z; }
+    z.re = (P * r + Q) / t; z.im = (Q * r - P) / t; return z;
+}
+CG_INLINE cg_csingle cg_cdiv_f(cg_csingle a, cg_csingle b)
+{
+    cg_csingle z;
+    float P = a.re, Q = a.im, C = b.re, D = b.im, r, t;
+    if (C != C || D != D) { z.re = (float)NAN; z.im = (float)NAN; return z; }
+    if (fabsf(D) < fabsf(C)) {
+        r = D / C; t = r * D + C;
+        if (t != t || t == 0.0f) { z.re = (float)NAN; z.im = (float)NAN; return z; }
+        z.re = (Q * r + P) / t; z.im = (Q - P * r) / t; return z;
+    }
+    if (D == 0.0f) { z.re = (float)NAN; z.im = (float)NAN; return z; }
+    r = C / D; t = r * C + D;
+    if (t != t || t == 0.0f) { z.re = (float)NAN; z.im = (float)NAN; return z; }
+    z.re = (P * r + Q) / t; z.im = (Q * r - P) / t; return z;
+}
+
+#endif

@@ -1,0 +1,283 @@
+// The fixture generator's C compiles warning-free and computes the values
+// worked out by hand here.
+#include "fixture_bench.h"
+
+#include <numformat/Quantize.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+using fixture::Bench;
+using fixture::Gen;
+using fixture::kPath;
+using Ex = CG::CoreConstructionFacade::ExprH;
+
+namespace {
+
+template <class T>
+uint64_t bits(T v)
+{
+    uint64_t b = 0;
+    std::memcpy(&b, &v, sizeof v);
+    return b;
+}
+
+TEST(EmitFixture, IntegerWrapDivisionRemainderAndShifts)
+{
+    Bench b("ints", {{6, 4}}, {{6, 16}, {3, 1}});
+    b.generate([](Gen& g) {
+        auto u = g.getInputIdxRef(0);
+        auto y = g.getOutputIdxRef(0);
+        auto i32 = g.sint32T();
+        g.append(y[0] = u[0] + 1, kPath, 1);                       // INT_MAX + 1 wraps
+        g.append(y[1] = u[1] / u[2], kPath, 2);                    // division by zero
+        g.append(y[2] = u[1] % u[2], kPath, 3);                    // remainder by zero
+        g.append(y[3] = u[3] / -1, kPath, 4);                      // INT_MIN / -1
+        g.append(y[4] = g.idxConst(-7, i32) / 2, kPath, 5);
+        g.append(y[5] = g.idxConst(-7, i32) % 2, kPath, 6);
+        g.append(y[6] = g.shiftLeft(1, 31, i32), kPath, 7);
+        g.append(y[7] = g.shiftLeft(1, 32, i32), kPath, 8);
+        g.append(y[8] = g.shiftLeft(1, 40, i32), kPath, 9);
+        g.append(y[9] = g.shiftRightArith(-8, 40, i32), kPath, 10);
+        g.append(y[10] = g.shiftRightLogic(-8, 28, i32), kPath, 11);
+        g.append(y[11] = g.shiftRightLogic(-8, 32, i32), kPath, 12);
+        g.append(y[12] = g.shiftRightArith(-8, 2, i32), kPath, 13);
+        g.append(y[13] = u[3] - 1, kPath, 14);                     // INT_MIN - 1 wraps
+        g.append(g.getOutputIdxRef(1)[0] = g.idxConst(300, i32), kPath, 15);  // to uint8: wraps to 44
+    });
+    b.compile();
+    int32_t* u = b.in<int32_t>(0);
+    u[0] = INT_MAX;
+    u[1] = 17;
+    u[2] = 0;
+    u[3] = INT_MIN;
+    b.step();
+    int32_t* y = b.out<int32_t>(0);
+    const int32_t want[] = {INT_MIN, 0, 0, INT_MIN, -3, -1, INT_MIN, 0, 0, -1, 15, 0, -2, INT_MAX};
+    for (size_t i = 0; i < std::size(want); ++i) EXPECT_EQ(y[i], want[i]) << "element " << i;
+    EXPECT_EQ(b.out<uint8_t>(1)[0], 44);
+}
+
+TEST(EmitFixture, FloatToIntegerConversions)
+{
+    Bench b("f2i", {{0, 8}}, {{6, 8}, {7, 2}, {3, 1}});
+    b.generate([](Gen& g) {
+        auto u = g.getInputNumRef(0);
+        auto y = g.getOutputIdxRef(0);
+        g.append(g.getOutputIdxRef(1)[0] = u[0], kPath, 4);
+        g.append(g.getOutputIdxRef(1)[1] = u[6], kPath, 5);
+        g.append(g.getOutputIdxRef(2)[0] = u[7], kPath, 6);
+        for (int i = 0; i < 8; ++i) g.append(y[i] = g.cast(u[i], g.sint32T()), kPath, 10 + i);
+    });
+    b.compile();
+    const double x[] = {NAN, INFINITY, -INFINITY, 3e9, -3e9, -2.7, 2.99, -1.5};
+    std::memcpy(b.in<double>(0), x, sizeof x);
+    b.step();
+    const int32_t want[] = {0, INT_MAX, INT_MIN, INT_MAX, INT_MIN, -2, 2, -1};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(b.out<int32_t>(0)[i], want[i]) << "element " << i;
+    EXPECT_EQ(b.out<uint32_t>(1)[0], 0u);   // NaN
+    EXPECT_EQ(b.out<uint32_t>(1)[1], 2u);   // 2.99 toward zero
+    EXPECT_EQ(b.out<uint8_t>(2)[0], 0u);    // -1.5 saturates at 0
+}
+
+double ref(int id, double a, double b)
+{
+    switch (id) {
+    case 6: return std::cos(a);
+    case 7: return std::sin(a);
+    case 11: return std::tanh(a);
+    case 13: return std::exp(a);
+    case 14: return std::log(a);
+    case 15: return std::log10(a);
+    case 16: return std::sqrt(a);
+    case 17: return std::ceil(a);
+    case 18: return std::fabs(a);
+    case 22: return std::floor(a);
+    case 23: return std::pow(a, b);
+    case 24: return std::fmod(a, b);
+    default: return std::atan2(a, b);
+    }
+}
+
+TEST(EmitFixture, EveryIntrinsicInDoubleAndSingle)
+{
+    const int ids[] = {6, 7, 11, 13, 14, 15, 16, 17, 18, 22, 23, 24, 25};
+    const int n = static_cast<int>(std::size(ids));
+    Bench b("intr", {{0, 2}, {1, 2}}, {{0, n}, {1, n}});
+    b.generate([&](Gen& g) {
+        for (int k = 0; k < n; ++k) {
+            bool two = ids[k] >= 23;
+            for (int s = 0; s < 2; ++s) {
+                auto u = g.getInputNumRef(s);
+                const CG::Type* t = s ? g.singleT() : g.doubleT();
+                auto* f = CG::IntrinsicFcn::lookup(g.context(), ids[k], t);
+                auto v = two ? g.callNumVal(f, u[0], u[1]) : g.callNumVal(f, u[0]);
+                g.append(g.getOutputNumRef(s)[k] = v, kPath, 100 + k);
+            }
+        }
+    });
+    b.compile();
+    const double xd[] = {2.375, 0.8125};
+    std::memcpy(b.in<double>(0), xd, sizeof xd);
+    const float xf[] = {1.3f, -0.7f};
+    std::memcpy(b.in<float>(1), xf, sizeof xf);
+    b.step();
+    for (int k = 0; k < n; ++k) {
+        EXPECT_EQ(bits(b.out<double>(0)[k]), bits(ref(ids[k], xd[0], xd[1]))) << "double intrinsic " << ids[k];
+        // single: evaluated in double on the widened arguments, then rounded
+        float wantF = static_cast<float>(ref(ids[k], static_cast<double>(xf[0]), static_cast<double>(xf[1])));
+        EXPECT_EQ(bits(b.out<float>(1)[k]), bits(wantF)) << "single intrinsic " << ids[k];
+    }
+}
+
+TEST(EmitFixture, ComplexSmithDivisionAndProducts)
+{
+    Bench b("cplx", {{0, 4, "", true}}, {{0, 4, "", true}, {1, 1, "", true}});
+    b.generate([](Gen& g) {
+        auto u = g.getInputNumRef(0);
+        auto y = g.getOutputNumRef(0);
+        g.append(y[0] = g.division(u[0], u[1], g.complexT(g.doubleT())), kPath, 1);
+        g.append(y[1] = g.division(u[0], u[2], g.complexT(g.doubleT())), kPath, 2);  // by 0 + 0i
+        g.append(y[2] = u[0] * u[1], kPath, 3);
+        g.append(y[3] = g.complexConjugate(u[0]) + 2.0 * u[1], kPath, 4);
+        g.append(g.getOutputNumRef(1)[0] = g.cast(g.division(u[0], u[3], g.complexT(g.doubleT())), g.complexT(g.singleT())), kPath, 5);
+    });
+    b.compile();
+    const double u[] = {1, 2, 3, -4, 0, 0, NAN, 1};
+    std::memcpy(b.in<double>(0), u, sizeof u);
+    b.step();
+    const double* y = b.out<double>(0);
+    // Smith, |D| >= |C|: r = C/D, t = r*C + D; ((P r + Q)/t, (Q r - P)/t)
+    double r = 3.0 / -4.0, t = r * 3.0 + -4.0;
+    EXPECT_EQ(bits(y[0]), bits((1 * r + 2) / t));
+    EXPECT_EQ(bits(y[1]), bits((2.0 * r - 1.0) / t));
+    EXPECT_TRUE(std::isnan(y[2]) && std::isnan(y[3]));  // division by 0 + 0i
+    EXPECT_EQ(y[4], 1 * 3 - 2 * -4.0);
+    EXPECT_EQ(y[5], 1 * -4.0 + 2 * 3.0);
+    EXPECT_EQ(y[6], 1 + 2.0 * 3);
+    EXPECT_EQ(y[7], -2 + 2.0 * -4);
+    const float* s = b.out<float>(1);
+    EXPECT_TRUE(std::isnan(s[0]) && std::isnan(s[1]));  // a NaN divisor part
+}
+
+TEST(EmitFixture, FixedPointAssignmentUnderEveryRoundingAndOverflowCode)
+{
+    // source sfix16_En4 values, target sfix8_En0 under each code
+    const CG::ScalarType* src = CG::TypeFactory::fixedT(true, 16, 4);
+    const CG::ScalarType* dst = CG::TypeFactory::fixedT(true, 8, 0);
+    const double x[] = {-2.5, -1.5, -0.5, 0.5, 1.5, 2.5, -2.4375, 2.5625, 200.0, -200.0};
+    const int nx = static_cast<int>(std::size(x));
+    Bench b("fxq", {{9, nx, "", false, src}}, {{9, 7 * nx * 2, "", false, dst}});
+    b.generate([&](Gen& g) {
+        auto u = g.getInputNumRef(0);
+        auto y = g.getOutputNumRef(0);
+        for (int ovf = 0; ovf < 2; ++ovf)
+            for (int r = 0; r < 7; ++r) {
+                g.setNumRoundingMode(static_cast<fxpModeRounding_tag>(r));
+                g.setNumOverflowMode(static_cast<fxpModeOverflow_tag>(ovf));
+                for (int i = 0; i < nx; ++i) g.append(y[(ovf * 7 + r) * nx + i] = u[i], kPath, 200 + r);
+            }
+    });
+    b.compile();
+    for (int i = 0; i < nx; ++i) b.in<int16_t>(0)[i] = static_cast<int16_t>(std::lround(x[i] * 16));
+    b.step();
+    // hand-worked roundings of the halves: zero, ties up, ceil, floor, ties to zero, ties away, even
+    const int halves[7][6] = {{-2, -1, 0, 0, 1, 2},  {-2, -1, 0, 1, 2, 3},  {-2, -1, 0, 1, 2, 3}, {-3, -2, -1, 0, 1, 2},
+                              {-2, -1, 0, 0, 1, 2}, {-3, -2, -1, 1, 2, 3}, {-2, -2, 0, 0, 2, 2}};
+    numformat::FixptFormat f{true, 8, 0};
+    for (int ovf = 0; ovf < 2; ++ovf)
+        for (int r = 0; r < 7; ++r)
+            for (int i = 0; i < nx; ++i) {
+                int got = b.out<int8_t>(0)[(ovf * 7 + r) * nx + i];
+                auto q = numformat::quantize(numformat::BigInt(std::lround(x[i] * 16)), 4, f, static_cast<fxpModeRounding_tag>(r),
+                                             static_cast<fxpModeOverflow_tag>(ovf));
+                EXPECT_EQ(got, static_cast<int>(q.stored)) << "rounding " << r << " overflow " << ovf << " x " << x[i];
+                if (i < 6) {
+                    EXPECT_EQ(got, halves[r][i]) << "rounding " << r << " x " << x[i];
+                }
+            }
+    EXPECT_EQ(b.out<int8_t>(0)[(0 * 7 + 3) * nx + 8], -56);   // 200 wraps
+    EXPECT_EQ(b.out<int8_t>(0)[(1 * 7 + 3) * nx + 8], 127);   // 200 saturates
+    EXPECT_EQ(b.out<int8_t>(0)[(1 * 7 + 3) * nx + 9], -128);
+}
+
+TEST(EmitFixture, RepeatedNamesAreDistinctAndCNamesAreRenamed)
+{
+    Bench b("locals", {}, {{0, 4}});
+    const std::string& c = b.generate([](Gen& g) {
+        auto y = g.getOutputNumRef(0);
+        auto a = g.localIdxVar(g.sint32T(), "tmp", 1, kPath, 1);
+        auto d = g.localNumVar(g.doubleT(), "tmp", 2.5, kPath, 2);
+        auto p = g.localNumVar(g.doubleT(), "pow", 3.0, kPath, 3);
+        auto m = g.localNumVar(g.doubleT(), "fmod", 7.0, kPath, 4);
+        g.append(y[0] = a, kPath, 5);
+        g.append(y[1] = d, kPath, 6);
+        g.append(y[2] = g.callNumVal(CG::IntrinsicFcn::lookup(g.context(), 23, g.doubleT()), p, 2.0), kPath, 7);
+        g.append(y[3] = g.callNumVal(CG::IntrinsicFcn::lookup(g.context(), 24, g.doubleT()), m, p), kPath, 8);
+    });
+    EXPECT_NE(c.find("tmp_1"), std::string::npos);
+    EXPECT_NE(c.find("pow_l"), std::string::npos);
+    EXPECT_NE(c.find("fmod_l"), std::string::npos);
+    EXPECT_NE(c.find("/* tests/host/emit/fixture:7 */"), std::string::npos);
+    b.compile();
+    b.step();
+    const double want[] = {1.0, 2.5, 9.0, 1.0};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(b.out<double>(0)[i], want[i]);
+}
+
+TEST(EmitFixture, LibraryFunction2RecordsTheErrorAndContinues)
+{
+    Bench b("chk", {{6, 1}}, {{6, 1}});
+    b.generate([](Gen& g) {
+        auto* chk = CG::LibraryFcn::lookup(g.context(), 2, g.sint32T());
+        g.append(g.callIdxVal(chk, g.getInputIdxRef(0)[0] % 3, 0), "sizes", 41);
+        g.append(g.callIdxVal(chk, 1, 0), "sizes", 42);
+        g.append(g.getOutputIdxRef(0)[0] = 5, kPath, 43);
+    });
+    auto& blk = b.compile();
+    b.in<int32_t>(0)[0] = 7;
+    b.step();
+    EXPECT_EQ(blk.status().errorCount, 2);
+    EXPECT_STREQ(blk.status().errorPath, "sizes");
+    EXPECT_EQ(blk.status().errorLine, 41);
+    EXPECT_EQ(b.out<int32_t>(0)[0], 5);
+}
+
+TEST(EmitFixture, StopRequestLoopsAndBranches)
+{
+    Bench b("ctl", {{6, 1}}, {{6, 3}});
+    b.generate([](Gen& g) {
+        auto y = g.getOutputIdxRef(0);
+        auto i = g.localIdxVar(g.sint32T(), "i");
+        auto s = g.localIdxVar(g.sint32T(), "s", 0, kPath, 1);
+        g.beginCFor(i = 0, i < g.getInputIdxRef(0)[0], ++i, kPath, 2);
+        g.beginIf(i % 2 == 0, kPath, 3);
+        g.append(s += i, kPath, 4);
+        g.beginElseIf(i == 3, kPath, 5);
+        g.append(s += 100, kPath, 6);
+        g.beginElse(kPath, 7);
+        g.append(s -= 1, kPath, 8);
+        g.endIf(kPath, 9);
+        g.endCFor(kPath, 10);
+        g.append(y[0] = s, kPath, 11);
+        g.beginWhile(s > 10, kPath, 12);
+        g.append(s = s - 7, kPath, 13);
+        g.endWhile(kPath, 14);
+        g.append(y[1] = s, kPath, 15);
+        g.append(y[2] = g.logicalCondition(s > 5, 1, 2), kPath, 16);
+        g.append(g.callIdxVal(g.createQebFcn("RTMSetStopRequested", 1, nullptr), g.idxConst(1, g.qebIntegerT())), kPath, 17);
+    });
+    auto& blk = b.compile();
+    b.in<int32_t>(0)[0] = 6;
+    b.step();
+    // i=0 +0, i=1 -1, i=2 +2, i=3 +100, i=4 +4, i=5 -1
+    EXPECT_EQ(b.out<int32_t>(0)[0], 104);
+    EXPECT_EQ(b.out<int32_t>(0)[1], 104 - 7 * 14);
+    EXPECT_EQ(b.out<int32_t>(0)[2], 1);
+    EXPECT_EQ(blk.status().stopRequested, 1);
+}
+
+}  // namespace
