@@ -12,7 +12,7 @@ namespace fngentostates {
 namespace {
 yxArray_tag* require(yxArray_tag* a) { return fn::requireArray(a, outOfMemory.id, outOfMemory.text); }
 
-int parity(std::uint32_t v) { return std::popcount(v) & 1; }
+std::uint32_t parity(std::uint32_t v) { return static_cast<std::uint32_t>(std::popcount(v)) & 1u; }
 
 // One transition: from state s on input symbol u, the next state and the
 // output symbol. x holds the extended register of each input.
@@ -22,30 +22,27 @@ struct Transition {
 };
 
 Transition step(const GeneratorCode& code, std::uint32_t s, std::uint32_t u, std::vector<std::uint32_t>& x) {
-    const int k = code.k;
-    for (int i = 0; i < k; ++i) {
-        const int memory = code.constraintLengths[static_cast<std::size_t>(i)] - 1;
+    const std::size_t k = code.k;
+    for (std::size_t i = 0; i < k; ++i) {
+        const int memory = code.constraintLengths[i] - 1;
         const std::uint32_t r = s & ((std::uint32_t{1} << memory) - 1);
         s >>= memory;
         // Input i takes bit k - 1 - i of u: input 0 the most significant.
         std::uint32_t b = (u >> (k - 1 - i)) & 1u;
-        if (code.recursive()) b ^= static_cast<std::uint32_t>(parity(static_cast<std::uint32_t>(code.feedback[static_cast<std::size_t>(i)]) & r));
-        x[static_cast<std::size_t>(i)] = r | (b << memory);
+        if (code.recursive()) b ^= parity(code.feedback[i] & r);
+        x[i] = r | (b << memory);
     }
     std::uint32_t y = 0;
-    for (int j = 0; j < code.n; ++j) {
+    for (std::size_t j = 0; j < code.n; ++j) {
         std::uint32_t bit = 0;
-        for (int i = 0; i < k; ++i) {
-            const auto g = static_cast<std::uint32_t>(code.generator[static_cast<std::size_t>(i + j * k)]);
-            bit ^= static_cast<std::uint32_t>(parity(x[static_cast<std::size_t>(i)] & g));
-        }
+        for (std::size_t i = 0; i < k; ++i) bit ^= parity(x[i] & code.generator[i + j * k]);
         y = 2 * y + bit;
     }
     std::uint32_t next = 0;
     int shift = 0;
-    for (int i = 0; i < k; ++i) {
-        next |= (x[static_cast<std::size_t>(i)] >> 1) << shift;
-        shift += code.constraintLengths[static_cast<std::size_t>(i)] - 1;
+    for (std::size_t i = 0; i < k; ++i) {
+        next |= (x[i] >> 1) << shift;
+        shift += code.constraintLengths[i] - 1;
     }
     return {next, y};
 }
@@ -74,7 +71,7 @@ yxArray_tag* buildTrellis(const GeneratorCode& code) {
     double* next = yxGetPr(nextStates);
     double* out = yxGetPr(outputs);
 
-    std::vector<std::uint32_t> registers(static_cast<std::size_t>(code.k));
+    std::vector<std::uint32_t> registers(code.k);
     for (std::uint32_t s = 0; s < numStates; ++s) {
         for (std::uint32_t u = 0; u < numInputs; ++u) {
             const Transition t = step(code, s, u, registers);

@@ -13,18 +13,18 @@ int GeneratorCode::totalMemory() const {
 GeneratorCode readGeneratorCode(const yxArray_tag* lengths, const yxArray_tag* generator,
                                 const yxArray_tag* feedback) {
     GeneratorCode code;
-    code.k = static_cast<int>(yxGetM(generator));
-    code.n = static_cast<int>(yxGetN(generator));
+    code.k = yxGetM(generator);
+    code.n = yxGetN(generator);
+    auto polynomial = [](double octalDigits) {
+        return static_cast<std::uint32_t>(fn::octal::octalToDecimal(static_cast<std::int32_t>(octalDigits)));
+    };
     const double* l = yxGetPr(lengths);
-    for (int i = 0; i < code.k; ++i) code.constraintLengths.push_back(static_cast<int>(l[i]));
+    for (std::size_t i = 0; i < code.k; ++i) code.constraintLengths.push_back(static_cast<int>(l[i]));
     const double* g = yxGetPr(generator);
-    const std::size_t entries = static_cast<std::size_t>(code.k) * static_cast<std::size_t>(code.n);
-    for (std::size_t e = 0; e < entries; ++e)
-        code.generator.push_back(fn::octal::octalToDecimal(static_cast<std::int32_t>(g[e])));
+    for (std::size_t e = 0; e < code.k * code.n; ++e) code.generator.push_back(polynomial(g[e]));
     if (feedback) {
         const double* f = yxGetPr(feedback);
-        for (int i = 0; i < code.k; ++i)
-            code.feedback.push_back(fn::octal::octalToDecimal(static_cast<std::int32_t>(f[i])));
+        for (std::size_t i = 0; i < code.k; ++i) code.feedback.push_back(polynomial(f[i]));
     }
     return code;
 }

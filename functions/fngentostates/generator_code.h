@@ -11,13 +11,13 @@
 namespace fngentostates {
 
 struct GeneratorCode {
-    int k = 0;                            // inputs: rows of the generator matrix
-    int n = 0;                            // outputs: its columns
-    std::vector<int> constraintLengths;   // L_i, 1..30
-    std::vector<std::int32_t> generator;  // G(i, j) at i + j*k, L_i-bit masks
-    std::vector<std::int32_t> feedback;   // F_i, empty without feedback
+    std::size_t k = 0;                     // inputs: rows of the generator matrix
+    std::size_t n = 0;                     // outputs: its columns
+    std::vector<int> constraintLengths;    // L_i, 1..30
+    std::vector<std::uint32_t> generator;  // G(i, j) at i + j*k, L_i-bit masks
+    std::vector<std::uint32_t> feedback;   // F_i, empty without feedback
     bool recursive() const { return !feedback.empty(); }
-    int totalMemory() const;              // sum of L_i - k
+    int totalMemory() const;               // sum of L_i - k
 };
 
 // Reads checked arguments (constraint lengths, generator, optional feedback).
