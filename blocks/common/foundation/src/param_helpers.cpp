@@ -1,0 +1,55 @@
+#include "foundation/param_helpers.h"
+
+#include <cmath>
+#include <limits>
+
+#include "callbackbridge/bs.h"
+#include "libyx/yx.h"
+#include "velshared/velshared.h"
+
+std::int32_t truncateDialogValue(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    if (value <= lo) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (value >= hi) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(value);  // truncates toward zero
+}
+
+std::int32_t readIntDialogParam(SysObjAdaptorSFun* block, int index) {
+    const yxArray_tag* value = sysobj::bsGetSFcnParam(block, index);
+    if (value == nullptr) {
+        return 0;
+    }
+    return truncateDialogValue(yxGetScalar(value));
+}
+
+int sumParamValues(SysObjAdaptorSFun*, VELSimCommon::dspParam& param) {
+    // Summed in 64 bits; a sum beyond the 32-bit range saturates.
+    std::int64_t sum = 0;
+    for (int i = 0; i < param.getNumberOfElements(); ++i) {
+        sum += truncateDialogValue(param.getRealValueAsDouble(i));
+    }
+    if (sum > std::numeric_limits<int>::max()) {
+        return std::numeric_limits<int>::max();
+    }
+    if (sum < std::numeric_limits<int>::min()) {
+        return std::numeric_limits<int>::min();
+    }
+    return static_cast<int>(sum);
+}
+
+int sumDialogParamValues(SysObjAdaptorSFun* block, int paramIndex) {
+    VELSimCommon::dspParam param(block, paramIndex, "");
+    return sumParamValues(block, param);
+}
+
+bool isParam9NonZero(SysObjAdaptorSFun* block) {
+    return readIntDialogParam(block, 9) != 0;
+}

@@ -1,0 +1,25 @@
+#include "foundation/port_helpers.h"
+
+#include "callbackbridge/bs.h"
+
+int setInputPortDims(SysObjAdaptorSFun* block, int port, int numDims, int rows, int cols) {
+    if (numDims == 1) {
+        return sysobj::bsSetInputPortVectorDimension(block, port, rows);
+    }
+    return sysobj::bsSetInputPortMatrixDimensions(block, port, rows, cols);
+}
+
+int setOutputPortDims(SysObjAdaptorSFun* block, int port, int numDims, int rows, int cols) {
+    if (numDims == 1) {
+        return sysobj::bsSetOutputPortVectorDimension(block, port, rows);
+    }
+    return sysobj::bsSetOutputPortMatrixDimensions(block, port, rows, cols);
+}
+
+bool isInputPortVarSize(SysObjAdaptorSFun* block, int port) {
+    return sysobj::bsGetInputPortDimensionsMode(block, port) == VARIABLE_DIMS_MODE;
+}
+
+bool isOutputPortVarSize(SysObjAdaptorSFun* block, int port) {
+    return sysobj::bsGetOutputPortDimensionsMode(block, port) == VARIABLE_DIMS_MODE;
+}
