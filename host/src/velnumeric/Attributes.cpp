@@ -25,8 +25,8 @@ void LogState::init(const numformat::FixptFormat& rawFormat, bool rawUsable, boo
 void LogState::reset()
 {
     record_ = FixptLogRecord{};
-    rawMin_ = ~(static_cast<__int128>(1) << 127);
-    rawMax_ = static_cast<__int128>(1) << 127;
+    rawMin_ = static_cast<__int128>(~(static_cast<unsigned __int128>(1) << 127));
+    rawMax_ = static_cast<__int128>(static_cast<unsigned __int128>(1) << 127);
     anyDouble_ = false;
 }
 

@@ -56,8 +56,8 @@ public:
 
 private:
     FixptLogRecord record_;
-    __int128 rawMin_ = ~(static_cast<__int128>(1) << 127);
-    __int128 rawMax_ = static_cast<__int128>(1) << 127;
+    __int128 rawMin_ = static_cast<__int128>(~(static_cast<unsigned __int128>(1) << 127));
+    __int128 rawMax_ = static_cast<__int128>(static_cast<unsigned __int128>(1) << 127);
     numformat::FixptFormat rawFormat_;
     bool rawUsable_ = false;
     bool trackRange_ = true;
