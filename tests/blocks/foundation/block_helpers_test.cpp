@@ -1,0 +1,146 @@
+// Work-vector, port, parameter and sample-time helpers on a block record.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "block_fixture.h"
+#include "callbackbridge/bs.h"
+#include "foundation/dwork_helpers.h"
+#include "foundation/param_helpers.h"
+#include "foundation/port_helpers.h"
+#include "velshared/params.h"
+
+extern "C" void mdlInitializeSampleTimes(SysObjAdaptorSFun* block);
+
+namespace {
+
+using sysobj::host::Phase;
+
+TEST(ConfigureDWork, RegistersEverythingUnderItsName) {
+    BlockFixture f;
+    ASSERT_TRUE(sysobj::bsSetNumDWork(f.block(), 2));
+    configureDWork(f.block(), "tbState", 1, 24, 0, 7, 1);
+    const auto& d = f.record().dworks[1];
+    EXPECT_EQ(d.name, "tbState");
+    EXPECT_EQ(d.width, 24);
+    EXPECT_EQ(d.complexity, 0);
+    EXPECT_EQ(d.dataType, 7);
+    EXPECT_EQ(d.usage, 1);
+    EXPECT_EQ(d.orvIdentifier, "tbState");
+    EXPECT_EQ(d.orvTypeQualifier, "");
+    EXPECT_EQ(d.orvStorageClass, 0);
+    EXPECT_TRUE(f.messageIds().empty());
+}
+
+// A work vector of `width` doubles (complex when asked) over a buffer of
+// `bufferDoubles` doubles filled with 1.0.
+void prepareDWork(BlockFixture& f, int width, int complexity, int bufferDoubles) {
+    ASSERT_TRUE(sysobj::bsSetNumDWork(f.block(), 1));
+    configureDWork(f.block(), "w", 0, width, complexity, 0, 1);
+    auto& d = f.record().dworks[0];
+    d.buffer.resize(static_cast<std::size_t>(bufferDoubles) * sizeof(double));
+    auto* v = static_cast<double*>(d.buffer.data());
+    for (int i = 0; i < bufferDoubles; ++i) v[i] = 1.0;
+    f.record().phase = Phase::running;
+}
+
+std::vector<double> dworkDoubles(BlockFixture& f, int n) {
+    const auto* v = static_cast<const double*>(f.record().dworks[0].buffer.data());
+    return std::vector<double>(v, v + n);
+}
+
+TEST(ClearDoubleDWork, ComplexClearsBothHalvesOfEachElement) {
+    BlockFixture f;
+    prepareDWork(f, 3, 1, 7);
+    clearDoubleDWork(f.block(), 0);
+    EXPECT_EQ(dworkDoubles(f, 7), (std::vector<double>{0, 0, 0, 0, 0, 0, 1}));
+}
+
+TEST(ClearDoubleDWork, RealClearsWidthTimesEightBytes) {
+    BlockFixture f;
+    prepareDWork(f, 3, 0, 4);
+    clearDoubleDWork(f.block(), 0);
+    EXPECT_EQ(dworkDoubles(f, 4), (std::vector<double>{0, 0, 0, 1}));
+}
+
+TEST(ClearDoubleDWork, WidthZeroTouchesNothing) {
+    BlockFixture f;
+    prepareDWork(f, 0, 0, 2);
+    clearDoubleDWork(f.block(), 0);
+    EXPECT_EQ(dworkDoubles(f, 2), (std::vector<double>{1, 1}));
+}
+
+TEST(PortDims, OneDimensionSetsAVectorAndIgnoresColumns) {
+    BlockFixture f;
+    ASSERT_TRUE(sysobj::bsSetNumOutputPorts(f.block(), 2));
+    ASSERT_TRUE(sysobj::bsSetNumInputPorts(f.block(), 1));
+    f.record().phase = Phase::propagation;
+    EXPECT_EQ(setOutputPortDims(f.block(), 0, 1, 5, 7), 1);
+    EXPECT_EQ(f.record().outputs[0].dims, (std::vector<int>{5}));
+    EXPECT_EQ(setOutputPortDims(f.block(), 1, 2, 5, 7), 1);
+    EXPECT_EQ(f.record().outputs[1].dims, (std::vector<int>{5, 7}));
+    EXPECT_EQ(setInputPortDims(f.block(), 0, 2, 6, 1), 1);
+    EXPECT_EQ(f.record().inputs[0].dims, (std::vector<int>{6, 1}));
+    // A contradiction is refused and the host's 0 comes back.
+    EXPECT_EQ(setInputPortDims(f.block(), 0, 2, 4, 1), 0);
+}
+
+TEST(PortDims, VariableSizeOnlyForModeOne) {
+    BlockFixture f;
+    ASSERT_TRUE(sysobj::bsSetNumInputPorts(f.block(), 1));
+    ASSERT_TRUE(sysobj::bsSetNumOutputPorts(f.block(), 1));
+    for (int mode : {-1, 0, 1}) {
+        f.record().inputs[0].dimsMode = mode;
+        f.record().outputs[0].dimsMode = mode;
+        EXPECT_EQ(isInputPortVarSize(f.block(), 0), mode == 1) << mode;
+        EXPECT_EQ(isOutputPortVarSize(f.block(), 0), mode == 1) << mode;
+    }
+}
+
+TEST(SumParamValues, TruncatesEachElementTowardZero) {
+    struct Case {
+        const char* literal;
+        int sum;
+    };
+    const Case cases[] = {
+        {"[1 0 1 1]", 3}, {"[0.9 1.9]", 1}, {"[-1.5 2]", 1}, {"[]", 0}, {"[1; 1; 0; 1]", 3},
+        {"NaN", 0},       {"[3e9 3e9]", 2147483647},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.literal);
+        BlockFixture f;
+        f.setParam(13, c.literal);
+        EXPECT_EQ(sumDialogParamValues(f.block(), 13), c.sum);
+        VELSimCommon::dspParam view(f.block(), 13, "");
+        EXPECT_EQ(sumParamValues(f.block(), view), c.sum);
+    }
+}
+
+TEST(IsParam9NonZero, TruncatesBeforeComparing) {
+    const std::pair<const char*, bool> cases[] = {{"0", false}, {"0.5", false}, {"-1.2", true}, {"1", true}};
+    for (const auto& [literal, expected] : cases) {
+        BlockFixture f;
+        f.setParam(9, literal);
+        EXPECT_EQ(isParam9NonZero(f.block()), expected) << literal;
+    }
+}
+
+TEST(TruncateDialogValue, TowardZeroAndSaturating) {
+    EXPECT_EQ(truncateDialogValue(2.9), 2);
+    EXPECT_EQ(truncateDialogValue(-2.9), -2);
+    EXPECT_EQ(truncateDialogValue(1e12), 2147483647);
+    EXPECT_EQ(truncateDialogValue(-1e12), -2147483647 - 1);
+}
+
+TEST(InheritedSampleTime, PeriodMinusOneOffsetOne) {
+    BlockFixture f;
+    sysobj::bsSetNumSampleTimes(f.block(), 1);
+    mdlInitializeSampleTimes(f.block());
+    ASSERT_FALSE(f.record().rates.empty());
+    EXPECT_EQ(f.record().rates[0].period, -1.0);
+    EXPECT_EQ(f.record().rates[0].offset, 1.0);
+    EXPECT_EQ(f.record().inheritanceRule, 1);
+}
+
+}  // namespace

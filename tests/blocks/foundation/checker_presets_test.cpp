@@ -1,0 +1,117 @@
+// The ten checker presets: the rules each sets, and what they then accept.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "foundation/checker_presets.h"
+#include "libyx/literal.h"
+#include "libyx/yx.h"
+
+namespace {
+
+using VELSimCommon::dspParamCheckerID;
+using VELSimCommon::ProductPrefix;
+using Preset = std::function<dspParamCheckerID(ProductPrefix)>;
+
+struct PresetCase {
+    const char* name;
+    Preset preset;
+    int dimsRule;      // 0: not set
+    int valueRule;     // 0: not set
+    int relation;      // 0: not set
+};
+
+const PresetCase kPresets[] = {
+    {"initRealParamChecker", initRealParamChecker, 0, 0, 0},
+    {"initRealScalarChecker", initRealScalarChecker, 1, 0, 0},
+    {"initPositiveRealScalarChecker", initPositiveRealScalarChecker, 1, 0, 5},
+    {"initIntegerScalarChecker", initIntegerScalarChecker, 1, 1, 0},
+    {"initPositiveIntegerScalarChecker", initPositiveIntegerScalarChecker, 1, 1, 5},
+    {"initRealVectorChecker", initRealVectorChecker, 2, 0, 0},
+    {"initIntegerVectorChecker", initIntegerVectorChecker, 2, 1, 0},
+    {"initRealDims5Checker", initRealDims5Checker, 5, 0, 0},
+    {"initNonNegativeRealDims5Checker", initNonNegativeRealDims5Checker, 5, 0, 7},
+    {"initNonNegativeIntegerDims5Checker", initNonNegativeIntegerDims5Checker, 5, 1, 7},
+};
+
+TEST(CheckerPresets, EachSetsItsRulesWithTheirFlags) {
+    for (const PresetCase& c : kPresets) {
+        SCOPED_TRACE(c.name);
+        const dspParamCheckerID k = c.preset(ProductPrefix::comm);
+        EXPECT_EQ(k.prefix(), ProductPrefix::comm);
+        EXPECT_TRUE(k.complexityRuleIsSet);
+        EXPECT_EQ(k.complexityRule, 1);
+        EXPECT_TRUE(k.valueClassIsSet);
+        EXPECT_EQ(k.valueClass, 6);
+        EXPECT_EQ(k.dimsRuleIsSet, c.dimsRule != 0);
+        EXPECT_EQ(k.dimsRule, c.dimsRule);
+        EXPECT_EQ(k.valueRuleIsSet, c.valueRule != 0);
+        EXPECT_EQ(k.valueRule, c.valueRule);
+        EXPECT_EQ(k.relationIsSet, c.relation != 0);
+        EXPECT_EQ(k.relation, c.relation);
+        EXPECT_FALSE(k.sizeRuleIsSet);
+        EXPECT_FALSE(k.lowerBoundIsSet || k.upperBoundIsSet || k.lowerBoundDoubleIsSet || k.upperBoundDoubleIsSet);
+        if (c.relation != 0) {
+            EXPECT_EQ(k.boundKind, 0);
+            EXPECT_TRUE(k.boundSet);
+            EXPECT_TRUE(k.boundIsSet && k.boundDoubleIsSet);
+            EXPECT_EQ(k.bound, 0);
+            EXPECT_EQ(k.boundDouble, 0.0);
+        } else {
+            EXPECT_FALSE(k.boundSet || k.boundIsSet || k.boundDoubleIsSet);
+        }
+    }
+}
+
+TEST(CheckerPresets, FreshRunsAreIdentical) {
+    for (const PresetCase& c : kPresets) {
+        SCOPED_TRACE(c.name);
+        const dspParamCheckerID a = c.preset(ProductPrefix::comm);
+        const dspParamCheckerID b = c.preset(ProductPrefix::comm);
+        EXPECT_EQ(a.dimsRule, b.dimsRule);
+        EXPECT_EQ(a.valueRule, b.valueRule);
+        EXPECT_EQ(a.relation, b.relation);
+        EXPECT_EQ(a.boundDouble, b.boundDouble);
+        EXPECT_EQ(a.prefix(), b.prefix());
+    }
+}
+
+// What the presets accept, through the host's checker.
+struct AcceptCase {
+    Preset preset;
+    const char* literal;
+    bool accepted;
+};
+
+TEST(CheckerPresets, AcceptAndRejectThroughTheChecker) {
+    const AcceptCase cases[] = {
+        {initPositiveIntegerScalarChecker, "3", true},
+        {initPositiveIntegerScalarChecker, "0", false},
+        {initPositiveIntegerScalarChecker, "2.5", false},
+        {initPositiveIntegerScalarChecker, "[1 2]", false},
+        {initPositiveIntegerScalarChecker, "3+1i", false},
+        {initPositiveIntegerScalarChecker, "NaN", false},
+        {initPositiveRealScalarChecker, "0.25", true},
+        {initPositiveRealScalarChecker, "-0.25", false},
+        {initIntegerScalarChecker, "-4", true},
+        {initIntegerVectorChecker, "[1 0 1 1]", true},
+        {initIntegerVectorChecker, "[1 0; 1 1]", false},
+        {initIntegerVectorChecker, "[]", false},
+        {initNonNegativeIntegerDims5Checker, "[0 1; 2 3]", true},
+        {initNonNegativeIntegerDims5Checker, "[0 -1; 2 3]", false},
+        {initNonNegativeIntegerDims5Checker, "[0 0.5]", false},
+        {initNonNegativeRealDims5Checker, "[0 0.5]", true},
+        {initNonNegativeIntegerDims5Checker, "[]", false},
+        {initRealParamChecker, "[]", true},
+    };
+    for (const AcceptCase& c : cases) {
+        SCOPED_TRACE(c.literal);
+        yxArray_tag* value = yx::parseLiteral(c.literal);
+        const dspParamCheckerID k = c.preset(ProductPrefix::comm);
+        EXPECT_EQ(k.firstFailingRule(value).empty(), c.accepted);
+        yxDestroyArray(value);
+    }
+}
+
+}  // namespace
