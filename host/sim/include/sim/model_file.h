@@ -1,0 +1,58 @@
+// Model files: a model described in JSON, as `corvan run` reads it.
+//
+//   {
+//     "name": "demo",                          model name (optional, "model")
+//     "steps": 8,  or  "stopTime": 3.5,        exactly one of the two
+//     "solverMode": "single" | "multi" | "auto",            (optional)
+//     "proposalOrder": "inputsFirst" | "outputsFirst" | "defaultsFirst",
+//     "dataTypeOverride": 0,                                (optional)
+//     "blocks": [
+//       {"name": "src", "source": {"values": "[1 2 3 4]" | "file": "in.txt",
+//                                  "sampleTime": 1, "offset": 0, "frameSize": 2,
+//                                  "frameBased": false, "complex": false,
+//                                  "cyclic": false, "dataType": DATATYPE}},
+//       {"name": "k", "constant": {"value": "[1; 2]", "sampleTime": 1, "dataType": DATATYPE}},
+//       {"name": "g", "block": "deliverable", "parameters": ["2", "[1 0 1]", "'text'"]},
+//       {"name": "out", "sink": {"print": true, "file": "out.txt", "sampleTime": -1}}
+//     ],
+//     "connections": [{"from": "src", "to": "g"}, {"from": "g:0", "to": "out:0"}]
+//   }
+//
+// DATATYPE is "double", "single", "int8" ... "uint32", "boolean", or
+// {"signed": true, "wordLength": 16, "fractionLength": 15}. Dialog
+// parameters and values are host-array literals. Files named in the model
+// are found relative to the model file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/model.h"
+
+namespace sim {
+
+// A model file that cannot be used: names the file, the block and the field.
+class ModelFileError : public ModelError {
+public:
+    ModelFileError(const std::string& file, const std::string& block, const std::string& field, const std::string& what);
+    ~ModelFileError() override;
+};
+
+struct LoadedModel {
+    std::unique_ptr<Model> model;
+    std::int64_t steps = -1;     // when the file gives "steps"
+    double stopTime = -1.0;      // when it gives "stopTime"
+    std::vector<std::string> printedSinks;  // in file order
+
+    // Runs the steps (or up to the stop time); returns the steps run.
+    std::int64_t run();
+};
+
+// Reads and builds the model (nothing is run). Throws ModelFileError.
+LoadedModel loadModelFile(const std::string& path);
+// The same from text; fileName names it in errors, baseDir resolves files.
+LoadedModel parseModel(const std::string& text, const std::string& fileName, const std::string& baseDir);
+
+}  // namespace sim

@@ -1,0 +1,297 @@
+// Reading model files (JSON) into a model.
+#include "sim/model_file.h"
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "callbackbridge/host_services.h"
+#include "libyx/literal.h"
+
+namespace sim {
+
+using Json = nlohmann::json;
+
+ModelFileError::ModelFileError(const std::string& file, const std::string& block, const std::string& field,
+                               const std::string& what)
+    : ModelError(file + ": " + (block.empty() ? std::string() : "block '" + block + "', ") +
+                 (field.empty() ? std::string() : "field '" + field + "': ") + what) {}
+
+ModelFileError::~ModelFileError() = default;
+
+std::int64_t LoadedModel::run() {
+    return steps >= 0 ? model->run(steps) : model->runUntil(stopTime);
+}
+
+namespace {
+
+class Reader {
+public:
+    Reader(std::string file, std::string baseDir) : file_(std::move(file)), baseDir_(std::move(baseDir)) {}
+
+    [[noreturn]] void fail(const std::string& field, const std::string& what) const {
+        throw ModelFileError(file_, block_, field.empty() ? field : prefix_ + field, what);
+    }
+
+    void setBlock(const std::string& b) { block_ = b; }
+    // Fields read next are reported as "<prefix><field>" ("source.frameSize").
+    void setPrefix(const std::string& p) { prefix_ = p; }
+    const std::string& prefix() const { return prefix_; }
+
+    const Json& member(const Json& obj, const char* key) const {
+        const auto it = obj.find(key);
+        if (it == obj.end()) fail(key, "is missing");
+        return *it;
+    }
+
+    double number(const Json& obj, const char* key, double fallback) const {
+        const auto it = obj.find(key);
+        if (it == obj.end()) return fallback;
+        if (!it->is_number() || !std::isfinite(it->get<double>())) fail(key, "must be a finite number");
+        return it->get<double>();
+    }
+
+    int integer(const Json& obj, const char* key, int fallback, int lo, int hi) const {
+        const auto it = obj.find(key);
+        if (it == obj.end()) return fallback;
+        if (!it->is_number_integer() || it->get<long long>() < lo || it->get<long long>() > hi)
+            fail(key, "must be an integer from " + std::to_string(lo) + " to " + std::to_string(hi));
+        return static_cast<int>(it->get<long long>());
+    }
+
+    bool flag(const Json& obj, const char* key, bool fallback) const {
+        const auto it = obj.find(key);
+        if (it == obj.end()) return fallback;
+        if (!it->is_boolean()) fail(key, "must be true or false");
+        return it->get<bool>();
+    }
+
+    std::string text(const Json& obj, const char* key, const std::string& fallback) const {
+        const auto it = obj.find(key);
+        if (it == obj.end()) return fallback;
+        if (!it->is_string()) fail(key, "must be a string");
+        return it->get<std::string>();
+    }
+
+    ArrayPtr literal(const Json& value, const std::string& field) const {
+        std::string s;
+        if (value.is_string()) s = value.get<std::string>();
+        else if (value.is_number()) s = value.dump();
+        else fail(field, "must be a host-array literal (a string such as \"[1 2 3]\")");
+        try {
+            return ArrayPtr(yx::parseLiteral(s));
+        } catch (const std::exception& e) {
+            fail(field, e.what());
+        }
+    }
+
+    int dataType(const Json& obj, const char* key) {
+        const auto it = obj.find(key);
+        if (it == obj.end()) return 0;
+        if (it->is_string()) {
+            static const char* names[] = {"double", "single", "int8", "uint8", "int16", "uint16", "int32", "uint32", "boolean"};
+            for (int id = 0; id < 9; ++id)
+                if (it->get<std::string>() == names[id]) return id;
+            fail(key, "unknown data type '" + it->get<std::string>() + "'");
+        }
+        if (!it->is_object()) fail(key, "must be a type name or {\"signed\", \"wordLength\", \"fractionLength\"}");
+        prefix_ += std::string(key) + ".";
+        if (!it->contains("wordLength")) fail("wordLength", "is missing");
+        const bool isSigned = flag(*it, "signed", true);
+        const int wl = integer(*it, "wordLength", 0, 1, 128);
+        const int fl = integer(*it, "fractionLength", 0, -1024, 1024);
+        prefix_.resize(prefix_.size() - std::string(key).size() - 1);
+        if (fl == 0 && (wl == 8 || wl == 16 || wl == 32)) return (wl == 8 ? 2 : wl == 16 ? 4 : 6) + (isSigned ? 0 : 1);
+        return sysobj::host::registerFixptType(isSigned, wl, fl);
+    }
+
+    std::string path(const std::string& p) const {
+        const std::filesystem::path fp(p);
+        return fp.is_absolute() || baseDir_.empty() ? p : (std::filesystem::path(baseDir_) / fp).string();
+    }
+
+    void values(const ArrayPtr& a, SourceSpec& s, const std::string& field) const {
+        if (!yxIsNumeric(a.get()) && !yxIsLogical(a.get())) fail(field, "must be numeric");
+        const std::size_t n = yxGetNumberOfElements(a.get());
+        s.complex = s.complex || yxIsComplex(a.get());
+        for (std::size_t i = 0; i < n; ++i) {
+            s.re.push_back(yxGetRealElementAsDouble(a.get(), i));
+            s.im.push_back(yxGetImagElementAsDouble(a.get(), i));
+        }
+    }
+
+private:
+    std::string file_;
+    std::string baseDir_;
+    std::string block_;
+    std::string prefix_;
+};
+
+std::pair<std::string, int> endpoint(const Reader& r, const Json& c, const char* key) {
+    const Json& v = r.member(c, key);
+    if (!v.is_string() || v.get<std::string>().empty()) r.fail(key, "must be \"block\" or \"block:port\"");
+    const std::string s = v.get<std::string>();
+    const auto colon = s.rfind(':');
+    if (colon == std::string::npos) return {s, 0};
+    const std::string port = s.substr(colon + 1);
+    if (port.empty() || port.size() > 4 || port.find_first_not_of("0123456789") != std::string::npos)
+        r.fail(key, "'" + port + "' is not a port number");
+    return {s.substr(0, colon), std::stoi(port)};
+}
+
+void addSource(Reader& r, Model& m, const std::string& name, const Json& spec, bool constant) {
+    const char* field = constant ? "constant" : "source";
+    if (!spec.is_object()) r.fail(field, "must be an object");
+    r.setPrefix(std::string(field) + ".");
+    SourceSpec s;
+    s.complex = r.flag(spec, "complex", false);
+    if (constant) {
+        r.values(r.literal(r.member(spec, "value"), "value"), s, "value");
+        s.constant = true;
+        s.frameSize = static_cast<int>(s.re.size());
+        if (s.frameSize < 1) r.fail("value", "must not be empty");
+        s.frameBased = false;
+    } else {
+        const bool hasValues = spec.contains("values"), hasFile = spec.contains("file");
+        if (hasValues == hasFile) r.fail("values", "give exactly one of \"values\" and \"file\"");
+        if (hasValues) {
+            r.values(r.literal(spec["values"], "values"), s, "values");
+        } else {
+            try {
+                SourceSpec f = SourceSpec::fromFile(r.path(r.text(spec, "file", "")), s.complex);
+                s.re = std::move(f.re);
+                s.im = f.complex ? std::move(f.im) : std::vector<double>(s.re.size(), 0.0);
+            } catch (const std::exception& e) {
+                r.fail("file", e.what());
+            }
+        }
+        s.frameSize = r.integer(spec, "frameSize", 1, 1, 1 << 24);
+        s.frameBased = r.flag(spec, "frameBased", false);
+        s.cyclic = r.flag(spec, "cyclic", false);
+    }
+    if (!s.complex) s.im.clear();
+    s.period = r.number(spec, "sampleTime", 1.0);
+    s.offset = r.number(spec, "offset", 0.0);
+    s.dataType = r.dataType(spec, "dataType");
+    if (!(s.period > 0.0)) r.fail("sampleTime", "must be positive");
+    if (s.offset < 0.0 || s.offset >= s.period) r.fail("offset", "must lie in [0, sampleTime)");
+    r.setPrefix("");
+    try {
+        m.addSource(name, s);
+    } catch (const ModelError& e) {
+        r.fail(field, e.what());
+    }
+}
+
+}  // namespace
+
+LoadedModel parseModel(const std::string& text, const std::string& fileName, const std::string& baseDir) {
+    Reader r(fileName, baseDir);
+    Json doc;
+    try {
+        doc = Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        r.fail("", std::string("not valid JSON: ") + e.what());
+    }
+    if (!doc.is_object()) r.fail("", "the model must be a JSON object");
+
+    LoadedModel out;
+    out.model = std::make_unique<Model>(r.text(doc, "name", "model"));
+    Model& m = *out.model;
+    const bool hasSteps = doc.contains("steps"), hasStop = doc.contains("stopTime");
+    if (hasSteps == hasStop) r.fail("steps", "give exactly one of \"steps\" and \"stopTime\"");
+    if (hasSteps) out.steps = r.integer(doc, "steps", 0, 0, 1000000000);
+    if (hasStop) {
+        out.stopTime = r.number(doc, "stopTime", 0.0);
+        if (out.stopTime < 0.0) r.fail("stopTime", "must not be negative");
+    }
+    const std::string solver = r.text(doc, "solverMode", "auto");
+    if (solver == "auto") m.settings().solverMode = 0;
+    else if (solver == "single") m.settings().solverMode = 1;
+    else if (solver == "multi") m.settings().solverMode = 2;
+    else r.fail("solverMode", "must be \"auto\", \"single\" or \"multi\"");
+    const std::string order = r.text(doc, "proposalOrder", "inputsFirst");
+    if (order == "inputsFirst") m.setProposalOrder(ProposalOrder::inputsFirst);
+    else if (order == "outputsFirst") m.setProposalOrder(ProposalOrder::outputsFirst);
+    else if (order == "defaultsFirst") m.setProposalOrder(ProposalOrder::defaultsFirst);
+    else r.fail("proposalOrder", "must be \"inputsFirst\", \"outputsFirst\" or \"defaultsFirst\"");
+    m.settings().dataTypeOverride = r.integer(doc, "dataTypeOverride", 0, 0, 3);
+
+    const Json& blocks = r.member(doc, "blocks");
+    if (!blocks.is_array() || blocks.empty()) r.fail("blocks", "must be a non-empty list");
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Json& b = blocks[i];
+        r.setBlock("#" + std::to_string(i + 1));
+        if (!b.is_object()) r.fail("", "must be an object");
+        const std::string name = r.text(b, "name", "");
+        if (name.empty()) r.fail("name", "is missing or empty");
+        if (m.hasBlock(name)) r.fail("name", "'" + name + "' names two blocks");
+        r.setBlock(name);
+        const int kinds = b.contains("block") + b.contains("source") + b.contains("constant") + b.contains("sink");
+        if (kinds != 1) r.fail("block", "give exactly one of \"block\", \"source\", \"constant\" and \"sink\"");
+        if (b.contains("source")) {
+            addSource(r, m, name, b["source"], false);
+        } else if (b.contains("constant")) {
+            addSource(r, m, name, b["constant"], true);
+        } else if (b.contains("sink")) {
+            const Json& s = b["sink"];
+            if (!s.is_object()) r.fail("sink", "must be an object");
+            SinkSpec spec;
+            r.setPrefix("sink.");
+            spec.period = r.number(s, "sampleTime", -1.0);
+            if (spec.period != -1.0 && !(spec.period > 0.0)) r.fail("sampleTime", "must be positive or -1");
+            if (s.contains("file")) spec.path = r.path(r.text(s, "file", ""));
+            const bool print = r.flag(s, "print", spec.path.empty());
+            r.setPrefix("");
+            m.addSink(name, spec);
+            if (print) out.printedSinks.push_back(name);
+        } else {
+            const std::string deliverable = r.text(b, "block", "");
+            std::vector<ArrayPtr> params;
+            if (b.contains("parameters")) {
+                const Json& p = b["parameters"];
+                if (!p.is_array()) r.fail("parameters", "must be a list of host-array literals");
+                for (std::size_t k = 0; k < p.size(); ++k)
+                    params.push_back(r.literal(p[k], "parameters[" + std::to_string(k) + "]"));
+            }
+            try {
+                m.addBlock(name, deliverable, std::move(params));
+            } catch (const ModelError& e) {
+                r.fail("block", e.what());
+            }
+        }
+    }
+    r.setBlock("");
+    if (doc.contains("connections")) {
+        const Json& cs = doc["connections"];
+        if (!cs.is_array()) r.fail("connections", "must be a list");
+        for (std::size_t i = 0; i < cs.size(); ++i) {
+            const Json& c = cs[i];
+            const std::string field = "connections[" + std::to_string(i) + "]";
+            if (!c.is_object()) r.fail(field, "must be an object with \"from\" and \"to\"");
+            const auto [from, out_] = endpoint(r, c, "from");
+            const auto [to, in] = endpoint(r, c, "to");
+            for (const std::string& n : {from, to})
+                if (!m.hasBlock(n)) r.fail(field, "there is no block named '" + n + "'");
+            try {
+                m.connect(from, out_, to, in);
+            } catch (const ModelError& e) {
+                r.fail(field, e.what());
+            }
+        }
+    }
+    return out;
+}
+
+LoadedModel loadModelFile(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw ModelFileError(path, "", "", "cannot open the file");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string dir = std::filesystem::path(path).parent_path().string();
+    return parseModel(ss.str(), path, dir);
+}
+
+}  // namespace sim
