@@ -1,6 +1,7 @@
 #include "shift_register.h"
 
 #include <array>
+#include <unordered_map>
 
 namespace fnregformconv {
 
@@ -46,17 +47,22 @@ std::uint32_t ShiftRegister::maskOfSteps(std::uint64_t steps) const {
     return state;
 }
 
-std::optional<std::uint64_t> ShiftRegister::searchShift(std::uint32_t mask) const {
-    const std::uint64_t end = std::uint64_t{1} << cells_;  // search indices below 2^(L-1)
-    const std::uint64_t length = static_cast<std::uint64_t>(cells_) + 1;
+std::uint32_t ShiftRegister::stepBack(std::uint32_t state) const {
+    // The cell that left the register is where the top cell now differs
+    // from 0, since p_(L-1) put it there.
+    const std::uint32_t out = (state >> (cells_ - 1)) & 1u;
+    return ((state ^ ((0u - out) & (taps_ >> 1))) << 1) | out;
+}
+
+std::optional<std::uint64_t> ShiftRegister::stepsByWalking(std::uint32_t mask, std::uint64_t maxSteps) const {
     std::uint32_t state = 1u;
     // Brent's cycle test: once the state comes back to a saved one, every
     // state still to come has been compared already.
     std::uint32_t saved = state;
     std::uint64_t sinceSaved = 0, period = 1;
-    for (std::uint64_t r = length; r < end; ++r) {
+    for (std::uint64_t t = 1; t <= maxSteps; ++t) {
         state = step(state);
-        if (state == mask) return r - 1;
+        if (state == mask) return t;
         if (state == saved) return std::nullopt;
         if (++sinceSaved == period) {
             saved = state;
@@ -65,6 +71,54 @@ std::optional<std::uint64_t> ShiftRegister::searchShift(std::uint32_t mask) cons
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::uint64_t> ShiftRegister::stepsByBabyGiant(std::uint32_t mask, std::uint64_t maxSteps) const {
+    // t = i*m + j: the states of j < m steps in a table, then the mask taken
+    // back m steps at a time until it meets the table. The first meeting
+    // gives the fewest steps, so a whole period of 2^31 costs about 2^16.
+    std::uint64_t m = 1;
+    while (m * m <= maxSteps) ++m;
+    std::unordered_map<std::uint32_t, std::uint64_t> baby;
+    baby.reserve(static_cast<std::size_t>(m));
+    std::uint32_t state = 1u;
+    for (std::uint64_t j = 0; j < m; ++j) {
+        baby.emplace(state, j);  // keeps the fewest steps of a repeated state
+        state = step(state);
+    }
+    LinearMap back;
+    back.size = cells_;
+    for (int i = 0; i < cells_; ++i) back.images[static_cast<std::size_t>(i)] = stepBack(std::uint32_t{1} << i);
+    LinearMap giant;  // m steps back
+    giant.size = cells_;
+    for (int i = 0; i < cells_; ++i) giant.images[static_cast<std::size_t>(i)] = std::uint32_t{1} << i;
+    for (std::uint64_t e = m; e != 0; e >>= 1) {
+        if (e & 1u) giant = back.after(giant);
+        back = back.after(back);
+    }
+    std::uint32_t target = mask;
+    for (std::uint64_t i = 0; i * m <= maxSteps; ++i) {
+        const auto hit = baby.find(target);
+        if (hit != baby.end()) {
+            const std::uint64_t t = i * m + hit->second;
+            if (t > maxSteps) return std::nullopt;
+            if (t >= 1) return t;
+        }
+        target = giant.apply(target);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::uint64_t> ShiftRegister::searchShift(std::uint32_t mask) const {
+    // Shifts L - 1 .. 2^(L-1) - 2 are 1 .. 2^(L-1) - L steps from the start
+    // state, whose shift is L - 2.
+    const std::uint64_t searchEnd = std::uint64_t{1} << cells_;
+    const std::uint64_t firstShift = static_cast<std::uint64_t>(cells_);
+    if (searchEnd < firstShift + 2) return std::nullopt;
+    const std::uint64_t maxSteps = searchEnd - 2 - (firstShift - 1);
+    const auto steps = invertible() ? stepsByBabyGiant(mask, maxSteps) : stepsByWalking(mask, maxSteps);
+    if (!steps) return std::nullopt;
+    return *steps + firstShift - 1;
 }
 
 }  // namespace fnregformconv

@@ -1,5 +1,7 @@
 // fnregformconv: the worked examples, the m-sequence property of the masks
 // against a register stepped here, round trips, and the refused arguments.
+#include <algorithm>
+#include <map>
 #include <set>
 
 #include "fn_test_support.h"
@@ -105,12 +107,33 @@ TEST(Fnregformconv, LargeShiftsWrapAroundThePeriod) {
     EXPECT_EQ(maskOf("[1 0 0 1 1]", "4503599627370502"), maskOf("[1 0 0 1 1]", "7"));
 }
 
+// Whatever the polynomial (also those whose register loses its state, with
+// the lowest coefficient 0), a mask found for a shift leads back to a shift
+// with the same mask, and that shift is the first one that has it.
+TEST(Fnregformconv, RoundTripsForAnyPolynomial) {
+    const std::vector<std::vector<int>> polys = {
+        {1, 1, 0, 1, 0}, {1, 0, 1, 1, 0, 0}, {1, 1, 1, 1, 1}, {1, 0, 0, 0, 1}, {1, 1, 0, 0, 1, 1}, {0, 0, 1},
+    };
+    for (const auto& poly : polys) {
+        const std::string p = literalOf(poly);
+        const int searchEnd = 1 << (poly.size() - 1);
+        std::map<std::vector<int>, int> firstShift;
+        for (int s = 0; s <= searchEnd - 2; ++s) {
+            const auto mask = maskOf(p, std::to_string(s));
+            firstShift.emplace(mask, s);
+            const int ones = static_cast<int>(std::count(mask.begin(), mask.end(), 1));
+            if (ones == 1) continue;  // answered from the position of the one
+            EXPECT_EQ(shiftOf(p, mask), double(firstShift[mask])) << p << " shift " << s;
+        }
+    }
+}
+
 TEST(Fnregformconv, LongestRegister) {
     // 32 coefficients: x^31 + x^3 + 1, a register of 31 cells.
     std::vector<int> poly(32, 0);
     poly[0] = poly[28] = poly[31] = 1;
     const std::string p = literalOf(poly);
-    for (const char* s : {"0", "30", "31", "100", "5000"}) {
+    for (const char* s : {"0", "30", "31", "100", "5000", "2147483646", "1234567890"}) {
         const auto mask = maskOf(p, s);
         ASSERT_EQ(mask.size(), 31u);
         EXPECT_EQ(shiftOf(p, mask), std::stod(s)) << s;
