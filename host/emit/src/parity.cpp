@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -32,14 +33,14 @@ StorageCopy::StorageCopy(const BlockStorage& src)
     copyList(src.outputs, view_.outputs);
     copyList(src.dworks, view_.dworks);
     copyList(src.params, view_.params);
-    auto copyDims = [&](const std::vector<int32_t*>& in, std::vector<int32_t*>& out) {
-        for (int32_t* d : in) {
-            if (!d) {
-                out.push_back(nullptr);
+    auto copyDims = [&](const std::vector<BlockStorage::Dims>& in, std::vector<BlockStorage::Dims>& out) {
+        for (const BlockStorage::Dims& d : in) {
+            if (!d.data || d.count <= 0) {
+                out.push_back({});
                 continue;
             }
-            dims_.emplace_back(d, d + kDimsPerPort);
-            out.push_back(dims_.back().data());
+            dims_.emplace_back(d.data, d.data + d.count);
+            out.push_back({dims_.back().data(), d.count});
         }
     };
     dims_.reserve(src.inputDims.size() + src.outputDims.size());
@@ -52,7 +53,9 @@ void StorageCopy::copyInputsFrom(const BlockStorage& src)
     for (size_t i = 0; i < view_.inputs.size() && i < src.inputs.size(); ++i)
         std::memcpy(view_.inputs[i].data, src.inputs[i].data, std::min(view_.inputs[i].bytes, src.inputs[i].bytes));
     for (size_t i = 0; i < view_.inputDims.size() && i < src.inputDims.size(); ++i)
-        if (view_.inputDims[i] && src.inputDims[i]) std::memcpy(view_.inputDims[i], src.inputDims[i], kDimsPerPort * sizeof(int32_t));
+        if (view_.inputDims[i].data && src.inputDims[i].data)
+            std::memcpy(view_.inputDims[i].data, src.inputDims[i].data,
+                        static_cast<size_t>(std::min(view_.inputDims[i].count, src.inputDims[i].count)) * sizeof(int32_t));
     for (size_t i = 0; i < view_.params.size() && i < src.params.size(); ++i)
         std::memcpy(view_.params[i].data, src.params[i].data, std::min(view_.params[i].bytes, src.params[i].bytes));
 }
@@ -109,8 +112,8 @@ void CompiledBlock::bind(const BlockStorage& s)
     std::vector<void*> slots;
     for (auto* list : {&s.inputs, &s.outputs, &s.dworks, &s.params})
         for (const Buffer& b : *list) slots.push_back(b.data);
-    for (int32_t* d : s.inputDims) slots.push_back(d);
-    for (int32_t* d : s.outputDims) slots.push_back(d);
+    for (const BlockStorage::Dims& d : s.inputDims) slots.push_back(d.data);
+    for (const BlockStorage::Dims& d : s.outputDims) slots.push_back(d.data);
     bind_(ctx_.data(), slots.data());
 }
 

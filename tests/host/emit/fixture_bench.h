@@ -75,8 +75,8 @@ public:
         fill(out, desc_.outputs, storage_.outputs, "y");
         fill(dw, desc_.dworks, storage_.dworks, "dw");
         fill(prm, desc_.params, storage_.params, "p");
-        storage_.inputDims.assign(in.size(), nullptr);
-        storage_.outputDims.assign(out.size(), nullptr);
+        storage_.inputDims.assign(in.size(), {});
+        storage_.outputDims.assign(out.size(), {});
     }
 
     static size_t elemBytes(const CG::ScalarType* e)

@@ -14,8 +14,6 @@
 
 namespace emit {
 
-constexpr int kDimsPerPort = 2;
-
 // One storage item of a block: its bytes, and the element type to read them.
 struct Buffer {
     std::string name;
@@ -29,9 +27,13 @@ struct Buffer {
 // description: the simulator or a test fills it).
 struct BlockStorage {
     std::vector<Buffer> inputs, outputs, dworks, params;
-    // current sizes of variable-size ports (kDimsPerPort entries each), null
-    // for fixed-size ports
-    std::vector<int32_t*> inputDims, outputDims;
+    // current sizes of each port (count entries; data null for a port
+    // whose current size the generated code does not see)
+    struct Dims {
+        int32_t* data = nullptr;
+        int count = 0;
+    };
+    std::vector<Dims> inputDims, outputDims;
 };
 
 // Owned copies of a storage (the generated code's own buffers).

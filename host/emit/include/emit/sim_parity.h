@@ -1,0 +1,53 @@
+// Parity of one block of a simulator model with its generated code.
+#pragma once
+
+#include <emit/parity.h>
+
+#include <memory>
+#include <string>
+
+namespace sim {
+class Model;
+}
+
+namespace emit {
+
+class SimParity {
+public:
+    // Initializes the model (mdlStart, mdlInitializeConditions), has the
+    // block generate its code, emits and compiles it, and binds it to copies
+    // of the block's storage taken now. Throws CG::GenError or
+    // std::runtime_error.
+    SimParity(sim::Model& model, const std::string& blockName);
+    ~SimParity();
+
+    const std::string& source() const { return source_; }
+    CompiledBlock& compiled() { return *compiled_; }
+    BlockStorage& generatedStorage() { return copy_->view(); }
+
+    // Runs the generated start and initialize functions on the copies and
+    // compares the work vectors with the simulation's (reported as step -1).
+    Difference checkInitialization();
+    // Runs up to `steps` base steps of the model and, after each, the
+    // generated output function with the block's task flags of that step
+    // (once with every hit task in single-tasking, once per task in
+    // multitasking), then compares outputs, work vectors, current output
+    // sizes, run-time errors and stop requests. The block's inputs are
+    // copied after the model's step.
+    Difference run(long steps);
+
+private:
+    sim::Model& model_;
+    std::string name_;
+    std::string source_;
+    std::unique_ptr<CompiledBlock> compiled_;
+    BlockStorage live_;
+    std::unique_ptr<StorageCopy> copy_;
+    bool hasOutputDims_ = false;
+};
+
+// Writes the generated C of every block of the model that generates code
+// into folder (one "<block>.c" per block); returns the files written.
+std::vector<std::string> emitModel(sim::Model& model, const std::string& folder);
+
+}  // namespace emit

@@ -1,0 +1,72 @@
+// The parity runner on a block the simulator runs: the test block "cgacc"
+// and its generator agree; a deliberate slip is reported where it happens.
+#include <emit/sim_parity.h>
+#include <libyx/yx.h>
+#include <sim/model.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<sim::ArrayPtr> params(double gain, int slip, int twoRates)
+{
+    std::vector<sim::ArrayPtr> v;
+    for (double x : {gain, static_cast<double>(slip), static_cast<double>(twoRates)}) v.emplace_back(yxCreateDoubleScalar(x));
+    return v;
+}
+
+// ramp source of frames of two samples -> cgacc -> sink
+void build(sim::Model& m, int slip, int twoRates)
+{
+    sim::SourceSpec s;
+    for (int i = 1; i <= 40; ++i) s.re.push_back(i);
+    s.frameSize = 2;
+    m.addSource("src", s);
+    m.addBlock("acc", "cgacc", params(2.0, slip, twoRates));
+    m.addSink("out");
+    m.connect("src", 0, "acc", 0);
+    m.connect("acc", 0, "out", 0);
+}
+
+TEST(EmitSimParity, GeneratedCodeMatchesTheSimulation)
+{
+    sim::Model m;
+    build(m, 0, 0);
+    emit::SimParity p(m, "acc");
+    EXPECT_NE(p.source().find("/* tests/host/emit/cgacc:"), std::string::npos);
+    EXPECT_FALSE(p.checkInitialization().found);
+    emit::Difference d = p.run(10);
+    EXPECT_FALSE(d.found) << d.describe();
+}
+
+TEST(EmitSimParity, ReportsTheSlipAtItsStepBufferAndElement)
+{
+    sim::Model m;
+    build(m, 1, 0);
+    emit::SimParity p(m, "acc");
+    EXPECT_FALSE(p.checkInitialization().found);
+    // element 1: acc 1, u 2, 4, 6 -> y 5, 13, 25: first above 20 in step 2
+    emit::Difference d = p.run(10);
+    ASSERT_TRUE(d.found);
+    EXPECT_EQ(d.step, 2);
+    EXPECT_EQ(d.buffer, "y0");
+    EXPECT_EQ(d.element, 1);
+    EXPECT_EQ(d.simValue, "25");
+    EXPECT_EQ(d.genValue, "26");
+}
+
+TEST(EmitSimParity, TaskSectionsFollowSingleAndMultitaskingSchedules)
+{
+    for (int mode : {1, 2}) {
+        sim::Model m;
+        m.settings().solverMode = mode;
+        build(m, 0, 1);
+        emit::SimParity p(m, "acc");
+        EXPECT_FALSE(p.checkInitialization().found);
+        emit::Difference d = p.run(9);
+        EXPECT_FALSE(d.found) << "solver mode " << mode << ": " << d.describe();
+        EXPECT_EQ(static_cast<int32_t*>(p.generatedStorage().dworks[1].data)[0], 5) << mode;  // steps 0, 2, 4, 6, 8
+    }
+}
+
+}  // namespace
