@@ -16,6 +16,7 @@ TEST(HostUtil, OverflowingRequestGivesNull) {
     const std::size_t max = std::numeric_limits<std::size_t>::max();
     EXPECT_EQ(utCalloc(max / 2 + 1, 2), nullptr);
     EXPECT_EQ(utCalloc(max, max), nullptr);
+    EXPECT_EQ(utCalloc(std::size_t{1} << 32, 1), nullptr);  // beyond what a block may take
 }
 
 TEST(HostUtil, ZeroSizedRequestAndNullFree) {

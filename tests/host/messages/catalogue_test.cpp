@@ -20,7 +20,7 @@ TEST(MessageCatalogue, HoldsEveryIdentifierOnceWithItsNamespaceCount) {
     EXPECT_EQ(perNamespace["dspshared:system"], 55);
     EXPECT_EQ(perNamespace["dsp:system"], 43);
     EXPECT_EQ(perNamespace["dspshared:systemmessagefragment"], 232);
-    EXPECT_EQ(perNamespace["velshared:system"], 6);
+    EXPECT_EQ(perNamespace["velshared:system"], 7);
     EXPECT_EQ(perNamespace["host:system"], 4);
 }
 

@@ -1,0 +1,27 @@
+// Errors, warnings and block memory.
+#pragma once
+
+#include <cstddef>
+
+#include "callbackbridge/types.h"
+#include "messages/BaseMsgID.h"
+
+namespace VELSimCommon {
+
+// Records the message as the block's error (identifier, arguments, text);
+// the caller returns at once.
+void dspError(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message);
+// Records a warning; the error status is unchanged.
+void dspWarning(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message);
+
+// Zero-filled memory. On failure (overflow, more than 2 GiB, or no memory)
+// null, with dspshared::system::memoryAllocationFailed recorded. A zero-sized
+// request gives a valid pointer.
+void* bnCalloc(SysObjAdaptorSFun* block, std::size_t count, std::size_t size);
+void* bnMalloc(SysObjAdaptorSFun* block, std::size_t bytes);  // zero-filled as well
+void bnFree(void* p);                                          // null is ignored
+
+// The block's generator uses the newer code-generation features; recorded only.
+void dspEnableORV33PlusCodeGen(SysObjAdaptorSFun* block);
+
+}  // namespace VELSimCommon

@@ -1,0 +1,68 @@
+// Dialog parameters: registration, popup and check-box validity, and the
+// dspParam view of one parameter.
+#pragma once
+
+#include "callbackbridge/types.h"
+#include "messages/BaseMsgID.h"
+
+namespace VELSimCommon {
+
+// Which message family a checker or parameter view belongs to: the filter
+// block uses dsp (0), the communications blocks comm (2).
+enum class ProductPrefix : int { dsp = 0, comm = 2 };
+
+// Declares n dialog parameters. False, with the host error
+// host::system::paramCountMismatch, when the host passes another count.
+// Does not run mdlCheckParameters.
+bool registerSFunctionParams(SysObjAdaptorSFun* block, int n);
+
+// True when parameter idx is a real, finite, integer-valued scalar in
+// [lo, hi]; otherwise reports velshared::system::popupParamInvalid.
+bool dspIsPopupParamValid(SysObjAdaptorSFun* block, int idx, int lo, int hi);
+// True when parameter idx is a real scalar equal to 0 or 1; otherwise
+// reports velshared::system::checkboxParamInvalid.
+bool dspIsCheckboxParamValid(SysObjAdaptorSFun* block, int idx);
+
+// A read-only view of one dialog parameter, read live from the host array.
+// Construction records an error (callers test bsGetErrorStatus) when the
+// parameter does not exist or is neither numeric nor logical; the view then
+// reads as an empty real array.
+class dspParam {
+public:
+    dspParam(SysObjAdaptorSFun* block, ProductPrefix prefix, int index, const resource_core::BaseMsgID& fragment);
+    dspParam(SysObjAdaptorSFun* block, int index, const char* name);
+    virtual ~dspParam();
+    dspParam(const dspParam&) = default;
+    dspParam& operator=(const dspParam&) = default;
+
+    int getNumberOfElements() const;   // saturated at INT_MAX
+    int getNumberOfRows() const;
+    int getNumberOfColumns() const;    // elements / rows (0 when empty)
+    int getNumberOfDimensions() const;
+    double getRealValueAsDouble(int i) const;  // 0.0 outside the array
+    double getImagValueAsDouble(int i) const;  // 0.0 for real arrays
+    bool isComplex() const;
+    bool isEmpty() const;
+    bool isScalar() const;
+    bool isFiniteValued() const;       // every element, both parts, finite
+    bool isValid() const { return valid_; }  // construction succeeded
+    // dspComputeBestPrecFracLength of the element (or component) of largest magnitude.
+    int getBestPrecisionFracLength(int wordLength, bool isSigned) const;
+
+    // The field name used in reports: the fragment's text or the plain name.
+    const std::string& fieldName() const { return fieldName_; }
+    ProductPrefix prefix() const { return prefix_; }
+    int index() const { return index_; }
+    const yxArray_tag* array() const;  // null when the view is not valid
+
+private:
+    void open(SysObjAdaptorSFun* block);
+
+    SysObjAdaptorSFun* block_;
+    ProductPrefix prefix_;
+    int index_;
+    std::string fieldName_;
+    bool valid_ = false;
+};
+
+}  // namespace VELSimCommon

@@ -1,0 +1,46 @@
+// Errors, warnings and block memory.
+#include <cstdlib>
+#include <limits>
+
+#include "callbackbridge/host_services.h"
+#include "messages/dspshared_system.h"
+#include "velshared/errors.h"
+
+namespace VELSimCommon {
+namespace {
+
+constexpr std::size_t kMaxBlockAllocation = std::size_t{1} << 31;
+
+sysobj::host::MessageRecord toRecord(const resource_core::BaseMsgID& message) {
+    sysobj::host::MessageRecord r;
+    r.id = message.identifier();
+    for (const auto& a : message.arguments()) r.args.push_back(resource_core::argumentText(a));
+    r.text = message.text();
+    return r;
+}
+
+}  // namespace
+
+void dspError(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message) {
+    if (block) sysobj::host::recordError(block, toRecord(message));
+}
+
+void dspWarning(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message) {
+    if (block) sysobj::host::recordWarning(block, toRecord(message));
+}
+
+void* bnCalloc(SysObjAdaptorSFun* block, std::size_t count, std::size_t size) {
+    void* p = nullptr;
+    const bool tooLarge = size != 0 && count > kMaxBlockAllocation / size;
+    if (!tooLarge) p = (count == 0 || size == 0) ? std::calloc(1, 1) : std::calloc(count, size);
+    if (!p) dspError(block, dspshared::system::memoryAllocationFailed());
+    return p;
+}
+
+void* bnMalloc(SysObjAdaptorSFun* block, std::size_t bytes) { return bnCalloc(block, bytes, 1); }
+
+void bnFree(void* p) { std::free(p); }
+
+void dspEnableORV33PlusCodeGen(SysObjAdaptorSFun*) {}
+
+}  // namespace VELSimCommon

@@ -1,0 +1,146 @@
+// Parameter registration, popup and check-box validity, dspParam views and
+// checker reports.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "callbackbridge/bs.h"
+#include "messages/dspshared_systemmessagefragment.h"
+#include "test_block.h"
+#include "velshared/checkers.h"
+
+using namespace VELSimCommon;
+using velshared_test::TestBlock;
+namespace frag = dspshared::systemmessagefragment;
+
+TEST(RegisterParams, CountMismatchIsAHostError) {
+    TestBlock ok({"1", "2"});
+    EXPECT_TRUE(registerSFunctionParams(ok, 2));
+    EXPECT_EQ(sysobj::bsGetNumSFcnParams(ok), 2);
+    EXPECT_EQ(sysobj::bsGetErrorStatus(ok), nullptr);
+
+    TestBlock bad({"1"});
+    EXPECT_FALSE(registerSFunctionParams(bad, 3));
+    ASSERT_EQ(bad.log().size(), 1u);
+    EXPECT_EQ(bad.log()[0].message.id, "host:system:paramCountMismatch");
+    EXPECT_EQ(bad.log()[0].message.args, (std::vector<std::string>{"3", "1"}));
+    EXPECT_NE(sysobj::bsGetErrorStatus(bad), nullptr);
+}
+
+TEST(PopupAndCheckbox, ValidityRules) {
+    struct Row {
+        const char* value;
+        int lo, hi;
+        bool popup;
+        bool checkbox;
+    } rows[] = {
+        {"1", 1, 3, true, true},      {"3", 1, 3, true, false},    {"0", 1, 3, false, true},
+        {"4", 1, 3, false, false},    {"-2", -2, 5, true, false},  {"2.5", 1, 3, false, false},
+        {"NaN", 1, 3, false, false},  {"Inf", 1, 3, false, false}, {"[]", 1, 3, false, false},
+        {"[1 2]", 1, 3, false, false}, {"1+1i", 1, 3, false, false}, {"true", 1, 3, true, true},
+        {"int8(2)", 1, 3, true, false}, {"'1'", 1, 3, false, false},
+    };
+    for (const Row& r : rows) {
+        TestBlock b({r.value});
+        EXPECT_EQ(dspIsPopupParamValid(b, 0, r.lo, r.hi), r.popup) << r.value;
+        EXPECT_EQ(b.lastId().empty(), r.popup) << r.value;
+        if (!r.popup) {
+            EXPECT_EQ(b.lastId(), "velshared:system:popupParamInvalid");
+        }
+        TestBlock c({r.value});
+        EXPECT_EQ(dspIsCheckboxParamValid(c, 0), r.checkbox) << r.value;
+        if (!r.checkbox) {
+            EXPECT_EQ(c.lastId(), "velshared:system:checkboxParamInvalid");
+        }
+    }
+    TestBlock none;
+    EXPECT_FALSE(dspIsPopupParamValid(none, 0, 1, 2));  // missing parameter: refused, no crash
+}
+
+TEST(DspParam, ReadsTheArrayLive) {
+    TestBlock b({"[1 2 3; 4 5 6]", "[1+2i -3]"});
+    const dspParam m(b, ProductPrefix::comm, 0, frag::mapBlkSosMatrix());
+    ASSERT_TRUE(m.isValid());
+    EXPECT_EQ(m.getNumberOfElements(), 6);
+    EXPECT_EQ(m.getNumberOfRows(), 2);
+    EXPECT_EQ(m.getNumberOfColumns(), 3);
+    EXPECT_EQ(m.getRealValueAsDouble(1), 4.0);  // column-major
+    EXPECT_EQ(m.getRealValueAsDouble(6), 0.0);  // outside: 0, no read beyond the array
+    EXPECT_EQ(m.getRealValueAsDouble(-1), 0.0);
+    EXPECT_FALSE(m.isComplex());
+    EXPECT_FALSE(m.isScalar());
+    EXPECT_EQ(m.fieldName(), "SOS matrix");
+
+    const dspParam c(b, ProductPrefix::dsp, 1, frag::mapBlkNumeratorCoefficients());
+    EXPECT_TRUE(c.isComplex());
+    EXPECT_EQ(c.getImagValueAsDouble(0), 2.0);
+    EXPECT_EQ(c.getImagValueAsDouble(1), 0.0);
+    EXPECT_TRUE(c.isFiniteValued());
+    EXPECT_EQ(c.getBestPrecisionFracLength(16, true), 15 - 2);  // largest magnitude -3
+
+    b.setParam(0, "[Inf 0]");  // a tuned value is seen without a new view
+    EXPECT_EQ(m.getNumberOfElements(), 2);
+    EXPECT_FALSE(m.isFiniteValued());
+    b.setParam(0, "[]");
+    EXPECT_TRUE(m.isEmpty());
+    EXPECT_EQ(m.getNumberOfColumns(), 0);
+    EXPECT_TRUE(b.log().empty());
+}
+
+TEST(DspParam, NonNumericValueIsReportedAtConstruction) {
+    TestBlock b({"'abc'"});
+    const dspParam p(b, 0, "Channel coefficients");
+    EXPECT_FALSE(p.isValid());
+    EXPECT_EQ(p.getNumberOfElements(), 0);
+    ASSERT_EQ(b.log().size(), 1u);
+    EXPECT_EQ(b.log()[0].message.id, "velshared:system:paramCheckFailed");
+    EXPECT_EQ(b.log()[0].message.args[0], "Channel coefficients");
+}
+
+TEST(CheckerReport, ModeZeroNamesTheFieldAndTheRule) {
+    TestBlock b({"[1 2]"});
+    dspParamCheckerID k(ProductPrefix::comm);
+    k.setDimsRule(1);
+    EXPECT_FALSE(k.check(b, 0, frag::mapBlkPunctureVector(), PARAM_ERROR_REPORT, 0));
+    ASSERT_EQ(b.log().size(), 1u);
+    EXPECT_EQ(b.log()[0].message.id, "velshared:system:paramCheckFailed");
+    EXPECT_EQ(b.log()[0].message.text, "Puncture vector: the value must be a scalar.");
+    EXPECT_FALSE(k.check(b, 0, frag::mapBlkPunctureVector(), 1, 0));  // silent
+    EXPECT_EQ(b.log().size(), 1u);
+    EXPECT_FALSE(k.check(b, 5, frag::mapBlkPunctureVector(), 1, 0));  // missing parameter, silent
+    EXPECT_EQ(b.log().size(), 1u);
+}
+
+TEST(CheckerPresets, WordFractionAndIntegerCheckers) {
+    const dspParamCheckerID wl = dspGetWordLengthChecker(ProductPrefix::dsp, 2, 128);
+    EXPECT_EQ(wl.prefix(), ProductPrefix::dsp);
+    EXPECT_TRUE(wl.relationIsSet && wl.relation == 9 && wl.boundSet && wl.boundKind == 0);
+    EXPECT_EQ(wl.lowerBound, 2);
+    EXPECT_EQ(wl.upperBoundDouble, 128.0);
+    const dspParamCheckerID fl = dspGetFracLengthChecker(ProductPrefix::comm);
+    dspParamCheckerID fsk = dspGetIntegerValuedScalarChecker(ProductPrefix::comm);
+    fsk.setRelation(7);
+    fsk.setBound(1);
+    struct Row {
+        const char* value;
+        bool wl, fl, fsk;
+    } rows[] = {
+        {"2", true, true, true},        {"128", true, true, true},   {"1", false, true, true},
+        {"129", false, true, true},     {"-3", false, true, false},  {"0", false, true, false},
+        {"2.5", false, false, false},   {"Inf", false, false, false}, {"[2 3]", false, false, false},
+        {"2+1i", false, false, false},  {"[]", false, false, false},
+    };
+    for (const Row& r : rows) {
+        TestBlock b({r.value});
+        EXPECT_EQ(wl.check(b, 0, frag::mapBlkWordLength(), PARAM_ERROR_SILENT, 0), r.wl) << r.value;
+        EXPECT_EQ(fl.check(b, 0, frag::mapBlkFractionLength(), PARAM_ERROR_SILENT, 0), r.fl) << r.value;
+        EXPECT_EQ(fsk.check(b, 0, frag::mapBlkM(), PARAM_ERROR_SILENT, 0), r.fsk) << r.value;
+    }
+    dspParamCheckerID v(ProductPrefix::comm);
+    setValueClassCheck(v, 3);
+    EXPECT_TRUE(v.valueClassIsSet);
+    EXPECT_EQ(v.valueClass, 3);
+    v.setValueRule(1);
+    v.clearValueRule();
+    EXPECT_FALSE(v.valueRuleIsSet);
+}
