@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -123,6 +124,39 @@ TEST(LiteralParse, DeepNestingIsRefusedNotRecursedInto) {
     std::string calls;
     for (int i = 0; i < 100; ++i) calls += "double(";
     EXPECT_THROW(parse(calls + "1" + std::string(100, ')')), std::invalid_argument);
+}
+
+// Random text from the literal alphabet either parses or is refused with
+// std::invalid_argument; nothing else (the sanitizers watch memory).
+TEST(LiteralParse, RandomTextNeverBreaksTheParser) {
+    const std::string alphabet = "[]();,' \"\n0123456789.eE+-ijInfNaNtruefalseint32sparselogicalchar";
+    const char* seeds[] = {"[1 0 1; 0 1 1]", "int32([1 -2.5e3])", "sparse(logical([1 0; 0 1]))", "['ab' \"c\"]",
+                           "[1+2i, -Infi; NaN 3]", "[[1 2] 3; [4 5 6]]", "char([72 105])"};
+    std::mt19937 rng(5);
+    for (int trial = 0; trial < 4000; ++trial) {
+        std::string text;
+        if (trial % 2 == 0) {
+            const std::size_t length = rng() % 24;
+            for (std::size_t i = 0; i < length; ++i) text.push_back(alphabet[rng() % alphabet.size()]);
+        } else {
+            // A valid literal with a few characters deleted, inserted or replaced.
+            text = seeds[rng() % std::size(seeds)];
+            for (int edits = 1 + static_cast<int>(rng() % 3); edits > 0 && !text.empty(); --edits) {
+                const std::size_t at = rng() % text.size();
+                const char c = alphabet[rng() % alphabet.size()];
+                switch (rng() % 3) {
+                    case 0: text.erase(at, 1); break;
+                    case 1: text.insert(at, 1, c); break;
+                    default: text[at] = c; break;
+                }
+            }
+        }
+        try {
+            Owned a = parse(text);
+            EXPECT_NE(a, nullptr);
+        } catch (const std::invalid_argument&) {
+        }
+    }
 }
 
 TEST(LiteralParse, RefusedWithAMessage) {
