@@ -46,6 +46,7 @@ TEST(FngentostatesErrors, InCheckOrder) {
         {1, {"1", row(31, "1")}, p + "GeneratorMatrixTooLarge"},
         {1, {row(31, "1"), column(31, "1")}, p + "GeneratorMatrixTooLarge"},
         {1, {"[3 3]", row(200, "8")}, p + "GeneratorMatrixTooLarge"},
+        {1, {"1", row(65537, "1")}, p + "GeneratorMatrixTooLarge"},  // beyond a 16-bit entry count
         // 4. constraint lengths, one per input
         {1, {"[3 3]", "[7 5]"}, p + "InvalidSizeOfConstraintLength"},
         {1, {"[3 3]", "[8 5]"}, p + "InvalidSizeOfConstraintLength"},
