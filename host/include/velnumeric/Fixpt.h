@@ -105,6 +105,10 @@ private:
     void storePartDouble(int part, double v);
     void writeExact(int part, const numformat::ExactValue& v);
     void writeFloat(int part, double v);
+    // Fixed-point source and receiver, with intermediates of type I.
+    template <class I> void assignFixed(const FixptValue& v);
+    template <class I> void accumulateFixed(const FixptValue& cur, const FixptValue& v, bool subtract);
+    template <class I> void multiplyFixed(const FixptValue& cur, const FixptValue& v);
 
     std::unique_ptr<detail::Attributes> attrs_;
     unsigned char* data_;

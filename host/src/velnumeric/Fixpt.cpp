@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ValueAccess.h"
+#include "ExactOps.h"
 
 namespace VELDSPFixpt {
 namespace {
@@ -112,9 +112,67 @@ Fixpt& Fixpt::operator=(int v)
     return *this;
 }
 
+namespace {
+
+// Whether exact arithmetic between a receiver and a fixed-point source fits
+// the 128-bit kernel: both at most 63 bits, fraction lengths close enough
+// to align.
+bool fitsKernel(Kind receiver, const numformat::FixptFormat& own, const FixptValue& v)
+{
+    const int shift = A::format(v).fracLength - own.fracLength;
+    return receiver == Kind::fixedFast && A::kind(v) == Kind::fixedFast && shift >= -62 && shift <= 62;
+}
+
+}  // namespace
+
+template <class I>
+void Fixpt::assignFixed(const FixptValue& v)
+{
+    for (int part = 0; part < (complex_ ? 2 : 1); ++part) {
+        unsigned events = 0;
+        const I s = exact::quantize(exact::load<I>(v, part), A::format(v).fracLength, fmt_, attrs_->rounding,
+                                    attrs_->overflow, events);
+        storePart(part, exact::toStored(s, fmt_), events);
+    }
+}
+
+template <class I>
+void Fixpt::accumulateFixed(const FixptValue& cur, const FixptValue& v, bool subtract)
+{
+    const int fa = fmt_.fracLength, fb = A::format(v).fracLength;
+    const int frac = std::max(fa, fb);
+    for (int part = 0; part < (complex_ ? 2 : 1); ++part) {
+        const I x = exact::scaleUp(exact::load<I>(cur, part), frac - fa);
+        const I y = exact::scaleUp(exact::load<I>(v, part), frac - fb);
+        unsigned events = 0;
+        const I s = exact::quantize(subtract ? I(x - y) : I(x + y), frac, fmt_, attrs_->rounding, attrs_->overflow,
+                                    events);
+        storePart(part, exact::toStored(s, fmt_), events);
+    }
+}
+
+template <class I>
+void Fixpt::multiplyFixed(const FixptValue& cur, const FixptValue& v)
+{
+    const int frac = fmt_.fracLength + A::format(v).fracLength;
+    const I ar = exact::load<I>(cur, 0), ai = exact::load<I>(cur, 1);
+    const I br = exact::load<I>(v, 0), bi = exact::load<I>(v, 1);
+    const I products[2] = {I(ar * br - ai * bi), I(ar * bi + ai * br)};
+    for (int part = 0; part < (complex_ ? 2 : 1); ++part) {
+        unsigned events = 0;
+        const I s = exact::quantize(products[part], frac, fmt_, attrs_->rounding, attrs_->overflow, events);
+        storePart(part, exact::toStored(s, fmt_), events);
+    }
+}
+
 void Fixpt::assignGeneral(const FixptValue& v)
 {
     if (!writable()) return;
+    if (!A::floating(v) && !detail::isFloating(kind_)) {
+        if (A::kind(v) == Kind::fixedFast && fmt_.wordLength <= 64) assignFixed<__int128>(v);
+        else assignFixed<BigInt>(v);
+        return;
+    }
     for (int part = 0; part < (complex_ ? 2 : 1); ++part) {
         ExactValue e;
         if (exactOf(v, part, e)) writeExact(part, e);
@@ -126,16 +184,13 @@ void Fixpt::accumulateGeneral(const FixptValue& v, bool subtract)
 {
     if (!writable()) return;
     const FixptValue cur = value();
+    if (!A::floating(v) && !detail::isFloating(kind_)) {
+        if (fitsKernel(kind_, fmt_, v)) accumulateFixed<__int128>(cur, v, subtract);
+        else accumulateFixed<BigInt>(cur, v, subtract);
+        return;
+    }
+    const Kind k = detail::isFloating(kind_) ? kind_ : floatingKind(cur, v);
     for (int part = 0; part < (complex_ ? 2 : 1); ++part) {
-        ExactValue a, b;
-        if (exactOf(cur, part, a) && exactOf(v, part, b)) {
-            const int frac = std::max(a.fracLength, b.fracLength);
-            const BigInt x = a.mant << static_cast<unsigned>(frac - a.fracLength);
-            const BigInt y = b.mant << static_cast<unsigned>(frac - b.fracLength);
-            writeExact(part, ExactValue{subtract ? BigInt(x - y) : BigInt(x + y), frac});
-            continue;
-        }
-        const Kind k = detail::isFloating(kind_) ? kind_ : floatingKind(cur, v);
         const double x = doubleOf(cur, part);
         const double y = doubleOf(v, part);
         writeFloat(part, roundTo(k, subtract ? x - y : x + y));
@@ -146,14 +201,10 @@ Fixpt& Fixpt::operator*=(const FixptValue& v)
 {
     if (!writable()) return *this;
     const FixptValue cur = value();
-    const bool cc = complex_;
-    const bool cv = A::complex(v);
-    if (!A::floating(cur) && !A::floating(v)) {
-        const int frac = fmt_.fracLength + A::format(v).fracLength;
-        const BigInt ar = A::big(cur, 0), ai = cc ? A::big(cur, 1) : BigInt(0);
-        const BigInt br = A::big(v, 0), bi = cv ? A::big(v, 1) : BigInt(0);
-        writeExact(0, ExactValue{ar * br - ai * bi, frac});
-        if (cc) writeExact(1, ExactValue{ar * bi + ai * br, frac});
+    if (!A::floating(v) && !detail::isFloating(kind_)) {
+        // Operands of at most 63 bits: each product below 2^126, their sum below 2^127.
+        if (kind_ == Kind::fixedFast && A::kind(v) == Kind::fixedFast) multiplyFixed<__int128>(cur, v);
+        else multiplyFixed<BigInt>(cur, v);
         return *this;
     }
     const Kind k = detail::isFloating(kind_) ? kind_ : floatingKind(cur, v);
@@ -161,7 +212,7 @@ Fixpt& Fixpt::operator*=(const FixptValue& v)
     const double ar = doubleOf(cur, 0), ai = doubleOf(cur, 1);
     const double br = doubleOf(v, 0), bi = doubleOf(v, 1);
     writeFloat(0, r(r(ar * br) - r(ai * bi)));
-    if (cc) writeFloat(1, r(r(ar * bi) + r(ai * br)));
+    if (complex_) writeFloat(1, r(r(ar * bi) + r(ai * br)));
     return *this;
 }
 

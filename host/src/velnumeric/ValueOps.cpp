@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ValueAccess.h"
+#include "ExactOps.h"
 
 namespace VELDSPFixpt {
 namespace {
@@ -66,6 +66,46 @@ int comparePart(const FixptValue& a, const FixptValue& b, int part)
     return compareExact(x, y);
 }
 
+// The product of two fixed-point values (see FixptValue::operator*): real
+// parts into pf; complex, partial products into pf combined into af.
+template <class I>
+FixptValue multiplyFixed(const FixptValue& p, const FixptValue& q, const FixptFormat& pf, const FixptFormat& af)
+{
+    detail::Attributes* a = A::attrs(p);
+    const bool cp = A::complex(p);
+    const bool cq = A::complex(q);
+    const int frac = A::format(p).fracLength + A::format(q).fracLength;
+    auto partial = [&](const I& m) {
+        unsigned events = 0;
+        const I s = exact::quantize(m, frac, pf, a->rounding, a->overflow, events);
+        a->prodLog.noteStored(exact::toStored(s, pf), pf, events, a->overflow);
+        return s;
+    };
+    const I pr = exact::load<I>(p, 0), qr = exact::load<I>(q, 0);
+    if (!cp && !cq) return A::makeFixed(a, pf, false, exact::toStored(partial(pr * qr), pf), 0);
+    I re, im;
+    if (cp && cq) {
+        const I pi = exact::load<I>(p, 1), qi = exact::load<I>(q, 1);
+        re = partial(pr * qr) - partial(pi * qi);
+        im = partial(pr * qi) + partial(pi * qr);
+    } else if (cp) {
+        re = partial(pr * qr);
+        im = partial(exact::load<I>(p, 1) * qr);
+    } else {
+        re = partial(pr * qr);
+        im = partial(pr * exact::load<I>(q, 1));
+    }
+    auto combine = [&](const I& m) {
+        unsigned events = 0;
+        const __int128 s = exact::toStored(exact::quantize(m, pf.fracLength, af, a->rounding, a->overflow, events), af);
+        a->accumLog.noteStored(s, af, events, a->overflow);
+        return s;
+    };
+    const __int128 sre = combine(re);
+    const __int128 sim = combine(im);
+    return A::makeFixed(a, af, true, sre, sim);
+}
+
 }  // namespace
 
 int compareExact(const ExactValue& a, const ExactValue& b)
@@ -107,43 +147,13 @@ FixptValue detail::multiplyGeneral(const FixptValue& p, const FixptValue& q)
     const FixptFormat& fp = A::format(p);
     const FixptFormat& fq = A::format(q);
     const FixptFormat pf = a->prod.wordLength != 0 ? a->prod : fullProduct(fp, fq, fp.isSigned || fq.isSigned);
-    const int frac = fp.fracLength + fq.fracLength;
-    const auto rnd = static_cast<fxpModeRounding_tag>(a->rounding);
-    const auto ovf = static_cast<fxpModeOverflow_tag>(a->overflow);
-    auto partial = [&](const BigInt& m) {
-        const numformat::Quantized r = numformat::quantize(m, frac, pf, rnd, ovf);
-        a->prodLog.noteStored(numformat::fromBigInt(r.stored, pf), pf, r.events(), a->overflow);
-        return r.stored;
-    };
-    if (!cp && !cq) {
-        return A::makeFixed(a, pf, false, numformat::fromBigInt(partial(A::big(p, 0) * A::big(q, 0)), pf), 0);
-    }
     const FixptFormat af = a->accum.wordLength != 0
                                ? a->accum
                                : FixptFormat{pf.isSigned, std::min(pf.wordLength + 1, numformat::kMaxWordLength),
                                              pf.fracLength};
-    const BigInt pr = A::big(p, 0), qr = A::big(q, 0);
-    BigInt re, im;
-    if (cp && cq) {
-        const BigInt pi = A::big(p, 1), qi = A::big(q, 1);
-        re = partial(pr * qr) - partial(pi * qi);
-        im = partial(pr * qi) + partial(pi * qr);
-    } else if (cp) {
-        re = partial(pr * qr);
-        im = partial(A::big(p, 1) * qr);
-    } else {
-        re = partial(pr * qr);
-        im = partial(pr * A::big(q, 1));
-    }
-    auto combine = [&](const BigInt& m) {
-        const numformat::Quantized r = numformat::quantize(m, pf.fracLength, af, rnd, ovf);
-        const __int128 s = numformat::fromBigInt(r.stored, af);
-        a->accumLog.noteStored(s, af, r.events(), a->overflow);
-        return s;
-    };
-    const __int128 sre = combine(re);
-    const __int128 sim = combine(im);
-    return A::makeFixed(a, af, true, sre, sim);
+    const bool fast = A::kind(p) == Kind::fixedFast && A::kind(q) == Kind::fixedFast && pf.wordLength <= 64 &&
+                      (!(cp || cq) || af.wordLength <= 64);
+    return fast ? multiplyFixed<__int128>(p, q, pf, af) : multiplyFixed<BigInt>(p, q, pf, af);
 }
 
 FixptValue FixptValue::operator-() const
