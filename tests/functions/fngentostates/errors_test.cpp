@@ -46,7 +46,6 @@ TEST(FngentostatesErrors, InCheckOrder) {
         {1, {"1", row(31, "1")}, p + "GeneratorMatrixTooLarge"},
         {1, {row(31, "1"), column(31, "1")}, p + "GeneratorMatrixTooLarge"},
         {1, {"[3 3]", row(200, "8")}, p + "GeneratorMatrixTooLarge"},
-        {1, {"1", row(65537, "1")}, p + "GeneratorMatrixTooLarge"},  // beyond a 16-bit entry count
         // 4. constraint lengths, one per input
         {1, {"[3 3]", "[7 5]"}, p + "InvalidSizeOfConstraintLength"},
         {1, {"[3 3]", "[8 5]"}, p + "InvalidSizeOfConstraintLength"},
@@ -95,6 +94,15 @@ TEST(FngentostatesErrors, InCheckOrder) {
         for (const auto& a : c.args) shown += a + " ";
         EXPECT_EQ(errorId("fngentostates", c.nlhs, c.args), c.id) << shown << "nlhs " << c.nlhs;
     }
+}
+
+// More generator entries than a 16-bit count holds.
+TEST(FngentostatesErrors, HugeGeneratorIsRefused) {
+    ArrayPtr lengths = lit("1");
+    ArrayPtr generator(yxCreateDoubleMatrix_730(1, 65537, yxREAL));
+    for (std::size_t i = 0; i < 65537; ++i) yxGetPr(generator.get())[i] = 1.0;
+    EXPECT_EQ(errorIdArrays("fngentostates", 1, {lengths.get(), generator.get()}),
+              "comm:fngentostates:GeneratorMatrixTooLarge");
 }
 
 TEST(FngentostatesErrors, TheTextsAreTheFunctionsOwn) {
