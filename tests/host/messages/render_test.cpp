@@ -38,3 +38,21 @@ TEST(MessageRendering, MessagesRenderTheirCatalogueTexts) {
     EXPECT_EQ(velshared::system::dataTypeNotSupported("input", "").text(),
               "The data type of the input port is not supported.");
 }
+
+TEST(MessageRendering, EveryCatalogueTextRendersCompletely) {
+    using K = resource_core::ArgKinds;
+    for (const auto& d : resource_core::catalogue()) {
+        std::vector<MsgArg> args;
+        for (char kind : std::string(d.kinds == K::TEXT || d.kinds == K::TEXT_OPT || d.kinds == K::TEXT_OR_NONE ? "s"
+                                     : d.kinds == K::TEXT2                               ? "ss"
+                                     : d.kinds == K::TEXT_INT                            ? "sd"
+                                     : d.kinds == K::INT || d.kinds == K::INT_OR_NONE    ? "d"
+                                     : d.kinds == K::INT2 || d.kinds == K::INT2_OR_NONE  ? "dd"
+                                     : d.kinds == K::INT3 || d.kinds == K::INT3_OR_NONE  ? "ddd"
+                                                                                         : ""))
+            args.push_back(kind == 's' ? MsgArg(std::string("x")) : MsgArg(std::int64_t{7}));
+        const std::string text = renderMessage(d.text, args);
+        EXPECT_EQ(text.find('%'), std::string::npos) << d.identifier << ": " << text;
+        EXPECT_EQ(text.find("  "), std::string::npos) << d.identifier << ": " << text;
+    }
+}
