@@ -214,7 +214,7 @@ private:
                 if (peek() == ',') fail("unexpected ','");
                 continue;
             }
-            row.push_back(element());
+            appendToRow(row, element());
             if (atEnd()) fail("expected ']'");
             const char after = peek();
             if (!(after == ' ' || after == '\t' || after == ',' || after == ';' || after == ']' || after == '\n' ||
@@ -224,6 +224,25 @@ private:
         endRow();
         if (rows.empty()) return Value{};
         return concat(rows, false);
+    }
+
+    // Neighbouring one-row blocks of one class are joined at once, so a long
+    // row of numbers costs one growing block instead of one per element.
+    static void appendToRow(std::vector<Value>& row, Value v) {
+        if (!row.empty()) {
+            Value& last = row.back();
+            if (last.rows == 1 && v.rows == 1 && last.cls == v.cls && !last.sparse && !v.sparse) {
+                if (v.complex() && !last.complex()) last.im.assign(last.re.size(), 0.0);
+                last.re.insert(last.re.end(), v.re.begin(), v.re.end());
+                if (last.complex()) {
+                    if (v.complex()) last.im.insert(last.im.end(), v.im.begin(), v.im.end());
+                    else last.im.insert(last.im.end(), v.re.size(), 0.0);
+                }
+                last.cols += v.cols;
+                return;
+            }
+        }
+        row.push_back(std::move(v));
     }
 
     Value concat(const std::vector<Value>& blocks, bool horizontal) {
