@@ -1,5 +1,7 @@
 #include "sim/model.h"
 
+#include <algorithm>
+
 #include "callbackbridge/bs.h"
 
 namespace sim {
@@ -38,14 +40,14 @@ std::vector<int> Block::currentOutputDims(int port) const {
 std::vector<double> Block::outputValues(int port) const {
     const auto& p = output(port);
     auto* S = const_cast<SysObjAdaptorSFun*>(record_.get());
-    const int w = sysobj::bsGetCurrentOutputPortWidth(S, port);
+    const int w = std::min(sysobj::bsGetCurrentOutputPortWidth(S, port), p.width());
     return values(sysobj::bsGetOutputPortSignal(S, port), p.dataType, static_cast<long long>(w) * (p.complexity == 1 ? 2 : 1));
 }
 
 std::vector<double> Block::inputValues(int port) const {
     const auto& p = input(port);
     auto* S = const_cast<SysObjAdaptorSFun*>(record_.get());
-    const int w = sysobj::bsGetCurrentInputPortWidth(S, port);
+    const int w = std::min(sysobj::bsGetCurrentInputPortWidth(S, port), p.width());
     return values(sysobj::bsGetInputPortSignal(S, port), p.dataType, static_cast<long long>(w) * (p.complexity == 1 ? 2 : 1));
 }
 

@@ -1,5 +1,6 @@
 // The host's signal sink: collects its input at every hit, and writes it to
 // a file at the end when asked.
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <ostream>
@@ -49,7 +50,7 @@ void sinkStart(SysObjAdaptorSFun* S) {
 void sinkOutputs(SysObjAdaptorSFun* S, int tid) {
     if (!sysobj::bsIsSampleHit(S, 0, tid)) return;
     SinkData& d = state(S).data;
-    const int w = sysobj::bsGetCurrentInputPortWidth(S, 0);
+    const int w = std::min(sysobj::bsGetCurrentInputPortWidth(S, 0), S->inputs[0].width());
     const void* in = sysobj::bsGetInputPortSignal(S, 0);
     const std::size_t stride = d.complex ? 2 : 1;
     for (int i = 0; i < w; ++i) {

@@ -224,7 +224,10 @@ void Model::startBlocks() {
         }
         b->startRan_ = true;
     }
-    for (Block* b : order_exec_) updateVariableSizes(*b);
+    for (Block* b : order_exec_) {
+        updateVariableSizes(*b);
+        checkCurrentSizes(*b, "outputDimsFcn");
+    }
     for (Block* b : order_exec_)
         if (b->callbacks_.initializeConditions) invoke(*b, "mdlInitializeConditions", b->callbacks_.initializeConditions);
 }

@@ -31,7 +31,7 @@ void Model::updateVariableSizes(Block& b) {
     }
 }
 
-void Model::checkCurrentSizes(Block& b) {
+void Model::checkCurrentSizes(Block& b, const char* callback) {
     SysObjAdaptorSFun* S = b.record();
     for (std::size_t i = 0; i < S->outputs.size(); ++i) {
         const auto& p = S->outputs[i];
@@ -41,12 +41,13 @@ void Model::checkCurrentSizes(Block& b) {
         detail::hostError(S, "varSizeRuntimeCheck", {std::to_string(i)},
                           "The current size of output " + std::to_string(i) + " of block '" + S->name +
                               "' exceeds its maximum size.");
-        fail(b, "mdlOutputs");
+        fail(b, callback);
     }
 }
 
 void Model::runOutputs(Block& b, int tid) {
     updateVariableSizes(b);
+    if (!b.record()->outputDimsRules.empty()) checkCurrentSizes(b, "outputDimsFcn");
     SysObjAdaptorSFun* S = b.record();
     if (b.callbacks_.outputs) {
         S->currentCallback = "mdlOutputs";
@@ -59,7 +60,7 @@ void Model::runOutputs(Block& b, int tid) {
         S->currentCallback.clear();
         if (S->hasError) fail(b, "mdlOutputs");
     }
-    checkCurrentSizes(b);
+    checkCurrentSizes(b, "mdlOutputs");
 }
 
 bool Model::step() {

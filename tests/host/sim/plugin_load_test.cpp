@@ -7,6 +7,9 @@
 #include "sim/plugin.h"
 
 TEST(Plugin, LoadsAndUnloadsRepeatedly) {
+    // Another plug-in keeps the host libraries resident, as the host itself
+    // does; fxscale alone is mapped and unmapped each time.
+    const auto resident = sim::Plugin::load("fxrtp");
     for (int i = 0; i < 1000; ++i) {
         auto p = sim::Plugin::load("fxscale");
         ASSERT_NE(p->callbacks().initializeSizes, nullptr);
@@ -18,6 +21,7 @@ TEST(Plugin, LoadsAndUnloadsRepeatedly) {
 }
 
 TEST(Plugin, ModelsRunAndReleaseTheirPluginsRepeatedly) {
+    const auto resident = sim::Plugin::load("fxrtp");
     for (int i = 0; i < 50; ++i) {
         sim::Model m;
         std::vector<sim::ArrayPtr> p;

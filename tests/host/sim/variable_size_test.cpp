@@ -56,7 +56,7 @@ TEST(VariableSize, FixedSizeInputKeepsTheOutputFixed) {
 TEST(VariableSize, RuntimeCheckStopsACurrentSizeAboveTheMaximum) {
     for (int computeType : {0, 1}) {
         sim::Model m;
-        build(m, computeType, 1);  // sizes 3, 2, 4 against a maximum of 3
+        build(m, computeType, 1);  // sizes 2, 1, 4 against a maximum of 3
         try {
             m.run(5);
             ADD_FAILURE();
@@ -65,6 +65,6 @@ TEST(VariableSize, RuntimeCheckStopsACurrentSizeAboveTheMaximum) {
             EXPECT_EQ(e.block(), "half");
         }
         EXPECT_EQ(m.stepCount(), 2);  // the third step failed
-        EXPECT_EQ(m.block("out").sinkData().frameSizes, (std::vector<int>{3, 2}));
+        EXPECT_EQ(m.block("out").sinkData().frameSizes, (std::vector<int>{2, 1}));
     }
 }

@@ -172,7 +172,7 @@ private:
     void allocate();
     void startBlocks();
     void runOutputs(Block& b, int tid);
-    void checkCurrentSizes(Block& b);
+    void checkCurrentSizes(Block& b, const char* callback);
     void updateVariableSizes(Block& b);
     bool hits(const Block& b, int tid) const;
 
