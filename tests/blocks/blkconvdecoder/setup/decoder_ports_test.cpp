@@ -213,6 +213,33 @@ TEST(DecoderAllZeroPunctureVector, RejectedWhereverACallbackWouldDivide) {
     }
 }
 
+TEST(DecoderFrameSizes, DerivedSizesBeyond32BitsAreRefused) {
+    const char* tooLarge = "comm:system:frameSizeTooLarge";
+    {
+        // k = 2 bits out per coded bit: 1.5 x 2^30 coded rows give 3 x 2^30 decoded rows.
+        DecoderBlock d(DecoderParams().set(0, "2").set(1, "1").set(2, "1").set(3, "[0 1 0 1]").set(4, "[0 0 0 0]"));
+        ready(d);
+        EXPECT_EQ(d.proposeInputDims(0, {3 << 29, 1}), tooLarge);
+        EXPECT_FALSE(d.output(0).dimsKnown());
+    }
+    {
+        // 2^30 decoded rows need 2^31 coded rows.
+        DecoderBlock d;
+        ready(d);
+        EXPECT_EQ(d.proposeOutputDims(0, {1 << 30, 1}), tooLarge);
+        EXPECT_FALSE(d.input(0).dimsKnown());
+    }
+    {
+        // One kept position in a period of 4096: 2^20 coded rows depuncture to 2^32.
+        std::string vector = "[1";
+        for (int i = 1; i < 4096; ++i) vector += "; 0";
+        vector += "]";
+        DecoderBlock d(DecoderParams().set(12, "1").set(13, vector));
+        ready(d);
+        EXPECT_EQ(d.proposeInputDims(0, {1 << 20, 1}), tooLarge);
+    }
+}
+
 TEST(DecoderFrameData, CodedInputSetsOutputAndErasures) {
     DecoderBlock d(DecoderParams().set(14, "1").set(9, "1"));
     ready(d);

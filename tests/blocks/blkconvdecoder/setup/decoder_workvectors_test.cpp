@@ -187,6 +187,16 @@ TEST(DecoderWorkVectors, VariableSizeRulesOnlyForVariableSizeOutput) {
     }
 }
 
+TEST(DecoderWorkWidths, ContinuousSampleTimeRegistersNothing) {
+    DecoderBlock d;
+    ASSERT_EQ(d.registerAndCheck(), "");
+    d.beginPropagation();
+    d.record().rates.resize(1);
+    d.record().rates[0].period = 0.0;
+    EXPECT_EQ(d.setWorkWidths(), "dspshared:system:sampleTimeNotDiscrete");
+    EXPECT_TRUE(d.record().dworks.empty());
+}
+
 TEST(DecoderWorkWidths, AllZeroPunctureVectorRejectedBeforeDividing) {
     DecoderBlock d(DecoderParams().set(12, "1").set(13, "[0; 0]"));
     ASSERT_EQ(d.registerAndCheck(), "");
