@@ -1,6 +1,8 @@
 // Data-type propagation: the coded input decides the decoder's arithmetic;
 // erasure and reset inputs are double or boolean; the output follows the
 // dialog or, when inherited, the input.
+#include <string>
+
 #include "callbackbridge/bs.h"
 #include "foundation/data_type_helpers.h"
 #include "numformat/HardwareTypes.h"
