@@ -285,6 +285,18 @@ LoadedModel parseModel(const std::string& text, const std::string& fileName, con
     return out;
 }
 
+std::vector<ArrayPtr> literalParams(const std::vector<std::string>& literals) {
+    std::vector<ArrayPtr> out;
+    for (std::size_t i = 0; i < literals.size(); ++i) {
+        try {
+            out.emplace_back(yx::parseLiteral(literals[i]));
+        } catch (const std::exception& e) {
+            throw ModelError("parameter " + std::to_string(i) + ": " + e.what());
+        }
+    }
+    return out;
+}
+
 LoadedModel loadModelFile(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw ModelFileError(path, "", "", "cannot open the file");

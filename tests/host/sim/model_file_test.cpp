@@ -2,6 +2,13 @@
 #include <gtest/gtest.h>
 
 #ifdef CORVAN_SIM_MODEL_FILES
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "sim/model_file.h"
 
 namespace {
@@ -37,6 +44,34 @@ TEST(ModelFile, BuildsAndRunsAModel) {
     EXPECT_EQ(m.block("b").sinkData().re, (std::vector<double>{0.25, 0.75}));  // rounded to 2 bits of fraction
     EXPECT_EQ(m.block("c").sinkData().im, (std::vector<double>{2, 0, 2, 0}));
     EXPECT_EQ(loaded.printedSinks, (std::vector<std::string>{"a", "c"}));
+}
+
+TEST(ModelFile, SourcesAndSinksUseFilesBesideTheModel) {
+    const auto dir = std::filesystem::temp_directory_path() / ("corvan_model_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "in.txt") << "1 2.5\n-3 4\n";
+    std::ofstream(dir / "m.json") << R"({"steps": 3, "blocks": [
+        {"name": "src", "source": {"file": "in.txt", "complex": true}},
+        {"name": "g", "block": "fxscale", "parameters": ["2"]},
+        {"name": "out", "sink": {"file": "out.txt"}}],
+        "connections": [{"from": "src", "to": "out"}]})";
+    // g stays unconnected: its open input takes the host's default
+    auto loaded = sim::loadModelFile((dir / "m.json").string());
+    loaded.run();
+    loaded.model->terminate();
+    EXPECT_TRUE(loaded.printedSinks.empty());
+    std::stringstream text;
+    text << std::ifstream(dir / "out.txt").rdbuf();
+    EXPECT_EQ(text.str(), "1+2.5i\n-3+4i\n0+0i\n");
+    std::filesystem::remove_all(dir);
+}
+
+TEST(ModelFile, LiteralParams) {
+    auto p = sim::literalParams({"2", "[1 0 1]", "'abc'"});
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_EQ(yxGetNumberOfElements(p[1].get()), 3u);
+    EXPECT_TRUE(yxIsChar(p[2].get()));
+    EXPECT_THROW(sim::literalParams({"[1"}), sim::ModelError);
 }
 
 TEST(ModelFile, ErrorsNameTheFileTheBlockAndTheField) {

@@ -99,3 +99,49 @@ TEST(DataTypes, ConversionRoundsTiesAwayAndSaturates) {
     EXPECT_EQ(raw, -16);
     EXPECT_EQ(host::elementAsDouble(&raw, s12, 0), -1.0);
 }
+
+TEST(RunTimeParamsFromData, CopiedConvertedAndRefusedOnACountChange) {
+    SysObjAdaptorSFun rec;
+    SysObjAdaptorSFun* S = &rec;
+    ASSERT_EQ(bsSetNumRunTimeParams(S, 2), 1);
+    const double mask[] = {1, 0, 1.6, 300};
+    const int dims[] = {4, 1};
+    const int dlg[] = {0, 4};
+    bsCreateRunTimeParamFromData(S, mask, 2, dims, 0, 0, 1, 2, dlg, 1, "Mask", 3, 0);
+    const bsParamRec_tag* r = bsGetRunTimeParamInfo(S, 1);
+    ASSERT_NE(r, nullptr);
+    EXPECT_STREQ(r->name, "Mask");
+    EXPECT_EQ(r->numElements, 4);
+    const auto* u8 = static_cast<const unsigned char*>(r->data);
+    EXPECT_EQ(std::vector<int>(u8, u8 + 4), (std::vector<int>{1, 0, 2, 255}));
+    EXPECT_EQ(bsGetRunTimeParamInfo(S, 0), nullptr);  // reserved, never registered
+    const void* before = r->data;
+    const std::int32_t fresh[] = {7, 8, 9, -1};
+    EXPECT_TRUE(host::updateRunTimeParamFromData(S, 1, fresh, 4, 6, 0));
+    EXPECT_EQ(bsGetRunTimeParamInfo(S, 1)->data, before);
+    EXPECT_EQ(std::vector<int>(u8, u8 + 4), (std::vector<int>{7, 8, 9, 0}));
+    EXPECT_FALSE(host::updateRunTimeParamFromData(S, 1, fresh, 3, 6, 0));
+    EXPECT_EQ(rec.messages.back().message.id, "host::system::tunableSizeChanged");
+    bsCreateRunTimeParamFromData(S, mask, 2, dims, 0, 0, 1, 0, nullptr, 5, "Bad", 0, 0);
+    EXPECT_EQ(rec.messages.back().message.id, "host::system::rtpIndexOutOfRange");
+}
+
+TEST(ModelSettings, ReadThroughTheBlock) {
+    SysObjAdaptorSFun rec;
+    int mode = 3;
+    bsGetMinMaxOverflowLogging(&rec, &mode);
+    EXPECT_EQ(mode, 0);  // always written
+    EXPECT_EQ(bsGetSimMode(&rec), 0);
+    host::ModelSettings s;
+    s.simMode = 2;
+    s.minMaxOverflowLogging = 1;
+    s.solverMode = 2;
+    rec.settings = &s;
+    bsGetMinMaxOverflowLogging(&rec, &mode);
+    EXPECT_EQ(mode, 1);
+    EXPECT_EQ(bsGetSimMode(&rec), 2);
+    EXPECT_EQ(bsGetSolverMode(&rec), 2);
+    EXPECT_TRUE(bsSampleAndOffsetAreTriggeredOrAsync(-1.0, -1.0));
+    EXPECT_FALSE(bsSampleAndOffsetAreTriggeredOrAsync(-1.0, 0.0));
+    EXPECT_FALSE(bsSampleAndOffsetAreTriggeredOrAsync(-1.0, 1.0));
+}

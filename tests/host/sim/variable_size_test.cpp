@@ -68,3 +68,13 @@ TEST(VariableSize, RuntimeCheckStopsACurrentSizeAboveTheMaximum) {
         EXPECT_EQ(m.block("out").sinkData().frameSizes, (std::vector<int>{2, 1}));
     }
 }
+
+TEST(VariableSize, CodeGenerationRunsTheBlockAndItsRule) {
+    sim::Model m;
+    build(m, 0, 0);
+    int context = 0;
+    m.generateCode("half", &context);
+    std::vector<std::string> ids;
+    for (const auto& msg : m.block("half").messages()) ids.push_back(msg.message.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"fixture::orvcg", "fixture::orvcgRule"}));
+}

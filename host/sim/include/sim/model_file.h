@@ -50,6 +50,10 @@ struct LoadedModel {
     std::int64_t run();
 };
 
+// Dialog parameters from host-array literals ("2", "[1 0 1]", "'text'").
+// Throws ModelError naming the literal that does not parse.
+std::vector<ArrayPtr> literalParams(const std::vector<std::string>& literals);
+
 // Reads and builds the model (nothing is run). Throws ModelFileError.
 LoadedModel loadModelFile(const std::string& path);
 // The same from text; fileName names it in errors, baseDir resolves files.
