@@ -68,7 +68,7 @@ FixptLogRecord& LogState::record()
         if (lo < record_.minimum) record_.minimum = lo;
         if (hi > record_.maximum) record_.maximum = hi;
     }
-    record_.rangeFlag = (anyDouble_ || rawMin_ <= rawMax_) ? 1 : 0;
+    if (anyDouble_ || rawMin_ <= rawMax_) record_.rangeFlag = 1;
     return record_;
 }
 
