@@ -51,7 +51,15 @@ const std::set<std::string>& reservedNames()
 
 bool isComplexT(const Type* t) { return t && t->kind() == Type::Kind::Complex; }
 const ScalarType* base(const Type* t) { return CG::TypeTools::scalarBase(t); }
-std::string sfx(const ScalarType* s) { return s == TypeFactory::singleT() ? "f" : "d"; }
+// Suffix of the complex helpers of an element type: d, f, or the container (s16, u32, s128 ...).
+std::string sfx(const ScalarType* s)
+{
+    if (s == TypeFactory::singleT()) return "f";
+    if (s == TypeFactory::doubleT()) return "d";
+    int w = s->isBool() ? 8 : s->wordLength();
+    int bits = w <= 8 ? 8 : w <= 16 ? 16 : w <= 32 ? 32 : w <= 64 ? 64 : 128;
+    return std::string(s->isSigned() ? "s" : "u") + std::to_string(bits);
+}
 
 std::string cScalar(const ScalarType* s)
 {
@@ -59,6 +67,7 @@ std::string cScalar(const ScalarType* s)
     if (s == TypeFactory::singleT()) return "float";
     if (s->isBool()) return "uint8_t";
     int w = s->wordLength();
+    if (w > 128) return "cg_i256";
     if (w > 64) return s->isSigned() ? "cg_i128" : "cg_u128";
     int bits = w <= 8 ? 8 : w <= 16 ? 16 : w <= 32 ? 32 : 64;
     return std::string(s->isSigned() ? "int" : "uint") + std::to_string(bits) + "_t";
@@ -68,7 +77,12 @@ std::string cType(const Type* t)
 {
     switch (t->kind()) {
     case Type::Kind::Scalar: return cScalar(static_cast<const ScalarType*>(t));
-    case Type::Kind::Complex: return static_cast<const CG::ComplexType*>(t)->element() == TypeFactory::singleT() ? "cg_csingle" : "cg_cdouble";
+    case Type::Kind::Complex: {
+        const ScalarType* e = static_cast<const CG::ComplexType*>(t)->element();
+        if (e == TypeFactory::singleT()) return "cg_csingle";
+        if (e == TypeFactory::doubleT()) return "cg_cdouble";
+        return "cg_c" + sfx(e);
+    }
     case Type::Kind::Matrix: return cType(static_cast<const CG::MatrixType*>(t)->element()) + "*";
     case Type::Kind::Pointer: return cType(CG::TypeTools::elementOf(t)) + "*";
     }
@@ -104,8 +118,12 @@ std::string floatLit(double v, bool single)
     return v < 0 ? "(" + s + ")" : s;
 }
 
+bool wide(const ScalarType* t) { return t && t->isFixed() && t->wordLength() > 128; }
+
 std::string intLit(int64_t v, const ScalarType* t)
 {
+    if (wide(t)) return "cg_w_from128((cg_i128)INT64_C(" + std::to_string(v) + "))";
+    if (t == TypeFactory::intT(true, 32) && v > INT32_MIN && v <= INT32_MAX) return v < 0 ? "(" + std::to_string(v) + ")" : std::to_string(v);
     std::string lit;
     if (v == INT64_MIN) lit = "(-INT64_C(9223372036854775807) - 1)";
     else lit = "INT64_C(" + std::to_string(v) + ")";
@@ -180,13 +198,26 @@ std::string Printer::convert(const std::string& x, const Type* from, const Type*
         const ScalarType* tb = base(to);
         if (isComplexT(from)) {
             if (base(from) == tb) return x;
-            return "cg_cmake_" + sfx(tb) + "((" + cScalar(tb) + ")(" + x + ").re, (" + cScalar(tb) + ")(" + x + ").im)";
+            return "cg_cmake_" + sfx(tb) + "(" + convert("(" + x + ").re", base(from), tb, rnd, ovf) + ", " +
+                   convert("(" + x + ").im", base(from), tb, rnd, ovf) + ")";
         }
         return "cg_cmake_" + sfx(tb) + "(" + convert(x, from, tb, rnd, ovf) + ", 0)";
     }
     const ScalarType* f = CG::Type::cast(from);
     const ScalarType* t = CG::Type::cast(to);
     if (!f || !t) throw GenError("conversion from " + from->describe() + " to " + to->describe());
+    if (wide(f) || wide(t)) {
+        int fs = f->isFixed() ? f->fractionLength() : 0, fd = t->isFixed() ? t->fractionLength() : 0;
+        if (t->isBool()) return "((uint8_t)!cg_w_iszero(" + x + "))";
+        if (t->isFloat()) return std::string(t == TypeFactory::singleT() ? "((float)cg_w_2d(" : "(cg_w_2d(") + x + ", " + std::to_string(fs) + "))";
+        if (f->isFloat()) throw GenError("conversion of a floating value to a 256-bit intermediate");
+        if (!wide(t))
+            return "((" + cScalar(t) + ")cg_w_quant(" + x + ", " + std::to_string(fs) + ", " + std::to_string(fd) + ", " +
+                   std::to_string(t->wordLength()) + ", " + (t->isSigned() ? "1" : "0") + ", " + std::to_string(rnd) + ", " + std::to_string(ovf) + "))";
+        if (fd < fs) throw GenError("narrowing conversion between 256-bit intermediates");
+        std::string w = wide(f) ? x : "cg_w_from128((cg_i128)(" + x + "))";
+        return fd == fs ? w : "cg_w_shl(" + w + ", " + std::to_string(fd - fs) + ")";
+    }
     if (t->isBool()) return "((uint8_t)((" + x + ") != 0))";
     if (t->isFloat()) {
         if (f->isFloat() || f->isBool() || f->isBuiltinInt()) return "((" + cScalar(t) + ")(" + x + "))";
@@ -235,6 +266,7 @@ std::string Printer::arith(const Expr& e)
     const ScalarType* ot = CG::Type::cast(a->type);
     if (e.op == Op::Div || e.op == Op::Rem) {
         if (t->isFloat()) return "(" + ex(a) + " / " + ex(b) + ")";
+        if (wide(base(a->type)) || wide(base(b->type))) throw GenError("division of a 256-bit intermediate");
         if (t->isBuiltinInt()) {
             std::string k = std::string(t->isSigned() ? "s" : "u") + (t->wordLength() > 32 ? "64" : "32");
             return "cg_" + std::string(e.op == Op::Div ? "div" : "rem") + "_" + k + "(" + ex(a) + ", " + ex(b) + ")";
@@ -245,6 +277,14 @@ std::string Printer::arith(const Expr& e)
                "), " + std::to_string(nb->fractionLength()) + ", " + std::to_string(t->fractionLength()) + ", " +
                std::to_string(t->wordLength()) + ", " + (t->isSigned() ? "1" : "0") + ", " + std::to_string(e.rounding) + ", " +
                std::to_string(e.overflow) + "))";
+    }
+    if (wide(base(a->type)) || wide(t)) {
+        static const std::map<Op, std::string> wfn = {{Op::Add, "cg_w_add"}, {Op::Sub, "cg_w_sub"}, {Op::Mul, "cg_w_mul"}};
+        if (t->isBool() && e.op >= Op::Lt && e.op <= Op::Ne)
+            return "(cg_w_cmp(" + ex(a) + ", " + ex(b) + ") " + sym.at(e.op) + " 0)";
+        auto it = wfn.find(e.op);
+        if (it == wfn.end()) throw GenError("operator on a 256-bit intermediate");
+        return it->second + "(" + ex(a) + ", " + ex(b) + ")";
     }
     std::string body = "(" + ex(a) + " " + sym.at(e.op) + " " + ex(b) + ")";
     if (t->isBool() || t->isFloat()) return body;
@@ -270,6 +310,7 @@ std::string Printer::ex(const ExprP& ep)
     case Op::Neg:
         if (isComplexT(e.type)) return "cg_cneg_" + sfx(base(e.type)) + "(" + ex(e.args[0]) + ")";
         if (base(e.type)->isFloat()) return "(-" + ex(e.args[0]) + ")";
+        if (wide(base(e.type))) return "cg_w_neg(" + ex(e.args[0]) + ")";
         return "((" + cScalar(base(e.type)) + ")(0 - " + ex(e.args[0]) + "))";
     case Op::Not: return "(!" + ex(e.args[0]) + ")";
     case Op::BitNot: return "((" + cScalar(base(e.type)) + ")~" + ex(e.args[0]) + ")";
@@ -486,7 +527,7 @@ std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
             const CG::StorageDesc& s = list[i];
             const ScalarType* e = s.elem ? s.elem : TypeFactory::builtinForId(s.typeId);
             if (!e) throw GenError("storage without an element type");
-            std::string ct = s.complex ? (e == TypeFactory::singleT() ? "cg_csingle" : "cg_cdouble") : cScalar(e);
+            std::string ct = s.complex ? cType(TypeFactory::complexT(e)) : cScalar(e);
             std::string n = field(prefix ? std::string(prefix) + std::to_string(i) : (s.name.empty() ? "w" + std::to_string(i) : s.name));
             pr.setStorageName(k, static_cast<int>(i), n);
             st << "    " << ct << "* " << n << ";\n";

@@ -120,6 +120,157 @@ CG_INLINE cg_i128 cg_fx_quant(cg_i128 v, int32_t fsrc, int32_t fdst, int32_t wl,
     }
 }
 
+
+/* ---- 256-bit intermediates (products and sums of values wider than 64
+   bits): two's complement, little-endian 64-bit words ---- */
+typedef struct { uint64_t w[4]; } cg_i256;
+
+CG_INLINE cg_i256 cg_w_from128(cg_i128 v)
+{
+    cg_i256 r;
+    uint64_t fill = v < 0 ? ~(uint64_t)0 : 0;
+    r.w[0] = (uint64_t)(cg_u128)v;
+    r.w[1] = (uint64_t)((cg_u128)v >> 64);
+    r.w[2] = fill;
+    r.w[3] = fill;
+    return r;
+}
+CG_INLINE int cg_w_isneg(cg_i256 a) { return (a.w[3] >> 63) != 0; }
+CG_INLINE int cg_w_iszero(cg_i256 a) { return (a.w[0] | a.w[1] | a.w[2] | a.w[3]) == 0; }
+CG_INLINE cg_i256 cg_w_add(cg_i256 a, cg_i256 b)
+{
+    cg_i256 r;
+    uint64_t carry = 0;
+    int i;
+    for (i = 0; i < 4; ++i) {
+        cg_u128 t = (cg_u128)a.w[i] + b.w[i] + carry;
+        r.w[i] = (uint64_t)t;
+        carry = (uint64_t)(t >> 64);
+    }
+    return r;
+}
+CG_INLINE cg_i256 cg_w_neg(cg_i256 a)
+{
+    cg_i256 one = cg_w_from128(1);
+    int i;
+    for (i = 0; i < 4; ++i) a.w[i] = ~a.w[i];
+    return cg_w_add(a, one);
+}
+CG_INLINE cg_i256 cg_w_sub(cg_i256 a, cg_i256 b) { return cg_w_add(a, cg_w_neg(b)); }
+CG_INLINE cg_i256 cg_w_mul(cg_i256 a, cg_i256 b)
+{
+    cg_i256 r = {{0, 0, 0, 0}};
+    int i, j;
+    for (i = 0; i < 4; ++i) {
+        uint64_t carry = 0;
+        for (j = 0; i + j < 4; ++j) {
+            cg_u128 t = (cg_u128)a.w[i] * b.w[j] + r.w[i + j] + carry;
+            r.w[i + j] = (uint64_t)t;
+            carry = (uint64_t)(t >> 64);
+        }
+    }
+    return r;
+}
+CG_INLINE cg_i256 cg_w_shl(cg_i256 a, int32_t k)
+{
+    cg_i256 r = {{0, 0, 0, 0}};
+    int i, q = k / 64, b = k % 64;
+    if (k <= 0) return a;
+    if (k >= 256) return r;
+    for (i = 3; i >= q; --i) {
+        r.w[i] = a.w[i - q] << b;
+        if (b && i - q - 1 >= 0) r.w[i] |= a.w[i - q - 1] >> (64 - b);
+    }
+    return r;
+}
+/* logical right shift of a magnitude */
+CG_INLINE cg_i256 cg_w_shru(cg_i256 a, int32_t k)
+{
+    cg_i256 r = {{0, 0, 0, 0}};
+    int i, q = k / 64, b = k % 64;
+    if (k <= 0) return a;
+    if (k >= 256) return r;
+    for (i = 0; i + q < 4; ++i) {
+        r.w[i] = a.w[i + q] >> b;
+        if (b && i + q + 1 < 4) r.w[i] |= a.w[i + q + 1] << (64 - b);
+    }
+    return r;
+}
+CG_INLINE int cg_w_cmp(cg_i256 a, cg_i256 b)
+{
+    int i, na = cg_w_isneg(a), nb = cg_w_isneg(b);
+    if (na != nb) return na ? -1 : 1;
+    for (i = 3; i >= 0; --i)
+        if (a.w[i] != b.w[i]) return a.w[i] < b.w[i] ? -1 : 1;
+    return 0;
+}
+/* a value known to fit 128 bits */
+CG_INLINE cg_i128 cg_w_to128(cg_i256 a) { return (cg_i128)(((cg_u128)a.w[1] << 64) | a.w[0]); }
+CG_INLINE int cg_w_fits128(cg_i256 a)
+{
+    return cg_w_cmp(a, cg_w_from128(cg_fx_max(128, 1))) <= 0 && cg_w_cmp(a, cg_w_from128(cg_fx_min(128, 1))) >= 0;
+}
+
+CG_INLINE int cg_w_cmpu(cg_i256 a, cg_i256 b)
+{
+    int i;
+    for (i = 3; i >= 0; --i)
+        if (a.w[i] != b.w[i]) return a.w[i] < b.w[i] ? -1 : 1;
+    return 0;
+}
+
+/* Requantise a 256-bit stored integer to a format of up to 128 bits, by the
+   rounding table and the overflow code (as cg_fx_quant). */
+CG_INLINE cg_i128 cg_w_quant(cg_i256 v, int32_t fsrc, int32_t fdst, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
+{
+    int32_t s = fsrc - fdst;
+    int neg = cg_w_isneg(v);
+    cg_i256 r = v;
+    if (s > 0) {
+        cg_i256 mag = neg ? cg_w_neg(v) : v, q, low;
+        int halfCmp;
+        q = cg_w_shru(mag, s);
+        low = cg_w_sub(mag, cg_w_shl(q, s));
+        if (s > 256) halfCmp = -1;
+        else halfCmp = cg_w_cmpu(low, cg_w_shl(cg_w_from128(1), s - 1));
+        if (!cg_w_iszero(low) && nfRoundUp(rnd, neg, halfCmp, (int)(q.w[0] & 1))) q = cg_w_add(q, cg_w_from128(1));
+        r = neg ? cg_w_neg(q) : q;
+    } else if (s < 0) {
+        int32_t k = -s;
+        if (!cg_w_iszero(v) && (k >= 128 || !cg_w_fits128(v))) {
+            /* at least 2^128 in magnitude: outside every format */
+            if (ovf) return neg ? cg_fx_min(wl, sgn) : cg_fx_max(wl, sgn);
+            if (k >= 128) return 0;
+        }
+        r = cg_w_shl(v, k);
+    }
+    if (ovf) {
+        if (cg_w_cmp(r, cg_w_from128(cg_fx_max(wl, sgn))) > 0) return cg_fx_max(wl, sgn);
+        if (cg_w_cmp(r, cg_w_from128(cg_fx_min(wl, sgn))) < 0) return cg_fx_min(wl, sgn);
+        return cg_w_to128(r);
+    }
+    return cg_fx_wrap(cg_w_to128(r), wl, sgn);
+}
+
+/* The real value v * 2^-fl rounded once to the nearest double. */
+CG_INLINE double cg_w_2d(cg_i256 v, int32_t fl)
+{
+    int neg = cg_w_isneg(v), top = 255;
+    cg_i256 m = neg ? cg_w_neg(v) : v;
+    uint64_t t;
+    double d;
+    if (m.w[3] == 0 && m.w[2] == 0) {
+        d = (double)(((cg_u128)m.w[1] << 64) | m.w[0]);
+    } else {
+        while (top > 0 && ((m.w[top / 64] >> (top % 64)) & 1) == 0) --top;
+        /* the top 64 bits, with every lower bit folded into a sticky bit */
+        t = cg_w_shru(m, top - 63).w[0];
+        if (!cg_w_iszero(cg_w_sub(m, cg_w_shl(cg_w_shru(m, top - 63), top - 63)))) t |= 1;
+        d = ldexp((double)t, top - 63);
+    }
+    return ldexp(neg ? -d : d, -fl);
+}
+
 /* Floating value to a wl-bit stored integer with fl fraction bits: scaled by
    2^fl, toward zero, NaN -> 0, saturating. Integer types are fl = 0. */
 CG_INLINE cg_i128 cg_d2fx(double x, int32_t fl, int32_t wl, int32_t sgn)
@@ -253,6 +404,22 @@ CG_INLINE cg_i128 cg_fx_div(cg_i128 n, int32_t fn, cg_i128 d, int32_t fd, int32_
     CG_INLINE R cg_cnorm_##S(T a) { return a.re * a.re + a.im * a.im; }
 CG_COMPLEX_OPS(cg_cdouble, double, d)
 CG_COMPLEX_OPS(cg_csingle, float, f)
+
+/* complex fixed-point and integer values: a pair of containers (their
+   arithmetic is built part by part) */
+#define CG_COMPLEX_FIXED(S, T)                     \
+    typedef struct { T re, im; } cg_c##S;          \
+    CG_INLINE cg_c##S cg_cmake_##S(T re, T im) { cg_c##S z; z.re = re; z.im = im; return z; }
+CG_COMPLEX_FIXED(s8, int8_t)
+CG_COMPLEX_FIXED(u8, uint8_t)
+CG_COMPLEX_FIXED(s16, int16_t)
+CG_COMPLEX_FIXED(u16, uint16_t)
+CG_COMPLEX_FIXED(s32, int32_t)
+CG_COMPLEX_FIXED(u32, uint32_t)
+CG_COMPLEX_FIXED(s64, int64_t)
+CG_COMPLEX_FIXED(u64, uint64_t)
+CG_COMPLEX_FIXED(s128, cg_i128)
+CG_COMPLEX_FIXED(u128, cg_u128)
 
 /* ---- floating helpers ---- */
 CG_INLINE double cg_sel_nan(void) { return (double)NAN; }

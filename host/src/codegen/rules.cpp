@@ -51,7 +51,8 @@ Fx fxOf(const ScalarType* t)
 
 const ScalarType* fixedChecked(bool sgn, int wl, int fl)
 {
-    if (wl > 128) throw GenError("fixed-point intermediate of " + std::to_string(wl) + " bits exceeds 128 bits");
+    // intermediates up to 256 bits (signed two's complement in generated code)
+    if (wl > 256 || (wl > 255 && !sgn)) throw GenError("fixed-point intermediate of " + std::to_string(wl) + " bits exceeds 256 bits");
     return TF::fixedT(sgn, std::max(wl, 1), fl);
 }
 
@@ -134,7 +135,7 @@ ExprP typedConst(double v, const Type* t, const Modes& m)
     } else {
         e.isIntConst = true;
         cg_i128 q = cg_d2fx(v, s->fractionLength(), s->wordLength(), s->isSigned());
-        if (s->wordLength() > 64) throw GenError("constants wider than 64 bits are not supported");
+        if (q > INT64_MAX || q < INT64_MIN) throw GenError("constant whose stored integer exceeds 64 bits");
         e.ival = static_cast<int64_t>(q);
     }
     ExprP c = makeExpr(std::move(e));
@@ -220,7 +221,16 @@ ExprP makeComplex(ExprP re, ExprP im, const Modes& m)
     const ScalarType* b = sc(im->type);
     if (!a || !b) throw GenError("complex() of non-scalar parts");
     const ScalarType* t = re->untyped ? b : (im->untyped ? a : widerFloat(a, b));
-    if (!t->isFloat()) throw GenError("complex values of fixed-point or integer parts are not supported");
+    if (!t->isFloat() && a != b && !re->untyped && !im->untyped) {
+        // fixed-point parts meet in the smallest type holding both exactly
+        Fx fa = fxOf(a), fb = fxOf(b);
+        bool sgn = fa.sgn || fb.sgn;
+        int fl = std::max(fa.fl, fb.fl);
+        int ia = fa.wl - fa.fl + ((sgn && !fa.sgn) ? 1 : 0);
+        int ib = fb.wl - fb.fl + ((sgn && !fb.sgn) ? 1 : 0);
+        t = fixedChecked(sgn, std::max(ia, ib) + fl, fl);
+    }
+    if (t->isBool()) t = TF::intT(true, 32);
     return node(Op::MakeComplex, TF::complexT(t), {convert(re, t, m), convert(im, t, m)});
 }
 
@@ -228,6 +238,7 @@ ExprP conj(ExprP v)
 {
     v = scalarize(std::move(v));
     if (!isComplexT(v->type)) return v;
+    if (!realBase(v->type)->isFloat()) return makeComplex(part(Op::Re, v), unary(Op::Neg, part(Op::Im, v), Modes{}), Modes{});
     return node(Op::Conj, v->type, {v});
 }
 
@@ -238,6 +249,7 @@ ExprP unary(Op op, ExprP a, const Modes& m)
     const ScalarType* s = realBase(a->type);
     if (op == Op::Neg) {
         if (a->op == Op::Const && a->untyped) return untypedConst(-a->dval);
+        if (isComplexT(a->type) && !s->isFloat()) return makeComplex(unary(Op::Neg, part(Op::Re, a), m), unary(Op::Neg, part(Op::Im, a), m), m);
         if (isComplexT(a->type) || s->isFloat()) return node(Op::Neg, a->type, {a});
         if (isCInt(s)) {
             const ScalarType* t = cPromote(s, s);
@@ -283,14 +295,33 @@ ExprP binary(Op op, ExprP a, ExprP b, const Modes& m)
     if (cplx) {
         if (op == Op::Rem) throw GenError("remainder of complex values");
         const ScalarType* t = a->untyped ? sb : (b->untyped ? sa : widerFloat(sa, sb));
-        if (!t->isFloat()) throw GenError("complex arithmetic on fixed-point or integer values is not supported");
+        if (isComparison(op) && op != Op::Eq && op != Op::Ne) throw GenError("ordering comparison of complex values");
+        if (!t->isFloat()) {
+            // fixed point: the parts by the real rules (full precision, default types)
+            bool ca = isComplexT(a->type), cb = isComplexT(b->type);
+            ExprP ar = part(Op::Re, a), ai = part(Op::Im, a), br = part(Op::Re, b), bi = part(Op::Im, b);
+            switch (op) {
+            case Op::Eq: return binary(Op::LAnd, binary(Op::Eq, ar, br, m), binary(Op::Eq, ai, bi, m), m);
+            case Op::Ne: return binary(Op::LOr, binary(Op::Ne, ar, br, m), binary(Op::Ne, ai, bi, m), m);
+            case Op::Add:
+            case Op::Sub:
+                if (!ca) return makeComplex(binary(op, ar, br, m), op == Op::Sub ? unary(Op::Neg, bi, m) : bi, m);
+                if (!cb) return makeComplex(binary(op, ar, br, m), ai, m);
+                return makeComplex(binary(op, ar, br, m), binary(op, ai, bi, m), m);
+            case Op::Mul:
+                if (!ca) return makeComplex(binary(Op::Mul, ar, br, m), binary(Op::Mul, ar, bi, m), m);
+                if (!cb) return makeComplex(binary(Op::Mul, ar, br, m), binary(Op::Mul, ai, br, m), m);
+                return makeComplex(binary(Op::Sub, binary(Op::Mul, ar, br, m), binary(Op::Mul, ai, bi, m), m),
+                                   binary(Op::Add, binary(Op::Mul, ar, bi, m), binary(Op::Mul, ai, br, m), m), m);
+            default: throw GenError("complex fixed-point operator (use division())");
+            }
+        }
         auto conv = [&](ExprP x) {
             return isComplexT(x->type) ? convert(x, TF::complexT(t), m) : convert(x, t, m);
         };
         a = conv(a);
         b = conv(b);
         if (isComparison(op)) {
-            if (op != Op::Eq && op != Op::Ne) throw GenError("ordering comparison of complex values");
             a = convert(a, TF::complexT(t), m);
             b = convert(b, TF::complexT(t), m);
             return node(op, TF::boolT(), {a, b});
@@ -331,6 +362,9 @@ ExprP binary(Op op, ExprP a, ExprP b, const Modes& m)
 
     if (sa->isFloat() || sb->isFloat()) {
         const ScalarType* t = widerFloat(sa, sb);
+        // default product and accumulator types of the filter emitters
+        if (op == Op::Mul && m.prodType && m.prodType->isFloat()) t = m.prodType;
+        if ((op == Op::Add || op == Op::Sub) && m.accumType && m.accumType->isFloat()) t = m.accumType;
         a = convert(a, t, m);
         b = convert(b, t, m);
         if (isComparison(op)) return node(op, TF::boolT(), {a, b});
@@ -482,7 +516,11 @@ ExprP normSq(ExprP v)
 {
     v = scalarize(std::move(v));
     const ScalarType* s = realBase(v->type);
-    if (!s->isFloat()) throw GenError("normSq of a fixed-point value is not supported");
+    if (!s->isFloat()) {
+        if (!isComplexT(v->type)) return binary(Op::Mul, v, v, Modes{});
+        ExprP re = part(Op::Re, v), im = part(Op::Im, v);
+        return binary(Op::Add, binary(Op::Mul, re, re, Modes{}), binary(Op::Mul, im, im, Modes{}), Modes{});
+    }
     if (!isComplexT(v->type)) return node(Op::Mul, s, {v, v});
     return node(Op::NormSq, s, {v});
 }

@@ -281,3 +281,82 @@ TEST(EmitFixture, StopRequestLoopsAndBranches)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EmitFixture, ComplexFixedPointArithmetic)
+{
+    const CG::ScalarType* in = CG::TypeFactory::fixedT(true, 16, 8);
+    const CG::ScalarType* out = CG::TypeFactory::fixedT(true, 32, 16);
+    const CG::ScalarType* narrow = CG::TypeFactory::fixedT(true, 16, 2);
+    Bench b("cfx", {{10, 2, "", true, in}}, {{11, 4, "", true, out}, {11, 1, "", false, out}});
+    b.generate([&](Gen& g) {
+        auto u = g.getInputNumRef(0);
+        auto y = g.getOutputNumRef(0);
+        g.append(y[0] = u[0] * u[1], kPath, 1);
+        g.append(y[1] = u[0] + g.complexConjugate(u[1]), kPath, 2);
+        g.append(y[2] = g.multiply(u[0], u[1], g.complexT(narrow), g.complexT(narrow)), kPath, 3);  // floor
+        auto z = g.localNumVar(g.complexT(in), "z", u[0], kPath, 4);
+        g.append(y[3] = z * 2, kPath, 5);
+        g.append(g.getOutputNumRef(1)[0] = g.normSq(u[0]), kPath, 6);
+    });
+    b.compile();
+    const int16_t x[] = {384, -576, 128, 768};  // 1.5 - 2.25i, 0.5 + 3i
+    std::memcpy(b.in<int16_t>(0), x, sizeof x);
+    b.step();
+    const int32_t* y = b.out<int32_t>(0);
+    const double want[] = {7.5, 3.375, 2.0, -5.25, 7.5, 3.25, 3.0, -4.5};  // (q u = -1.125 floors to -1.25)
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(y[i], static_cast<int32_t>(want[i] * 65536)) << "part " << i;
+    EXPECT_EQ(b.out<int32_t>(1)[0], static_cast<int32_t>(7.3125 * 65536));
+}
+
+}  // namespace
+
+namespace {
+
+// Products of 100-bit values need 200-bit intermediates; the generated code
+// quantises them exactly as the fixed-point core does.
+TEST(EmitFixture, WideIntermediatesQuantiseLikeTheFixedPointCore)
+{
+    using numformat::BigInt;
+    const CG::ScalarType* in = CG::TypeFactory::fixedT(true, 100, 50);
+    const CG::ScalarType* out = CG::TypeFactory::fixedT(true, 128, 60);
+    Bench b("wide", {{12, 4, "", false, in}}, {{13, 14 * 3, "", false, out}});
+    b.generate([&](Gen& g) {
+        auto u = g.getInputNumRef(0);
+        auto y = g.getOutputNumRef(0);
+        for (int ovf = 0; ovf < 2; ++ovf)
+            for (int r = 0; r < 7; ++r) {
+                g.setNumRoundingMode(static_cast<fxpModeRounding_tag>(r));
+                g.setNumOverflowMode(static_cast<fxpModeOverflow_tag>(ovf));
+                int base = (ovf * 7 + r) * 3;
+                g.append(y[base] = u[0] * u[1], kPath, 1);
+                g.append(y[base + 1] = u[0] * u[1] - u[2] * u[3], kPath, 2);
+                g.append(y[base + 2] = u[2] * u[3], kPath, 3);
+            }
+    });
+    b.compile();
+    auto big = [](const char* hex) { return BigInt(hex); };
+    const BigInt x[] = {big("0x7ffffffffffffffffffff1234"), big("-0x6fedcba9876543210fedcba98"), big("0x123456789abcdef0123456789"),
+                        big("-0x3")};
+    for (int i = 0; i < 4; ++i) {
+        BigInt v = x[i];
+        if (v < 0) v += BigInt(1) << 128;
+        for (int k = 0; k < 16; ++k) reinterpret_cast<unsigned char*>(b.in<char>(0))[16 * i + k] = static_cast<unsigned char>(static_cast<unsigned>(v >> (8 * k)) & 0xff);
+    }
+    b.step();
+    numformat::FixptFormat f{true, 128, 60};
+    const BigInt exact[] = {x[0] * x[1], x[0] * x[1] - x[2] * x[3], x[2] * x[3]};
+    for (int ovf = 0; ovf < 2; ++ovf)
+        for (int r = 0; r < 7; ++r)
+            for (int j = 0; j < 3; ++j) {
+                BigInt want = numformat::quantize(exact[j], 100, f, static_cast<fxpModeRounding_tag>(r), static_cast<fxpModeOverflow_tag>(ovf)).stored;
+                const unsigned char* p = reinterpret_cast<const unsigned char*>(b.out<char>(0)) + 16 * ((ovf * 7 + r) * 3 + j);
+                BigInt got = 0;
+                for (int k = 15; k >= 0; --k) got = (got << 8) + p[k];
+                if (p[15] & 0x80) got -= BigInt(1) << 128;
+                EXPECT_EQ(got, want) << "rounding " << r << " overflow " << ovf << " expression " << j;
+            }
+}
+
+}  // namespace
