@@ -48,8 +48,11 @@ int runModel(const std::vector<std::string>& args) {
         std::cerr << "Error in block '" << e.block() << "' (" << (e.callback().empty() ? "host" : e.callback())
                   << ")\n  identifier: " << e.id() << "\n  message: " << e.text() << "\n";
         return 1;
-    } catch (const std::exception& e) {
+    } catch (const sim::ModelFileError& e) {
         std::cerr << "corvan run: " << e.what() << "\n";
+        return 2;
+    } catch (const std::exception& e) {
+        std::cerr << "corvan run: " << path << ": " << e.what() << "\n";
         return 2;
     }
     for (const std::string& name : loaded.printedSinks) {

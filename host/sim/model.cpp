@@ -196,8 +196,13 @@ void Model::initialize() {
     if (initialized_) return;
     if (failed_) throw ModelError("the model failed and cannot run again");
     registerBlocks();
-    checkConnections();
-    orderBlocks();
+    try {
+        checkConnections();
+        orderBlocks();
+    } catch (const ModelError&) {
+        failed_ = true;
+        throw;
+    }
     for (auto& b : blocks_) b->record()->phase = sysobj::host::Phase::propagation;
     propagateFrames();
     propagateDims();

@@ -100,3 +100,13 @@ TEST(StopRequest, EndsTheRunAfterTheStep) {
     m.terminate();
     EXPECT_EQ(b.terminateCount(), 1);
 }
+
+TEST(Errors, AConnectionToAMissingPortIsAModelError) {
+    sim::Model m;
+    m.addBlock("g", "fxscale", params(1));
+    m.addSink("out");
+    m.connect("g", 0, "out", 3);
+    EXPECT_THROW(m.initialize(), sim::ModelError);
+    EXPECT_THROW(m.initialize(), sim::ModelError);  // never registered twice
+    EXPECT_THROW(m.connect("g", 0, "nobody", 0), sim::ModelError);
+}
