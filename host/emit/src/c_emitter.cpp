@@ -141,7 +141,7 @@ public:
 
     std::string storageName(const CG::Var* v) const
     {
-        auto it = storageNames_.find({static_cast<int>(v->kind), v->index});
+        auto it = storageNames_.find({static_cast<int>(v->role), v->index});
         if (it == storageNames_.end()) throw GenError("unbound storage " + v->name);
         return it->second;
     }
@@ -173,7 +173,7 @@ private:
 
 std::string Printer::var(const CG::Var* v) const
 {
-    switch (v->kind) {
+    switch (v->role) {
     case CG::VarKind::Local:
     case CG::VarKind::FcnInput:
     case CG::VarKind::FcnOutput: {
@@ -421,12 +421,13 @@ void Printer::block(std::ostringstream& os, const CG::Block& b, int depth)
         case CG::Stmt::Kind::If: {
             for (size_t i = 0; i < s.branches.size(); ++i) {
                 stmt_ = &s;
-                os << (i == 0 ? ind + "if (" : " else if (") << ex(s.branches[i].first) << ") {" << (i == 0 ? tag(s.path, s.line) : "") << "\n";
+                const auto& t = i == 0 ? std::make_pair(s.path, s.line) : s.branchTags[i - 1];
+                os << (i == 0 ? ind + "if (" : " else if (") << ex(s.branches[i].first) << ") {" << tag(t.first, t.second) << "\n";
                 block(os, s.branches[i].second, depth + 1);
                 os << ind << "}";
             }
             if (s.hasElse) {
-                os << " else {\n";
+                os << " else {" << tag(s.branchTags.back().first, s.branchTags.back().second) << "\n";
                 block(os, s.elseBody, depth + 1);
                 os << ind << "}";
             }

@@ -29,8 +29,8 @@ enum class VarKind { Local, Input, Output, DWork, Param, InputDims, OutputDims, 
 
 class Var : public CG_Obj {
 public:
-    Var(VarKind k, int index, const Type* t, std::string name) : CG_Obj(3), kind(k), index(index), type(t), name(std::move(name)) {}
-    VarKind kind;
+    Var(VarKind k, int index, const Type* t, std::string name) : CG_Obj(3), role(k), index(index), type(t), name(std::move(name)) {}
+    VarKind role;  // what the variable is (CG_Obj::kind stays 3)
     int index;          // port, work vector, parameter or function-parameter index
     const Type* type;   // arrays are MatrixType
     std::string name;   // as the generator gave it (locals) or the storage name
@@ -87,6 +87,7 @@ struct Stmt {
     ExprP init, step;           // For
     std::string text;           // Comment
     std::vector<std::pair<ExprP, Block>> branches;  // If: (condition, body) for if / else-if
+    std::vector<std::pair<std::string, int>> branchTags;  // If: source of each else-if, then of the else
     Block elseBody;
     bool hasElse = false;
     Block body;                 // For, While, Task

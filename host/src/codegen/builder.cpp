@@ -138,8 +138,7 @@ void Builder::beginElseIf(ExprP cond, const char* path, int line)
     Stmt& s = top(Stmt::Kind::If, "beginElseIf");
     if (s.hasElse) throw GenError("else-if after else");
     s.branches.emplace_back(std::move(cond), Block{});
-    (void)path;
-    (void)line;
+    s.branchTags.emplace_back(path ? path : "", line);
 }
 
 void Builder::beginElse(const char* path, int line)
@@ -147,8 +146,7 @@ void Builder::beginElse(const char* path, int line)
     Stmt& s = top(Stmt::Kind::If, "beginElse");
     if (s.hasElse) throw GenError("second else");
     s.hasElse = true;
-    (void)path;
-    (void)line;
+    s.branchTags.emplace_back(path ? path : "", line);
 }
 
 void Builder::endIf(const char* path, int line)
@@ -179,7 +177,7 @@ Var* Builder::storage(VarKind k, int index, int dim)
 {
     auto& store = ctx_->unit().storage;
     for (auto& v : store)
-        if (v->kind == k && v->index == index && v->id == dim) return v.get();
+        if (v->role == k && v->index == index && v->id == dim) return v.get();
     const BlockDesc& d = ctx_->unit().desc;
     auto pick = [&](const std::vector<StorageDesc>& list, const char* what) -> const StorageDesc& {
         if (index < 0 || static_cast<size_t>(index) >= list.size())

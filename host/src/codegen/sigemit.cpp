@@ -294,7 +294,7 @@ void dumpExpr(std::ostream& os, const ExprP& e)
     os << "(" << static_cast<int>(e->op) << ":" << static_cast<int>(e->op2) << " " << (e->type ? e->type->describe() : "void");
     if (e->op == CG::Op::Const) os << " " << (e->isIntConst ? std::to_string(e->ival) : std::to_string(e->dval)) << (e->untyped ? "u" : "");
     if (e->op == CG::Op::Intrinsic || e->op == CG::Op::TaskHit) os << " #" << e->ival;
-    if (e->var) os << " v" << static_cast<int>(e->var->kind) << "." << e->var->index << "." << e->var->id << "." << e->var->name;
+    if (e->var) os << " v" << static_cast<int>(e->var->role) << "." << e->var->index << "." << e->var->id << "." << e->var->name;
     if (!e->name.empty()) os << " " << e->name;
     if (e->op == CG::Op::Cast || e->op == CG::Op::Div) os << " m" << e->rounding << e->overflow;
     for (auto& a : e->args) {
@@ -315,6 +315,7 @@ void dumpBlock(std::ostream& os, const CG::Block& b)
             dumpExpr(os, br.first);
             dumpBlock(os, br.second);
         }
+        for (auto& t : s.branchTags) os << " @" << t.first << ":" << t.second;
         if (s.hasElse) {
             os << " else ";
             dumpBlock(os, s.elseBody);
