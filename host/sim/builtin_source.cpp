@@ -27,7 +27,11 @@ void sourceSizes(SysObjAdaptorSFun* S) {
     bsSetNumSFcnParams(S, 0);
     bsSetNumInputPorts(S, 0);
     bsSetNumOutputPorts(S, 1);
-    if (sp.frameBased)
+    if (!sp.dims.empty()) {
+        std::vector<int> d = sp.dims;
+        const DimsInfo_tag rec{sp.frameSize, static_cast<int>(d.size()), d.data(), nullptr};
+        bsSetOutputPortDimensionInfo(S, 0, &rec);
+    } else if (sp.frameBased)
         bsSetOutputPortMatrixDimensions(S, 0, sp.frameSize, 1);
     else
         bsSetOutputPortVectorDimension(S, 0, sp.frameSize);
@@ -107,6 +111,14 @@ BuiltinBlock makeSource(const SourceSpec& spec) {
     if (sysobj::host::dataTypeSize(spec.dataType) <= 0) throw ModelError("source data type is not known");
     if (spec.complex && spec.im.size() != spec.re.size())
         throw ModelError("complex source needs as many imaginary parts as real parts");
+    if (!spec.dims.empty()) {
+        long long product = 1;
+        for (int d : spec.dims) product *= (d < 0 ? -1 : d);
+        if (spec.dims.size() > 32 || product != spec.frameSize)
+            throw ModelError("source dimensions must multiply to the frame size");
+        if (!spec.variableFrameSizes.empty() && spec.dims.size() != 1)
+            throw ModelError("a variable-size source has 1-D dimensions");
+    }
     for (int n : spec.variableFrameSizes)
         if (n < 0 || n > spec.frameSize) throw ModelError("variable frame sizes must lie in 0..frameSize");
     BuiltinBlock b;

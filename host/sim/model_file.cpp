@@ -169,6 +169,15 @@ void addSource(Reader& r, Model& m, const std::string& name, const Json& spec, b
         }
         s.frameSize = r.integer(spec, "frameSize", 1, 1, 1 << 24);
         s.frameBased = r.flag(spec, "frameBased", false);
+        if (spec.contains("dims")) {
+            const Json& d = spec["dims"];
+            if (!d.is_array() || d.empty() || d.size() > 32) r.fail("dims", "must be a list of sizes");
+            for (const Json& v : d) {
+                if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > (1 << 24))
+                    r.fail("dims", "must be a list of sizes from 0 to 16777216");
+                s.dims.push_back(static_cast<int>(v.get<long long>()));
+            }
+        }
         s.cyclic = r.flag(spec, "cyclic", false);
     }
     if (!s.complex) s.im.clear();

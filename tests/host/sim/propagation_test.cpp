@@ -127,3 +127,18 @@ TEST(Propagation, DataTypeRulesRejectAnIntegerInput) {
         EXPECT_EQ(e.callback(), "mdlSetInputPortDataType");
     }
 }
+
+TEST(Propagation, MatrixSourceReachesTheSink) {
+    sim::Model m;
+    auto spec = ramp(6, 6);
+    spec.dims = {3, 2};
+    m.addSource("src", spec);
+    m.addSink("out");
+    m.connect("src", 0, "out", 0);
+    m.run(1);
+    EXPECT_EQ(m.block("out").input(0).dims, (std::vector<int>{3, 2}));
+    EXPECT_EQ(m.block("out").sinkData().frameSizes, std::vector<int>{6});
+    spec.dims = {4, 2};
+    sim::Model bad;
+    EXPECT_THROW(bad.addSource("src", spec), sim::ModelError);
+}

@@ -18,6 +18,7 @@ struct SourceSpec {
     double offset = 0.0;
     int frameSize = 1;          // samples per hit (the maximum when variable-size)
     bool frameBased = false;    // frameSize x 1 frame-based column, else a 1-D vector
+    std::vector<int> dims;      // explicit output dimensions instead (product = frameSize)
     bool constant = false;      // repeat the first frame at every hit
     bool cyclic = false;        // start again at the end of the data (else zeros)
     // Variable-size output: the current frame size at each hit, cycled.

@@ -10,7 +10,7 @@
 //       {"name": "src", "source": {"values": "[1 2 3 4]" | "file": "in.txt",
 //                                  "sampleTime": 1, "offset": 0, "frameSize": 2,
 //                                  "frameBased": false, "complex": false,
-//                                  "cyclic": false, "dataType": DATATYPE}},
+//                                  "cyclic": false, "dims": [3, 2], "dataType": DATATYPE}},
 //       {"name": "k", "constant": {"value": "[1; 2]", "sampleTime": 1, "dataType": DATATYPE}},
 //       {"name": "g", "block": "deliverable", "parameters": ["2", "[1 0 1]", "'text'"]},
 //       {"name": "out", "sink": {"print": true, "file": "out.txt", "sampleTime": -1}}
