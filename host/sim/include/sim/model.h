@@ -1,5 +1,21 @@
 // A model: blocks (plug-ins and the host's own), their connections, and the
 // host's callback sequence from registration to termination.
+//
+//   sim::Model m;                                   // settings(): solver mode, sim mode, override ...
+//   m.addSource("src", spec);                       // sim::SourceSpec: values, type, rate, frame
+//   m.addBlock("dec", "blkconvdecoder", sim::literalParams({"1", "2", ...}));
+//   m.addSink("out");
+//   m.connect("src", 0, "dec", 0);
+//   m.connect("dec", 0, "out", 0);
+//   m.initialize();                                 // up to mdlInitializeConditions
+//   m.step();  m.run(10);  m.runUntil(2.0);         // base steps; false/stop on a stop request
+//   m.block("dec").outputValues(0);  .dworkValues(i);  .runTimeParamValues(i);
+//   m.resetBlock("dec");  m.tuneParameter("dec", 1, value);
+//   m.block("out").sinkData().re;                   // what the sink collected
+//   m.terminate();                                  // also done by the destructor
+//
+// A block error anywhere surfaces as sim::BlockError (block, callback, id,
+// text); started blocks are then terminated and the model cannot continue.
 #pragma once
 
 #include <cstdint>
