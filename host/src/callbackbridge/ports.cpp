@@ -51,11 +51,12 @@ int setDims(SysObjAdaptorSFun* S, bool input, int port, int numDims, const int* 
         }
         return 1;
     }
-    if (numDims == 0 || numDims > 32 || !dims) {
+    if (numDims == 0 || numDims > 32) {
         hostError(S, "badDimensions", {call}, std::string(call) + ": invalid dimensions record.");
         return 0;
     }
-    std::vector<int> d(dims, dims + numDims);
+    // A record without sizes fixes only the number of dimensions.
+    std::vector<int> d = dims ? std::vector<int>(dims, dims + numDims) : std::vector<int>(static_cast<std::size_t>(numDims), -1);
     bool sizesKnown = true;
     long long width = 1;
     for (int v : d) {
