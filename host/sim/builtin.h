@@ -14,7 +14,7 @@ struct BuiltinBlock {
     SinkData* sink = nullptr;
 };
 
-// Throws ModelError when the spec is unusable.
+// Throws ModelError when the description is unusable.
 BuiltinBlock makeSource(const SourceSpec& spec);
 BuiltinBlock makeSink(const SinkSpec& spec);
 
