@@ -26,6 +26,14 @@ const std::string& runtimeText()
     return text;
 }
 
+std::string blockIdentifier(const std::string& name)
+{
+    std::string b = cIdentifier(name.empty() ? "blk" : name);
+    // keep clear of the helpers' names (cg_status, nfRoundUp, ...)
+    if (b.rfind("cg", 0) == 0 || b.rfind("nf", 0) == 0 || b.rfind("CG", 0) == 0 || b.rfind("NF", 0) == 0) b = "b_" + b;
+    return b;
+}
+
 std::string cIdentifier(const std::string& name)
 {
     std::string s;
@@ -458,7 +466,7 @@ std::string Printer::function(const CG::Function& f, const std::string& header, 
     std::set<std::string> used = {"ctx", "taskHits", "cg_k"};
     auto unique = [&](const std::string& want) {
         std::string b = cIdentifier(want);
-        if (reservedNames().count(b) || b.rfind("cg_", 0) == 0 || b.rfind("nf", 0) == 0) b += "_l";
+        if (reservedNames().count(b) || b.rfind("cg_", 0) == 0) b += "_l";
         std::string n = b;
         for (int k = 1; used.count(n); ++k) n = b + "_" + std::to_string(k);
         used.insert(n);
@@ -506,7 +514,7 @@ std::string Printer::function(const CG::Function& f, const std::string& header, 
 
 std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
 {
-    const std::string blk = cIdentifier(unit.desc.name.empty() ? "blk" : unit.desc.name);
+    const std::string blk = blockIdentifier(unit.desc.name);
     Printer pr(unit, blk);
     std::ostringstream os;
     os << "/* Generated code of block " << commentText(unit.desc.name) << " */\n";

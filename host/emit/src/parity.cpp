@@ -84,7 +84,7 @@ CompiledBlock::CompiledBlock(const std::string& cSource, const std::string& bloc
     }
     handle_ = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) throw std::runtime_error(std::string("cannot load generated code: ") + dlerror());
-    const std::string blk = cIdentifier(blockName.empty() ? "blk" : blockName);
+    const std::string blk = blockIdentifier(blockName);
     auto sym = [&](const std::string& n) {
         void* p = dlsym(handle_, (blk + "_" + n).c_str());
         if (!p) throw std::runtime_error("generated code lacks " + blk + "_" + n);

@@ -8,6 +8,7 @@
 #include <emit/parity.h>
 
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,6 +32,11 @@ public:
     }
     void generateOutputFcn() override { out_(*this); }
     void generateInitializeFcn() override { init_(*this); }
+    void generateOutputDimsFcn() override
+    {
+        if (dims_) dims_(*this);
+    }
+    Body dims_;
 
 private:
     Body out_, init_;
@@ -42,6 +48,7 @@ struct Item {
     std::string name = {};
     bool complex = false;
     const CG::ScalarType* elem = nullptr;  // fixed-point types
+    int numDims = 1;
 };
 
 // Storage, generated code and compiled block of one fixture.
@@ -58,6 +65,8 @@ public:
                 s.elem = items[i].elem ? items[i].elem : CG::TypeFactory::builtinForId(items[i].typeId);
                 s.complex = items[i].complex;
                 s.width = items[i].width;
+                s.numDims = items[i].numDims;
+                s.varDims = items[i].numDims > 1;
                 d.push_back(s);
                 size_t eb = elemBytes(s.elem) * (s.complex ? 2 : 1);
                 data_.emplace_back(eb * static_cast<size_t>(s.width), 0);
@@ -89,17 +98,31 @@ public:
     }
 
     // Runs the generator; returns the C text.
-    const std::string& generate(CG::ModelUnit& model, Gen::Body out, Gen::Body init = {})
+    const std::string& generate(CG::ModelUnit& model, Gen::Body out, Gen::Body init = {}, Gen::Body dims = {})
     {
         ctx_ = std::make_unique<CG::GenContext>(desc_, model);
         {
             Gen g(ctx_.get(), std::move(out), std::move(init));
             g.constructCode();
+            if (dims) {
+                g.dims_ = std::move(dims);
+                g.constructOutputDimsCode();
+            }
         }
         c_ = emit::emitBlockC(ctx_->unit(), model);
         return c_;
     }
-    const std::string& generate(Gen::Body out, Gen::Body init = {}) { return generate(ownModel_, std::move(out), std::move(init)); }
+    const std::string& generate(Gen::Body out, Gen::Body init = {}, Gen::Body dims = {})
+    {
+        return generate(ownModel_, std::move(out), std::move(init), std::move(dims));
+    }
+
+    // Current sizes of a port the generated code sees (before compile()).
+    void setDims(bool input, size_t port, std::vector<int32_t> dims)
+    {
+        dims_.push_back(std::move(dims));
+        (input ? storage_.inputDims : storage_.outputDims).at(port) = {dims_.back().data(), static_cast<int>(dims_.back().size())};
+    }
 
     emit::CompiledBlock& compile()
     {
@@ -133,6 +156,7 @@ private:
     CG::ModelUnit ownModel_;
     std::unique_ptr<CG::GenContext> ctx_;
     std::vector<std::vector<unsigned char>> data_;
+    std::deque<std::vector<int32_t>> dims_;
     emit::BlockStorage storage_;
     std::string c_;
     std::unique_ptr<emit::CompiledBlock> block_;

@@ -360,3 +360,38 @@ TEST(EmitFixture, WideIntermediatesQuantiseLikeTheFixedPointCore)
 }
 
 }  // namespace
+
+namespace {
+
+// The output-size function of a variable-size block: y0 has half the rows of
+// u0, and the size checks record the first violation and go on.
+TEST(EmitFixture, OutputDimsFunctionWithSizeChecks)
+{
+    Bench b("vs", {{0, 8, "", false, nullptr, 2}}, {{0, 4, "", false, nullptr, 2}});
+    b.generate([](Gen& g) { g.append(g.getOutputNumRef(0)[0] = g.getInputDimSizeIdxRef(0, 0), kPath, 1); }, {},
+               [](Gen& g) {
+                   auto* chk = CG::LibraryFcn::lookup(g.context(), 2, g.sint32T());
+                   auto inLen = g.localIdxVar(g.sint32T(), "inLen", g.getInputDimSizeIdxRef(0, 0), kPath, 10);
+                   auto zero = g.localIdxVar(g.sint32T(), "zero", 0, kPath, 11);
+                   g.append(g.callIdxVal(chk, inLen % 2, zero), kPath, 12);
+                   g.append(g.callIdxVal(chk, 3 > inLen / 2, zero), kPath, 13);
+                   g.append(g.getOutputDimSizeIdxRef(0, 0) = inLen / 2, kPath, 14);
+                   g.append(g.getOutputDimSizeIdxRef(0, 1) = g.getInputDimSizeIdxRef(0, 1), kPath, 15);
+               });
+    b.setDims(true, 0, {5, 1});
+    b.setDims(false, 0, {0, 0});
+    auto& blk = b.compile();
+    blk.outputDims();
+    EXPECT_EQ(b.storage().outputDims[0].data[0], 2);
+    EXPECT_EQ(b.storage().outputDims[0].data[1], 1);
+    EXPECT_EQ(blk.status().errorCount, 2);  // 5 is odd, and 3 > 2
+    EXPECT_EQ(blk.status().errorLine, 12);
+    b.storage().inputDims[0].data[0] = 8;
+    blk.outputDims();
+    EXPECT_EQ(b.storage().outputDims[0].data[0], 4);
+    EXPECT_EQ(blk.status().errorCount, 2);
+    b.step();
+    EXPECT_EQ(b.out<double>(0)[0], 8.0);
+}
+
+}  // namespace

@@ -25,6 +25,8 @@ const std::string& runtimeText();
 
 // A valid C identifier made of the name (letters, digits, underscores).
 std::string cIdentifier(const std::string& name);
+// The prefix of a block's emitted functions (<prefix>_output ...).
+std::string blockIdentifier(const std::string& name);
 
 std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model);
 
