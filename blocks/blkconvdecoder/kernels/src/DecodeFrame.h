@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "ShiftRegisterPath.h"
+#include "ShortMetricPath.h"
+#include "SurvivorChain.h"
 #include "acs/AddCompareSelect.h"
 #include "vitdec/InputValueChecks.h"
 #include "vitdec/VitDecRecord.h"
@@ -140,60 +142,87 @@ void decodeFrame(void*, void*, void*, VitDecRecord* record)
     int32_t savedState = 0;
     int32_t savedColumn = 0;
 
-    uint64_t regA[kMaxShiftPathStates];
-    uint64_t regB[kMaxShiftPathStates];
-    if (F > 0 && qualifiesForShiftPath(S, k, D, r.nextStateTable) &&
-        rebuildRegisters(regA, S, D, r.tbState, r.tbInput, *r.tbPtr)) {
-        uint64_t* cur = regA;
-        uint64_t* next = regB;
+    // The trellis steps, with the step and the traceback chosen once per frame.
+    auto steps = [&](auto&& acsStep, auto&& traceSymbol) {
         for (int32_t i = 0; i < F; ++i) {
             branchMetrics(i);
-            int32_t best = shiftRegisterStep<M>(S, bm, temp, sm, r.tbState, r.tbInput, *r.tbPtr, r.outputTable,
-                                                *maxVal, cur, next);
-            std::swap(cur, next);
+            int32_t best = acsStep();
             if (terminated && i == F - 1) {
                 best = 0;
             }
+            const int32_t p = *r.tbPtr;
             if (!continuous && i == F - 1) {
                 savedState = best;
+                savedColumn = p;
             }
             if (continuous || i >= D) {
-                writeSymbol(output, continuous ? i : i - D, k, static_cast<uint32_t>(cur[best] >> D) & 1u);
+                writeSymbol(output, continuous ? i : i - D, k, traceSymbol(best, p));
             }
             advancePointer();
         }
-        if (!continuous) {
-            for (int32_t j = 0; j < D; ++j) {
-                writeSymbol(output, F - 1 - j, k, static_cast<uint32_t>(cur[savedState] >> j) & 1u);
-            }
+    };
+    // Runs the steps with the traceback reading its survivor entries from survivors.
+    auto runRoute = [&](auto&& acsStep, const auto& survivors) {
+        if (D <= kMaxCachedDepth - 1) {
+            uint32_t chainStorage[kMaxCachedDepth];
+            SurvivorChain chain(chainStorage, D, survivors);
+            steps(acsStep, [&](int32_t best, int32_t p) { return chain.symbol(best, p); });
+        } else {
+            steps(acsStep, [&](int32_t best, int32_t p) {
+                uint32_t s = static_cast<uint32_t>(best);
+                uint32_t sym = 0;
+                for (int32_t d = 0; d <= D; ++d) {
+                    sym = survivors.input(p, s);
+                    s = survivors.predecessor(p, s);
+                    p = p < 1 ? D : p - 1;
+                }
+                return sym;
+            });
         }
-        return;
-    }
+    };
+    const RingSurvivors ring{r.tbState, r.tbInput, S};
 
-    for (int32_t i = 0; i < F; ++i) {
-        branchMetrics(i);
-        int32_t best = addCompareSelect(S, bm, temp, sm, r.tbState, r.tbInput, r.tbPtr, r.outputTable,
-                                        r.nextStateTable, A, maxVal);
-        if (terminated && i == F - 1) {
-            best = 0;
-        }
-        int32_t p = *r.tbPtr;
-        if (!continuous && i == F - 1) {
-            savedState = best;
-            savedColumn = p;
-        }
-        if (continuous || i >= D) {
-            int32_t s = best;
-            uint32_t sym = 0;
-            for (int32_t d = 0; d <= D; ++d) {
-                const int64_t q = static_cast<int64_t>(p) * S + s;
-                sym = r.tbInput[q];
-                s = static_cast<int32_t>(r.tbState[q]);
-                p = p < 1 ? D : p - 1;
+    if (F > 0 && qualifiesForShiftPath(S, k, r.nextStateTable)) {
+        ShiftBranches branches;
+        branches.load(S, r.outputTable);
+        const int32_t symbols = int32_t{1} << n;
+        const M ceiling = *maxVal;
+        auto exactStep = [&] {
+            return shiftRegisterStep<M>(S, symbols, bm, temp, sm, r.tbState, r.tbInput, *r.tbPtr, branches, ceiling);
+        };
+        if constexpr (Quantized) {
+            if (ShortMetricPath::fits(S, n, D, ceiling)) {
+                ShortMetricPath shortPath(S, n, D, r.outputTable, r.tbState, r.tbInput);
+                runRoute(
+                    [&] {
+                        if (!shortPath.active()) {
+                            shortPath.enter(sm);
+                        }
+                        if (shortPath.active()) {
+                            if (shortPath.stepFits(bm)) {
+                                return shortPath.step(bm, *r.tbPtr);
+                            }
+                            shortPath.leave(sm, temp, false);
+                        }
+                        return exactStep();
+                    },
+                    shortPath);
+                if (shortPath.active()) {
+                    shortPath.leave(sm, temp, true);
+                }
+            } else {
+                runRoute(exactStep, ring);
             }
-            writeSymbol(output, continuous ? i : i - D, k, sym);
+        } else {
+            runRoute(exactStep, ring);
         }
-        advancePointer();
+    } else {
+        runRoute(
+            [&] {
+                return addCompareSelect(S, bm, temp, sm, r.tbState, r.tbInput, r.tbPtr, r.outputTable,
+                                        r.nextStateTable, A, maxVal);
+            },
+            ring);
     }
     if (!continuous && D >= 1) {
         int32_t s = savedState;

@@ -29,6 +29,7 @@ struct LoopCase {
     bool erasurePort = false;
     int32_t erasureType = kTypeBoolean;
     bool hugeValues = false; // quantized values far above 2^b - 1, so candidates reach the ceiling
+    bool spikes = false;     // now and then a value far above 2^b - 1
 };
 
 std::ostream& operator<<(std::ostream& os, const LoopCase& c) { return os << c.name; }
@@ -69,7 +70,7 @@ void runCase(const LoopCase& c, M ceiling)
         for (double& x : rx) {
             if (c.decision == kVitDecUnquantized) {
                 x = normal(rng);
-            } else if (c.hugeValues) {
+            } else if (c.hugeValues || (c.spikes && rng() % 40 == 0)) {
                 x = static_cast<double>(rng() % 40000);
             } else {
                 x = static_cast<double>(rng() % (1u << (c.decision == kVitDecSoft ? c.softBits : 1)));
@@ -158,6 +159,16 @@ INSTANTIATE_TEST_SUITE_P(
                  kTypeBoolean, true},
         LoopCase{"k3_ceiling_reached_uint32", code75(), kVitDecHard, 1, kTypeUint32, kTypeDouble, 6, 2, 12, none,
                  false, kTypeBoolean, true},
+        LoopCase{"k7_metric_spikes_continuous", code171133(), kVitDecSoft, 3, kTypeInt32, kTypeDouble, 20, 1, 60,
+                 none, false, kTypeBoolean, false, true},
+        LoopCase{"k7_metric_spikes_terminated", code171133(), kVitDecHard, 1, kTypeUint32, kTypeDouble, 25, 3, 60,
+                 none, false, kTypeBoolean, false, true},
+        LoopCase{"k5_soft_continuous", ShiftRegisterEncoder(5, {023, 035}).trellis(), kVitDecSoft, 3, kTypeUint8,
+                 kTypeDouble, 15, 1, 40, none},
+        LoopCase{"k5_soft_truncated_depth_equals_frame", ShiftRegisterEncoder(5, {023, 035}).trellis(), kVitDecSoft,
+                 3, kTypeUint8, kTypeDouble, 40, 2, 40, none},
+        LoopCase{"k9_rate13_hard", ShiftRegisterEncoder(9, {0557, 0663, 0711}).trellis(), kVitDecHard, 1,
+                 kTypeDouble, kTypeDouble, 45, 1, 50, none},
         LoopCase{"rate13_soft_continuous", code151713(), kVitDecSoft, 3, kTypeInt32, kTypeDouble, 9, 1, 13, none},
         LoopCase{"recursive_hard_continuous", code75Recursive(), kVitDecHard, 1, kTypeDouble, kTypeDouble, 5, 1, 9,
                  none},
