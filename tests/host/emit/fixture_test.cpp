@@ -395,3 +395,73 @@ TEST(EmitFixture, OutputDimsFunctionWithSizeChecks)
 }
 
 }  // namespace
+
+namespace {
+
+// Fixed-point division (zero divisors included) against the fixed-point core,
+// and the typed builders add, multiply, normSq and the bitwise forms.
+TEST(EmitFixture, FixedDivisionAndTypedBuilders)
+{
+    const CG::ScalarType* num = CG::TypeFactory::fixedT(true, 16, 8);
+    const CG::ScalarType* den = CG::TypeFactory::fixedT(false, 8, 4);
+    const CG::ScalarType* q = CG::TypeFactory::fixedT(true, 12, 6);
+    const int16_t n[] = {700, -700, 0, 333, -1, 32767};
+    const uint8_t d[] = {48, 48, 0, 0, 0, 1};  // 3.0, 3.0, 0, 0, 0, 1/16
+    const int cases = 6;
+    Bench b("div", {{13, cases, "", false, num}, {14, cases, "", false, den}, {0, 4}},
+            {{15, cases * 7 * 2, "", false, q}, {0, 6}, {6, 4}});
+    b.generate([&](Gen& g) {
+        auto u = g.getInputNumRef(0);
+        auto v = g.getInputNumRef(1);
+        auto y = g.getOutputNumRef(0);
+        for (int ovf = 0; ovf < 2; ++ovf)
+            for (int r = 0; r < 7; ++r) {
+                g.setNumRoundingMode(static_cast<fxpModeRounding_tag>(r));
+                g.setNumOverflowMode(static_cast<fxpModeOverflow_tag>(ovf));
+                for (int i = 0; i < cases; ++i) g.append(y[(ovf * 7 + r) * cases + i] = g.division(u[i], v[i], q), kPath, 1);
+            }
+        auto w = g.getInputNumRef(2);
+        auto z = g.getOutputNumRef(1);
+        g.append(z[0] = g.add(w[0], w[1], g.singleT()), kPath, 2);
+        g.append(z[1] = g.multiply(w[0], w[1], g.singleT()), kPath, 3);
+        g.append(z[2] = g.normSq(g.complex(w[0], w[1])), kPath, 4);
+        g.append(z[3] = g.constFactory().doubleNaNConst(nullptr), kPath, 5);
+        g.append(z[4] = w[2] ^ w[3], kPath, 6);  // integer-valued doubles
+        g.append(z[5] = g.constE(0.25) * w[3], kPath, 7);
+        auto t = g.getOutputIdxRef(2);
+        auto k = g.localIdxVar(g.sint32T(), "k", 12, kPath, 8);
+        g.append(t[0] = g.bitwiseAnd(k, 10), kPath, 9);
+        g.append(t[1] = g.bitwiseOr(k, 3), kPath, 10);
+        g.append(t[2] = g.bitwiseXor(k, 5), kPath, 11);
+        g.append(t[3] = k >> 2, kPath, 12);
+    });
+    b.compile();
+    std::memcpy(b.in<int16_t>(0), n, sizeof n);
+    std::memcpy(b.in<uint8_t>(1), d, sizeof d);
+    const double w[] = {0.1, 0.7, 6.0, 3.0};
+    std::memcpy(b.in<double>(2), w, sizeof w);
+    b.step();
+    numformat::FixptFormat f{true, 12, 6};
+    for (int ovf = 0; ovf < 2; ++ovf)
+        for (int r = 0; r < 7; ++r)
+            for (int i = 0; i < cases; ++i) {
+                auto want = numformat::quantizeQuotient(numformat::BigInt(n[i]), 8, numformat::BigInt(d[i]), 4, f,
+                                                        static_cast<fxpModeRounding_tag>(r), static_cast<fxpModeOverflow_tag>(ovf));
+                EXPECT_EQ(b.out<int16_t>(0)[(ovf * 7 + r) * cases + i], static_cast<int>(want.stored))
+                    << "rounding " << r << " overflow " << ovf << " case " << i;
+            }
+    EXPECT_EQ(b.out<int16_t>(0)[2], 0);        // 0/0
+    EXPECT_EQ(b.out<int16_t>(0)[3], 2047);     // positive / 0 saturates
+    EXPECT_EQ(b.out<int16_t>(0)[4], -2048);    // negative / 0
+    const double* z = b.out<double>(1);
+    EXPECT_EQ(z[0], static_cast<double>(static_cast<float>(0.1 + 0.7)));  // the sum in the operands' type, then rounded to single
+    EXPECT_EQ(z[1], static_cast<double>(static_cast<float>(0.1 * 0.7)));
+    EXPECT_EQ(z[2], 0.1 * 0.1 + 0.7 * 0.7);
+    EXPECT_TRUE(std::isnan(z[3]));
+    EXPECT_EQ(z[4], 5.0);
+    EXPECT_EQ(z[5], 0.75);
+    const int32_t want[] = {8, 15, 9, 3};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(b.out<int32_t>(2)[i], want[i]);
+}
+
+}  // namespace

@@ -213,6 +213,23 @@ public:
         CG::Array<CG_Obj*> l2{getPool(), 2, asg, nullptr};
         appendNode(kAssignOp, l2);
         endConstructCodeForTID(3, 1);
+        // y0[3] = (task 1 hit ? 100 : 200) + 3 * 2 - 1, by a while loop counting to 3
+        CG::Var* n = createLocal("n", 6);
+        CG::Var* acc = createLocal("acc", CG::TypeFactory::intT(true, 32), 1);
+        getOrvBlock().beginIfBlock(isSampleHit(1));
+        getOrvBlock().appendAssignment(acc, getOrvBlock().CreateConst(100));
+        Else();
+        getOrvBlock().appendAssignment(acc, getOrvBlock().CreateConst(200));
+        EndIf();
+        beginWhile();
+        CG_Obj* cmp[2] = {n, getOrvBlock().CreateConst(3)};
+        CG::Array<CG_Obj*> l3{getPool(), 2, cmp, nullptr};
+        whileExpr(appendNode("<", l3));
+        increment(n, 1);
+        plusEq(acc, getOrvBlock().CreateConst(2));
+        endWhile();
+        decrement(acc, 1);
+        getOrvBlock().appendIndexedAssignment(getOutputVar(0), 3, acc);
     }
 };
 
@@ -240,10 +257,12 @@ TEST(EmitRaw, CommStyleGeneratorBuildsLoopsCallsAndTaskSections)
     blk.output(hits);
     EXPECT_EQ(b.dwork<int32_t>(0)[0], 5);
     const int32_t want[] = {1, -1, 0, 1};  // fmod(7.5, 3) = 1.5 -> 1; fmod(-7.5, 3) = -1.5 -> -1
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(b.out<int32_t>(0)[k], want[k]);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(b.out<int32_t>(0)[k], want[k]);
+    EXPECT_EQ(b.out<int32_t>(0)[3], 205);
     hits[1] = 1;
     blk.output(hits);
     EXPECT_EQ(b.dwork<int32_t>(0)[0], 6);
+    EXPECT_EQ(b.out<int32_t>(0)[3], 105);
 }
 
 }  // namespace
