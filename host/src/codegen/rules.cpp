@@ -64,6 +64,22 @@ const ScalarType* widerFloat(const ScalarType* a, const ScalarType* b)
     return b;
 }
 
+// The type two values meet in without loss: the wider floating type; C's
+// usual conversions for built-in integers; else the smallest binary-point
+// type holding both exactly.
+const ScalarType* commonScalar(const ScalarType* a, const ScalarType* b)
+{
+    if (a == b) return a;
+    if (a->isFloat() || b->isFloat()) return widerFloat(a, b);
+    if (isCInt(a) && isCInt(b)) return cPromote(a, b);
+    Fx fa = fxOf(a), fb = fxOf(b);
+    bool sgn = fa.sgn || fb.sgn;
+    int fl = std::max(fa.fl, fb.fl);
+    int ia = fa.wl - fa.fl + ((sgn && !fa.sgn) ? 1 : 0);
+    int ib = fb.wl - fb.fl + ((sgn && !fb.sgn) ? 1 : 0);
+    return fixedChecked(sgn, std::max(ia, ib) + fl, fl);
+}
+
 ExprP cast(ExprP v, const Type* to, const Modes& m)
 {
     if (v->type == to) return v;
@@ -220,16 +236,7 @@ ExprP makeComplex(ExprP re, ExprP im, const Modes& m)
     const ScalarType* a = sc(re->type);
     const ScalarType* b = sc(im->type);
     if (!a || !b) throw GenError("complex() of non-scalar parts");
-    const ScalarType* t = re->untyped ? b : (im->untyped ? a : widerFloat(a, b));
-    if (!t->isFloat() && a != b && !re->untyped && !im->untyped) {
-        // fixed-point parts meet in the smallest type holding both exactly
-        Fx fa = fxOf(a), fb = fxOf(b);
-        bool sgn = fa.sgn || fb.sgn;
-        int fl = std::max(fa.fl, fb.fl);
-        int ia = fa.wl - fa.fl + ((sgn && !fa.sgn) ? 1 : 0);
-        int ib = fb.wl - fb.fl + ((sgn && !fb.sgn) ? 1 : 0);
-        t = fixedChecked(sgn, std::max(ia, ib) + fl, fl);
-    }
+    const ScalarType* t = re->untyped ? b : (im->untyped ? a : commonScalar(a, b));
     if (t->isBool()) t = TF::intT(true, 32);
     return node(Op::MakeComplex, TF::complexT(t), {convert(re, t, m), convert(im, t, m)});
 }
@@ -450,10 +457,10 @@ ExprP select(ExprP c, ExprP a, ExprP b, const Modes& m)
     b = scalarize(std::move(b));
     const Type* t = a->untyped ? b->type : a->type;
     if (!a->untyped && !b->untyped && a->type != b->type) {
-        // the operands meet in the type the arithmetic rules give their sum
-        ExprP s = binary(Op::Add, a, b, Modes{});
-        t = s->type;
-        if (s->op == Op::Cast) t = s->args[0]->type;
+        const ScalarType* sa = realBase(a->type);
+        const ScalarType* sb = realBase(b->type);
+        const ScalarType* j = commonScalar(sa, sb);
+        t = (isComplexT(a->type) || isComplexT(b->type)) ? static_cast<const Type*>(TF::complexT(j)) : j;
     }
     return node(Op::Select, t, {convert(c, TF::boolT(), m), convert(a, t, m), convert(b, t, m)});
 }
