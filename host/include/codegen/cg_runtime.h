@@ -348,14 +348,15 @@ CG_INLINE cg_i128 cg_absfx(cg_i128 v, int32_t wl, int32_t sgn)
 
 /* Fixed-point division: the exact quotient quantised to the target; a zero
    divisor saturates by the numerator's sign and 0/0 gives 0. n and d carry fn
-   and fd fraction bits; the result carries fq. A quotient beyond 2^124 stored
-   units saturates whatever the overflow code. */
+   and fd fraction bits; the result carries fq. */
 CG_INLINE cg_i128 cg_fx_div(cg_i128 n, int32_t fn, cg_i128 d, int32_t fd, int32_t fq, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
 {
-    /* n/d * 2^fq = (n * 2^(fq + fd - fn)) / d, by long division on magnitudes */
-    int32_t sh = fq + fd - fn, extra = 0, i, frac;
-    int neg, big = 0;
-    cg_u128 un, ud, q = 0, r = 0;
+    /* n/d * 2^fq = (|n| * 2^sh) / |d|, sh = fq + fd - fn, by long division;
+       a negative sh divides the quotient by 2^extra afterwards */
+    int32_t sh = fq + fd - fn, extra = 0, i, frac, big = 0;
+    int neg;
+    cg_u128 un, ud, r = 0;
+    cg_i256 q = {{0, 0, 0, 0}}, g;
     if (d == 0) {
         if (n == 0) return 0;
         return n > 0 ? cg_fx_max(wl, sgn) : cg_fx_min(wl, sgn);
@@ -365,24 +366,28 @@ CG_INLINE cg_i128 cg_fx_div(cg_i128 n, int32_t fn, cg_i128 d, int32_t fd, int32_
     ud = d < 0 ? (cg_u128)0 - (cg_u128)d : (cg_u128)d;
     if (sh < 0) { extra = -sh; sh = 0; }
     for (i = 127 + sh; i >= 0; --i) {
-        cg_u128 bit = (i >= sh) ? ((un >> (i - sh)) & 1) : 0;
+        cg_u128 bit = (i >= sh && i - sh < 128) ? ((un >> (i - sh)) & 1) : 0;
         r = (r << 1) | bit; /* r < ud <= 2^127: no carry out */
-        if ((q >> 124) != 0) big = 1;
-        q <<= 1;
-        if (r >= ud) { r -= ud; q |= 1; }
+        if ((q.w[3] >> 60) != 0) big = 1;
+        q = cg_w_shl(q, 1);
+        if (r >= ud) { r -= ud; q.w[0] |= 1; }
     }
-    if (big || (q >> 124) != 0) return neg ? cg_fx_min(wl, sgn) : cg_fx_max(wl, sgn);
     /* two guard bits: 0 exact, 1 below one half, 2 one half, 3 above */
     if (r == 0) frac = 0;
     else if ((r << 1) > ud) frac = 3;
     else if ((r << 1) == ud) frac = 2;
     else frac = 1;
-    {
-        cg_i128 g = (cg_i128)((q << 2) | (cg_u128)frac);
-        return cg_fx_quant(neg ? -g : g, 2 + extra, 0, wl, sgn, rnd, ovf);
+    if (big || (q.w[3] >> 60) != 0) {
+        /* at least 2^252 stored units: saturate, or wrap the low bits */
+        cg_u128 lo = ((cg_u128)q.w[1] << 64) | q.w[0];
+        if (ovf) return neg ? cg_fx_min(wl, sgn) : cg_fx_max(wl, sgn);
+        if (frac != 0) lo += (cg_u128)nfRoundUp(rnd, neg, frac == 1 ? -1 : (frac == 2 ? 0 : 1), (int)(lo & 1));
+        return cg_fx_wrap(neg ? (cg_i128)((cg_u128)0 - lo) : (cg_i128)lo, wl, sgn);
     }
+    g = cg_w_shl(q, 2);
+    g.w[0] |= (uint64_t)frac;
+    return cg_w_quant(neg ? cg_w_neg(g) : g, 2 + extra, 0, wl, sgn, rnd, ovf);
 }
-
 
 /* ---- complex arithmetic in the operand precision (no FMA; real operands
    scale each part) ---- */

@@ -1,0 +1,128 @@
+// The arithmetic helpers of generated code against the fixed-point core:
+// requantisation (up to 128-bit targets, 256-bit sources), conversion from
+// floating point and division, over every rounding and overflow code.
+#include <codegen/cg_runtime.h>
+#include <numformat/Quantize.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+using numformat::BigInt;
+
+BigInt toBig(cg_i128 v)
+{
+    bool neg = v < 0;
+    cg_u128 m = neg ? (cg_u128)0 - (cg_u128)v : (cg_u128)v;
+    BigInt b = BigInt(static_cast<uint64_t>(m >> 64));
+    b = (b << 64) + BigInt(static_cast<uint64_t>(m));
+    return neg ? BigInt(-b) : b;
+}
+
+BigInt toBig(const cg_i256& v)
+{
+    BigInt b = 0;
+    for (int i = 3; i >= 0; --i) b = (b << 64) + BigInt(v.w[i]);
+    if (cg_w_isneg(v)) b -= BigInt(1) << 256;
+    return b;
+}
+
+// a signed value of about `bits` significant bits
+cg_i128 randomValue(std::mt19937_64& rng, int bits)
+{
+    cg_u128 m = ((cg_u128)rng() << 64) | rng();
+    if (bits < 127) m &= ((cg_u128)1 << bits) - 1;
+    else m &= ~(cg_u128)0 >> 1;
+    return (rng() & 1) ? -(cg_i128)m : (cg_i128)m;
+}
+
+TEST(CgRuntime, RequantisationMatchesTheFixedPointCore)
+{
+    std::mt19937_64 rng(7);
+    for (int n = 0; n < 4000; ++n) {
+        const int wl = 1 + static_cast<int>(rng() % 128);
+        const bool sgn = wl > 1 ? (rng() & 1) != 0 : false;
+        const int fsrc = static_cast<int>(rng() % 200) - 50, fdst = static_cast<int>(rng() % 200) - 50;
+        const cg_i128 v = randomValue(rng, 1 + static_cast<int>(rng() % 126));
+        const int r = static_cast<int>(n % 7), ovf = static_cast<int>((n / 7) % 2);
+        if (!sgn && wl == 128) continue;  // beyond the signed 128-bit carrier
+        numformat::FixptFormat f{sgn, wl, fdst};
+        BigInt want = numformat::quantize(toBig(v), fsrc, f, static_cast<fxpModeRounding_tag>(r), static_cast<fxpModeOverflow_tag>(ovf)).stored;
+        ASSERT_EQ(toBig(cg_fx_quant(v, fsrc, fdst, wl, sgn, r, ovf)), want)
+            << "wl " << wl << " signed " << sgn << " " << fsrc << "->" << fdst << " rounding " << r << " overflow " << ovf;
+    }
+}
+
+TEST(CgRuntime, WideRequantisationMatchesTheFixedPointCore)
+{
+    std::mt19937_64 rng(11);
+    for (int n = 0; n < 3000; ++n) {
+        const int wl = 2 + static_cast<int>(rng() % 127);
+        const int fsrc = static_cast<int>(rng() % 300), fdst = static_cast<int>(rng() % 200) - 40;
+        const cg_i256 v = cg_w_mul(cg_w_from128(randomValue(rng, 1 + static_cast<int>(rng() % 126))),
+                                   cg_w_from128(randomValue(rng, 1 + static_cast<int>(rng() % 126))));
+        const int r = static_cast<int>(n % 7), ovf = static_cast<int>((n / 7) % 2);
+        numformat::FixptFormat f{true, wl, fdst};
+        BigInt want = numformat::quantize(toBig(v), fsrc, f, static_cast<fxpModeRounding_tag>(r), static_cast<fxpModeOverflow_tag>(ovf)).stored;
+        ASSERT_EQ(toBig(cg_w_quant(v, fsrc, fdst, wl, 1, r, ovf)), want)
+            << "wl " << wl << " " << fsrc << "->" << fdst << " rounding " << r << " overflow " << ovf;
+        ASSERT_EQ(cg_w_2d(v, fsrc), numformat::toDouble(toBig(v), fsrc)) << n;
+    }
+}
+
+TEST(CgRuntime, ConversionFromFloatingPointMatchesTheFixedPointCore)
+{
+    const double specials[] = {NAN, INFINITY, -INFINITY, 0.0, -0.0, 0.49999, -2.5, 1e300, -1e300, 5e-324, 3.0e9, -2147483648.5};
+    std::mt19937_64 rng(3);
+    for (int n = 0; n < 3000; ++n) {
+        const int wl = 1 + static_cast<int>(rng() % 128);
+        const bool sgn = wl > 1 ? (rng() & 1) != 0 : false;
+        if (!sgn && wl == 128) continue;
+        const int fl = static_cast<int>(rng() % 120) - 40;
+        double x = n < static_cast<int>(std::size(specials)) ? specials[n]
+                                                              : std::ldexp(static_cast<double>(static_cast<int64_t>(rng())), static_cast<int>(rng() % 140) - 100);
+        numformat::FixptFormat f{sgn, wl, fl};
+        ASSERT_EQ(toBig(cg_d2fx(x, fl, wl, sgn)), numformat::convertFromFloat(x, f).stored) << x << " wl " << wl << " fl " << fl;
+    }
+}
+
+TEST(CgRuntime, DivisionMatchesTheFixedPointCore)
+{
+    std::mt19937_64 rng(5);
+    for (int n = 0; n < 3000; ++n) {
+        const int wl = 2 + static_cast<int>(rng() % 127);
+        const bool sgn = (rng() & 1) != 0;
+        if (!sgn && wl == 128) continue;
+        const cg_i128 a = randomValue(rng, 1 + static_cast<int>(rng() % 120));
+        const cg_i128 b = n % 50 == 0 ? 0 : randomValue(rng, 1 + static_cast<int>(rng() % 120));
+        const int fa = static_cast<int>(rng() % 200) - 40, fb = static_cast<int>(rng() % 200) - 40, fq = static_cast<int>(rng() % 200) - 40;
+        const int r = static_cast<int>(n % 7), ovf = static_cast<int>((n / 7) % 2);
+        numformat::FixptFormat f{sgn, wl, fq};
+        BigInt want = numformat::quantizeQuotient(toBig(a), fa, toBig(b), fb, f, static_cast<fxpModeRounding_tag>(r),
+                                                  static_cast<fxpModeOverflow_tag>(ovf)).stored;
+        ASSERT_EQ(toBig(cg_fx_div(a, fa, b, fb, fq, wl, sgn, r, ovf)), want)
+            << "case " << n << " wl " << wl << " rounding " << r << " overflow " << ovf;
+    }
+}
+
+TEST(CgRuntime, IntegerDivisionShiftsAndAbsoluteValueAreDefinedEverywhere)
+{
+    EXPECT_EQ(cg_div_s32(INT32_MIN, -1), INT32_MIN);
+    EXPECT_EQ(cg_rem_s32(INT32_MIN, -1), 0);
+    EXPECT_EQ(cg_div_s32(7, 0), 0);
+    EXPECT_EQ(cg_rem_u32(7u, 0u), 0u);
+    EXPECT_EQ(cg_div_s32(-7, 2), -3);
+    EXPECT_EQ(cg_rem_s32(-7, 2), -1);
+    EXPECT_EQ(static_cast<int>(cg_shl(1, 31, 32, 1)), INT32_MIN);
+    EXPECT_EQ(static_cast<int>(cg_shl(1, 32, 32, 1)), 0);
+    EXPECT_EQ(static_cast<int>(cg_shra(-8, 99, 32, 1)), -1);
+    EXPECT_EQ(static_cast<int>(cg_shrl(-8, 28, 32, 1)), 15);
+    EXPECT_EQ(static_cast<int>(cg_shrl(-8, 1, 8, 1)), 124);  // on the 8-bit pattern 0xf8
+    EXPECT_EQ(static_cast<int>(cg_absfx(INT32_MIN, 32, 1)), INT32_MIN);
+    EXPECT_EQ(static_cast<int>(cg_absfx(-5, 32, 1)), 5);
+}
+
+}  // namespace
