@@ -77,3 +77,11 @@ bool setVitDecFrameLength(VitDecRecord& record, int32_t width)
     record.numSteps = record.depuncLength / record.numCodedBits;
     return true;
 }
+
+bool vitDecResetRequested(const void* resetSignal, bool isDouble)
+{
+    if (isDouble) {
+        return *static_cast<const double*>(resetSignal) != 0.0;
+    }
+    return *static_cast<const uint8_t*>(resetSignal) != 0;
+}

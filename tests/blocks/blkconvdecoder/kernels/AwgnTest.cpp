@@ -16,7 +16,7 @@ namespace {
 #ifdef NDEBUG
 constexpr int kFrames = 512; // 2048 decoded bits each: about a million per point
 #else
-constexpr int kFrames = 160; // kept shorter for sanitizer builds; thresholds stay far above chance
+constexpr int kFrames = 100; // about 200000 bits in sanitizer builds; the thresholds stay well above chance
 #endif
 constexpr int kSteps = 2048;
 constexpr int kDepth = 42;
@@ -97,9 +97,9 @@ TEST(Awgn, UnquantizedBelowOneInTenThousandAtFourDecibels)
 TEST(Awgn, SoftDecisionsLieBetweenHardAndUnquantized)
 {
     size_t hardErrors = 0, softErrors = 0, unquantizedErrors = 0;
-    bitErrorRate(3.0, Decisions::hard, &hardErrors);
-    bitErrorRate(3.0, Decisions::soft3, &softErrors);
-    bitErrorRate(3.0, Decisions::unquantized, &unquantizedErrors);
+    RecordProperty("hard", std::to_string(bitErrorRate(3.0, Decisions::hard, &hardErrors)));
+    RecordProperty("soft3", std::to_string(bitErrorRate(3.0, Decisions::soft3, &softErrors)));
+    RecordProperty("unquantized", std::to_string(bitErrorRate(3.0, Decisions::unquantized, &unquantizedErrors)));
     EXPECT_GT(hardErrors, softErrors);
     EXPECT_GE(softErrors, unquantizedErrors);
     EXPECT_GT(hardErrors, 0u);

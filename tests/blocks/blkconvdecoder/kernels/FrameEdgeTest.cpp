@@ -136,6 +136,19 @@ TEST(FrameLength, FollowsTheCurrentWidth)
     EXPECT_EQ(allPunctured.numSteps, 3);
 }
 
+TEST(ResetInput, NaNAndAnyNonzeroValueAskForAReset)
+{
+    const double values[] = {0.0, -0.0, 1.0, std::nan(""), -3.5};
+    const bool expected[] = {false, false, true, true, true};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(vitDecResetRequested(&values[i], true), expected[i]) << values[i];
+    }
+    const uint8_t bytes[] = {0, 1, 2};
+    EXPECT_FALSE(vitDecResetRequested(&bytes[0], false));
+    EXPECT_TRUE(vitDecResetRequested(&bytes[1], false));
+    EXPECT_TRUE(vitDecResetRequested(&bytes[2], false));
+}
+
 TEST(InitialState, StateZeroFreeOthersAtTheCeilingRingCleared)
 {
     std::vector<int32_t> sm(4, 9);

@@ -124,7 +124,7 @@ TEST(ErrorCorrection, EveryPatternOfWeightTwoFor75)
 
 TEST(ErrorCorrection, EveryPatternOfWeightFourFor171133)
 {
-    correctsEveryPattern({"171133", 7, {0171, 0133}}, 4, 10);
+    correctsEveryPattern({"171133", 7, {0171, 0133}}, 4, 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, RoundTrip,

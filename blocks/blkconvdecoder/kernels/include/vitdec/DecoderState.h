@@ -22,6 +22,10 @@ inline constexpr int32_t kMaxValInt32 = 32767;
 // Fills a selection vector of length bytes with the pattern repeated: element i = pattern[i mod patternLength].
 void expandPuncturePattern(uint8_t* selection, int32_t length, const uint8_t* pattern, int32_t patternLength);
 
+// Does the first value of the reset input ask for a reset? A double value
+// does when it is not 0.0 (NaN included); any other type is read as one byte.
+bool vitDecResetRequested(const void* resetSignal, bool isDouble);
+
 // Updates numSteps (and depuncLength with puncturing) for the current input
 // width. Returns false, changing nothing, when the record cannot take the width
 // (no coded bits, or a pattern without a transmitted position).
