@@ -68,7 +68,7 @@ void sinkTerminate(SysObjAdaptorSFun* S) {
     std::ofstream out(st.spec.path);
     if (out) st.data.writeText(out);
     if (!out)
-        sysobj::host::recordError(S, {"host::system::sinkWriteFailed", {st.spec.path},
+        sysobj::host::recordError(S, {"host:system:sinkWriteFailed", {st.spec.path},
                                       "Cannot write the sink's samples to '" + st.spec.path + "'."});
 }
 

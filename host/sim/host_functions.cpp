@@ -5,7 +5,7 @@
 namespace sim::detail {
 
 void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text) {
-    sysobj::host::recordError(S, {"host::system::" + name, std::move(args), std::move(text)});
+    sysobj::host::recordError(S, {"host:system:" + name, std::move(args), std::move(text)});
 }
 
 void registerModelFunctions(const std::string& modelName, const std::string& dstWorkspace) {

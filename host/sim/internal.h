@@ -13,7 +13,7 @@ class Block;
 
 namespace sim::detail {
 
-// Records a host error ("host::system::<name>") on the block.
+// Records a host error ("host:system:<name>") on the block.
 void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text);
 
 // Answers "bdroot" and "simget" for the model through zabCallCORVAN.

@@ -109,7 +109,7 @@ void Model::invoke(Block& b, const char* callback, const std::function<void(SysO
     try {
         fn(S);
     } catch (...) {
-        sysobj::host::recordError(S, {"host::system::callbackThrew", {callback},
+        sysobj::host::recordError(S, {"host:system:callbackThrew", {callback},
                                       std::string(callback) + " ended with an exception instead of reporting an error."});
     }
     S->currentCallback = outer;
@@ -125,7 +125,7 @@ void Model::fail(Block& b, const char* callback) {
             break;
         }
     BlockError err(b.name(), first && !first->callback.empty() ? first->callback : callback,
-                   first ? first->message.id : "host::system::unknownError",
+                   first ? first->message.id : "host:system:unknownError",
                    first ? first->message.text : b.record()->errorText, first ? first->message.args : std::vector<std::string>{});
     terminate();
     throw err;
@@ -282,7 +282,7 @@ void Model::terminate() {
             try {
                 b->callbacks_.terminate(S);
             } catch (...) {
-                sysobj::host::recordError(S, {"host::system::callbackThrew", {"mdlTerminate"},
+                sysobj::host::recordError(S, {"host:system:callbackThrew", {"mdlTerminate"},
                                               "mdlTerminate ended with an exception."});
             }
             S->currentCallback.clear();

@@ -54,7 +54,7 @@ void Model::runOutputs(Block& b, int tid) {
         try {
             b.callbacks_.outputs(S, tid);
         } catch (...) {
-            sysobj::host::recordError(S, {"host::system::callbackThrew", {"mdlOutputs"},
+            sysobj::host::recordError(S, {"host:system:callbackThrew", {"mdlOutputs"},
                                           "mdlOutputs ended with an exception instead of reporting an error."});
         }
         S->currentCallback.clear();

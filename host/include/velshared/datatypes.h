@@ -4,6 +4,7 @@
 #pragma once
 
 #include "callbackbridge/types.h"
+#include "velnumeric/OverrideDType.h"
 #include "velshared/params.h"
 
 class fxpBlockProperties;
@@ -19,11 +20,6 @@ enum DSP_DT_OVERRIDE_FLAG : int {
 };
 DSP_DT_OVERRIDE_FLAG getDTOverrideFlag(SysObjAdaptorSFun* block);
 
-// Whether a data type follows the model's override.
-enum overrideDType : int {
-    DSP_OVERRIDE_FOLLOW_MODEL = 0,
-    DSP_OVERRIDE_NEVER = 2,
-};
 
 // The id of (signed, wl, fl): 2..7 for fl 0 and wl 8, 16 or 32; otherwise a
 // registered fixed-point id (>= 9; the same attributes give the same id).

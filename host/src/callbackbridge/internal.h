@@ -8,10 +8,10 @@
 
 namespace sysobj::host::detail {
 
-// Records a host error ("host::system::<name>") for the block.
+// Records a host error ("host:system:<name>") for the block.
 void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text);
 
-// The port, or null after recording host::system::portIndexOutOfRange.
+// The port, or null after recording host:system:portIndexOutOfRange.
 PortRecord* inputPort(SysObjAdaptorSFun* S, int port, const char* call);
 PortRecord* outputPort(SysObjAdaptorSFun* S, int port, const char* call);
 // The same without recording anything (getters).

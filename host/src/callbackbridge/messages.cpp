@@ -27,7 +27,7 @@ const std::vector<RecordedMessage>& messages(const SysObjAdaptorSFun* S) {
 
 namespace detail {
 void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text) {
-    recordError(S, MessageRecord{"host::system::" + name, std::move(args), std::move(text)});
+    recordError(S, MessageRecord{"host:system:" + name, std::move(args), std::move(text)});
 }
 }  // namespace detail
 

@@ -30,7 +30,7 @@ int dspGetFixPtDataTypeIDFromAttribs(SysObjAdaptorSFun* block, int isSigned, int
         dspError(block, velshared::system::fixptWordLengthInvalid(wl));
         return -1;
     }
-    if (overrideMode == DSP_OVERRIDE_FOLLOW_MODEL) {
+    if (overrideMode == DT_OVERRIDE_FOLLOW_MODEL) {
         const DSP_DT_OVERRIDE_FLAG flag = getDTOverrideFlag(block);
         if (flag == DSP_DT_OVERRIDE_TRUE_DOUBLES) return 0;
         if (flag == DSP_DT_OVERRIDE_TRUE_SINGLES) return 1;
@@ -45,7 +45,7 @@ int dspGetFixPtDataTypeIDFromAttribs(SysObjAdaptorSFun* block, int isSigned, int
 int dspGetFixPtDataTypeIDFromAttribsLocal(SysObjAdaptorSFun* block, int isSigned, unsigned wl, int fl,
                                           fxpBlockProperties&, int, int) {
     const int w = wl > 1024u ? 1025 : static_cast<int>(wl);
-    return dspGetFixPtDataTypeIDFromAttribs(block, isSigned, w, fl, DSP_OVERRIDE_NEVER);
+    return dspGetFixPtDataTypeIDFromAttribs(block, isSigned, w, fl, DT_OVERRIDE_OFF);
 }
 
 bool dspSetOutputPortFixpt(SysObjAdaptorSFun* block, int port, int wl, int fl, int isSigned, int overrideMode,

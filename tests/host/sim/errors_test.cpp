@@ -69,7 +69,7 @@ TEST(Errors, AnEscapingExceptionBecomesAHostError) {
         m.run(3);
         FAIL();
     } catch (const sim::BlockError& e) {
-        EXPECT_EQ(e.id(), "host::system::callbackThrew");
+        EXPECT_EQ(e.id(), "host:system:callbackThrew");
         EXPECT_EQ(e.callback(), "mdlOutputs");
     }
 }
@@ -81,7 +81,7 @@ TEST(Errors, ParameterCountMismatchIsTheHostsError) {
         m.initialize();
         FAIL();
     } catch (const sim::BlockError& e) {
-        EXPECT_EQ(e.id(), "host::system::paramCountMismatch");
+        EXPECT_EQ(e.id(), "host:system:paramCountMismatch");
         EXPECT_EQ(e.callback(), "mdlInitializeSizes");
     }
 }

@@ -31,7 +31,7 @@ TEST(PortSetters, RefuseContradictionsAfterRegistration) {
     EXPECT_EQ(bsGetErrorStatus(S), nullptr);
     EXPECT_EQ(bsSetInputPortVectorDimension(S, 0, 6), 0);
     ASSERT_NE(bsGetErrorStatus(S), nullptr);
-    EXPECT_EQ(rec.messages.at(0).message.id, "host::system::propagationRefused");
+    EXPECT_EQ(rec.messages.at(0).message.id, "host:system:propagationRefused");
 
     EXPECT_EQ(bsSetOutputPortDataType(S, 0, 4), 1);
     EXPECT_EQ(bsSetOutputPortDataType(S, 0, 4), 1);
@@ -44,7 +44,7 @@ TEST(PortSetters, RefuseContradictionsAfterRegistration) {
     EXPECT_EQ(bsSetOutputPortMatrixDimensions(S, 0, 2, 2), 0);  // 2-D against a fixed 3-D
     EXPECT_EQ(bsGetInputPortWidth(S, 5), -1);
     EXPECT_EQ(bsSetInputPortFrameData(S, 9, 1), 0);  // no such port: refused, reported
-    EXPECT_EQ(rec.messages.back().message.id, "host::system::portIndexOutOfRange");
+    EXPECT_EQ(rec.messages.back().message.id, "host:system:portIndexOutOfRange");
     EXPECT_EQ(bsGetInputPortSignal(S, 0), nullptr);  // no buffers before allocation
 }
 
@@ -121,9 +121,9 @@ TEST(RunTimeParamsFromData, CopiedConvertedAndRefusedOnACountChange) {
     EXPECT_EQ(bsGetRunTimeParamInfo(S, 1)->data, before);
     EXPECT_EQ(std::vector<int>(u8, u8 + 4), (std::vector<int>{7, 8, 9, 0}));
     EXPECT_FALSE(host::updateRunTimeParamFromData(S, 1, fresh, 3, 6, 0));
-    EXPECT_EQ(rec.messages.back().message.id, "host::system::tunableSizeChanged");
+    EXPECT_EQ(rec.messages.back().message.id, "host:system:tunableSizeChanged");
     bsCreateRunTimeParamFromData(S, mask, 2, dims, 0, 0, 1, 0, nullptr, 5, "Bad", 0, 0);
-    EXPECT_EQ(rec.messages.back().message.id, "host::system::rtpIndexOutOfRange");
+    EXPECT_EQ(rec.messages.back().message.id, "host:system:rtpIndexOutOfRange");
 }
 
 TEST(ModelSettings, ReadThroughTheBlock) {

@@ -74,11 +74,11 @@ struct ContradictionCase {
 TEST(Propagation, ContradictionsAreRejectedAndReportedInEveryOrder) {
     const ContradictionCase cases[] = {
         // The proposal 3 -> 6 reaches b's fixed input of 7: the host refuses the connection.
-        {sim::ProposalOrder::inputsFirst, 3, 7, "host::system::propagationRefused", "b", "propagation"},
+        {sim::ProposalOrder::inputsFirst, 3, 7, "host:system:propagationRefused", "b", "propagation"},
         // b's input 7 is proposed back to a's output first: a's rule refuses an odd width.
         {sim::ProposalOrder::outputsFirst, 3, 7, "fixture::outWidthOdd", "a", "mdlSetOutputPortDimensionInfo"},
         // a's own default (width 3) comes before the source's proposal of 4.
-        {sim::ProposalOrder::defaultsFirst, 4, 8, "host::system::propagationRefused", "a", "propagation"},
+        {sim::ProposalOrder::defaultsFirst, 4, 8, "host:system:propagationRefused", "a", "propagation"},
     };
     for (const auto& c : cases) {
         sim::Model m;

@@ -54,7 +54,7 @@ TEST(RuntimeParams, RefreshedInPlaceOnATunedValue) {
         m.tuneParameter("r", 0, column({1, 2, 3}));
         FAIL();
     } catch (const sim::BlockError& e) {
-        EXPECT_EQ(e.id(), "host::system::tunableSizeChanged");
+        EXPECT_EQ(e.id(), "host:system:tunableSizeChanged");
         EXPECT_EQ(e.callback(), "mdlProcessParameters");
     }
     EXPECT_EQ(b.terminateCount(), 1);

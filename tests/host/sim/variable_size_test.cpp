@@ -61,7 +61,7 @@ TEST(VariableSize, RuntimeCheckStopsACurrentSizeAboveTheMaximum) {
             m.run(5);
             ADD_FAILURE();
         } catch (const sim::BlockError& e) {
-            EXPECT_EQ(e.id(), "host::system::varSizeRuntimeCheck");
+            EXPECT_EQ(e.id(), "host:system:varSizeRuntimeCheck");
             EXPECT_EQ(e.block(), "half");
         }
         EXPECT_EQ(m.stepCount(), 2);  // the third step failed

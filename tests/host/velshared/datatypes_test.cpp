@@ -63,10 +63,10 @@ TEST(DataTypeOverride, FlagAndFollowingIds) {
     EXPECT_EQ(getDTOverrideFlag(b), DSP_DT_OVERRIDE_OFF);
     b.settings.dataTypeOverride = 2;
     EXPECT_EQ(getDTOverrideFlag(b), DSP_DT_OVERRIDE_TRUE_SINGLES);
-    EXPECT_EQ(dspGetFixPtDataTypeIDFromAttribs(b, 1, 16, 15, DSP_OVERRIDE_FOLLOW_MODEL), 1);
-    EXPECT_GE(dspGetFixPtDataTypeIDFromAttribs(b, 1, 16, 15, DSP_OVERRIDE_NEVER), 9);
+    EXPECT_EQ(dspGetFixPtDataTypeIDFromAttribs(b, 1, 16, 15, DT_OVERRIDE_FOLLOW_MODEL), 1);
+    EXPECT_GE(dspGetFixPtDataTypeIDFromAttribs(b, 1, 16, 15, DT_OVERRIDE_OFF), 9);
     b.settings.dataTypeOverride = 1;
-    EXPECT_EQ(dspGetFixPtDataTypeIDFromAttribs(b, 1, 16, 15, DSP_OVERRIDE_FOLLOW_MODEL), 0);
+    EXPECT_EQ(dspGetFixPtDataTypeIDFromAttribs(b, 1, 16, 15, DT_OVERRIDE_FOLLOW_MODEL), 0);
 }
 
 TEST(ProductionHardware, SmallestIntegerSizeThatHolds) {

@@ -1,16 +1,9 @@
 #include "foundation/data_attributes.h"
 
 #include "callbackbridge/bs.h"
+#include "velshared/datatypes.h"
 #include "velshared/predicates.h"
 #include "velshared/rtp.h"
-
-// velshared/datatypes.h declares an enum of the same name as the handle's
-// override kind, so the three functions used here are declared directly.
-namespace VELSimCommon {
-int dspGetDataTypeWordLength(SysObjAdaptorSFun* block, int id);
-int dspGetDataTypeFracLength(SysObjAdaptorSFun* block, int id);
-int dspGetDataTypeSignedStatus(SysObjAdaptorSFun* block, int id);
-}  // namespace VELSimCommon
 
 using VELDSPFixpt::DSPDataAttributesHandle;
 using VELDSPFixpt::FixptStorage;
@@ -39,7 +32,7 @@ DSPDataAttributesHandle makeDataAttributesHandle(SysObjAdaptorSFun* block, int& 
     const int t = dataTypeId;
     if (t == kNoDataType) {
         return DSPDataAttributesHandle(0, 0, 0, 0, 0, 0, block, overflow, rounding, false, false, "", "Product output",
-                                       "Accumulator", static_cast<VELSimCommon::overrideDType>(2));
+                                       "Accumulator", VELSimCommon::DT_OVERRIDE_OFF);
     }
     const auto wordLength = static_cast<std::uint32_t>(VELSimCommon::dspGetDataTypeWordLength(block, t));
     const std::int32_t fracLength = VELSimCommon::dspGetDataTypeFracLength(block, t);
@@ -60,7 +53,7 @@ DSPDataAttributesHandle makeInputPortDataAttributes(SysObjAdaptorSFun* block, in
     unsigned char isComplex = VELSimCommon::isInputComplex(block, port) ? 1 : 0;
     return makeDataAttributesHandle(block, dataTypeId, isComplex, label, accumWordLength, accumFracLength,
                                     prodWordLength, prodFracLength, prodLabel, accumLabel, overflow, rounding,
-                                    static_cast<VELSimCommon::overrideDType>(2));
+                                    VELSimCommon::DT_OVERRIDE_OFF);
 }
 
 DSPDataAttributesHandle makeOutputPortDataAttributes(SysObjAdaptorSFun* block, int& port, const char* label,
