@@ -4,5 +4,5 @@ get_property(deliverables GLOBAL PROPERTY CORVAN_DELIVERABLES)
 foreach(name IN LISTS deliverables)
   add_test(NAME exports.${name}
            COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${name}> -DNM=${CMAKE_NM}
-                   -P ${CMAKE_CURRENT_SOURCE_DIR}/check_exports.cmake)
+                   -P ${CMAKE_CURRENT_LIST_DIR}/check_exports.cmake)
 endforeach()
