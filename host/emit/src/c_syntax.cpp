@@ -1,0 +1,129 @@
+#include "c_syntax.h"
+
+#include <emit/c_emitter.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+namespace emit {
+
+using CG::ScalarType;
+using CG::Type;
+using CG::TypeFactory;
+
+std::string blockIdentifier(const std::string& name)
+{
+    std::string b = cIdentifier(name.empty() ? "blk" : name);
+    // keep clear of the helpers' names (cg_status, nfRoundUp, ...)
+    if (b.rfind("cg", 0) == 0 || b.rfind("nf", 0) == 0 || b.rfind("CG", 0) == 0 || b.rfind("NF", 0) == 0) b = "b_" + b;
+    return b;
+}
+
+std::string cIdentifier(const std::string& name)
+{
+    std::string s;
+    for (char c : name) s += (std::isalnum(static_cast<unsigned char>(c)) || c == '_') ? c : '_';
+    if (s.empty() || std::isdigit(static_cast<unsigned char>(s[0]))) s = "v_" + s;
+    return s;
+}
+
+namespace detail {
+
+const std::set<std::string>& reservedNames()
+{
+    static const std::set<std::string> r = {
+        "auto", "break", "case", "char", "const", "continue", "default", "do", "double", "else", "enum", "extern",
+        "float", "for", "goto", "if", "inline", "int", "long", "register", "restrict", "return", "short", "signed",
+        "sizeof", "static", "struct", "switch", "typedef", "union", "unsigned", "void", "volatile", "while", "_Bool",
+        "bool", "true", "false", "NULL", "NAN", "INFINITY", "I", "complex", "pow", "fmod", "sin", "cos", "tan", "tanh",
+        "exp", "log", "log10", "sqrt", "ceil", "floor", "fabs", "fabsf", "abs", "atan2", "trunc", "ldexp", "ldexpf",
+        "frexp", "max", "min", "index", "sign", "sum", "y0", "y1", "yn", "j0", "j1", "jn", "signbit", "isnan", "isinf",
+        "round", "remainder", "exp2", "log2", "hypot", "ctx", "taskHits", "main", "errno", "asm", "typeof"};
+    return r;
+}
+
+bool isComplexT(const Type* t) { return t && t->kind() == Type::Kind::Complex; }
+const ScalarType* base(const Type* t) { return CG::TypeTools::scalarBase(t); }
+// Suffix of the complex helpers of an element type: d, f, or the container (s16, u32, s128 ...).
+std::string sfx(const ScalarType* s)
+{
+    if (s == TypeFactory::singleT()) return "f";
+    if (s == TypeFactory::doubleT()) return "d";
+    int w = s->isBool() ? 8 : s->wordLength();
+    int bits = w <= 8 ? 8 : w <= 16 ? 16 : w <= 32 ? 32 : w <= 64 ? 64 : 128;
+    return std::string(s->isSigned() ? "s" : "u") + std::to_string(bits);
+}
+
+std::string cScalar(const ScalarType* s)
+{
+    if (s == TypeFactory::doubleT()) return "double";
+    if (s == TypeFactory::singleT()) return "float";
+    if (s->isBool()) return "uint8_t";
+    int w = s->wordLength();
+    if (w > 128) return "cg_i256";
+    if (w > 64) return s->isSigned() ? "cg_i128" : "cg_u128";
+    int bits = w <= 8 ? 8 : w <= 16 ? 16 : w <= 32 ? 32 : 64;
+    return std::string(s->isSigned() ? "int" : "uint") + std::to_string(bits) + "_t";
+}
+
+std::string cType(const Type* t)
+{
+    switch (t->kind()) {
+    case Type::Kind::Scalar: return cScalar(static_cast<const ScalarType*>(t));
+    case Type::Kind::Complex: {
+        const ScalarType* e = static_cast<const CG::ComplexType*>(t)->element();
+        if (e == TypeFactory::singleT()) return "cg_csingle";
+        if (e == TypeFactory::doubleT()) return "cg_cdouble";
+        return "cg_c" + sfx(e);
+    }
+    case Type::Kind::Matrix: return cType(static_cast<const CG::MatrixType*>(t)->element()) + "*";
+    case Type::Kind::Pointer: return cType(CG::TypeTools::elementOf(t)) + "*";
+    }
+    return "void";
+}
+
+std::string quote(const std::string& s)
+{
+    std::string r = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') r += '\\';
+        if (c == '\n') { r += "\\n"; continue; }
+        r += c;
+    }
+    return r + "\"";
+}
+
+std::string commentText(std::string s)
+{
+    for (size_t p; (p = s.find("*/")) != std::string::npos;) s.replace(p, 2, "* /");
+    return s;
+}
+
+std::string floatLit(double v, bool single)
+{
+    if (std::isnan(v)) return single ? "((float)NAN)" : "((double)NAN)";
+    if (std::isinf(v)) return std::string(v < 0 ? "(-" : "(") + (single ? "(float)INFINITY)" : "(double)INFINITY)");
+    char buf[64];
+    if (v == std::trunc(v) && std::fabs(v) < 1e15) std::snprintf(buf, sizeof buf, "%.1f", v);
+    else std::snprintf(buf, sizeof buf, "%a", v);
+    std::string s = buf;
+    if (single) s = "((float)" + s + ")";
+    return v < 0 ? "(" + s + ")" : s;
+}
+
+bool wide(const ScalarType* t) { return t && t->isFixed() && t->wordLength() > 128; }
+
+std::string intLit(int64_t v, const ScalarType* t)
+{
+    if (wide(t)) return "cg_w_from128((cg_i128)INT64_C(" + std::to_string(v) + "))";
+    if (t == TypeFactory::intT(true, 32) && v > INT32_MIN && v <= INT32_MAX) return v < 0 ? "(" + std::to_string(v) + ")" : std::to_string(v);
+    std::string lit;
+    if (v == INT64_MIN) lit = "(-INT64_C(9223372036854775807) - 1)";
+    else lit = "INT64_C(" + std::to_string(v) + ")";
+    if (!t->isSigned() && !t->isBool() && t->wordLength() >= 64) lit = "UINT64_C(" + std::to_string(static_cast<uint64_t>(v)) + ")";
+    return "((" + cScalar(t) + ")" + lit + ")";
+}
+
+}  // namespace detail
+}  // namespace emit

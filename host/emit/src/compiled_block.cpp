@@ -1,0 +1,125 @@
+// Generated C compiled, loaded and bound to copies of a block's storage.
+#include <emit/c_emitter.h>
+#include <emit/parity.h>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace emit {
+
+namespace fs = std::filesystem;
+
+StorageCopy::StorageCopy(const BlockStorage& src)
+{
+    auto copyList = [&](const std::vector<Buffer>& in, std::vector<Buffer>& out) {
+        for (const Buffer& b : in) {
+            bytes_.emplace_back(static_cast<const unsigned char*>(b.data), static_cast<const unsigned char*>(b.data) + b.bytes);
+            Buffer c = b;
+            c.data = bytes_.back().data();
+            out.push_back(c);
+        }
+    };
+    bytes_.reserve(src.inputs.size() + src.outputs.size() + src.dworks.size() + src.params.size());
+    copyList(src.inputs, view_.inputs);
+    copyList(src.outputs, view_.outputs);
+    copyList(src.dworks, view_.dworks);
+    copyList(src.params, view_.params);
+    auto copyDims = [&](const std::vector<BlockStorage::Dims>& in, std::vector<BlockStorage::Dims>& out) {
+        for (const BlockStorage::Dims& d : in) {
+            if (!d.data || d.count <= 0) {
+                out.push_back({});
+                continue;
+            }
+            dims_.emplace_back(d.data, d.data + d.count);
+            out.push_back({dims_.back().data(), d.count});
+        }
+    };
+    dims_.reserve(src.inputDims.size() + src.outputDims.size());
+    copyDims(src.inputDims, view_.inputDims);
+    copyDims(src.outputDims, view_.outputDims);
+}
+
+void StorageCopy::copyInputsFrom(const BlockStorage& src)
+{
+    for (size_t i = 0; i < view_.inputs.size() && i < src.inputs.size(); ++i)
+        std::memcpy(view_.inputs[i].data, src.inputs[i].data, std::min(view_.inputs[i].bytes, src.inputs[i].bytes));
+    for (size_t i = 0; i < view_.inputDims.size() && i < src.inputDims.size(); ++i)
+        if (view_.inputDims[i].data && src.inputDims[i].data)
+            std::memcpy(view_.inputDims[i].data, src.inputDims[i].data,
+                        static_cast<size_t>(std::min(view_.inputDims[i].count, src.inputDims[i].count)) * sizeof(int32_t));
+    for (size_t i = 0; i < view_.params.size() && i < src.params.size(); ++i)
+        std::memcpy(view_.params[i].data, src.params[i].data, std::min(view_.params[i].bytes, src.params[i].bytes));
+}
+
+std::string CompiledBlock::compilerCommand()
+{
+    return "cc -std=gnu11 -O2 -ffp-contract=off -fno-fast-math -fwrapv -Wall -Wextra -Werror -shared -fPIC";
+}
+
+CompiledBlock::CompiledBlock(const std::string& cSource, const std::string& blockName)
+{
+    char tmpl[] = "/tmp/corvan_emit_XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("cannot create a temporary folder");
+    dir_ = tmpl;
+    const std::string src = dir_ + "/block.c", so = dir_ + "/block.so", log = dir_ + "/cc.log";
+    {
+        std::ofstream f(src);
+        f << cSource;
+    }
+    const std::string cmd = compilerCommand() + " -o " + so + " " + src + " -lm > " + log + " 2>&1";
+    if (std::system(cmd.c_str()) != 0) {
+        std::ifstream l(log);
+        std::stringstream ss;
+        ss << l.rdbuf();
+        throw std::runtime_error("generated C did not compile:\n" + ss.str());
+    }
+    handle_ = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle_) throw std::runtime_error(std::string("cannot load generated code: ") + dlerror());
+    const std::string blk = blockIdentifier(blockName);
+    auto sym = [&](const std::string& n) {
+        void* p = dlsym(handle_, (blk + "_" + n).c_str());
+        if (!p) throw std::runtime_error("generated code lacks " + blk + "_" + n);
+        return p;
+    };
+    start_ = reinterpret_cast<void (*)(void*)>(sym("start"));
+    init_ = reinterpret_cast<void (*)(void*)>(sym("initialize"));
+    output_ = reinterpret_cast<void (*)(void*, const int*)>(sym("output"));
+    dims_ = reinterpret_cast<void (*)(void*)>(sym("outputDims"));
+    bind_ = reinterpret_cast<void (*)(void*, void* const*)>(sym("bind"));
+    status_ = reinterpret_cast<cg_status* (*)(void*)>(sym("status"));
+    auto size = reinterpret_cast<size_t (*)()>(sym("ctx_size"));
+    ctx_.assign(size(), 0);
+}
+
+CompiledBlock::~CompiledBlock()
+{
+    if (handle_) dlclose(handle_);
+    std::error_code ec;
+    if (!dir_.empty()) fs::remove_all(dir_, ec);
+}
+
+void CompiledBlock::bind(const BlockStorage& s)
+{
+    std::vector<void*> slots;
+    for (auto* list : {&s.inputs, &s.outputs, &s.dworks, &s.params})
+        for (const Buffer& b : *list) slots.push_back(b.data);
+    for (const BlockStorage::Dims& d : s.inputDims) slots.push_back(d.data);
+    for (const BlockStorage::Dims& d : s.outputDims) slots.push_back(d.data);
+    bind_(ctx_.data(), slots.data());
+}
+
+void CompiledBlock::start() { start_(ctx_.data()); }
+void CompiledBlock::initialize() { init_(ctx_.data()); }
+void CompiledBlock::output(const int* taskHits) { output_(ctx_.data(), taskHits); }
+void CompiledBlock::outputDims() { dims_(ctx_.data()); }
+const cg_status& CompiledBlock::status() { return *status_(ctx_.data()); }
+
+}  // namespace emit
