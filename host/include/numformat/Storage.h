@@ -29,11 +29,42 @@ inline __int128 loadStored(const void* p, const FixptFormat& f)
     return f.isSigned ? static_cast<__int128>(bits) >> unused : static_cast<__int128>(bits >> unused);
 }
 
-// Writes a stored integer of format f (a value in f's range) at p, extended
-// to the container.
-inline void storeStored(void* p, __int128 stored, const FixptFormat& f)
+// loadStored for word lengths up to 64 bits, with the container size given.
+inline std::int64_t loadStored64(const void* p, int bytes, int wordLength, bool isSigned)
 {
-    switch (containerBytes(f.wordLength)) {
+    std::uint64_t bits = 0;
+    switch (bytes) {
+    case 1: { std::uint8_t v; std::memcpy(&v, p, 1); bits = v; break; }
+    case 2: { std::uint16_t v; std::memcpy(&v, p, 2); bits = v; break; }
+    case 4: { std::uint32_t v; std::memcpy(&v, p, 4); bits = v; break; }
+    default: std::memcpy(&bits, p, 8);
+    }
+    const int unused = 64 - wordLength;
+    bits <<= unused;
+    return isSigned ? static_cast<std::int64_t>(bits) >> unused : static_cast<std::int64_t>(bits >> unused);
+}
+// The stored integer at p when the container is known to hold it extended
+// (the word fills the container, or the library wrote it): no re-extension.
+inline std::int64_t loadExtended64(const void* p, int bytes, bool isSigned)
+{
+    switch (bytes) {
+    case 1: { std::uint8_t v; std::memcpy(&v, p, 1); return isSigned ? static_cast<std::int8_t>(v) : v; }
+    case 2: { std::uint16_t v; std::memcpy(&v, p, 2); return isSigned ? static_cast<std::int16_t>(v) : v; }
+    case 4: { std::uint32_t v; std::memcpy(&v, p, 4); return isSigned ? static_cast<std::int32_t>(v) : static_cast<std::int64_t>(v); }
+    default: { std::int64_t v; std::memcpy(&v, p, 8); return v; }
+    }
+}
+
+inline std::int64_t loadStored64(const void* p, const FixptFormat& f)
+{
+    return loadStored64(p, containerBytes(f.wordLength), f.wordLength, f.isSigned);
+}
+
+// Writes a stored integer (a value of a format whose container is `bytes`
+// long) at p, extended to the container.
+inline void storeStored(void* p, __int128 stored, int bytes)
+{
+    switch (bytes) {
     case 1: { auto v = static_cast<std::uint8_t>(stored); std::memcpy(p, &v, 1); break; }
     case 2: { auto v = static_cast<std::uint16_t>(stored); std::memcpy(p, &v, 2); break; }
     case 4: { auto v = static_cast<std::uint32_t>(stored); std::memcpy(p, &v, 4); break; }
@@ -44,6 +75,13 @@ inline void storeStored(void* p, __int128 stored, const FixptFormat& f)
         std::memcpy(p, v, 16);
     }
     }
+}
+
+// Writes a stored integer of format f (a value in f's range) at p, extended
+// to the container.
+inline void storeStored(void* p, __int128 stored, const FixptFormat& f)
+{
+    storeStored(p, stored, containerBytes(f.wordLength));
 }
 
 // A stored integer of format f, as loadStored returns it, as a BigInt.

@@ -49,6 +49,8 @@ public:
     Fixpt& operator*=(const FixptValue& v);
 
     FixptValue operator*(const FixptValue& q) const { return value() * q; }
+    FixptValue operator*(const Fixpt& q) const;
+    FixptValue multiplySlow(const Fixpt& q) const;
     FixptValue operator-() const { return -value(); }
     FixptValue conj() const { return value().conj(); }
     FixptValue real() const { return value().real(); }
@@ -90,7 +92,14 @@ private:
     friend class FixptFactory;
     Fixpt(const DSPDataAttributesHandle& handle, unsigned char* data, int count, bool owns, bool readOnly);
 
-    bool writable() const { return !readOnly_ && static_cast<unsigned>(cur_) < static_cast<unsigned>(count_); }
+    bool selected() const { return static_cast<unsigned>(cur_) < static_cast<unsigned>(count_); }
+    bool writable() const { return static_cast<unsigned>(cur_) < static_cast<unsigned>(writeCount_); }
+    // The current element of a fixedFast real value.
+    std::int64_t loadFast() const
+    {
+        if (extended_) return numformat::loadExtended64(element(), static_cast<int>(partBytes_), fmt_.isSigned);
+        return numformat::loadStored64(element(), static_cast<int>(partBytes_), fmt_.wordLength, fmt_.isSigned);
+    }
     unsigned char* element() const { return data_ + static_cast<std::size_t>(cur_) * stride_; }
     Fixpt& assign(const FixptValue& v);
     Fixpt& accumulate(const FixptValue& v, bool subtract);
@@ -121,6 +130,12 @@ private:
     bool complex_;
     bool owns_;
     bool readOnly_;
+    // The storage holds every stored integer extended to its container (the
+    // word fills the container, or the storage is this value's own).
+    bool extended_;
+    bool fastReal_;     // fixedFast and real
+    bool fastProduct_;  // fastReal_ with a product format of up to 64 bits
+    int writeCount_;    // count_, or 0 for a read-only value
     int requestedCount_;  // element count of a view, kept for setValPtr
 };
 
@@ -135,23 +150,40 @@ inline FixptValue Fixpt::value() const
     const unsigned char* p = element();
     switch (kind_) {
     case detail::Kind::fixedFast:
+        v.re_ = loadFast();
+        if (complex_)
+            v.im_ = extended_ ? numformat::loadExtended64(p + partBytes_, static_cast<int>(partBytes_), fmt_.isSigned)
+                              : numformat::loadStored64(p + partBytes_, static_cast<int>(partBytes_),
+                                                        fmt_.wordLength, fmt_.isSigned);
+        break;
     case detail::Kind::fixedWide:
         v.re_ = numformat::loadStored(p, fmt_);
         if (complex_) v.im_ = numformat::loadStored(p + partBytes_, fmt_);
         break;
-    case detail::Kind::doubleFloat:
-        std::memcpy(&v.fre_, p, sizeof(double));
-        if (complex_) std::memcpy(&v.fim_, p + sizeof(double), sizeof(double));
+    case detail::Kind::doubleFloat: {
+        double d[2] = {0, 0};
+        std::memcpy(d, p, complex_ ? 2 * sizeof(double) : sizeof(double));
+        v.re_ = FixptValue::doubleToBits(d[0]);
+        v.im_ = FixptValue::doubleToBits(d[1]);
         break;
+    }
     case detail::Kind::singleFloat: {
         float f[2] = {0, 0};
         std::memcpy(f, p, complex_ ? 2 * sizeof(float) : sizeof(float));
-        v.fre_ = f[0];
-        v.fim_ = f[1];
+        v.re_ = FixptValue::doubleToBits(f[0]);
+        v.im_ = FixptValue::doubleToBits(f[1]);
         break;
     }
     }
     return v;
+}
+
+inline FixptValue Fixpt::operator*(const Fixpt& q) const
+{
+    if (fastProduct_ && q.fastReal_ && selected() && q.selected()) [[likely]] {
+        return FixptValue::productFast(attrs_.get(), loadFast(), q.loadFast(), fmt_.fracLength + q.fmt_.fracLength);
+    }
+    return multiplySlow(q);
 }
 
 inline void Fixpt::storePart(int part, __int128 stored, unsigned events)
@@ -162,13 +194,16 @@ inline void Fixpt::storePart(int part, __int128 stored, unsigned events)
 
 inline Fixpt& Fixpt::assign(const FixptValue& v)
 {
-    if (kind_ == detail::Kind::fixedFast && v.kind_ == detail::Kind::fixedFast && !complex_ && !v.complex_ &&
-        writable()) {
+    if (fastReal_ && v.kind_ == detail::Kind::fixedFast && !v.complex_ && writable()) [[likely]] {
+        const detail::Attributes& a = *attrs_;
+        const std::int64_t x = static_cast<std::int64_t>(v.re_);
+        __int128 s = x;
         unsigned events = 0;
-        const __int128 s = nfQuantizeI128(v.re_, v.fmt_.fracLength, fmt_.isSigned, fmt_.wordLength,
-                                          fmt_.fracLength, attrs_->rounding, attrs_->overflow, &events);
-        numformat::storeStored(element(), s, fmt_);
-        attrs_->ownLog.note(s, events, attrs_->overflow);
+        if (v.fmt_.fracLength != fmt_.fracLength || x < a.ownMin64 || x > a.ownMax64) {
+            s = detail::quantizeKernel(s, v.fmt_.fracLength, fmt_, a.rounding, a.overflow, &events);
+        }
+        numformat::storeStored(element(), s, static_cast<int>(partBytes_));
+        attrs_->ownLog.note(s, events, a.overflow);
         return *this;
     }
     assignGeneral(v);
@@ -178,23 +213,36 @@ inline Fixpt& Fixpt::assign(const FixptValue& v)
 inline Fixpt& Fixpt::accumulate(const FixptValue& v, bool subtract)
 {
     const int shift = v.fmt_.fracLength - fmt_.fracLength;
-    if (kind_ == detail::Kind::fixedFast && v.kind_ == detail::Kind::fixedFast && !complex_ && !v.complex_ &&
-        shift >= -62 && shift <= 62 && writable()) {
-        // Both operands have at most 63 bits; aligned, the sum fits 127 bits.
-        __int128 a = numformat::loadStored(element(), fmt_);
-        __int128 b = v.re_;
-        int frac = fmt_.fracLength;
-        if (shift >= 0) {
-            a = static_cast<__int128>(static_cast<unsigned __int128>(a) << shift);
-            frac = v.fmt_.fracLength;
-        } else {
-            b = static_cast<__int128>(static_cast<unsigned __int128>(b) << -shift);
+    if (fastReal_ && v.kind_ == detail::Kind::fixedFast && !v.complex_ && shift >= -62 && shift <= 62 &&
+        writable()) [[likely]] {
+        const detail::Attributes& a = *attrs_;
+        const std::int64_t x64 = loadFast();
+        const std::int64_t y64 = static_cast<std::int64_t>(v.re_);
+        std::int64_t s64;
+        if (shift == 0 && !(subtract ? __builtin_sub_overflow(x64, y64, &s64) : __builtin_add_overflow(x64, y64, &s64)) &&
+            s64 >= a.ownMin64 && s64 <= a.ownMax64) [[likely]] {
+            // Same grid, in range: the exact result is the stored one.
+            numformat::storeStored(element(), s64, static_cast<int>(partBytes_));
+            attrs_->ownLog.note64(s64, 0, a.overflow);
+            return *this;
         }
+        // Both operands have at most 63 bits; aligned, the sum fits 127 bits.
+        __int128 x = x64;
+        __int128 y = y64;
+        int frac = fmt_.fracLength;
+        if (shift > 0) {
+            x = static_cast<__int128>(static_cast<unsigned __int128>(x) << shift);
+            frac = v.fmt_.fracLength;
+        } else if (shift < 0) {
+            y = static_cast<__int128>(static_cast<unsigned __int128>(y) << -shift);
+        }
+        __int128 s = subtract ? x - y : x + y;
         unsigned events = 0;
-        const __int128 s = nfQuantizeI128(subtract ? a - b : a + b, frac, fmt_.isSigned, fmt_.wordLength,
-                                          fmt_.fracLength, attrs_->rounding, attrs_->overflow, &events);
-        numformat::storeStored(element(), s, fmt_);
-        attrs_->ownLog.note(s, events, attrs_->overflow);
+        if (shift > 0 || s < a.ownMin || s > a.ownMax) {
+            s = detail::quantizeKernel(s, frac, fmt_, a.rounding, a.overflow, &events);
+        }
+        numformat::storeStored(element(), s, static_cast<int>(partBytes_));
+        attrs_->ownLog.note(s, events, a.overflow);
         return *this;
     }
     accumulateGeneral(v, subtract);

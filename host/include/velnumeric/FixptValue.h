@@ -5,6 +5,7 @@
 // expression that made it.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "numformat/FixptFormat.h"
@@ -56,15 +57,26 @@ private:
     friend struct ValueAccess;
 
     int signOfReal() const;  // -1, 0, 1, or 2 for NaN
+    // The product x * 2^-fracX times y * 2^-fracY of two values of at most
+    // 63 bits, quantised to the product format of a.
+    static FixptValue productFast(detail::Attributes* a, std::int64_t x, std::int64_t y, int frac);
 
     detail::Attributes* attrs_ = nullptr;
     numformat::FixptFormat fmt_;
     detail::Kind kind_ = detail::Kind::fixedFast;
     bool complex_ = false;
-    __int128 re_ = 0;  // stored integers of fixed-point values (see numformat::loadStored)
+    // Fixed-point values: the stored integers (see numformat::loadStored).
+    // Floating values: the bits of the doubles.
+    __int128 re_ = 0;
     __int128 im_ = 0;
-    double fre_ = 0;   // values of floating values
-    double fim_ = 0;
+
+    static double bitsToDouble(__int128 bits)
+    {
+        return std::bit_cast<double>(static_cast<std::uint64_t>(static_cast<unsigned __int128>(bits)));
+    }
+    static __int128 doubleToBits(double v) { return static_cast<__int128>(std::bit_cast<std::uint64_t>(v)); }
+    double fre() const { return bitsToDouble(re_); }
+    double fim() const { return bitsToDouble(im_); }
 };
 
 inline FixptValue conj(const FixptValue& v)
@@ -86,20 +98,37 @@ namespace detail {
 FixptValue multiplyGeneral(const FixptValue& p, const FixptValue& q);
 }  // namespace detail
 
+inline FixptValue FixptValue::productFast(detail::Attributes* attrs, std::int64_t x, std::int64_t y, int frac)
+{
+    // The exact product fits 126 bits. When it is already on the product's
+    // grid and in its range there is nothing to round or wrap; otherwise the
+    // kernel decides.
+    detail::Attributes& a = *attrs;
+    unsigned events = 0;
+    std::int64_t m64;
+    __int128 m;
+    if (frac == a.prod.fracLength && !__builtin_mul_overflow(x, y, &m64) && m64 >= a.prodMin64 &&
+        m64 <= a.prodMax64) [[likely]] {
+        m = m64;
+        a.prodLog.note64(m64, 0, a.overflow);
+    } else {
+        m = detail::quantizeKernel(static_cast<__int128>(x) * y, frac, a.prod, a.rounding, a.overflow, &events);
+        a.prodLog.note(m, events, a.overflow);
+    }
+    FixptValue r;
+    r.attrs_ = attrs;
+    r.fmt_ = a.prod;
+    r.kind_ = a.prodKind;
+    r.re_ = m;
+    return r;
+}
+
 inline FixptValue FixptValue::operator*(const FixptValue& q) const
 {
-    detail::Attributes& a = *attrs_;
     if (kind_ == detail::Kind::fixedFast && q.kind_ == detail::Kind::fixedFast && !complex_ && !q.complex_ &&
-        a.prodFast) {
-        unsigned events = 0;
-        FixptValue r;
-        r.re_ = nfQuantizeI128(re_ * q.re_, fmt_.fracLength + q.fmt_.fracLength, a.prod.isSigned,
-                               a.prod.wordLength, a.prod.fracLength, a.rounding, a.overflow, &events);
-        a.prodLog.note(r.re_, events, a.overflow);
-        r.attrs_ = attrs_;
-        r.fmt_ = a.prod;
-        r.kind_ = a.prodKind;
-        return r;
+        attrs_->prodFast) {
+        return productFast(attrs_, static_cast<std::int64_t>(re_), static_cast<std::int64_t>(q.re_),
+                           fmt_.fracLength + q.fmt_.fracLength);
     }
     return detail::multiplyGeneral(*this, q);
 }

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "numformat/Quantize.h"
 #include "numformat/Storage.h"
@@ -27,6 +28,8 @@ void LogState::reset()
     record_ = FixptLogRecord{};
     rawMin_ = static_cast<__int128>(~(static_cast<unsigned __int128>(1) << 127));
     rawMax_ = static_cast<__int128>(static_cast<unsigned __int128>(1) << 127);
+    rawMin64_ = INT64_MAX;
+    rawMax64_ = INT64_MIN;
     anyDouble_ = false;
 }
 
@@ -56,12 +59,16 @@ void LogState::noteDouble(double v)
 
 bool LogState::recordedAnything() const
 {
-    return anyDouble_ || rawMin_ <= rawMax_ || record_.counters[0] != 0 || record_.counters[1] != 0 ||
+    return anyDouble_ || rawMin_ <= rawMax_ || rawMin64_ <= rawMax64_ || record_.counters[0] != 0 || record_.counters[1] != 0 ||
            record_.counters[2] != 0;
 }
 
 FixptLogRecord& LogState::record()
 {
+    if (rawMin64_ <= rawMax64_) {
+        rawMin_ = std::min<__int128>(rawMin_, rawMin64_);
+        rawMax_ = std::max<__int128>(rawMax_, rawMax64_);
+    }
     if (rawMin_ <= rawMax_) {
         const double lo = numformat::toDouble(numformat::toBigInt(rawMin_, rawFormat_), rawFormat_.fracLength);
         const double hi = numformat::toDouble(numformat::toBigInt(rawMax_, rawFormat_), rawFormat_.fracLength);
@@ -89,10 +96,31 @@ Attributes::Attributes(const DSPDataAttributesHandle& h)
     const bool fixed = !isFloating(kind);
     prodKind = kindOf(prod);
     prodFast = fixed && prod.wordLength >= 1 && prod.wordLength <= 64;
+    if (fixed && own.wordLength <= 64) {
+        ownMin = nfMinI128(own.isSigned, own.wordLength);
+        ownMax = nfMaxI128(own.isSigned, own.wordLength);
+    }
+    if (prodFast) {
+        prodMin = nfMinI128(prod.isSigned, prod.wordLength);
+        prodMax = nfMaxI128(prod.isSigned, prod.wordLength);
+    }
+    auto clamp64 = [](__int128 v) {
+        return static_cast<std::int64_t>(std::clamp<__int128>(v, INT64_MIN, INT64_MAX));
+    };
+    ownMin64 = clamp64(ownMin);
+    ownMax64 = clamp64(ownMax);
+    prodMin64 = clamp64(prodMin);
+    prodMax64 = clamp64(prodMax);
     const bool trackRange = minMaxLoggingMode(h.getBlock()) == 1;
     ownLog.init(own, fixed, trackRange);
     prodLog.init(prod, prodFast, trackRange);
     accumLog.init(accum, fixed, trackRange);
+}
+
+__int128 quantizeKernel(__int128 mant, int mantFrac, const numformat::FixptFormat& f, int rounding, int overflow,
+                        unsigned* events)
+{
+    return nfQuantizeI128(mant, mantFrac, f.isSigned, f.wordLength, f.fracLength, rounding, overflow, events);
 }
 
 bool isValidHandle(const DSPDataAttributesHandle& h)

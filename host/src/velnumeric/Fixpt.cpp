@@ -55,6 +55,10 @@ Fixpt::Fixpt(const DSPDataAttributesHandle& handle, unsigned char* data, int cou
       complex_(attrs_->complex),
       owns_(owns),
       readOnly_(readOnly),
+      extended_(owns || (!detail::isFloating(kind_) && fmt_.wordLength == 8 * static_cast<int>(partBytes_))),
+      fastReal_(kind_ == Kind::fixedFast && !complex_),
+      fastProduct_(fastReal_ && attrs_->prodFast),
+      writeCount_(readOnly ? 0 : count_),
       requestedCount_(count > 0 ? count : 0)
 {
     stride_ = partBytes_ * (complex_ ? 2 : 1);
@@ -216,6 +220,11 @@ Fixpt& Fixpt::operator*=(const FixptValue& v)
     return *this;
 }
 
+FixptValue Fixpt::multiplySlow(const Fixpt& q) const
+{
+    return value() * q.value();
+}
+
 void Fixpt::divide(const Fixpt& num, const Fixpt& den)
 {
     divide(num.value(), den.value());
@@ -280,8 +289,10 @@ void Fixpt::setValPtr(void* data)
 {
     if (owns_) delete[] data_;
     owns_ = false;
+    extended_ = !detail::isFloating(kind_) && fmt_.wordLength == 8 * static_cast<int>(partBytes_);
     data_ = static_cast<unsigned char*>(data);
     count_ = data_ != nullptr ? requestedCount_ : 0;
+    writeCount_ = readOnly_ ? 0 : count_;
 }
 
 }  // namespace VELDSPFixpt

@@ -24,6 +24,7 @@ Fixpt* FixptFactory::createFixpt(const DSPDataAttributesHandle& handle, int coun
     const std::size_t bytes = n * value->stride_;  // 64-bit
     value->data_ = new unsigned char[bytes > 0 ? bytes : 1]();
     value->count_ = static_cast<int>(n);
+    value->writeCount_ = static_cast<int>(n);
     value->requestedCount_ = static_cast<int>(n);
     if (n == 0) return value;
     // Element 0 takes the value, the others its bytes; initial values are not logged.
@@ -38,13 +39,16 @@ Fixpt* FixptFactory::createFixpt(const Fixpt& other, CopyType type)
     const DSPDataAttributesHandle& handle = other.attrs_->handle;
     if (type == copyShareData) {
         auto* value = new Fixpt(handle, other.data_, other.requestedCount_, false, other.readOnly_);
-        if (other.data_ == nullptr) value->count_ = 0;
+        if (other.data_ == nullptr) value->count_ = value->writeCount_ = 0;
+        value->extended_ = other.extended_;
         return value;
     }
     const std::size_t bytes = static_cast<std::size_t>(other.count_) * other.stride_;
     auto* storage = new unsigned char[bytes > 0 ? bytes : 1]();
     if (bytes > 0) std::memcpy(storage, other.data_, bytes);
-    return new Fixpt(handle, storage, other.count_, true, false);
+    auto* value = new Fixpt(handle, storage, other.count_, true, false);
+    value->extended_ = other.extended_;  // the bytes are other's
+    return value;
 }
 
 }  // namespace VELDSPFixpt

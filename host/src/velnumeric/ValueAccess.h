@@ -25,7 +25,7 @@ struct ValueAccess {
     static const numformat::FixptFormat& format(const FixptValue& v) { return v.fmt_; }
     // Part 0 (re) or 1 (im); the imaginary part of a real value is 0.
     static __int128 stored(const FixptValue& v, int part) { return part == 0 ? v.re_ : v.im_; }
-    static double floatPart(const FixptValue& v, int part) { return part == 0 ? v.fre_ : v.fim_; }
+    static double floatPart(const FixptValue& v, int part) { return part == 0 ? v.fre() : v.fim(); }
     static BigInt big(const FixptValue& v, int part) { return numformat::toBigInt(stored(v, part), v.fmt_); }
     static double toDouble(const FixptValue& v, int part)
     {
@@ -60,8 +60,8 @@ struct ValueAccess {
         v.fmt_ = a->own;
         v.kind_ = k;
         v.complex_ = complex;
-        v.fre_ = re;
-        v.fim_ = complex ? im : 0.0;
+        v.re_ = FixptValue::doubleToBits(re);
+        v.im_ = FixptValue::doubleToBits(complex ? im : 0.0);
         return v;
     }
 };

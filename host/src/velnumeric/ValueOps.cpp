@@ -158,7 +158,7 @@ FixptValue detail::multiplyGeneral(const FixptValue& p, const FixptValue& q)
 
 FixptValue FixptValue::operator-() const
 {
-    if (detail::isFloating(kind_)) return A::makeFloating(attrs_, kind_, complex_, -fre_, -fim_);
+    if (detail::isFloating(kind_)) return A::makeFloating(attrs_, kind_, complex_, -fre(), -fim());
     const __int128 re = negatePart(*this, 0);
     const __int128 im = complex_ ? negatePart(*this, 1) : 0;
     return A::makeFixed(attrs_, fmt_, complex_, re, im);
@@ -168,7 +168,7 @@ FixptValue FixptValue::conj() const
 {
     if (!complex_) return *this;
     FixptValue v = *this;
-    if (detail::isFloating(kind_)) v.fim_ = -fim_;
+    if (detail::isFloating(kind_)) v.im_ = doubleToBits(-fim());
     else v.im_ = negatePart(*this, 1);
     return v;
 }
@@ -177,8 +177,7 @@ FixptValue FixptValue::real() const
 {
     FixptValue v = *this;
     v.complex_ = false;
-    v.im_ = 0;
-    v.fim_ = 0;
+    v.im_ = 0;  // 0 or +0.0
     return v;
 }
 
@@ -186,18 +185,17 @@ FixptValue FixptValue::imag() const
 {
     FixptValue v = *this;
     v.complex_ = false;
-    v.re_ = complex_ ? im_ : 0;
-    v.fre_ = complex_ ? fim_ : 0;
+    v.re_ = complex_ ? im_ : 0;  // 0 or +0.0
     v.im_ = 0;
-    v.fim_ = 0;
     return v;
 }
 
 int FixptValue::signOfReal() const
 {
     if (detail::isFloating(kind_)) {
-        if (std::isnan(fre_)) return kUnordered;
-        return fre_ > 0 ? 1 : (fre_ < 0 ? -1 : 0);
+        const double f = fre();
+        if (std::isnan(f)) return kUnordered;
+        return f > 0 ? 1 : (f < 0 ? -1 : 0);
     }
     if (!fmt_.isSigned) return re_ != 0 ? 1 : 0;  // an unsigned 128-bit pattern may look negative
     return re_ > 0 ? 1 : (re_ < 0 ? -1 : 0);

@@ -31,7 +31,9 @@ TEST(Floating, DoubleValuesComputeInDouble)
         (*acc)[0] = (*in)[0];
         (*acc)[0] += (*in)[1];
         EXPECT_EQ(0.1 + 0.2, (*acc)[0].value().realDouble());
-        (*acc)[0] += (*in)[2] * (*in)[1];
+        // Two elements of one value in one expression need a second value.
+        std::unique_ptr<Fixpt> in2(FixptFactory::createFixpt(*in, VELDSPFixpt::copyShareData));
+        (*acc)[0] += (*in)[2] * (*in2)[1];
         EXPECT_EQ((0.1 + 0.2) + (-3.0 * 0.2), (*acc)[0].value().realDouble());
         EXPECT_TRUE((*acc)[0].isNegative());
     }
@@ -50,7 +52,8 @@ TEST(Floating, SingleValuesRoundEveryOperation)
     float out[2] = {0, 0};
     std::unique_ptr<Fixpt> y(FixptFactory::createFixpt(floatHandle(FixptStorage::singleFloat, true, "y"),
                                                        static_cast<void*>(out), 1));
-    (*y)[0] = (*in)[0] * (*in)[1];
+    std::unique_ptr<Fixpt> in2(FixptFactory::createFixpt(*in, VELDSPFixpt::copyShareData));
+    (*y)[0] = (*in)[0] * (*in2)[1];
     const float re = 1.1f * 0.7f - 2.3f * -0.4f;  // each operation in single precision
     const float im = 1.1f * -0.4f + 2.3f * 0.7f;
     EXPECT_EQ(re, out[0]);

@@ -55,8 +55,9 @@ TEST_P(ViewLayouts, ReadsAndWritesHostStorage)
                 const std::size_t pos = static_cast<std::size_t>(k) * (l.complex ? 2 : 1);
                 EXPECT_EQ(low64(want[pos]), (*in)[k].getUpdatedIntArray())
                     << "element " << k;
-                if (l.complex)
+                if (l.complex) {
                     EXPECT_EQ(low64(want[pos + 1]), (*in)[k].getUpdatedImagIntArray());
+                }
             }
             (*out)[k] = (*in)[k];
         }

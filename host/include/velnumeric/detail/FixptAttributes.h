@@ -40,6 +40,15 @@ public:
             if (stored > rawMax_) rawMax_ = stored;
         }
     }
+    // The same for a stored integer that fits 64 bits.
+    void note64(std::int64_t stored, unsigned events, int overflowMode)
+    {
+        if (events != 0) count(events, overflowMode);
+        if (trackRange_) {
+            if (stored < rawMin64_) rawMin64_ = stored;
+            if (stored > rawMax64_) rawMax64_ = stored;
+        }
+    }
     // A stored integer of any fixed format was written.
     void noteStored(__int128 stored, const numformat::FixptFormat& f, unsigned events, int overflowMode);
     // A real-world value was written.
@@ -58,6 +67,8 @@ private:
     FixptLogRecord record_;
     __int128 rawMin_ = static_cast<__int128>(~(static_cast<unsigned __int128>(1) << 127));
     __int128 rawMax_ = static_cast<__int128>(static_cast<unsigned __int128>(1) << 127);
+    std::int64_t rawMin64_ = INT64_MAX;
+    std::int64_t rawMax64_ = INT64_MIN;
     numformat::FixptFormat rawFormat_;
     bool rawUsable_ = false;
     bool trackRange_ = true;
@@ -78,12 +89,22 @@ struct Attributes {
     numformat::FixptFormat accum;
     Kind prodKind;
     bool prodFast;  // prod has a word length of 1..64
+    // Ranges of own and prod (formats of up to 64 bits), for the fast paths.
+    __int128 ownMin = 0, ownMax = 0, prodMin = 0, prodMax = 0;
+    // The same clamped to 64 bits: an int64 is in range exactly when it lies
+    // between them.
+    std::int64_t ownMin64 = 0, ownMax64 = 0, prodMin64 = 0, prodMax64 = 0;
     int rounding;
     int overflow;
     LogState ownLog;
     LogState prodLog;
     LogState accumLog;
 };
+
+// nfQuantizeI128 out of line, for the rare branches of the inline fast
+// paths (keeps the hot loops small).
+__int128 quantizeKernel(__int128 mant, int mantFrac, const numformat::FixptFormat& f, int rounding, int overflow,
+                        unsigned* events);
 
 // Whether a handle describes a value the library can hold: a fixed-point own
 // format of 1..128 bits, product and accumulator word lengths of 0..128, and
