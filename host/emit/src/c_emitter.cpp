@@ -299,7 +299,9 @@ void Printer::block(std::ostringstream& os, const CG::Block& b, int depth)
             if (s.expr->op == Op::Assign && s.expr->type->kind() == Type::Kind::Matrix) {
                 os << assignment(*s.expr, ind) << tag(s.path, s.line) << "\n" << ind << "}\n";
             } else {
-                os << ind << ex(s.expr) << ";" << tag(s.path, s.line) << "\n";
+                const Op op = s.expr->op;
+                const bool effect = op == Op::Assign || op == Op::Outline || op == Op::LibCheck || op == Op::StopRequest;
+                os << ind << (effect ? "" : "(void)") << ex(s.expr) << ";" << tag(s.path, s.line) << "\n";
             }
             break;
         case CG::Stmt::Kind::Comment: os << ind << "/* " << commentText(s.text) << " */" << tag(s.path, s.line) << "\n"; break;

@@ -104,8 +104,10 @@ CG::Node* ORVCGCtx::getTargetLibFcnCallCGNodeIfExist(const char* name, int nIn, 
 
 void ORVCGCtx::openFunction(CG::SystemFcn f)
 {
+    // every generate call opens a new body; the output-size code of several
+    // outputs (one rule each) goes into one function, in call order
     CG::Function& fn = ctx_->unit().fcns[f];
-    fn = CG::Function{};
+    if (f != CG::SystemFcn::OutputDims) fn = CG::Function{};
     builder_->beginFunction(&fn);
 }
 
