@@ -545,7 +545,11 @@ ExprP intrinsic(int id, const Type* t, std::vector<ExprP> args, const Modes& m)
     bool intSafe = id == 18 || id == 17 || id == 22;
     if (!s->isFloat() && !intSafe) rt = TF::doubleT();
     if (s->isFixed() && s->fractionLength() != 0 && id != 18) rt = TF::doubleT();
-    for (auto& a : args) a = convert(a, rt, m);
+    for (auto& a : args) {
+        a = scalarize(a);
+        if (isComplexT(a->type)) throw GenError("intrinsic " + std::to_string(id) + " of a complex value");
+        a = convert(a, rt, m);
+    }
     Expr e;
     e.op = Op::Intrinsic;
     e.ival = id;

@@ -465,3 +465,28 @@ TEST(EmitFixture, FixedDivisionAndTypedBuilders)
 }
 
 }  // namespace
+
+namespace {
+
+// Whole-reference assignments copy an equal-length source and broadcast a
+// one-element one, converting each element.
+TEST(EmitFixture, WholeArrayAssignmentsCopyAndBroadcast)
+{
+    Bench b("whole", {}, {{6, 1}}, {{6, 4, "states"}, {0, 3, "ic"}}, {{0, 4, "Init"}, {1, 1, "Gain"}});
+    b.generate([](Gen& g) {
+        g.append(g.getDWorkNumRef(0) = g.getParamNumRef(0), kPath, 1);  // double -> int32, toward zero
+        g.append(g.getDWorkNumRef(1) = g.getParamNumRef(1), kPath, 2);  // single -> double, broadcast
+        g.append(g.getOutputIdxRef(0) = g.getDWorkIdxRef(0)[3], kPath, 3);
+    });
+    b.compile();
+    const double init[] = {1.9, -2.9, 1e10, NAN};
+    std::memcpy(b.param<double>(0), init, sizeof init);
+    b.param<float>(1)[0] = 0.1f;
+    b.step();
+    const int32_t want[] = {1, -2, INT32_MAX, 0};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(b.dwork<int32_t>(0)[i], want[i]);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(b.dwork<double>(1)[i], static_cast<double>(0.1f));
+    EXPECT_EQ(b.out<int32_t>(0)[0], 0);
+}
+
+}  // namespace
