@@ -1,6 +1,27 @@
-// Everything a block's code generator includes: the generator bases
-// (SIGEMIT::CoreCtx, ORVCG::ORVCGCtx), the construction facade and its
-// values, intrinsics, library functions and SIGEMIT::LibGenerator.
+// Everything a block's code generator includes.
+//
+// A generator derives from SIGEMIT::CoreCtx (or ORVCG::ORVCGCtx for the raw
+// builders of commCGCtx), is built on the stack in mdlORVCG with the
+// code-generation context the host passes, and calls constructCode() once:
+//
+//   class MyGen : public SIGEMIT::CoreCtx {
+//       void setImplementedFcns() override { implementsFcn[BNCG::SystemFcnOutput] = true; }
+//       void generateOutputFcn() override {
+//           auto u = getInputNumRef(0), y = getOutputNumRef(0);
+//           auto k = localIdxVar(sint32T(), "k");
+//           beginCFor(k = 0, k < width, ++k, kPath, __LINE__);
+//           append(y[k] = 2.0 * u[k], kPath, __LINE__);
+//           endCFor(kPath, __LINE__);
+//       }
+//   };
+//
+// Values are CG::CoreConstructionFacade::ExprH handles (NumVal, IdxVal, and
+// the assignable NumRef, IdxRef); operators and the typed builders only build
+// expressions, append() makes a statement. Intrinsics: CG::IntrinsicFcn::
+// lookup(context(), id, type) + callNumVal / callIdxVal; the agreement check:
+// CG::LibraryFcn::lookup(context(), 2, sint32T()) + callIdxVal(fn, value,
+// expected); outlined functions: a SIGEMIT::LibGenerator subclass and its
+// callOutline / callOutlineIdxVal. Faults of a generator throw CG::GenError.
 #pragma once
 
 #include <codegen/sigemit.h>

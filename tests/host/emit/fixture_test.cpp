@@ -135,7 +135,7 @@ TEST(EmitFixture, EveryIntrinsicInDoubleAndSingle)
 
 TEST(EmitFixture, ComplexSmithDivisionAndProducts)
 {
-    Bench b("cplx", {{0, 4, "", true}}, {{0, 4, "", true}, {1, 1, "", true}});
+    Bench b("cplx", {{0, 4, "", true}}, {{0, 5, "", true}, {1, 1, "", true}});
     b.generate([](Gen& g) {
         auto u = g.getInputNumRef(0);
         auto y = g.getOutputNumRef(0);
@@ -144,6 +144,7 @@ TEST(EmitFixture, ComplexSmithDivisionAndProducts)
         g.append(y[2] = u[0] * u[1], kPath, 3);
         g.append(y[3] = g.complexConjugate(u[0]) + 2.0 * u[1], kPath, 4);
         g.append(g.getOutputNumRef(1)[0] = g.cast(g.division(u[0], u[3], g.complexT(g.doubleT())), g.complexT(g.singleT())), kPath, 5);
+        g.append(y[4] = g.division(u[0], g.complex(u[1].im(), u[1].re()), g.complexT(g.doubleT())), kPath, 6);  // |D| < |C|
     });
     b.compile();
     const double u[] = {1, 2, 3, -4, 0, 0, NAN, 1};
@@ -159,6 +160,10 @@ TEST(EmitFixture, ComplexSmithDivisionAndProducts)
     EXPECT_EQ(y[5], 1 * -4.0 + 2 * 3.0);
     EXPECT_EQ(y[6], 1 + 2.0 * 3);
     EXPECT_EQ(y[7], -2 + 2.0 * -4);
+    // Smith, |D| < |C| with C = -4, D = 3: r = D/C, t = r*D + C; ((Q r + P)/t, (Q - P r)/t)
+    double r2 = 3.0 / -4.0, t2 = r2 * 3.0 + -4.0;
+    EXPECT_EQ(bits(y[8]), bits((2.0 * r2 + 1.0) / t2));
+    EXPECT_EQ(bits(y[9]), bits((2.0 - 1.0 * r2) / t2));
     const float* s = b.out<float>(1);
     EXPECT_TRUE(std::isnan(s[0]) && std::isnan(s[1]));  // a NaN divisor part
 }
