@@ -193,20 +193,27 @@ void decodeFrame(void*, void*, void*, VitDecRecord* record)
         if constexpr (Quantized) {
             if (ShortMetricPath::fits(S, n, D, ceiling)) {
                 ShortMetricPath shortPath(S, n, D, r.outputTable, r.tbState, r.tbInput);
-                runRoute(
-                    [&] {
-                        if (!shortPath.active()) {
-                            shortPath.enter(sm);
-                        }
-                        if (shortPath.active()) {
-                            if (shortPath.stepFits(bm)) {
-                                return shortPath.step(bm, *r.tbPtr);
+                auto shortRoute = [&](auto&& shortStep) {
+                    runRoute(
+                        [&] {
+                            if (!shortPath.active()) {
+                                shortPath.enter(sm);
                             }
-                            shortPath.leave(sm, temp, false);
-                        }
-                        return exactStep();
-                    },
-                    shortPath);
+                            if (shortPath.active()) {
+                                if (shortPath.stepFits(bm)) {
+                                    return shortStep(*r.tbPtr);
+                                }
+                                shortPath.leave(sm, temp, false);
+                            }
+                            return exactStep();
+                        },
+                        shortPath);
+                };
+                if (shortPath.wide()) {
+                    shortRoute([&](int32_t p) { return shortPath.stepWide(bm, p); });
+                } else {
+                    shortRoute([&](int32_t p) { return shortPath.step(bm, p); });
+                }
                 if (shortPath.active()) {
                     shortPath.leave(sm, temp, true);
                 }

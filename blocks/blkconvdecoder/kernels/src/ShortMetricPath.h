@@ -28,31 +28,80 @@ inline constexpr int32_t kShortLimit = 8191;
 using I16x8 = int16_t __attribute__((vector_size(16)));
 using U8x8 = uint8_t __attribute__((vector_size(8)));
 
-// Smallest of eight lanes.
-[[gnu::always_inline]] inline int16_t horizontalMin(I16x8 v)
-{
-    v = v < __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3) ? v : __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
-    v = v < __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5) ? v : __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
-    v = v < __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6) ? v : __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
-    return v[0];
-}
+// Eight or sixteen 16-bit lanes. Helpers take vectors by reference so that
+// only the step that inlines them decides how wide registers are.
+template <int W>
+struct ShortLanes;
 
-// The highest lane holding 0, or -1.
-[[gnu::always_inline]] inline int32_t highestZeroLane(I16x8 v)
-{
-    const I16x8 zero = v == 0;
-#if defined(__SSE2__)
-    const int mask = __builtin_ia32_pmovmskb128(reinterpret_cast<__attribute__((vector_size(16))) char>(zero));
-    return mask == 0 ? -1 : (31 - __builtin_clz(static_cast<unsigned>(mask))) / 2;
-#else
-    for (int lane = 7; lane >= 0; --lane) {
-        if (zero[lane] != 0) {
-            return lane;
-        }
+template <>
+struct ShortLanes<8> {
+    using V = I16x8;
+    using Bytes = uint8_t __attribute__((vector_size(8)));
+    // The even-numbered and the odd-numbered lanes of lo followed by hi.
+    [[gnu::always_inline]] static void split(const V& lo, const V& hi, V& even, V& odd)
+    {
+        even = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
+        odd = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
     }
-    return -1;
+    [[gnu::always_inline]] static int16_t smallest(const V& x)
+    {
+        V v = x;
+        V r = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+        v = v < r ? v : r;
+        r = __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+        v = v < r ? v : r;
+        r = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+        v = v < r ? v : r;
+        return v[0];
+    }
+    // The highest lane holding 0, or -1.
+    [[gnu::always_inline]] static int32_t highestZero(const V& x)
+    {
+        const V zero = x == 0;
+#if defined(__SSE2__)
+        const int mask = __builtin_ia32_pmovmskb128(reinterpret_cast<__attribute__((vector_size(16))) char>(zero));
+        return mask == 0 ? -1 : (31 - __builtin_clz(static_cast<unsigned>(mask))) / 2;
+#else
+        for (int lane = 7; lane >= 0; --lane) {
+            if (zero[lane] != 0) {
+                return lane;
+            }
+        }
+        return -1;
 #endif
-}
+    }
+};
+
+template <>
+struct ShortLanes<16> {
+    using V = int16_t __attribute__((vector_size(32)));
+    using Bytes = uint8_t __attribute__((vector_size(16)));
+    using Half = ShortLanes<8>;
+    [[gnu::always_inline]] static void split(const V& lo, const V& hi, V& even, V& odd)
+    {
+        even = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+        odd = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 31);
+    }
+    [[gnu::always_inline]] static Half::V low(const V& x)
+    {
+        return __builtin_shufflevector(x, x, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+    [[gnu::always_inline]] static Half::V high(const V& x)
+    {
+        return __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15);
+    }
+    [[gnu::always_inline]] static int16_t smallest(const V& x)
+    {
+        const Half::V a = low(x);
+        const Half::V b = high(x);
+        return Half::smallest(a < b ? a : b);
+    }
+    [[gnu::always_inline]] static int32_t highestZero(const V& x)
+    {
+        const int32_t upper = Half::highestZero(high(x));
+        return upper >= 0 ? 8 + upper : Half::highestZero(low(x));
+    }
+};
 
 class ShortMetricPath {
 public:
@@ -76,6 +125,9 @@ public:
             }
         }
         std::memset(deferred_, 0, sizeof(deferred_));
+#if defined(__x86_64__) || defined(__i386__)
+        wide_ = numStates >= 32 && __builtin_cpu_supports("avx2");
+#endif
     }
 
     bool active() const { return active_; }
@@ -130,63 +182,16 @@ public:
         active_ = false;
     }
 
+    // Sixteen lanes need S >= 32 and a processor with 256-bit integer vectors.
+    bool wide() const { return wide_; }
+
     // One trellis step writing ring column p; returns the best state.
-    int32_t step(const int32_t* bm, int32_t p)
-    {
-        const int16_t base = static_cast<int16_t>(bm[0]);
-        int16_t w[kShortMaxCodedBits] = {};
-        for (int32_t b = 0; b < n_; ++b) {
-            w[b] = static_cast<int16_t>(bm[int32_t{1} << b] - bm[0]);
-        }
-        uint8_t* dec = dec_ + static_cast<int64_t>(p) * S_;
-        I16x8 minimum = I16x8{} + static_cast<int16_t>(0x7FFF);
-        for (int32_t j = 0; j < H_; j += 8) {
-            I16x8 lo, hi;
-            std::memcpy(&lo, sm_ + 2 * j, 16);
-            std::memcpy(&hi, sm_ + 2 * j + 8, 16);
-            const I16x8 smEven = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
-            const I16x8 smOdd = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
-            for (int32_t u = 0; u < 2; ++u) {
-                I16x8 pe = I16x8{} + base;
-                I16x8 po = pe;
-                for (int32_t b = 0; b < n_; ++b) {
-                    I16x8 me, mo;
-                    std::memcpy(&me, &even_[u][b][j], 16);
-                    std::memcpy(&mo, &odd_[u][b][j], 16);
-                    pe += me & w[b];
-                    po += mo & w[b];
-                }
-                const I16x8 c0 = smEven + pe;
-                const I16x8 c1 = smOdd + po;
-                const I16x8 take1 = c1 < c0;
-                const I16x8 a = take1 ? c1 : c0;
-                minimum = a < minimum ? a : minimum;
-                std::memcpy(temp_ + u * H_ + j, &a, 16);
-                const U8x8 bytes = __builtin_convertvector(take1 & 1, U8x8);
-                std::memcpy(dec + u * H_ + j, &bytes, 8);
-            }
-        }
-        deferred_[p] = 1;
-        const int16_t best = horizontalMin(minimum);
-        const I16x8 bestV = I16x8{} + best;
-        I16x8 largest = I16x8{};
-        int32_t bestState = -1;
-        for (int32_t s = S_ - 8; s >= 0; s -= 8) {
-            I16x8 tv;
-            std::memcpy(&tv, temp_ + s, 16);
-            const I16x8 d = tv - bestV;
-            std::memcpy(sm_ + s, &d, 16);
-            largest = d > largest ? d : largest;
-            if (bestState < 0) {
-                const int32_t lane = highestZeroLane(d);
-                if (lane >= 0) {
-                    bestState = s + lane;
-                }
-            }
-        }
-        smFits_ = -horizontalMin(-largest) <= kShortLimit;
-        return bestState;
-    }
+    int32_t step(const int32_t* bm, int32_t p) { return stepLanes<8>(bm, p); }
+#if defined(__x86_64__) || defined(__i386__)
+    [[gnu::target("avx2")]] int32_t stepWide(const int32_t* bm, int32_t p) { return stepLanes<16>(bm, p); }
+#else
+    int32_t stepWide(const int32_t* bm, int32_t p) { return stepLanes<8>(bm, p); }
+#endif
 
     // Survivor entries, from the decisions where a column is still deferred.
     uint32_t predecessor(int32_t column, uint32_t state) const
@@ -205,6 +210,67 @@ public:
     }
 
 private:
+    template <int W>
+    [[gnu::always_inline]] int32_t stepLanes(const int32_t* bm, int32_t p)
+    {
+        using L = ShortLanes<W>;
+        using V = typename L::V;
+        const int16_t base = static_cast<int16_t>(bm[0]);
+        int16_t w[kShortMaxCodedBits] = {};
+        for (int32_t b = 0; b < n_; ++b) {
+            w[b] = static_cast<int16_t>(bm[int32_t{1} << b] - bm[0]);
+        }
+        uint8_t* dec = dec_ + static_cast<int64_t>(p) * S_;
+        V minimum = V{} + static_cast<int16_t>(0x7FFF);
+        for (int32_t j = 0; j < H_; j += W) {
+            V lo, hi;
+            std::memcpy(&lo, sm_ + 2 * j, sizeof(V));
+            std::memcpy(&hi, sm_ + 2 * j + W, sizeof(V));
+            V smEven, smOdd;
+            L::split(lo, hi, smEven, smOdd);
+            for (int32_t u = 0; u < 2; ++u) {
+                V pe = V{} + base;
+                V po = pe;
+                for (int32_t b = 0; b < n_; ++b) {
+                    V me, mo;
+                    std::memcpy(&me, &even_[u][b][j], sizeof(V));
+                    std::memcpy(&mo, &odd_[u][b][j], sizeof(V));
+                    pe += me & w[b];
+                    po += mo & w[b];
+                }
+                const V c0 = smEven + pe;
+                const V c1 = smOdd + po;
+                const V take1 = c1 < c0;
+                const V a = take1 ? c1 : c0;
+                minimum = a < minimum ? a : minimum;
+                std::memcpy(temp_ + u * H_ + j, &a, sizeof(V));
+                const typename L::Bytes bytes = __builtin_convertvector(take1 & 1, typename L::Bytes);
+                std::memcpy(dec + u * H_ + j, &bytes, sizeof(bytes));
+            }
+        }
+        deferred_[p] = 1;
+        const int16_t best = L::smallest(minimum);
+        const V bestV = V{} + best;
+        V largest = V{};
+        int32_t bestState = -1;
+        for (int32_t s = S_ - W; s >= 0; s -= W) {
+            V tv;
+            std::memcpy(&tv, temp_ + s, sizeof(V));
+            const V d = tv - bestV;
+            std::memcpy(sm_ + s, &d, sizeof(V));
+            largest = d > largest ? d : largest;
+            if (bestState < 0) {
+                const int32_t lane = L::highestZero(d);
+                if (lane >= 0) {
+                    bestState = s + lane;
+                }
+            }
+        }
+        const V negated = -largest;
+        smFits_ = -L::smallest(negated) <= kShortLimit;
+        return bestState;
+    }
+
     void writeColumn(int32_t q)
     {
         uint32_t* rowState = tbState_ + static_cast<int64_t>(q) * S_;
@@ -225,6 +291,7 @@ private:
     uint32_t* tbInput_;
     bool active_ = false;
     bool smFits_ = false;
+    bool wide_ = false;
     alignas(16) int16_t sm_[kShortMaxStates];
     alignas(16) int16_t temp_[kShortMaxStates];
     alignas(16) int16_t even_[2][kShortMaxCodedBits][kShortMaxStates / 2];
