@@ -184,6 +184,12 @@ std::string Printer::arith(const Expr& e)
         if (it == wfn.end()) throw GenError("operator on a 256-bit intermediate");
         return it->second + "(" + ex(a) + ", " + ex(b) + ")";
     }
+    if (e.op >= Op::Lt && e.op <= Op::Ne) {
+        static const std::map<Op, std::string> cmp = {{Op::Lt, "lt"}, {Op::Le, "le"}, {Op::Gt, "gt"},
+                                                      {Op::Ge, "ge"}, {Op::Eq, "eq"}, {Op::Ne, "ne"}};
+        if (base(a->type)->isFloat()) return "cg_" + cmp.at(e.op) + "_d(" + ex(a) + ", " + ex(b) + ")";
+        return "cg_" + cmp.at(e.op) + "_i((cg_i128)(" + ex(a) + "), (cg_i128)(" + ex(b) + "))";
+    }
     std::string body = "(" + ex(a) + " " + sym.at(e.op) + " " + ex(b) + ")";
     if (t->isBool() || t->isFloat()) return body;
     // integer and fixed point: the operands are already in the result's

@@ -49,6 +49,19 @@ CG_INLINE int32_t cg_check(cg_status* st, int32_t value, int32_t expected, const
     return value;
 }
 
+/* ---- comparisons: as functions, so that comparisons the generator could
+   not know to be constant (an unsigned value with 0, a boolean with 2, a
+   value with itself) compile without warnings ---- */
+#define CG_COMPARE_OPS(S, T)                                     \
+    CG_INLINE int cg_lt_##S(T a, T b) { return a < b; }          \
+    CG_INLINE int cg_le_##S(T a, T b) { return a <= b; }         \
+    CG_INLINE int cg_gt_##S(T a, T b) { return a > b; }          \
+    CG_INLINE int cg_ge_##S(T a, T b) { return a >= b; }         \
+    CG_INLINE int cg_eq_##S(T a, T b) { return a == b; }         \
+    CG_INLINE int cg_ne_##S(T a, T b) { return a != b; }
+CG_COMPARE_OPS(d, double)
+CG_COMPARE_OPS(i, cg_i128)
+
 /* ---- range of a wl-bit container (1..128 bits) ---- */
 CG_INLINE cg_i128 cg_fx_max(int32_t wl, int32_t sgn)
 {

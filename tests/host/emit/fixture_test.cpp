@@ -495,3 +495,31 @@ TEST(EmitFixture, WholeArrayAssignmentsCopyAndBroadcast)
 }
 
 }  // namespace
+
+namespace {
+
+// Comparisons whose outcome the C compiler can tell from the types (an
+// unsigned value against 0, a byte against 300, a value against itself)
+// still compile warning-free and give the arithmetic answer.
+TEST(EmitFixture, ComparisonsConstantByTypeCompileWarningFree)
+{
+    Bench b("cmp", {{7, 1}, {3, 1}, {0, 1}, {8, 1}}, {{6, 5}});
+    b.generate([](Gen& g) {
+        auto y = g.getOutputIdxRef(0);
+        g.append(y[0] = g.logicalCondition(g.getInputIdxRef(0)[0] >= 0, 1, 0), kPath, 1);
+        g.append(y[1] = g.logicalCondition(g.getInputIdxRef(1)[0] < 300, 1, 0), kPath, 2);
+        g.append(y[2] = g.logicalCondition(g.getInputNumRef(2)[0] != g.getInputNumRef(2)[0], 1, 0), kPath, 3);
+        g.append(y[3] = g.logicalCondition(g.getInputIdxRef(3)[0] == 2, 1, 0), kPath, 4);
+        g.append(y[4] = g.logicalCondition(g.getInputIdxRef(0)[0] < g.idxConst(0, g.uint32T()), 1, 0), kPath, 5);
+    });
+    b.compile();
+    b.in<uint32_t>(0)[0] = 7;
+    b.in<uint8_t>(1)[0] = 255;
+    b.in<double>(2)[0] = NAN;
+    b.in<uint8_t>(3)[0] = 1;
+    b.step();
+    const int32_t want[] = {1, 1, 1, 0, 0};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(b.out<int32_t>(0)[i], want[i]) << i;
+}
+
+}  // namespace
