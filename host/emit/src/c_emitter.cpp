@@ -190,6 +190,12 @@ std::string Printer::arith(const Expr& e)
         if (base(a->type)->isFloat()) return "cg_" + cmp.at(e.op) + "_d(" + ex(a) + ", " + ex(b) + ")";
         return "cg_" + cmp.at(e.op) + "_i((cg_i128)(" + ex(a) + "), (cg_i128)(" + ex(b) + "))";
     }
+    if (t->isBuiltinInt() && (e.op == Op::Add || e.op == Op::Sub || e.op == Op::Mul)) {
+        // two's-complement wrap in unsigned arithmetic: defined, and free of
+        // overflow warnings when the operands are constants
+        const std::string ut = t->wordLength() > 32 ? "uint64_t" : "uint32_t";
+        return "((" + cScalar(t) + ")((" + ut + ")(" + ex(a) + ") " + sym.at(e.op) + " (" + ut + ")(" + ex(b) + ")))";
+    }
     std::string body = "(" + ex(a) + " " + sym.at(e.op) + " " + ex(b) + ")";
     if (t->isBool() || t->isFloat()) return body;
     // integer and fixed point: the operands are already in the result's
@@ -214,6 +220,9 @@ std::string Printer::ex(const ExprP& ep)
         if (isComplexT(e.type)) return "cg_cneg_" + sfx(base(e.type)) + "(" + ex(e.args[0]) + ")";
         if (base(e.type)->isFloat()) return "(-" + ex(e.args[0]) + ")";
         if (wide(base(e.type))) return "cg_w_neg(" + ex(e.args[0]) + ")";
+        if (base(e.type)->isBuiltinInt())
+            return "((" + cScalar(base(e.type)) + ")(0u - (" + std::string(base(e.type)->wordLength() > 32 ? "uint64_t" : "uint32_t") + ")(" +
+                   ex(e.args[0]) + ")))";
         return "((" + cScalar(base(e.type)) + ")(0 - " + ex(e.args[0]) + "))";
     case Op::Not: return "(!" + ex(e.args[0]) + ")";
     case Op::BitNot: return "((" + cScalar(base(e.type)) + ")~" + ex(e.args[0]) + ")";

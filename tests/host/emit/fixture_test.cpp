@@ -523,3 +523,26 @@ TEST(EmitFixture, ComparisonsConstantByTypeCompileWarningFree)
 }
 
 }  // namespace
+
+namespace {
+
+// Integer arithmetic of constants alone wraps like any other and compiles
+// without overflow warnings.
+TEST(EmitFixture, ConstantIntegerArithmeticWrapsWarningFree)
+{
+    Bench b("kwrap", {}, {{6, 4}});
+    b.generate([](Gen& g) {
+        auto y = g.getOutputIdxRef(0);
+        auto i32 = g.sint32T();
+        g.append(y[0] = g.idxConst(INT32_MAX, i32) + 1, kPath, 1);
+        g.append(y[1] = g.idxConst(65536, i32) * 65536, kPath, 2);
+        g.append(y[2] = -g.idxConst(INT32_MIN, i32), kPath, 3);
+        g.append(y[3] = g.idxConst(INT32_MIN, i32) - 1, kPath, 4);
+    });
+    b.compile();
+    b.step();
+    const int32_t want[] = {INT32_MIN, 0, INT32_MIN, INT32_MAX};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(b.out<int32_t>(0)[i], want[i]) << i;
+}
+
+}  // namespace
