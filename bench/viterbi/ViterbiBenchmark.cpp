@@ -57,6 +57,7 @@ struct Code {
 struct Data {
     std::vector<uint8_t> message;
     std::vector<uint8_t> soft;
+    std::vector<double> received;
     Data()
     {
         const Code code;
@@ -71,6 +72,7 @@ struct Data {
             state = code.next[b * kStates + state];
             for (int j = 0; j < 2; ++j) {
                 const double y = (((sym >> (1 - j)) & 1u) != 0 ? -1.0 : 1.0) + noise(rng);
+                received.push_back(y);
                 soft.push_back(static_cast<uint8_t>(std::clamp(std::floor(-y / 0.5) + 4.0, 0.0, 7.0)));
             }
         }
@@ -83,10 +85,16 @@ const Data& data()
     return d;
 }
 
-// The decoder record as the block's start-up fills it, over buffers owned here.
+// The decoder record as the block's start-up fills it, over buffers owned here:
+// 3-bit soft decisions on uint8 input, or unquantized decisions on double input.
 struct Decoder {
     Code code;
     std::vector<uint8_t> input = std::vector<uint8_t>(kCoded);
+    std::vector<double> inputDouble = std::vector<double>(kCoded);
+    std::vector<double> bMetricDouble = std::vector<double>(4);
+    std::vector<double> stateMetricDouble = std::vector<double>(kStates);
+    std::vector<double> tempMetricDouble = std::vector<double>(kStates);
+    double maxValDouble = kMaxValDouble;
     std::vector<uint8_t> output = std::vector<uint8_t>(kSteps);
     std::vector<int32_t> bMetric = std::vector<int32_t>(4);
     std::vector<int32_t> stateMetric = std::vector<int32_t>(kStates);
@@ -97,12 +105,17 @@ struct Decoder {
     int32_t maxVal = kMaxValInt32;
     VitDecRecord record{};
 
-    Decoder()
+    explicit Decoder(bool unquantized = false)
     {
-        const VitDecPortTypes types{kVitDecSoft, kTypeUint8, false, kTypeBoolean, kTypeBoolean, false};
+        const VitDecPortTypes types{unquantized ? kVitDecUnquantized : kVitDecSoft,
+                                    unquantized ? kTypeDouble : kTypeUint8, false, kTypeBoolean, kTypeBoolean, false};
         VitDecRecord& r = record;
         r.decodeLoop = decodeLoopTable[selectDecodeLoopIndex(types).index];
-        r.branchMetric.quantized = quantizedBranchMetricTable[selectBranchMetricIndex(types).index];
+        if (unquantized) {
+            r.branchMetric.unquantized = unquantizedBranchMetricTable[selectBranchMetricIndex(types).index];
+        } else {
+            r.branchMetric.quantized = quantizedBranchMetricTable[selectBranchMetricIndex(types).index];
+        }
         r.inputSignal = input.data();
         r.outputSignal = output.data();
         r.outputTable = code.out.data();
@@ -122,6 +135,15 @@ struct Decoder {
         r.numSteps = kSteps;
         r.softBits = 3;
         initDecoderState(stateMetric.data(), kMaxValInt32, tbInput.data(), tbState.data(), &tbPtr, kStates, kDepth);
+        if (unquantized) {
+            r.inputSignal = inputDouble.data();
+            r.bMetric = bMetricDouble.data();
+            r.tempMetric = tempMetricDouble.data();
+            r.stateMetric = stateMetricDouble.data();
+            r.maxVal = &maxValDouble;
+            initDecoderState(stateMetricDouble.data(), kMaxValDouble, tbInput.data(), tbState.data(), &tbPtr, kStates,
+                             kDepth);
+        }
     }
 };
 
@@ -150,6 +172,23 @@ void decoderKernel(benchmark::State& state)
     state.counters["BER"] = compared > 0 ? static_cast<double>(errors) / compared : 0.0;
 }
 BENCHMARK(decoderKernel)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// The same frames, unquantized (double input and metrics), for comparison.
+void decoderKernelUnquantized(benchmark::State& state)
+{
+    Decoder dec(true);
+    const Data& d = data();
+    int frame = 0;
+    for (auto _ : state) {
+        std::copy_n(d.received.begin() + frame * kCoded, kCoded, dec.inputDouble.begin());
+        dec.record.decodeLoop(nullptr, nullptr, nullptr, &dec.record);
+        benchmark::DoNotOptimize(dec.output.data());
+        frame = (frame + 1) % kFrames;
+    }
+    state.counters["Mbit/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kSteps * 1e-6,
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(decoderKernelUnquantized)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 #ifdef CORVAN_HAVE_LIBFEC
 // libfec decodes a terminated block: the frame plus six tail steps (fed as
