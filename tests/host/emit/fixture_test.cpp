@@ -546,3 +546,28 @@ TEST(EmitFixture, ConstantIntegerArithmeticWrapsWarningFree)
 }
 
 }  // namespace
+
+namespace {
+
+// Untyped double constants meet fixed-point operands exactly.
+TEST(EmitFixture, DoubleConstantsWithFixedPointOperands)
+{
+    const CG::ScalarType* in = CG::TypeFactory::fixedT(true, 16, 8);
+    const CG::ScalarType* out = CG::TypeFactory::fixedT(true, 32, 16);
+    Bench b("kfix", {{16, 1, "", false, in}}, {{17, 3, "", false, out}});
+    b.generate([&](Gen& g) {
+        auto x = g.getInputNumRef(0)[0];
+        auto y = g.getOutputNumRef(0);
+        g.append(y[0] = x - 0.5, kPath, 1);
+        g.append(y[1] = x * 1.5, kPath, 2);
+        g.append(y[2] = g.logicalCondition(x > 1.2, 1.0, 0.0), kPath, 3);
+    });
+    b.compile();
+    b.in<int16_t>(0)[0] = 320;  // 1.25
+    b.step();
+    EXPECT_EQ(b.out<int32_t>(0)[0], static_cast<int32_t>(0.75 * 65536));
+    EXPECT_EQ(b.out<int32_t>(0)[1], static_cast<int32_t>(1.875 * 65536));
+    EXPECT_EQ(b.out<int32_t>(0)[2], 65536);
+}
+
+}  // namespace
