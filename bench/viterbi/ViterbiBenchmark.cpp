@@ -192,7 +192,10 @@ BENCHMARK(decoderKernelUnquantized)->Unit(benchmark::kMicrosecond)->MinTime(1.0)
 
 #ifdef CORVAN_HAVE_LIBFEC
 // libfec decodes a terminated block: the frame plus six tail steps (fed as
-// neutral symbols), then one chain-back over the 2048 data bits.
+// neutral symbols), then one chain-back over the 2048 data bits from state 0.
+// The frames are cut from one continuous stream, so ending in state 0 costs
+// libfec a few errors at the end of each frame; its error rate is shown only
+// as a check that it decodes the same data.
 void libfecViterbi27(benchmark::State& state)
 {
     const Data& d = data();
