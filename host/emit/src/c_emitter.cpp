@@ -47,6 +47,8 @@ public:
     void setStorageName(CG::VarKind k, int index, const std::string& n) { storageNames_[{static_cast<int>(k), index}] = n; }
 
     std::string function(const CG::Function& f, const std::string& header, bool outlined, bool isOutput);
+    // file-scope sinks of out-of-range element accesses, by name: C type
+    const std::map<std::string, std::string>& sinks() const { return sinks_; }
 
 private:
     std::string var(const CG::Var* v) const;
@@ -68,6 +70,7 @@ private:
     bool outlined_ = false;
     bool isOutput_ = false;
     const CG::Stmt* stmt_ = nullptr;
+    std::map<std::string, std::string> sinks_;
 };
 
 std::string Printer::var(const CG::Var* v) const
@@ -213,7 +216,19 @@ std::string Printer::ex(const ExprP& ep)
         return floatLit(e.dval, s == TypeFactory::singleT());
     }
     case Op::VarRef: return var(e.var);
-    case Op::Elem: return ex(e.args[0]) + "[" + ex(e.args[1]) + "]";
+    case Op::Elem: {
+        // an index outside an array of known length reaches a sink instead,
+        // so code that runs on after a failed check stays memory-safe
+        const ExprP& arr = e.args[0];
+        const ExprP& idx = e.args[1];
+        int64_t n = arr->type->kind() == Type::Kind::Matrix ? static_cast<const CG::MatrixType*>(arr->type)->length() : -1;
+        const bool inRange = idx->op == Op::Const && idx->isIntConst && idx->ival >= 0 && idx->ival < n;
+        if (n < 0 || inRange) return ex(arr) + "[" + ex(idx) + "]";
+        const std::string i = ex(idx), ct = cType(e.type);
+        std::string sink = "cg_sink_" + cIdentifier(ct);
+        sinks_[sink] = ct;
+        return "(*((uint64_t)(int64_t)(" + i + ") < UINT64_C(" + std::to_string(n) + ") ? &" + ex(arr) + "[" + i + "] : &" + sink + "))";
+    }
     case Op::Re: return "(" + ex(e.args[0]) + ").re";
     case Op::Im: return "(" + ex(e.args[0]) + ").im";
     case Op::Neg:
@@ -465,10 +480,11 @@ std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
     addDims(unit.desc.outputs, CG::VarKind::OutputDims, "y");
     os << "typedef struct " << blk << "_ctx {\n" << st.str() << "    cg_status status;\n} " << blk << "_ctx;\n\n";
 
+    std::ostringstream fns;
     for (const std::string& name : unit.outlinesUsed) {
         auto it = model.outlines.find(name);
         if (it == model.outlines.end()) throw GenError("outlined function \"" + name + "\" was never declared");
-        os << pr.function(it->second->fcn, "", true, false) << "\n";
+        fns << pr.function(it->second->fcn, "", true, false) << "\n";
     }
 
     static const std::pair<CG::SystemFcn, const char*> order[] = {{CG::SystemFcn::Start, "start"},
@@ -480,11 +496,14 @@ std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
         bool isOutput = fcn == CG::SystemFcn::Output;
         std::string header = "void " + blk + "_" + suffix + "(" + blk + "_ctx* ctx" + (isOutput ? ", const int* taskHits)" : ")");
         if (it == unit.fcns.end()) {
-            os << header << "\n{\n    (void)ctx;\n" << (isOutput ? "    (void)taskHits;\n" : "") << "}\n\n";
+            fns << header << "\n{\n    (void)ctx;\n" << (isOutput ? "    (void)taskHits;\n" : "") << "}\n\n";
             continue;
         }
-        os << pr.function(it->second, header, false, isOutput) << "\n";
+        fns << pr.function(it->second, header, false, isOutput) << "\n";
     }
+    for (const auto& [name, ct] : pr.sinks()) os << "static " << ct << " " << name << ";\n";
+    if (!pr.sinks().empty()) os << "\n";
+    os << fns.str();
     os << "size_t " << blk << "_ctx_size(void) { return sizeof(" << blk << "_ctx); }\n\n";
     os << "void " << blk << "_bind(" << blk << "_ctx* ctx, void* const* slots)\n{\n" << bind.str()
        << "    ctx->status.errorPath = 0;\n    ctx->status.errorLine = 0;\n    ctx->status.errorCount = 0;\n    ctx->status.stopRequested = 0;\n"

@@ -571,3 +571,37 @@ TEST(EmitFixture, DoubleConstantsWithFixedPointOperands)
 }
 
 }  // namespace
+
+namespace {
+
+// After a failed check the code runs on; an index outside an array of known
+// length then reaches a sink, never memory outside the block's storage.
+TEST(EmitFixture, OutOfRangeElementsAfterAFailedCheckStayInsideTheStorage)
+{
+    Bench b("oob", {{6, 2}}, {{0, 4}}, {{0, 2, "guard"}});
+    b.generate([](Gen& g) {
+        auto u = g.getInputIdxRef(0);
+        auto y = g.getOutputNumRef(0);
+        auto* chk = CG::LibraryFcn::lookup(g.context(), 2, g.sint32T());
+        g.append(g.callIdxVal(chk, u[0] < 4, 1), kPath, 1);
+        g.append(y[u[0]] = 7.0, kPath, 2);
+        g.append(y[u[1]] = y[u[0]] + 1.0, kPath, 3);
+    });
+    auto& blk = b.compile();
+    b.dwork<double>(0)[0] = -1;
+    b.dwork<double>(0)[1] = -1;
+    b.in<int32_t>(0)[0] = 1000000;
+    b.in<int32_t>(0)[1] = -3;
+    b.step();
+    EXPECT_EQ(blk.status().errorCount, 1);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(b.out<double>(0)[i], 0.0);
+    EXPECT_EQ(b.dwork<double>(0)[0], -1);
+    EXPECT_EQ(b.dwork<double>(0)[1], -1);
+    b.in<int32_t>(0)[0] = 3;
+    b.in<int32_t>(0)[1] = 0;
+    b.step();
+    EXPECT_EQ(b.out<double>(0)[3], 7.0);
+    EXPECT_EQ(b.out<double>(0)[0], 8.0);
+}
+
+}  // namespace

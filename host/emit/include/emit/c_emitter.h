@@ -12,6 +12,9 @@
 //        work vectors, parameters, input dims, output dims, in that order
 //   cg_status* <blk>_status(<blk>_ctx* ctx);
 // Every statement carries its source path and line as a trailing comment.
+// An element index outside an array of known length (ports, work vectors,
+// run-time parameters, local arrays) reads and writes a file-scope sink, so
+// code that runs on after a failed agreement check stays memory-safe.
 #pragma once
 
 #include <codegen/ir.h>
