@@ -69,4 +69,40 @@ TEST(EmitSimParity, TaskSectionsFollowSingleAndMultitaskingSchedules)
     }
 }
 
+// a variable-size source of frames of 4, 3, 2 samples -> cghalf -> sink
+void buildHalf(sim::Model& m, int slip)
+{
+    sim::SourceSpec s;
+    for (int i = 1; i <= 40; ++i) s.re.push_back(i);
+    s.frameSize = 4;
+    s.variableFrameSizes = {4, 3, 2};
+    m.addSource("src", s);
+    std::vector<sim::ArrayPtr> p;
+    p.emplace_back(yxCreateDoubleScalar(slip));
+    m.addBlock("half", "cghalf", std::move(p));
+    m.addSink("out");
+    m.connect("src", 0, "half", 0);
+    m.connect("half", 0, "out", 0);
+}
+
+TEST(EmitSimParity, VariableSizeOutputsAndTheirGeneratedSizes)
+{
+    sim::Model m;
+    buildHalf(m, 0);
+    emit::SimParity p(m, "half");
+    EXPECT_NE(p.source().find("void half_outputDims(half_ctx* ctx)"), std::string::npos);
+    emit::Difference d = p.run(6);
+    EXPECT_FALSE(d.found) << d.describe();
+
+    sim::Model m2;
+    buildHalf(m2, 1);
+    emit::SimParity p2(m2, "half");
+    d = p2.run(6);
+    ASSERT_TRUE(d.found);
+    EXPECT_EQ(d.step, 1);  // the first odd width
+    EXPECT_EQ(d.buffer, "y0_dims");
+    EXPECT_EQ(d.simValue, "2");
+    EXPECT_EQ(d.genValue, "1");
+}
+
 }  // namespace
