@@ -4,6 +4,8 @@
 // arrays, an own-storage accumulator) and on plain int32.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -140,6 +142,45 @@ private:
     std::map<std::string, double> times_;
 };
 
+// The ratio measured by interleaving the two loops and keeping each one's
+// fastest trial: robust against other load on the machine.
+__attribute__((optimize("no-tree-vectorize"))) std::int32_t int32Loop(const std::int16_t* x, const std::int16_t* h)
+{
+    std::int32_t acc = 0;
+    for (int k = 0; k < kTaps; ++k) acc += static_cast<std::int32_t>(x[k]) * h[k];
+    return acc;
+}
+
+void printInterleavedRatio()
+{
+    using VELDSPFixpt::Fixpt;
+    using VELDSPFixpt::FixptFactory;
+    using Clock = std::chrono::steady_clock;
+    VELDSPFixpt::setMinMaxLoggingModeFcn([](SysObjAdaptorSFun*) { return 0; });
+    std::unique_ptr<Fixpt> x(FixptFactory::createFixpt(q15("Input", 3, 0), static_cast<const void*>(data().x.data()), kTaps));
+    std::unique_ptr<Fixpt> h(FixptFactory::createFixpt(q15("Coefficients", 3, 0), static_cast<const void*>(data().h.data()), kTaps));
+    std::unique_ptr<Fixpt> acc(FixptFactory::createFixpt(
+        VELDSPFixpt::DSPDataAttributesHandle({.wordLength = 40, .fracLength = 30, .label = "Accumulator"}), 1, 0));
+    Fixpt& a = (*acc)[0];
+    double bestInt = 1e30, bestFixpt = 1e30;
+    for (int trial = 0; trial < 300; ++trial) {
+        auto t0 = Clock::now();
+        for (int r = 0; r < 20; ++r) benchmark::DoNotOptimize(int32Loop(data().x.data(), data().h.data()));
+        auto t1 = Clock::now();
+        for (int r = 0; r < 20; ++r) {
+            a = 0;
+            for (int k = 0; k < kTaps; ++k) a += (*x)[k] * (*h)[k];
+            benchmark::DoNotOptimize(a.getSignedValue());
+        }
+        auto t2 = Clock::now();
+        bestInt = std::min(bestInt, std::chrono::duration<double>(t1 - t0).count());
+        bestFixpt = std::min(bestFixpt, std::chrono::duration<double>(t2 - t1).count());
+    }
+    VELDSPFixpt::setMinMaxLoggingModeFcn(nullptr);
+    std::printf("interleaved best: int32 %.3f ns/MAC, Fixpt %.3f ns/MAC, ratio %.1f (bar: 10)\n",
+                bestInt / (20.0 * kTaps) * 1e9, bestFixpt / (20.0 * kTaps) * 1e9, bestFixpt / bestInt);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -154,6 +195,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios();
+    printInterleavedRatio();
     benchmark::Shutdown();
     return 0;
 }

@@ -55,6 +55,31 @@ inline std::int64_t loadExtended64(const void* p, int bytes, bool isSigned)
     }
 }
 
+// How loadExtended64By reads a container: its size and signedness in one
+// code; reextend marks containers that need loadStored64.
+enum class LoadKind : std::uint8_t { s8, u8, s16, u16, s32, u32, s64, reextend };
+constexpr LoadKind loadKindOf(int bytes, bool isSigned)
+{
+    switch (bytes) {
+    case 1: return isSigned ? LoadKind::s8 : LoadKind::u8;
+    case 2: return isSigned ? LoadKind::s16 : LoadKind::u16;
+    case 4: return isSigned ? LoadKind::s32 : LoadKind::u32;
+    default: return LoadKind::s64;
+    }
+}
+inline std::int64_t loadExtended64By(const void* p, LoadKind kind)
+{
+    switch (kind) {
+    case LoadKind::s8: { std::int8_t v; std::memcpy(&v, p, 1); return v; }
+    case LoadKind::u8: { std::uint8_t v; std::memcpy(&v, p, 1); return v; }
+    case LoadKind::s16: { std::int16_t v; std::memcpy(&v, p, 2); return v; }
+    case LoadKind::u16: { std::uint16_t v; std::memcpy(&v, p, 2); return v; }
+    case LoadKind::s32: { std::int32_t v; std::memcpy(&v, p, 4); return v; }
+    case LoadKind::u32: { std::uint32_t v; std::memcpy(&v, p, 4); return v; }
+    default: { std::int64_t v; std::memcpy(&v, p, 8); return v; }
+    }
+}
+
 inline std::int64_t loadStored64(const void* p, const FixptFormat& f)
 {
     return loadStored64(p, containerBytes(f.wordLength), f.wordLength, f.isSigned);

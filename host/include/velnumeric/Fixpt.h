@@ -17,6 +17,7 @@
 namespace VELDSPFixpt {
 
 class FixptFactory;
+class FixptProduct;
 
 class Fixpt {
 public:
@@ -48,8 +49,16 @@ public:
     Fixpt& operator-=(const FixptValue& v) { return accumulate(v, true); }
     Fixpt& operator*=(const FixptValue& v);
 
+    // Products (see FixptValue::operator*). The product of two values'
+    // current elements is formed where it is used (assigned, accumulated,
+    // converted to a FixptValue), so `acc += x[k] * h[k]` runs as one step.
     FixptValue operator*(const FixptValue& q) const { return value() * q; }
-    FixptValue operator*(const Fixpt& q) const;
+    FixptProduct operator*(const Fixpt& q) const;
+    Fixpt& operator=(const FixptProduct& pq);
+    Fixpt& operator+=(const FixptProduct& pq) { return accumulateProduct(pq, false); }
+    Fixpt& operator-=(const FixptProduct& pq) { return accumulateProduct(pq, true); }
+    // The product with q of the current elements, formed now.
+    FixptValue multiplyNow(const Fixpt& q) const;
     FixptValue multiplySlow(const Fixpt& q) const;
     FixptValue operator-() const { return -value(); }
     FixptValue conj() const { return value().conj(); }
@@ -90,19 +99,22 @@ public:
 
 private:
     friend class FixptFactory;
+    friend class FixptProduct;
     Fixpt(const DSPDataAttributesHandle& handle, unsigned char* data, int count, bool owns, bool readOnly);
 
     bool selected() const { return static_cast<unsigned>(cur_) < static_cast<unsigned>(count_); }
     bool writable() const { return static_cast<unsigned>(cur_) < static_cast<unsigned>(writeCount_); }
     // The current element of a fixedFast real value.
-    std::int64_t loadFast() const
+    std::int64_t loadFast() const { return loadFastAt(element()); }
+    std::int64_t loadFastAt(const unsigned char* p) const
     {
-        if (extended_) return numformat::loadExtended64(element(), static_cast<int>(partBytes_), fmt_.isSigned);
-        return numformat::loadStored64(element(), static_cast<int>(partBytes_), fmt_.wordLength, fmt_.isSigned);
+        if (loadKind_ != numformat::LoadKind::reextend) [[likely]] return numformat::loadExtended64By(p, loadKind_);
+        return numformat::loadStored64(p, static_cast<int>(partBytes_), fmt_.wordLength, fmt_.isSigned);
     }
     unsigned char* element() const { return data_ + static_cast<std::size_t>(cur_) * stride_; }
     Fixpt& assign(const FixptValue& v);
     Fixpt& accumulate(const FixptValue& v, bool subtract);
+    Fixpt& accumulateProduct(const FixptProduct& pq, bool subtract);
     void assignGeneral(const FixptValue& v);
     void accumulateGeneral(const FixptValue& v, bool subtract);
     // Writes into part 0 (re) or 1 (im) of the current element and logs:
@@ -133,6 +145,7 @@ private:
     // The storage holds every stored integer extended to its container (the
     // word fills the container, or the storage is this value's own).
     bool extended_;
+    numformat::LoadKind loadKind_;  // reextend unless extended_
     bool fastReal_;     // fixedFast and real
     bool fastProduct_;  // fastReal_ with a product format of up to 64 bits
     int writeCount_;    // count_, or 0 for a read-only value
@@ -146,15 +159,13 @@ inline FixptValue Fixpt::value() const
     v.fmt_ = fmt_;
     v.kind_ = kind_;
     v.complex_ = complex_;
+    v.fastReal_ = fastReal_;
     if (static_cast<unsigned>(cur_) >= static_cast<unsigned>(count_)) return v;
     const unsigned char* p = element();
     switch (kind_) {
     case detail::Kind::fixedFast:
-        v.re_ = loadFast();
-        if (complex_)
-            v.im_ = extended_ ? numformat::loadExtended64(p + partBytes_, static_cast<int>(partBytes_), fmt_.isSigned)
-                              : numformat::loadStored64(p + partBytes_, static_cast<int>(partBytes_),
-                                                        fmt_.wordLength, fmt_.isSigned);
+        v.re_ = loadFastAt(p);
+        if (complex_) v.im_ = loadFastAt(p + partBytes_);
         break;
     case detail::Kind::fixedWide:
         v.re_ = numformat::loadStored(p, fmt_);
@@ -178,12 +189,50 @@ inline FixptValue Fixpt::value() const
     return v;
 }
 
-inline FixptValue Fixpt::operator*(const Fixpt& q) const
+// A product of the current elements of two values, not yet formed. Each use
+// forms it anew (and logs it): bind it to a FixptValue to use it twice.
+// Like every element selection, it reads the elements current when it is used.
+class FixptProduct {
+public:
+    FixptValue value() const { return p_->multiplyNow(*q_); }
+    operator FixptValue() const { return value(); }
+    FixptValue operator*(const FixptValue& r) const { return value() * r; }
+    FixptValue operator-() const { return -value(); }
+    FixptValue conj() const { return value().conj(); }
+    FixptValue real() const { return value().real(); }
+    FixptValue imag() const { return value().imag(); }
+    bool isPositive() const { return value().isPositive(); }
+    bool isNegative() const { return value().isNegative(); }
+    bool isZero() const { return value().isZero(); }
+    bool isNonPositive() const { return value().isNonPositive(); }
+    double realDouble() const { return value().realDouble(); }
+    double imagDouble() const { return value().imagDouble(); }
+    std::int64_t storedReal() const { return value().storedReal(); }
+    std::int64_t storedImag() const { return value().storedImag(); }
+
+private:
+    friend class Fixpt;
+    FixptProduct(const Fixpt* p, const Fixpt* q) : p_(p), q_(q) {}
+    const Fixpt* p_;
+    const Fixpt* q_;
+};
+
+inline FixptProduct Fixpt::operator*(const Fixpt& q) const
+{
+    return FixptProduct(this, &q);
+}
+
+inline FixptValue Fixpt::multiplyNow(const Fixpt& q) const
 {
     if (fastProduct_ && q.fastReal_ && selected() && q.selected()) [[likely]] {
         return FixptValue::productFast(attrs_.get(), loadFast(), q.loadFast(), fmt_.fracLength + q.fmt_.fracLength);
     }
     return multiplySlow(q);
+}
+
+inline Fixpt& Fixpt::operator=(const FixptProduct& pq)
+{
+    return assign(pq.value());
 }
 
 inline void Fixpt::storePart(int part, __int128 stored, unsigned events)
@@ -194,7 +243,7 @@ inline void Fixpt::storePart(int part, __int128 stored, unsigned events)
 
 inline Fixpt& Fixpt::assign(const FixptValue& v)
 {
-    if (fastReal_ && v.kind_ == detail::Kind::fixedFast && !v.complex_ && writable()) [[likely]] {
+    if (fastReal_ && v.fastReal_ && writable()) [[likely]] {
         const detail::Attributes& a = *attrs_;
         const std::int64_t x = static_cast<std::int64_t>(v.re_);
         __int128 s = x;
@@ -213,16 +262,16 @@ inline Fixpt& Fixpt::assign(const FixptValue& v)
 inline Fixpt& Fixpt::accumulate(const FixptValue& v, bool subtract)
 {
     const int shift = v.fmt_.fracLength - fmt_.fracLength;
-    if (fastReal_ && v.kind_ == detail::Kind::fixedFast && !v.complex_ && shift >= -62 && shift <= 62 &&
-        writable()) [[likely]] {
+    if (fastReal_ && v.fastReal_ && shift >= -62 && shift <= 62 && writable()) [[likely]] {
         const detail::Attributes& a = *attrs_;
-        const std::int64_t x64 = loadFast();
+        unsigned char* const p = element();
+        const std::int64_t x64 = loadFastAt(p);
         const std::int64_t y64 = static_cast<std::int64_t>(v.re_);
         std::int64_t s64;
         if (shift == 0 && !(subtract ? __builtin_sub_overflow(x64, y64, &s64) : __builtin_add_overflow(x64, y64, &s64)) &&
             s64 >= a.ownMin64 && s64 <= a.ownMax64) [[likely]] {
             // Same grid, in range: the exact result is the stored one.
-            numformat::storeStored(element(), s64, static_cast<int>(partBytes_));
+            numformat::storeStored(p, s64, static_cast<int>(partBytes_));
             attrs_->ownLog.note64(s64, 0, a.overflow);
             return *this;
         }
@@ -247,6 +296,34 @@ inline Fixpt& Fixpt::accumulate(const FixptValue& v, bool subtract)
     }
     accumulateGeneral(v, subtract);
     return *this;
+}
+
+inline Fixpt& Fixpt::accumulateProduct(const FixptProduct& pq, bool subtract)
+{
+    const Fixpt& p = *pq.p_;
+    const Fixpt& q = *pq.q_;
+    if (p.fastProduct_ && q.fastReal_ && p.selected() && q.selected()) [[likely]] {
+        detail::Attributes* pa = p.attrs_.get();
+        const __int128 m =
+            FixptValue::productStored(pa, p.loadFast(), q.loadFast(), p.fmt_.fracLength + q.fmt_.fracLength);
+        if (fastReal_ && pa->prodKind == detail::Kind::fixedFast && pa->prod.fracLength == fmt_.fracLength &&
+            writable()) [[likely]] {
+            // The product is on this value's grid: an exact sum in range is stored as it is.
+            const detail::Attributes& a = *attrs_;
+            unsigned char* const e = element();
+            const std::int64_t x = loadFastAt(e);
+            const auto y = static_cast<std::int64_t>(m);
+            std::int64_t sum;
+            if (!(subtract ? __builtin_sub_overflow(x, y, &sum) : __builtin_add_overflow(x, y, &sum)) &&
+                sum >= a.ownMin64 && sum <= a.ownMax64) [[likely]] {
+                numformat::storeStored(e, sum, static_cast<int>(partBytes_));
+                attrs_->ownLog.note64(sum, 0, a.overflow);
+                return *this;
+            }
+        }
+        return accumulate(FixptValue::makeProduct(pa, m), subtract);
+    }
+    return accumulate(p.multiplySlow(q), subtract);
 }
 
 }  // namespace VELDSPFixpt

@@ -15,6 +15,7 @@
 namespace VELDSPFixpt {
 
 class Fixpt;
+class FixptProduct;
 
 class FixptValue {
 public:
@@ -54,17 +55,25 @@ public:
 
 private:
     friend class Fixpt;
+class FixptProduct;
     friend struct ValueAccess;
 
     int signOfReal() const;  // -1, 0, 1, or 2 for NaN
-    // The product x * 2^-fracX times y * 2^-fracY of two values of at most
-    // 63 bits, quantised to the product format of a.
-    static FixptValue productFast(detail::Attributes* a, std::int64_t x, std::int64_t y, int frac);
+    // The product x * y * 2^-frac of two stored integers of at most 63 bits,
+    // quantised to the product format of a and logged there: its stored
+    // integer, and the value made of it.
+    static __int128 productStored(detail::Attributes* a, std::int64_t x, std::int64_t y, int frac);
+    static FixptValue makeProduct(detail::Attributes* a, __int128 stored);
+    static FixptValue productFast(detail::Attributes* a, std::int64_t x, std::int64_t y, int frac)
+    {
+        return makeProduct(a, productStored(a, x, y, frac));
+    }
 
     detail::Attributes* attrs_ = nullptr;
     numformat::FixptFormat fmt_;
     detail::Kind kind_ = detail::Kind::fixedFast;
     bool complex_ = false;
+    bool fastReal_ = true;  // kind_ is fixedFast and the value is real
     // Fixed-point values: the stored integers (see numformat::loadStored).
     // Floating values: the bits of the doubles.
     __int128 re_ = 0;
@@ -98,35 +107,39 @@ namespace detail {
 FixptValue multiplyGeneral(const FixptValue& p, const FixptValue& q);
 }  // namespace detail
 
-inline FixptValue FixptValue::productFast(detail::Attributes* attrs, std::int64_t x, std::int64_t y, int frac)
+inline __int128 FixptValue::productStored(detail::Attributes* attrs, std::int64_t x, std::int64_t y, int frac)
 {
     // The exact product fits 126 bits. When it is already on the product's
     // grid and in its range there is nothing to round or wrap; otherwise the
     // kernel decides.
     detail::Attributes& a = *attrs;
-    unsigned events = 0;
     std::int64_t m64;
-    __int128 m;
     if (frac == a.prod.fracLength && !__builtin_mul_overflow(x, y, &m64) && m64 >= a.prodMin64 &&
         m64 <= a.prodMax64) [[likely]] {
-        m = m64;
         a.prodLog.note64(m64, 0, a.overflow);
-    } else {
-        m = detail::quantizeKernel(static_cast<__int128>(x) * y, frac, a.prod, a.rounding, a.overflow, &events);
-        a.prodLog.note(m, events, a.overflow);
+        return m64;
     }
+    unsigned events = 0;
+    const __int128 m =
+        detail::quantizeKernel(static_cast<__int128>(x) * y, frac, a.prod, a.rounding, a.overflow, &events);
+    a.prodLog.note(m, events, a.overflow);
+    return m;
+}
+
+inline FixptValue FixptValue::makeProduct(detail::Attributes* attrs, __int128 stored)
+{
     FixptValue r;
     r.attrs_ = attrs;
-    r.fmt_ = a.prod;
-    r.kind_ = a.prodKind;
-    r.re_ = m;
+    r.fmt_ = attrs->prod;
+    r.kind_ = attrs->prodKind;
+    r.fastReal_ = attrs->prodKind == detail::Kind::fixedFast;
+    r.re_ = stored;
     return r;
 }
 
 inline FixptValue FixptValue::operator*(const FixptValue& q) const
 {
-    if (kind_ == detail::Kind::fixedFast && q.kind_ == detail::Kind::fixedFast && !complex_ && !q.complex_ &&
-        attrs_->prodFast) {
+    if (fastReal_ && q.fastReal_ && attrs_->prodFast) {
         return productFast(attrs_, static_cast<std::int64_t>(re_), static_cast<std::int64_t>(q.re_),
                            fmt_.fracLength + q.fmt_.fracLength);
     }

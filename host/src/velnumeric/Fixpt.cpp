@@ -56,6 +56,8 @@ Fixpt::Fixpt(const DSPDataAttributesHandle& handle, unsigned char* data, int cou
       owns_(owns),
       readOnly_(readOnly),
       extended_(owns || (!detail::isFloating(kind_) && fmt_.wordLength == 8 * static_cast<int>(partBytes_))),
+      loadKind_(extended_ ? numformat::loadKindOf(static_cast<int>(partBytes_), fmt_.isSigned)
+                          : numformat::LoadKind::reextend),
       fastReal_(kind_ == Kind::fixedFast && !complex_),
       fastProduct_(fastReal_ && attrs_->prodFast),
       writeCount_(readOnly ? 0 : count_),
@@ -290,6 +292,8 @@ void Fixpt::setValPtr(void* data)
     if (owns_) delete[] data_;
     owns_ = false;
     extended_ = !detail::isFloating(kind_) && fmt_.wordLength == 8 * static_cast<int>(partBytes_);
+    loadKind_ = extended_ ? numformat::loadKindOf(static_cast<int>(partBytes_), fmt_.isSigned)
+                          : numformat::LoadKind::reextend;
     data_ = static_cast<unsigned char*>(data);
     count_ = data_ != nullptr ? requestedCount_ : 0;
     writeCount_ = readOnly_ ? 0 : count_;

@@ -49,6 +49,7 @@ struct ValueAccess {
         v.fmt_ = f;
         v.kind_ = detail::kindOf(f);
         v.complex_ = complex;
+        v.fastReal_ = v.kind_ == Kind::fixedFast && !complex;
         v.re_ = re;
         v.im_ = complex ? im : 0;
         return v;
@@ -60,6 +61,7 @@ struct ValueAccess {
         v.fmt_ = a->own;
         v.kind_ = k;
         v.complex_ = complex;
+        v.fastReal_ = false;
         v.re_ = FixptValue::doubleToBits(re);
         v.im_ = FixptValue::doubleToBits(complex ? im : 0.0);
         return v;

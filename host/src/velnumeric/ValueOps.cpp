@@ -177,6 +177,7 @@ FixptValue FixptValue::real() const
 {
     FixptValue v = *this;
     v.complex_ = false;
+    v.fastReal_ = kind_ == Kind::fixedFast;
     v.im_ = 0;  // 0 or +0.0
     return v;
 }
@@ -185,6 +186,7 @@ FixptValue FixptValue::imag() const
 {
     FixptValue v = *this;
     v.complex_ = false;
+    v.fastReal_ = kind_ == Kind::fixedFast;
     v.re_ = complex_ ? im_ : 0;  // 0 or +0.0
     v.im_ = 0;
     return v;
