@@ -265,4 +265,53 @@ TEST(EmitRaw, CommStyleGeneratorBuildsLoopsCallsAndTaskSections)
     EXPECT_EQ(b.out<int32_t>(0)[3], 105);
 }
 
+// The simulated side raises a block error when its input is negative; the
+// generated side's agreement check must fail in the same step.
+class ErrorReference : public emit::ReferenceBlock {
+public:
+    explicit ErrorReference(Bench& b) : b_(b) {}
+    const emit::BlockStorage& storage() override { return b_.storage(); }
+    void output(const int*) override
+    {
+        error_ = b_.in<int32_t>(0)[0] < 0;
+        b_.out<int32_t>(0)[0] = 1;
+    }
+    bool errorRaised() override { return error_; }
+
+private:
+    Bench& b_;
+    bool error_ = false;
+};
+
+TEST(EmitParity, ComparesRunTimeErrorsStepByStep)
+{
+    for (int threshold : {0, -1}) {
+        Bench ref("chk", {{6, 1}}, {{6, 1}});
+        Bench gen("chk", {{6, 1}}, {{6, 1}});
+        gen.generate([threshold](Gen& g) {
+            auto* chk = CG::LibraryFcn::lookup(g.context(), 2, g.sint32T());
+            g.append(g.callIdxVal(chk, g.getInputIdxRef(0)[0] < threshold, 0), kPath, 1);
+            g.append(g.getOutputIdxRef(0)[0] = 1, kPath, 2);
+        });
+        ErrorReference sim(ref);
+        emit::StorageCopy copy(ref.storage());
+        emit::CompiledBlock blk(gen.c(), "chk");
+        blk.bind(copy.view());
+        emit::Schedule s;
+        s.hits.assign(4, {1});
+        const int inputs[] = {3, 0, -1, -2};
+        emit::Difference d = emit::runParity(sim, blk, copy, s, [&](long step) { ref.in<int32_t>(0)[0] = inputs[step]; });
+        if (threshold == 0) {
+            EXPECT_FALSE(d.found) << d.describe();
+        } else {
+            // the generated check fires only from -2 on: step 2 differs
+            ASSERT_TRUE(d.found);
+            EXPECT_EQ(d.step, 2);
+            EXPECT_EQ(d.buffer, "status");
+            EXPECT_EQ(d.simValue, "error");
+            EXPECT_EQ(d.genValue, "no error");
+        }
+    }
+}
+
 }  // namespace
