@@ -32,18 +32,32 @@ inline float unquantizedTerm(float x, uint32_t bit)
     return static_cast<float>(std::pow(static_cast<double>(d), 2.0));
 }
 
+// At most this many code bits per step: 2^n metrics must fit the metric vector.
+constexpr int32_t kMaxCodedBits = 31;
+
 template <typename T, SelectionKind K>
 void unquantizedBranchMetrics(void* metricsOut, const void* receivedIn, int32_t n, const void* selection)
 {
     T* metrics = static_cast<T*>(metricsOut);
     const T* received = static_cast<const T*>(receivedIn);
+    if (n < 1 || n > kMaxCodedBits) {
+        return; // no such code: the block's checks keep n in range
+    }
+    // The two possible terms of every position, each computed once.
+    T terms[2][kMaxCodedBits];
+    bool counts[kMaxCodedBits];
+    for (int32_t i = 0; i < n; ++i) {
+        counts[i] = contributes<K>(selection, i);
+        terms[0][i] = unquantizedTerm(received[i], 0u);
+        terms[1][i] = unquantizedTerm(received[i], 1u);
+    }
     const uint32_t symbols = uint32_t{1} << n;
     for (uint32_t c = 0; c < symbols; ++c) {
         T sum = T(0);
         uint32_t bits = c;
         for (int32_t i = n - 1; i >= 0; --i) {
-            if (contributes<K>(selection, i)) {
-                sum = sum + unquantizedTerm(received[i], bits & 1u);
+            if (counts[i]) {
+                sum = sum + terms[bits & 1u][i];
             }
             bits >>= 1;
         }
@@ -82,15 +96,24 @@ void quantizedBranchMetrics(int32_t* metrics, const void* receivedIn, int32_t n,
 {
     const T* received = static_cast<const T*>(receivedIn);
     const uint32_t largest = largestCodeValue(b);
+    if (n < 1 || n > kMaxCodedBits) {
+        return; // no such code: the block's checks keep n in range
+    }
+    // The two possible terms of every position (0 where it does not count);
+    // sums modulo 2^32 do not depend on their order.
+    uint32_t terms[2][kMaxCodedBits];
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t v = quantizedValue(received[i]);
+        const bool counts = contributes<K>(selection, i);
+        terms[0][i] = counts ? v : 0u;
+        terms[1][i] = counts ? largest - v : 0u;
+    }
     const uint32_t symbols = uint32_t{1} << n;
     for (uint32_t c = 0; c < symbols; ++c) {
         uint32_t sum = 0;
         uint32_t bits = c;
         for (int32_t i = n - 1; i >= 0; --i) {
-            if (contributes<K>(selection, i)) {
-                const uint32_t v = quantizedValue(received[i]);
-                sum += (bits & 1u) != 0 ? largest - v : v;
-            }
+            sum += terms[bits & 1u][i];
             bits >>= 1;
         }
         metrics[c] = static_cast<int32_t>(sum);
