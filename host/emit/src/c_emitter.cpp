@@ -30,14 +30,9 @@ const std::string& runtimeText()
 
 namespace {
 
-struct FcnNames {
-    std::map<const CG::Var*, std::string> names;
-};
-
+// Prints functions of one block, knowing the C names of its storage.
 class Printer {
 public:
-    Printer(const CG::BlockUnit& unit, const std::string& blk) : unit_(unit), blk_(blk) {}
-
     std::string storageName(const CG::Var* v) const
     {
         auto it = storageNames_.find({static_cast<int>(v->role), v->index});
@@ -63,10 +58,8 @@ private:
         return " /* " + commentText(path) + ":" + std::to_string(line) + " */";
     }
 
-    const CG::BlockUnit& unit_;
-    std::string blk_;
     std::map<std::pair<int, int>, std::string> storageNames_;
-    FcnNames locals_;
+    std::map<const CG::Var*, std::string> locals_;  // C names of the function's variables
     bool outlined_ = false;
     bool isOutput_ = false;
     const CG::Stmt* stmt_ = nullptr;
@@ -79,8 +72,8 @@ std::string Printer::var(const CG::Var* v) const
     case CG::VarKind::Local:
     case CG::VarKind::FcnInput:
     case CG::VarKind::FcnOutput: {
-        auto it = locals_.names.find(v);
-        if (it == locals_.names.end()) throw GenError("variable \"" + v->name + "\" of another function");
+        auto it = locals_.find(v);
+        if (it == locals_.end()) throw GenError("variable \"" + v->name + "\" of another function");
         return it->second;
     }
     case CG::VarKind::InputDims:
@@ -383,7 +376,7 @@ std::string Printer::function(const CG::Function& f, const std::string& header, 
 {
     outlined_ = outlined;
     isOutput_ = isOutput;
-    locals_.names.clear();
+    locals_.clear();
     std::set<std::string> used = {"ctx", "taskHits", "cg_k"};
     auto unique = [&](const std::string& want) {
         std::string b = cIdentifier(want);
@@ -397,11 +390,11 @@ std::string Printer::function(const CG::Function& f, const std::string& header, 
     std::string params;
     for (auto& p : f.params) {
         std::string n = unique(p->name);
-        locals_.names[p.get()] = n;
+        locals_[p.get()] = n;
         params += (params.empty() ? "" : ", ") + cType(p->type) + " " + n;
     }
     std::string result;
-    if (f.result) result = locals_.names[f.result.get()] = unique(f.result->name);
+    if (f.result) result = locals_[f.result.get()] = unique(f.result->name);
     if (outlined) os << "static " << (f.result ? cType(f.result->type) : "void") << " " << cIdentifier(f.name) << "(" << (params.empty() ? "void" : params) << ")\n{\n";
     else os << header << "\n{\n";
     std::string voids;
@@ -410,7 +403,7 @@ std::string Printer::function(const CG::Function& f, const std::string& header, 
     }
     for (auto& l : f.locals) {
         std::string n = unique(l->name);
-        locals_.names[l.get()] = n;
+        locals_[l.get()] = n;
         if (l->type->kind() == Type::Kind::Matrix) {
             auto* m = static_cast<const CG::MatrixType*>(l->type);
             if (m->length() < 1) throw GenError("local array \"" + l->name + "\" without a length");
@@ -420,7 +413,7 @@ std::string Printer::function(const CG::Function& f, const std::string& header, 
         }
         voids += "    (void)" + n + ";\n";
     }
-    for (auto& p : f.params) voids += "    (void)" + locals_.names[p.get()] + ";\n";
+    for (auto& p : f.params) voids += "    (void)" + locals_[p.get()] + ";\n";
     if (!outlined) voids += "    (void)ctx;\n";
     if (isOutput) voids += "    (void)taskHits;\n";
     os << voids;
@@ -436,7 +429,7 @@ std::string Printer::function(const CG::Function& f, const std::string& header, 
 std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
 {
     const std::string blk = blockIdentifier(unit.desc.name);
-    Printer pr(unit, blk);
+    Printer pr;
     std::ostringstream os;
     os << "/* Generated code of block " << commentText(unit.desc.name) << " */\n";
     os << "#include <stddef.h>\n#include <stdint.h>\n#include <math.h>\n\n";
