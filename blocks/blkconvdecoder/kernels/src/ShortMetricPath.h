@@ -126,6 +126,7 @@ public:
         }
         std::memset(deferred_, 0, sizeof(deferred_));
 #if defined(__x86_64__) || defined(__i386__)
+        __builtin_cpu_init();
         wide_ = numStates >= 32 && __builtin_cpu_supports("avx2");
 #endif
     }
