@@ -2,6 +2,15 @@
 // own storage, one of which is the current element that the operations act
 // on. Every write quantises to the value's own format with its rounding and
 // overflow modes and is logged (see FixptLog.h). Made by FixptFactory.
+//
+// A value has one current element, so an expression that needs two elements
+// of the same storage selects the second through a second value over it
+// (FixptFactory::createFixpt(value, copyShareData)).
+//
+// Word lengths up to 63 bits run on 64/128-bit integers inline; wider
+// formats, complex and floating values take the multiprecision and floating
+// paths in the library. Rounding and overflow are those of
+// numformat/QuantizeKernel.h on every path.
 #pragma once
 
 #include <cstddef>
