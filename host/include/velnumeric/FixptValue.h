@@ -16,6 +16,14 @@ namespace VELDSPFixpt {
 
 class Fixpt;
 class FixptProduct;
+class FixptValue;
+
+namespace detail {
+// Compares part 0 (re) or 1 (im) of two values exactly: -1, 0, 1, or 2 when
+// a NaN makes them unordered.
+int compareParts(const FixptValue& a, const FixptValue& b, int part);
+}  // namespace detail
+
 
 class FixptValue {
 public:
@@ -68,6 +76,19 @@ class FixptProduct;
     {
         return makeProduct(a, productStored(a, x, y, frac));
     }
+    // The comparison of the real parts: -1, 0, 1 or 2 (unordered).
+    static int compareReal(const FixptValue& a, const FixptValue& b)
+    {
+        if (a.fastReal_ && b.fastReal_ && a.fmt_.fracLength == b.fmt_.fracLength) [[likely]] {
+            return a.re_ < b.re_ ? -1 : (a.re_ > b.re_ ? 1 : 0);
+        }
+        return detail::compareParts(a, b, 0);
+    }
+    friend bool operator<(const FixptValue& a, const FixptValue& b);
+    friend bool operator>(const FixptValue& a, const FixptValue& b);
+    friend bool operator<=(const FixptValue& a, const FixptValue& b);
+    friend bool operator>=(const FixptValue& a, const FixptValue& b);
+    friend bool operator==(const FixptValue& a, const FixptValue& b);
 
     detail::Attributes* attrs_ = nullptr;
     numformat::FixptFormat fmt_;
@@ -135,6 +156,32 @@ inline FixptValue FixptValue::makeProduct(detail::Attributes* attrs, __int128 st
     r.fastReal_ = attrs->prodKind == detail::Kind::fixedFast;
     r.re_ = stored;
     return r;
+}
+
+inline bool operator<(const FixptValue& a, const FixptValue& b)
+{
+    return FixptValue::compareReal(a, b) == -1;
+}
+inline bool operator>(const FixptValue& a, const FixptValue& b)
+{
+    return FixptValue::compareReal(a, b) == 1;
+}
+inline bool operator<=(const FixptValue& a, const FixptValue& b)
+{
+    const int c = FixptValue::compareReal(a, b);
+    return c == -1 || c == 0;
+}
+inline bool operator>=(const FixptValue& a, const FixptValue& b)
+{
+    const int c = FixptValue::compareReal(a, b);
+    return c == 1 || c == 0;
+}
+inline bool operator==(const FixptValue& a, const FixptValue& b)
+{
+    if (FixptValue::compareReal(a, b) != 0) return false;
+    if (a.fastReal_ && b.fastReal_) return true;  // both real
+    if (!a.complex_ && !b.complex_) return true;
+    return detail::compareParts(a, b, 1) == 0;
 }
 
 inline FixptValue FixptValue::operator*(const FixptValue& q) const

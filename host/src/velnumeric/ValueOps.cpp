@@ -236,33 +236,9 @@ std::int64_t FixptValue::storedImag() const
     return complex_ ? storedPart(*this, 1) : 0;
 }
 
-bool operator<(const FixptValue& a, const FixptValue& b)
+int detail::compareParts(const FixptValue& a, const FixptValue& b, int part)
 {
-    return comparePart(a, b, 0) == -1;
-}
-
-bool operator>(const FixptValue& a, const FixptValue& b)
-{
-    return comparePart(a, b, 0) == 1;
-}
-
-bool operator<=(const FixptValue& a, const FixptValue& b)
-{
-    const int c = comparePart(a, b, 0);
-    return c == -1 || c == 0;
-}
-
-bool operator>=(const FixptValue& a, const FixptValue& b)
-{
-    const int c = comparePart(a, b, 0);
-    return c == 1 || c == 0;
-}
-
-bool operator==(const FixptValue& a, const FixptValue& b)
-{
-    if (comparePart(a, b, 0) != 0) return false;
-    if (!A::complex(a) && !A::complex(b)) return true;
-    return comparePart(a, b, 1) == 0;
+    return comparePart(a, b, part);
 }
 
 }  // namespace VELDSPFixpt

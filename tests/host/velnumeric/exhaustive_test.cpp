@@ -213,4 +213,29 @@ TEST(Exhaustive, DivisionWithZeroDivisors)
     });
 }
 
+TEST(Exhaustive, Comparisons)
+{
+    for (bool s : {true, false}) {
+        for (int fracB : {3, 5}) {  // the same grid as A, and another one
+            const FixptFormat b{s, 6, fracB};
+            View x({.own = fmtA(s)}, 1);
+            View y({.own = b}, 1);
+            for (int p : allStored(fmtA(s))) {
+                x.set(0, p);
+                for (int q : allStored(b)) {
+                    y.set(0, q);
+                    const Rational u = val(p, 3), v = val(q, fracB);
+                    const Fixpt& vx = (*x.value)[0];
+                    const Fixpt& vy = (*y.value)[0];
+                    ASSERT_EQ(u < v, vx < vy) << p << " " << q;
+                    ASSERT_EQ(u >= v, vx >= vy);
+                    ASSERT_EQ(u == v, vx == vy);
+                    ASSERT_EQ(u > v, vx > vy);
+                    ASSERT_EQ(u <= v, vx <= vy);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
