@@ -2,7 +2,9 @@
 // (2048 decoded bits) at Eb/N0 = 3 dB, decoded in continuous mode with a
 // traceback depth of 42 by the decoder's frame decoder, and the same data by
 // libfec's viterbi27 and IT++'s Convolutional_Code. Prints decoded Mbit/s and
-// the ratios to the decoder.
+// the ratios to the decoder. On a shared machine, compare medians of
+// interleaved runs: --benchmark_repetitions=9 --benchmark_min_time=0.2
+// --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -267,7 +269,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             const auto it = run.counters.find("Mbit/s");
-            if (it != run.counters.end() && run.run_type == Run::RT_Iteration) {
+            if (it == run.counters.end()) {
+                continue;
+            }
+            // With repetitions the median stands for the benchmark; without, its one run.
+            if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : !run.repetitions || run.repetitions == 1) {
                 rates[run.run_name.function_name] = it->second.value;
             }
         }
