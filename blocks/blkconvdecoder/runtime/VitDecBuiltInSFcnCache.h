@@ -1,0 +1,29 @@
+// The run-time cache of the decoder on the host's built-in data types: it owns
+// the decoder record that the start-up filled, and one step is one call of
+// the frame decoder chosen at start.
+#pragma once
+
+#include <cstdint>
+
+#include "foundation/sfcn_cache.h"
+#include "vitdec/VitDecRecord.h"
+
+class VitDecBuiltInSFcnCache : public foundation::COMMSFcnCache {
+public:
+    // Takes ownership of a record allocated with VELSimCommon::bnCalloc.
+    explicit VitDecBuiltInSFcnCache(VitDecRecord* record);
+    ~VitDecBuiltInSFcnCache() override;
+
+    // Decodes the current frame; VitRuntimeError passes through to the caller.
+    void outputs() override;
+    // The built-in decoder keeps its initial state in work vectors.
+    void initializeConditions() override;
+    // The current width of a variable-size input: trellis steps (and the
+    // depunctured length) of the frame.
+    void setFrameLength(int frameLength) override;
+
+    const VitDecRecord& record() const { return *record_; }
+
+private:
+    VitDecRecord* record_;
+};

@@ -1,0 +1,80 @@
+// mdlStart, mdlOutputs and mdlTerminate of the decoder. The step applies a
+// reset through the initial conditions (before the step, or after it with a
+// delayed reset), follows a variable-size input, and decodes the frame with
+// one call of the cache; bad received values become a block error with the
+// output and the decoder state untouched.
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "foundation/data_type_helpers.h"
+#include "foundation/sfcn_cache.h"
+#include "params/decoder_errors.h"
+#include "params/decoder_params.h"
+#include "runtime/decoder_start.h"
+#include "vitdec/DecoderState.h"
+#include "vitdec/InputValueChecks.h"
+
+using namespace sysobj;
+
+FOUNDATION_CALLBACK void mdlInitializeConditions(SysObjAdaptorSFun* block);
+
+namespace {
+
+constexpr int kDoubleTypeId = 0;
+
+foundation::COMMSFcnCache* cacheOf(SysObjAdaptorSFun* block) {
+    return static_cast<foundation::COMMSFcnCache*>(bsGetUserData(block));
+}
+
+// Outside continuous mode every frame starts afresh; in continuous mode only
+// the reset input asks for it (NaN on a double reset input counts as a reset).
+bool resetRequested(SysObjAdaptorSFun* block) {
+    if (readParam(block, kParamOperationMode) != kContinuous) {
+        return true;
+    }
+    if (!isResetPortOn(block)) {
+        return false;
+    }
+    const int port = bsGetNumInputPorts(block) - 1;
+    const void* signal = bsGetInputPortSignal(block, port);
+    return signal != nullptr && vitDecResetRequested(signal, bsGetInputPortDataType(block, port) == kDoubleTypeId);
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
+    bsSetUserData(block, nullptr);
+    if (isInputFixptNotInteger(block, 0) || prefersFixptDecoder(block)) {
+        startFixptDecoder(block);
+        return;
+    }
+    startBuiltInDecoder(block);
+}
+
+FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int /*tid*/) {
+    foundation::COMMSFcnCache* cache = cacheOf(block);
+    if (cache == nullptr) {
+        return;
+    }
+    const bool reset = resetRequested(block);
+    const bool delayed = reset && isDelayedResetActive(block);
+    if (reset && !delayed) {
+        mdlInitializeConditions(block);
+    }
+    if (bsGetInputPortDimensionsMode(block, 0) == VARIABLE_DIMS_MODE) {
+        cache->setFrameLength(bsGetCurrentInputPortWidth(block, 0));
+    }
+    try {
+        cache->outputs();
+    } catch (const VitRuntimeError&) {
+        raiseError<comm::system::inValsWrongForDecide>(block);
+        return;
+    }
+    if (delayed) {
+        mdlInitializeConditions(block);
+    }
+}
+
+FOUNDATION_CALLBACK void mdlTerminate(SysObjAdaptorSFun* block) {
+    delete cacheOf(block);
+    bsSetUserData(block, nullptr);
+}
