@@ -24,7 +24,6 @@ namespace detail {
 int compareParts(const FixptValue& a, const FixptValue& b, int part);
 }  // namespace detail
 
-
 class FixptValue {
 public:
     // Product with q on the right, formed in this value's product format
@@ -63,7 +62,6 @@ public:
 
 private:
     friend class Fixpt;
-class FixptProduct;
     friend struct ValueAccess;
 
     int signOfReal() const;  // -1, 0, 1, or 2 for NaN
