@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "callbackbridge/bs.h"
+#include "codegen/CGViterbiDec.h"
 #include "foundation/data_type_helpers.h"
 #include "foundation/dwork_helpers.h"
 #include "params/decoder_errors.h"
@@ -133,9 +134,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     if (bsGetOutputPortDimensionsMode(block, 0) == VARIABLE_DIMS_MODE) {
         bsSetSignalSizesComputeType(block, 0);
         static const int dependsOn[1] = {0};
-        // The code-generation counterpart of setOutputDims comes with the
-        // decoder's code generator.
-        const DimsDependInfo_T rule{dependsOn, 1, setOutputDims, nullptr};
+        const DimsDependInfo_T rule{dependsOn, 1, setOutputDims, setOutputDimsORVCGFcn};
         bsAddOutputDimsDependencyRule(block, 0, &rule);
         if (isTruncatedMode(block) || isTerminatedMode(block)) {
             bsAddVariableSizeSignalsRuntimeChecker(block, 1);

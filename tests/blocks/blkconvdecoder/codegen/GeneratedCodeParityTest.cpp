@@ -1,0 +1,238 @@
+// The decoder's generated code, compiled with the system compiler and run
+// beside the simulation on noisy frames: outputs and work vectors equal after
+// every step, across the modes, decision types, puncturing, erasures, resets,
+// variable-size frames and data types.
+#include <emit/sim_parity.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "RuntimeHarness.h"
+
+namespace vrt {
+namespace {
+
+constexpr const char* kDecoderPath = "/* toolbox/comm/src/sfun/sblkconvdecoder:";
+
+struct Config {
+    std::string name;
+    int decision = 2;        // 1 unquantized, 2 hard, 3 soft (3 bits)
+    int mode = 1;            // 1 continuous, 2 truncated, 3 terminated
+    int inputType = 0;       // data type id of the coded input
+    int outputPopup = 1;     // 1 follows the input
+    int traceback = 5;
+    int frameSteps = 8;      // trellis steps per frame (before puncturing)
+    const char* pattern = nullptr;  // puncture pattern literal, period 4
+    int kept = 4;
+    bool erasures = false;
+    int erasureType = 0;
+    bool reset = false;
+    bool delayedReset = false;
+    std::vector<int> variableSizes = {};  // coded values per frame
+    bool rate23 = false;     // two input bits per step (k = 2, n = 3)
+    int frames = 6;
+};
+
+// Received values for the decision type: antipodal code plus noise, quantised.
+std::vector<double> noisyReceived(std::mt19937& rng, size_t count, int decision)
+{
+    std::normal_distribution<double> noise(0.0, 0.8);
+    std::vector<double> rx(count);
+    for (auto& v : rx) v = ((rng() & 1u) ? -1.0 : 1.0) + noise(rng);
+    if (decision == 2) return hardDecisions(rx);
+    if (decision == 3) return softDecisions(rx, 3);
+    return rx;
+}
+
+void runParity(const Config& c)
+{
+    SCOPED_TRACE(c.name);
+    const TrellisLiterals trellis =
+        c.rate23 ? trellisFromHost("[5 4]", "[23 35 0; 0 5 13]") : trellisFromHost("3", "[7 5]");
+    DecoderSetup setup(trellis, c.traceback);
+    const int n = c.rate23 ? 3 : 2;
+    if (c.rate23) setup.set(0, 2).set(1, 3);
+    setup.set(5, c.decision).set(8, c.mode).set(10, c.outputPopup);
+    if (c.pattern) setup.set(12, 1).set(13, c.pattern);
+    if (c.erasures) setup.set(14, 1);
+    if (c.reset) setup.set(9, 1);
+    if (c.delayedReset) setup.set(16, 1);
+
+    const int frames = c.frames;
+    int width = c.frameSteps * n;
+    if (c.pattern) width = width / 4 * c.kept;
+    std::mt19937 rng(static_cast<unsigned>(std::hash<std::string>{}(c.name)));
+    std::vector<InputSignal> inputs;
+    InputSignal coded{noisyReceived(rng, static_cast<size_t>(width * frames), c.decision), width, c.inputType,
+                      c.variableSizes};
+    inputs.push_back(coded);
+    if (c.erasures) {
+        std::vector<double> flags(static_cast<size_t>(width * frames));
+        for (auto& f : flags) f = (rng() % 5 == 0) ? 1.0 : 0.0;
+        inputs.push_back({flags, width, c.erasureType, c.variableSizes});
+    }
+    if (c.reset) {
+        std::vector<double> resets(static_cast<size_t>(frames));
+        for (size_t f = 0; f < resets.size(); ++f) resets[f] = (f % 5 == 2 || f % 7 == 4) ? 1.0 : 0.0;
+        inputs.push_back({resets, 1, 0, {}});
+    }
+
+    auto model = decoderModel(setup, inputs);
+    emit::SimParity parity(*model, "dec");
+    EXPECT_NE(parity.source().find(kDecoderPath), std::string::npos);
+    EXPECT_NE(parity.source().find("ACS_"), std::string::npos);
+    const emit::Difference init = parity.checkInitialization();
+    EXPECT_FALSE(init.found) << init.describe();
+    const emit::Difference d = parity.run(frames);
+    EXPECT_FALSE(d.found) << d.describe() << "\n" << (d.found ? parity.source() : "");
+}
+
+Config named(std::string name) { Config c; c.name = std::move(name); return c; }
+
+TEST(GeneratedCodeParity, ModesAndDecisionTypes)
+{
+    for (int mode : {1, 2, 3}) {
+        for (int decision : {1, 2, 3}) {
+            Config c = named("mode " + std::to_string(mode) + " decision " + std::to_string(decision));
+            c.mode = mode;
+            c.decision = decision;
+            runParity(c);
+        }
+    }
+}
+
+TEST(GeneratedCodeParity, DataTypes)
+{
+    Config single = named("unquantized single");
+    single.decision = 1;
+    single.inputType = 1;
+    single.outputPopup = 3;
+    runParity(single);
+    Config singleTruncated = single;
+    singleTruncated.name = "unquantized single truncated";
+    singleTruncated.mode = 2;
+    runParity(singleTruncated);
+    Config uint8Soft = named("soft uint8 in, int32 out");
+    uint8Soft.decision = 3;
+    uint8Soft.inputType = 3;
+    uint8Soft.outputPopup = 9;
+    uint8Soft.mode = 3;
+    runParity(uint8Soft);
+    Config boolHard = named("hard boolean");
+    boolHard.inputType = 8;
+    boolHard.outputPopup = 11;
+    runParity(boolHard);
+    Config softSingle = named("soft single");
+    softSingle.decision = 3;
+    softSingle.inputType = 1;
+    softSingle.outputPopup = 4;
+    runParity(softSingle);
+}
+
+TEST(GeneratedCodeParity, TwoBitsPerStep)
+{
+    for (int mode : {1, 3}) {
+        Config c = named("rate 2/3 mode " + std::to_string(mode));
+        c.rate23 = true;
+        c.mode = mode;
+        c.decision = 1;
+        runParity(c);
+    }
+}
+
+TEST(GeneratedCodeParity, PuncturingAndErasures)
+{
+    for (int mode : {1, 2, 3}) {
+        for (int decision : {1, 3}) {
+            Config c = named("punctured mode " + std::to_string(mode) + " decision " + std::to_string(decision));
+            c.mode = mode;
+            c.decision = decision;
+            c.pattern = "[1; 1; 0; 1]";
+            c.kept = 3;
+            runParity(c);
+            Config both = c;
+            both.name += " with erasures";
+            both.erasures = true;
+            runParity(both);
+            Config erased = c;
+            erased.name = "erasures mode " + std::to_string(mode) + " decision " + std::to_string(decision);
+            erased.pattern = nullptr;
+            erased.kept = 4;
+            erased.erasures = true;
+            runParity(erased);
+        }
+    }
+    Config boolErasures = named("boolean erasures");
+    boolErasures.erasures = true;
+    boolErasures.erasureType = 8;
+    runParity(boolErasures);
+}
+
+TEST(GeneratedCodeParity, ResetAndDelayedReset)
+{
+    for (int decision : {1, 2}) {
+        Config c = named("reset decision " + std::to_string(decision));
+        c.decision = decision;
+        c.reset = true;
+        c.frames = 12;
+        runParity(c);
+        // a delayed reset takes frames of one trellis step
+        Config delayed = c;
+        delayed.name = "delayed reset decision " + std::to_string(decision);
+        delayed.delayedReset = true;
+        delayed.frameSteps = 1;
+        delayed.frames = 24;
+        runParity(delayed);
+        Config stepFrames = delayed;
+        stepFrames.name = "reset on one-step frames decision " + std::to_string(decision);
+        stepFrames.delayedReset = false;
+        runParity(stepFrames);
+    }
+    Config truncated = named("reset input in truncated mode");
+    truncated.mode = 2;
+    truncated.reset = true;
+    runParity(truncated);
+}
+
+TEST(GeneratedCodeParity, VariableSizeFrames)
+{
+    for (int mode : {1, 2, 3}) {
+        Config c = named("variable size mode " + std::to_string(mode));
+        c.mode = mode;
+        c.decision = 1;
+        c.variableSizes = {16, 12, 10, 16, 14, 12};
+        runParity(c);
+        Config punctured = c;
+        punctured.name += " punctured";
+        punctured.pattern = "[1; 1; 0; 1]";
+        punctured.kept = 3;
+        punctured.variableSizes = {12, 9, 9, 12, 9, 12};  // at least the traceback depth of steps
+        runParity(punctured);
+    }
+}
+
+// A frame of one trellis step in truncated mode: the final traceback starts
+// from the step's best state, as in the simulation.
+TEST(GeneratedCodeParity, OneStepTruncatedFrames)
+{
+    for (int decision : {1, 2}) {
+        Config c = named("one-step frames decision " + std::to_string(decision));
+        c.mode = 2;
+        c.decision = decision;
+        c.traceback = 1;
+        c.frameSteps = 1;
+        runParity(c);
+    }
+    Config v = named("one-step variable-size frames");
+    v.mode = 2;
+    v.decision = 1;
+    v.traceback = 1;
+    v.variableSizes = {2, 2, 4, 2, 6, 2};
+    runParity(v);
+}
+
+}  // namespace
+}  // namespace vrt
