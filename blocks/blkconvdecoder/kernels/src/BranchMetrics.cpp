@@ -21,15 +21,19 @@ inline bool contributes(const void* selection, int32_t i)
     }
 }
 
+// The square is formed as d * d (correctly rounded): the library's pow(d, 2)
+// may differ from it in the last place, and optimised builds replace the call
+// by the product, so pow would make the metric depend on the build.
 inline double unquantizedTerm(double x, uint32_t bit)
 {
-    return bit != 0 ? std::pow(x + 1.0, 2.0) : std::pow(x - 1.0, 2.0);
+    const double d = bit != 0 ? x + 1.0 : x - 1.0;
+    return d * d;
 }
 
 inline float unquantizedTerm(float x, uint32_t bit)
 {
     const float d = bit != 0 ? x + 1.0f : x - 1.0f;
-    return static_cast<float>(std::pow(static_cast<double>(d), 2.0));
+    return static_cast<float>(static_cast<double>(d) * static_cast<double>(d));
 }
 
 // At most this many code bits per step: 2^n metrics must fit the metric vector.
