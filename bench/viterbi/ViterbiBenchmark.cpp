@@ -1,6 +1,7 @@
 // K = 7 [171 133] rate 1/2, 3-bit soft decisions, frames of 4096 coded values
 // (2048 decoded bits) at Eb/N0 = 3 dB, decoded in continuous mode with a
-// traceback depth of 42 by the decoder's frame decoder, and the same data by
+// traceback depth of 42 by the decoder's frame decoder (directly, and through
+// the plug-in's mdlOutputs in the simulator), and the same data by
 // libfec's viterbi27 and IT++'s Convolutional_Code. Prints decoded Mbit/s and
 // the ratios to the decoder. On a shared machine, compare medians of
 // interleaved runs: --benchmark_repetitions=9 --benchmark_min_time=0.2
@@ -19,6 +20,12 @@
 #include "vitdec/DecodeLoop.h"
 #include "vitdec/DecoderState.h"
 
+#ifdef CORVAN_HAVE_PLUGIN
+#include <sstream>
+
+#include "libyx/literal.h"
+#include "sim/model.h"
+#endif
 #ifdef CORVAN_HAVE_LIBFEC
 extern "C" {
 #include <fec.h>
@@ -191,6 +198,60 @@ void decoderKernelUnquantized(benchmark::State& state)
                                                   benchmark::Counter::kIsRate);
 }
 BENCHMARK(decoderKernelUnquantized)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+#ifdef CORVAN_HAVE_PLUGIN
+// The decoder plug-in loaded by the simulator: a source of uint8 soft decisions
+// feeds it, and each iteration calls its exported mdlOutputs once (one frame).
+std::string tableLiteral(const std::vector<uint32_t>& table)
+{
+    std::ostringstream out;
+    out << '[';
+    for (int s = 0; s < kStates; ++s) {
+        out << table[s] << ' ' << table[kStates + s] << (s + 1 < kStates ? "; " : "]");
+    }
+    return out.str();
+}
+
+void pluginOutputs(benchmark::State& state)
+{
+    const Data& d = data();
+    const Code code;
+    const std::vector<std::string> dialog{"1", "2", "64", tableLiteral(code.out), tableLiteral(code.next),
+                                          "3",  // soft decisions
+                                          "3",  // three bits
+                                          std::to_string(kDepth),
+                                          "1",  // continuous
+                                          "0", "6" /* uint8 output */, "0", "0", "[1; 1]", "0", "16", "0"};
+    std::vector<sim::ArrayPtr> params;
+    for (const std::string& literal : dialog) {
+        params.emplace_back(yx::parseLiteral(literal));
+    }
+    sim::Model model("bench");
+    sim::SourceSpec source;
+    source.re.assign(d.soft.begin(), d.soft.begin() + kCoded);
+    source.dataType = 3; // uint8
+    source.frameSize = kCoded;
+    source.frameBased = true;
+    source.cyclic = true;
+    model.addSource("src", source);
+    sim::Block& dec = model.addBlock("dec", "blkconvdecoder", std::move(params));
+    model.addSink("out");
+    model.connect("src", 0, "dec", 0);
+    model.connect("dec", 0, "out", 0);
+    model.step(); // start-up, initial conditions and a first frame in the input buffer
+    const sysobj::OutputsFcn outputs = dec.callbacks().outputs;
+    SysObjAdaptorSFun* record = dec.record();
+    for (auto _ : state) {
+        outputs(record, 0);
+    }
+    if (!dec.messages().empty()) {
+        state.SkipWithError("the decoder reported a message");
+    }
+    state.counters["Mbit/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kSteps * 1e-6,
+                                                  benchmark::Counter::kIsRate);
+}
+BENCHMARK(pluginOutputs)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+#endif
 
 #ifdef CORVAN_HAVE_LIBFEC
 // libfec decodes a terminated block: the frame plus six tail steps (fed as
