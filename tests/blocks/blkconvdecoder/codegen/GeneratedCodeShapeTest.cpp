@@ -1,0 +1,113 @@
+// What the generated code is made of, by configuration: the add-compare-select
+// function it calls, the metric ceiling, where initialization and resets go,
+// and the output-size function only for a variable-size input.
+#include <emit/sim_parity.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "RuntimeHarness.h"
+
+namespace vrt {
+namespace {
+
+std::string generatedSource(DecoderSetup setup, int inputType, int width, std::vector<InputSignal> more = {},
+                            std::vector<int> sizes = {})
+{
+    std::vector<InputSignal> inputs{{std::vector<double>(static_cast<size_t>(width), 0.0), width, inputType, sizes}};
+    inputs.insert(inputs.end(), more.begin(), more.end());
+    auto model = decoderModel(setup, inputs);
+    emit::SimParity parity(*model, "dec");
+    return parity.source();
+}
+
+DecoderSetup k3(int decision, int mode)
+{
+    DecoderSetup s(trellisFromHost("3", "[7 5]"), 5);
+    s.set(5, decision).set(8, mode);
+    return s;
+}
+
+size_t at(const std::string& text, const std::string& what)
+{
+    const size_t pos = text.find(what);
+    EXPECT_NE(pos, std::string::npos) << what;
+    return pos;
+}
+
+TEST(GeneratedCodeShape, AddCompareSelectFunctionAndCeilingFollowTheMetricTypes)
+{
+    struct Case {
+        int decision, inputType, outputPopup;
+        const char* call;
+        const char* ceiling;
+    };
+    const Case cases[] = {
+        {1, 0, 1, "ACS_d_d(4, ctx->tempMetric, 2, ctx->bMetric", "0x1.fffffffffffffp+1023"},
+        {1, 1, 3, "ACS_r_r(4, ctx->tempMetric, 2, ctx->bMetric", "((float)0x1.fffffep+127)"},
+        {2, 0, 1, "ACS_fxp_s32_s32(4, ctx->tempMetric, 2, ctx->bMetric", "32767"},
+        {3, 3, 9, "ACS_fxp_s32_s32(4, ctx->tempMetric, 2, ctx->bMetric", "32767"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        const std::string src = generatedSource(k3(c.decision, 2).set(10, c.outputPopup), c.inputType, 16);
+        at(src, c.call);
+        at(src, std::string("ctx->maxVal[0] = ") + c.ceiling);
+        at(src, "/* toolbox/comm/src/sfun/include/cgsharedacssfcncache:");
+        at(src, "Update (and renormalize) state metrics, then find  */");
+        at(src, "void dec_outputDims(dec_ctx* ctx)\n{\n    (void)ctx;\n}");  // nothing for a fixed-size input
+    }
+}
+
+TEST(GeneratedCodeShape, CommentsOfTheOutputFunctionInOrder)
+{
+    const std::string src = generatedSource(k3(2, 3), 0, 16);
+    const size_t output = at(src, "void dec_output(");
+    size_t last = output;
+    for (const char* comment :
+         {"Set state metric for all zeros state equal to zero and all other state metrics equal to max values",
+          "Set traceback memory to zero", "Branch Metric Computation", "State Metric Update",
+          "TERMINATED mode: Start the final traceback path at the zero state.", "Traceback decoding",
+          "Get starting minstate, starting tbwork for last loop", "Do not do traceback for first TbDepth times",
+          "Increment (mod TbDepth) the traceback index and store"}) {
+        const size_t pos = src.find(std::string("/* ") + comment + " */", last);
+        EXPECT_NE(pos, std::string::npos) << comment;
+        if (pos != std::string::npos) last = pos;
+    }
+}
+
+TEST(GeneratedCodeShape, ResetBeforeTheStepsOrDelayedAfterThem)
+{
+    DecoderSetup reset = k3(2, 1).set(9, 1);
+    const std::vector<InputSignal> resetInput{{{0.0}, 1, 0, {}}};
+    const std::string before = generatedSource(reset, 0, 16, resetInput);
+    const size_t out = at(before, "void dec_output(");
+    const size_t resetTest = before.find("ctx->u1[0]", out);
+    const size_t stepLoop = before.find("for (ib = 0;", out);
+    ASSERT_NE(resetTest, std::string::npos);
+    EXPECT_LT(resetTest, stepLoop);
+
+    const std::string after = generatedSource(k3(2, 1).set(9, 1).set(16, 1), 0, 2, resetInput);
+    const size_t out2 = at(after, "void dec_output(");
+    EXPECT_GT(after.find("ctx->u1[0]", out2), after.find("for (ib = 0;", out2));
+}
+
+TEST(GeneratedCodeShape, PuncturePatternExpandedAtInitialization)
+{
+    const std::string src = generatedSource(k3(1, 2).set(12, 1).set(13, "[1; 1; 0; 1]"), 0, 12);
+    const size_t init = at(src, "void dec_initialize(");
+    const size_t fill = at(src, "/* Fill in the expanded puncture pattern that will be used as */");
+    at(src, "/*  the erasure vector while decoding. */");
+    EXPECT_GT(fill, init);
+    EXPECT_LT(fill, src.find("void dec_output("));
+}
+
+TEST(GeneratedCodeShape, VariableSizeInputGetsTheOutputSizeFunction)
+{
+    const std::string src = generatedSource(k3(1, 2), 0, 16, {}, {16, 12});
+    const size_t dims = at(src, "void dec_outputDims(dec_ctx* ctx)\n{\n    int32_t inLen");
+    EXPECT_NE(src.find("cg_check(", dims), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vrt
