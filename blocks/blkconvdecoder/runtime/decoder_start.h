@@ -9,5 +9,11 @@
 // user data stays null and nothing stays allocated.
 void startBuiltInDecoder(SysObjAdaptorSFun* block);
 
-// The fixed-point decoder's start-up.
+// Does the block run on the fixed-point decoder (a fixed-point input that is
+// not a built-in integer, or the preference for a built-in unsigned input)?
+bool usesFixptDecoder(SysObjAdaptorSFun* block);
+
+// The fixed-point decoder's start-up. Not built yet: it stores no cache, and
+// a step of such a block reports the missing decoder.
 void startFixptDecoder(SysObjAdaptorSFun* block);
+void reportMissingFixptDecoder(SysObjAdaptorSFun* block);

@@ -41,9 +41,13 @@ bool resetRequested(SysObjAdaptorSFun* block) {
 
 }  // namespace
 
+bool usesFixptDecoder(SysObjAdaptorSFun* block) {
+    return isInputFixptNotInteger(block, 0) || prefersFixptDecoder(block);
+}
+
 FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
     bsSetUserData(block, nullptr);
-    if (isInputFixptNotInteger(block, 0) || prefersFixptDecoder(block)) {
+    if (usesFixptDecoder(block)) {
         startFixptDecoder(block);
         return;
     }
@@ -53,6 +57,10 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
 FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int /*tid*/) {
     foundation::COMMSFcnCache* cache = cacheOf(block);
     if (cache == nullptr) {
+        // Only a block on the missing fixed-point decoder steps without a cache.
+        if (usesFixptDecoder(block)) {
+            reportMissingFixptDecoder(block);
+        }
         return;
     }
     const bool reset = resetRequested(block);
