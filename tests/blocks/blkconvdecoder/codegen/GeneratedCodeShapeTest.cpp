@@ -107,6 +107,14 @@ TEST(GeneratedCodeShape, VariableSizeInputGetsTheOutputSizeFunction)
     const std::string src = generatedSource(k3(1, 2), 0, 16, {}, {16, 12});
     const size_t dims = at(src, "void dec_outputDims(dec_ctx* ctx)\n{\n    int32_t inLen");
     EXPECT_NE(src.find("cg_check(", dims), std::string::npos);
+    EXPECT_NE(src.find("ctx->y0_dims[1] = ctx->u0_dims[1];", dims), std::string::npos);  // a column input
+}
+
+// Every configuration of the parity tests is compiled this way: a warning is an error.
+TEST(GeneratedCodeShape, CompiledWarningFree)
+{
+    const std::string cc = emit::CompiledBlock::compilerCommand();
+    for (const char* flag : {"-Wall", "-Wextra", "-Werror", "-ffp-contract=off"}) EXPECT_NE(cc.find(flag), std::string::npos) << flag;
 }
 
 }  // namespace
