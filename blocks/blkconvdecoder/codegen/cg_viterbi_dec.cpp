@@ -45,13 +45,16 @@ CGViterbiDec::CGViterbiDec(SysObjAdaptorSFun* block, void* context, int32_t numU
         maxMetricValue = 32767;
     }
 
+    // The parameter and port checks keep n and the number of kept positions
+    // above 0; a zero divisor gives 0 here rather than a fault.
+    auto quotient = [](int32_t a, int32_t b) { return b > 0 ? a / b : 0; };
     if (isPunctured) {
         puncLength = VELSimCommon::GetRTPNumElements(block, 2);
         const int32_t kept = sumDialogParamValues(block, 13);
-        depuncLength = (width / kept) * puncLength;
-        numSteps = depuncLength / numCodedBits;
+        depuncLength = quotient(width, kept) * puncLength;
+        numSteps = quotient(depuncLength, numCodedBits);
     } else {
-        numSteps = width / numCodedBits;
+        numSteps = quotient(width, numCodedBits);
     }
     resetPortIndex = sysobj::bsGetNumInputPorts(block) - 1;
     hasIntegerMetrics = isFixedPoint || decisionType != 1;
