@@ -78,7 +78,7 @@ Point measure(double ebN0dB, bool allDecisions) {
     return p;
 }
 
-TEST(Awgn, UnquantizedBelowOnePerMilleAtThreeDecibels) {
+TEST(PluginAwgn, UnquantizedBelowOnePerMilleAtThreeDecibels) {
     const Point p = measure(3.0, true);
     const double ber = static_cast<double>(p.unquantized) / static_cast<double>(p.bits);
     RecordProperty("ber", std::to_string(ber));
@@ -91,7 +91,7 @@ TEST(Awgn, UnquantizedBelowOnePerMilleAtThreeDecibels) {
     EXPECT_GT(p.hard, 10 * p.soft);
 }
 
-TEST(Awgn, UnquantizedBelowOneInTenThousandAtFourDecibels) {
+TEST(PluginAwgn, UnquantizedBelowOneInTenThousandAtFourDecibels) {
     const Point p = measure(4.0, false);
     const double ber = static_cast<double>(p.unquantized) / static_cast<double>(p.bits);
     RecordProperty("ber", std::to_string(ber));

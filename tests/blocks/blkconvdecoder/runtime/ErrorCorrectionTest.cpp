@@ -54,7 +54,7 @@ int framesNotCorrected(const char* constraint, const char* generators, int const
     return wrong;
 }
 
-TEST(ErrorCorrection, EveryPatternOfWeightUpToTwoForSevenFive) {
+TEST(PluginErrorCorrection, EveryPatternOfWeightUpToTwoForSevenFive) {
     const int width = 2 * (12 + 2);
     std::vector<Pattern> patterns;
     for (int w = 0; w <= 2; ++w) addAllPatterns(patterns, width, w);
@@ -62,7 +62,7 @@ TEST(ErrorCorrection, EveryPatternOfWeightUpToTwoForSevenFive) {
     EXPECT_EQ(framesNotCorrected("3", "[7 5]", 3, {07, 05}, 12, patterns), 0);
 }
 
-TEST(ErrorCorrection, PatternsOfWeightUpToFourForOneSevenOneOneThreeThree) {
+TEST(PluginErrorCorrection, PatternsOfWeightUpToFourForOneSevenOneOneThreeThree) {
     const int messageBits = 26;
     const int width = 2 * (messageBits + 6);
     std::vector<Pattern> patterns;
@@ -91,7 +91,7 @@ TEST(ErrorCorrection, PatternsOfWeightUpToFourForOneSevenOneOneThreeThree) {
     EXPECT_EQ(framesNotCorrected("7", "[171 133]", 7, {0171, 0133}, messageBits, patterns), 0);
 }
 
-TEST(ErrorCorrection, ThreeErrorsCanDefeatSevenFive) {
+TEST(PluginErrorCorrection, ThreeErrorsCanDefeatSevenFive) {
     // The bound is tight: three errors on the first branches of a zero frame
     // leave it two bits from the weight-5 codeword of a single 1.
     ShiftRegisterEncoder enc(3, {07, 05});

@@ -22,7 +22,7 @@ double squaredDistance(const Bits& message, const std::vector<double>& rx) {
     return d;
 }
 
-TEST(ItppAgreement, TerminatedFramesDecodeToTheSameBits) {
+TEST(PluginItppAgreement, TerminatedFramesDecodeToTheSameBits) {
     constexpr int kMessage = 120;
     constexpr int kSteps = kMessage + 6;
     constexpr int kFrames = 200;

@@ -35,7 +35,7 @@ DecoderSetup k7(int decisions, int mode, int traceback) {
     return s;
 }
 
-TEST(Puncturing, AllOnesPatternIsBitIdenticalToNoPuncturing) {
+TEST(PluginPuncturing, AllOnesPatternIsBitIdenticalToNoPuncturing) {
     std::mt19937 rng(31);
     ShiftRegisterEncoder enc(7, {0171, 0133});
     const Bits message = randomBits(rng, 600);
@@ -54,7 +54,7 @@ TEST(Puncturing, AllOnesPatternIsBitIdenticalToNoPuncturing) {
     }
 }
 
-TEST(Puncturing, PuncturedPositionDecodesLikeAnErasedOne) {
+TEST(PluginPuncturing, PuncturedPositionDecodesLikeAnErasedOne) {
     std::mt19937 rng(32);
     ShiftRegisterEncoder enc(7, {0171, 0133});
     const std::vector<int> pattern = {1, 1, 0, 1};
@@ -90,7 +90,7 @@ TEST(Puncturing, PuncturedPositionDecodesLikeAnErasedOne) {
     }
 }
 
-TEST(Puncturing, ErasureInputOnTopOfPuncturing) {
+TEST(PluginPuncturing, ErasureInputOnTopOfPuncturing) {
     // Erasing a transmitted value of a punctured stream equals erasing it and
     // the punctured positions in the full stream.
     std::mt19937 rng(33);
@@ -111,7 +111,7 @@ TEST(Puncturing, ErasureInputOnTopOfPuncturing) {
     EXPECT_EQ(both, erasedOnly);
 }
 
-TEST(Puncturing, RateThreeQuartersDecodesNoiselessly) {
+TEST(PluginPuncturing, RateThreeQuartersDecodesNoiselessly) {
     std::mt19937 rng(34);
     const std::vector<int> pattern = {1, 1, 1, 0, 0, 1};
     ShiftRegisterEncoder enc(7, {0171, 0133});

@@ -51,7 +51,7 @@ DecoderSetup setupFor(const Code& c, const Decisions& d, int mode, int traceback
     return s;
 }
 
-TEST(RoundTrip, TerminatedFramesReturnTheMessageExactly) {
+TEST(PluginRoundTrip, TerminatedFramesReturnTheMessageExactly) {
     std::mt19937 rng(11);
     for (const Code& c : kCodes) {
         for (const Decisions& d : kDecisions) {
@@ -74,7 +74,7 @@ TEST(RoundTrip, TerminatedFramesReturnTheMessageExactly) {
     }
 }
 
-TEST(RoundTrip, ContinuousModeDelaysByTheTracebackDepth) {
+TEST(PluginRoundTrip, ContinuousModeDelaysByTheTracebackDepth) {
     std::mt19937 rng(12);
     for (const Code& c : kCodes) {
         for (const Decisions& d : kDecisions) {
@@ -93,7 +93,7 @@ TEST(RoundTrip, ContinuousModeDelaysByTheTracebackDepth) {
     }
 }
 
-TEST(RoundTrip, TruncatedFramesAreEachDecodedOnTheirOwn) {
+TEST(PluginRoundTrip, TruncatedFramesAreEachDecodedOnTheirOwn) {
     std::mt19937 rng(13);
     for (const Code& c : kCodes) {
         for (const Decisions& d : kDecisions) {
@@ -115,7 +115,7 @@ TEST(RoundTrip, TruncatedFramesAreEachDecodedOnTheirOwn) {
     }
 }
 
-TEST(RoundTrip, FrameAsLongAsTheTracebackIsWrittenByTheFinalTraceback) {
+TEST(PluginRoundTrip, FrameAsLongAsTheTracebackIsWrittenByTheFinalTraceback) {
     const Code& c = kCodes[0];
     ShiftRegisterEncoder enc(c.constraintLength, c.generators);
     std::mt19937 rng(14);

@@ -23,7 +23,7 @@ struct Case {
     const char* expected;
 };
 
-TEST(Startup, FailedSelectionFreesTheRecordAndStoresNoCache) {
+TEST(PluginStartup, FailedSelectionFreesTheRecordAndStoresNoCache) {
     const Case cases[] = {
         {"int8 erasures", 2, 0, "invalidDataTp"},
         {"single erasures", 1, 0, "invalidDataTp"},
@@ -55,7 +55,7 @@ TEST(Startup, FailedSelectionFreesTheRecordAndStoresNoCache) {
 
 namespace {
 
-TEST(Startup, BlockOnTheFixedPointDecoderStopsAtItsFirstStep) {
+TEST(PluginStartup, BlockOnTheFixedPointDecoderStopsAtItsFirstStep) {
     // Until the fixed-point decoder exists, a fixed-point input starts but does not decode.
     const int ufix3 = sysobj::host::registerFixptType(false, 3, 0);
     auto model = buildModel(DecoderParams().set(5, "3").set(6, "3"), {4, ufix3, {}, {}});

@@ -38,7 +38,7 @@ std::vector<double> codeOfSegments(const std::vector<Bits>& segments) {
     return rx;
 }
 
-TEST(Reset, ResetInputRestartsTheDecoderBeforeTheStep) {
+TEST(PluginReset, ResetInputRestartsTheDecoderBeforeTheStep) {
     std::mt19937 rng(41);
     const int steps = 40;  // per frame
     const std::vector<Bits> segments = {randomBits(rng, 2 * steps), randomBits(rng, 2 * steps)};
@@ -63,7 +63,7 @@ TEST(Reset, ResetInputRestartsTheDecoderBeforeTheStep) {
     }
 }
 
-TEST(Reset, DelayedResetActsAfterTheStep) {
+TEST(PluginReset, DelayedResetActsAfterTheStep) {
     // Frames of one trellis step; the reset at step 29 still decodes step 29
     // on the old state, and step 30 starts afresh.
     std::mt19937 rng(42);
@@ -77,7 +77,7 @@ TEST(Reset, DelayedResetActsAfterTheStep) {
     EXPECT_NE(early, out);
 }
 
-TEST(Reset, TerminatedModeIgnoresTheResetInputAndRestartsEveryFrame) {
+TEST(PluginReset, TerminatedModeIgnoresTheResetInputAndRestartsEveryFrame) {
     std::mt19937 rng(43);
     ShiftRegisterEncoder enc(3, {07, 05});
     std::vector<double> rx;
@@ -93,7 +93,7 @@ TEST(Reset, TerminatedModeIgnoresTheResetInputAndRestartsEveryFrame) {
     EXPECT_EQ(out, asDoubles(expected));
 }
 
-TEST(VariableSize, ContinuousStreamFollowsTheCurrentWidth) {
+TEST(PluginVariableSize, ContinuousStreamFollowsTheCurrentWidth) {
     std::mt19937 rng(44);
     const std::vector<int> sizes = {20, 8, 2, 14, 20, 6};
     int total = 0;
@@ -107,7 +107,7 @@ TEST(VariableSize, ContinuousStreamFollowsTheCurrentWidth) {
     EXPECT_EQ(got.frameSizes, (std::vector<int>{10, 4, 1, 7, 10, 3}));
 }
 
-TEST(VariableSize, PuncturedFramesFollowTheOnesOfThePattern) {
+TEST(PluginVariableSize, PuncturedFramesFollowTheOnesOfThePattern) {
     // Pattern [1 1 0 1]: a width of w transmitted values holds w / 3 x 4 depunctured ones.
     std::mt19937 rng(45);
     const std::vector<int> sizes = {12, 6, 3, 9, 12};
@@ -123,7 +123,7 @@ TEST(VariableSize, PuncturedFramesFollowTheOnesOfThePattern) {
     EXPECT_EQ(out, asDoubles(expectedWithRestarts({message})));
 }
 
-TEST(VariableSize, TerminatedFramesOfDifferentLengths) {
+TEST(PluginVariableSize, TerminatedFramesOfDifferentLengths) {
     std::mt19937 rng(46);
     const std::vector<int> sizes = {60, 32, 44};
     ShiftRegisterEncoder enc(3, {07, 05});
@@ -147,7 +147,7 @@ struct BadFrame {
     double badValue;
 };
 
-TEST(BadInput, ReportedWithOutputAndWorkVectorsUnchanged) {
+TEST(PluginBadInput, ReportedWithOutputAndWorkVectorsUnchanged) {
     const BadFrame cases[] = {
         {"double 2.5, soft", 0, 3, 2.5},   {"double 8, soft", 0, 3, 8.0},
         {"double NaN, soft", 0, 3, std::numeric_limits<double>::quiet_NaN()},
@@ -191,7 +191,7 @@ TEST(BadInput, ReportedWithOutputAndWorkVectorsUnchanged) {
     }
 }
 
-TEST(BadInput, WithTheCheckOffOutOfRangeValuesDecodeWithoutFault) {
+TEST(PluginBadInput, WithTheCheckOffOutOfRangeValuesDecodeWithoutFault) {
     // NaN, infinities and huge values reach the integer metrics saturated.
     const double inf = std::numeric_limits<double>::infinity();
     std::vector<double> rx(40, 0.0);
@@ -206,7 +206,7 @@ TEST(BadInput, WithTheCheckOffOutOfRangeValuesDecodeWithoutFault) {
     for (double b : out) EXPECT_TRUE(b == 0.0 || b == 1.0);
 }
 
-TEST(BadInput, UnquantizedDecisionsIgnoreTheCheck) {
+TEST(PluginBadInput, UnquantizedDecisionsIgnoreTheCheck) {
     std::vector<double> rx(40, 0.3);
     rx[2] = 5.5;
     EXPECT_EQ(runDecoder(k3().set(5, 1).set(11, 1), {{rx, 40, 0, {}}}, 1).size(), 20u);
