@@ -18,6 +18,8 @@ void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::s
 
 // Answers "bdroot" and "simget" for the model through zabCallCORVAN.
 void registerModelFunctions(const std::string& modelName, const std::string& dstWorkspace);
+// Installs the fixed-point library's hooks into the block record (idempotent).
+void installFixedPointHooks();
 
 // How one port attribute propagates across connections.
 struct AttributeRules {

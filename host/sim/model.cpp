@@ -12,6 +12,7 @@ namespace sim {
 Model::Model(std::string name) : name_(std::move(name)) {
     settings_.modelName = name_;
     detail::registerModelFunctions(name_, dstWorkspace_);
+    detail::installFixedPointHooks();
 }
 
 Model::~Model() { terminate(); }
