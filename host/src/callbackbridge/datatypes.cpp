@@ -5,6 +5,7 @@
 
 #include "callbackbridge/bs.h"
 #include "internal.h"
+#include "numformat/FixptFormat.h"
 
 namespace sysobj::host {
 
@@ -56,12 +57,7 @@ std::string fixptName(bool isSigned, int wl, int fl) {
 
 }  // namespace
 
-int fixptContainerSize(int wordLength) {
-    if (wordLength < 1 || wordLength > kMaxFixptWordLength) return 0;
-    for (int bytes : {1, 2, 4, 8, 16})
-        if (wordLength <= bytes * 8) return bytes;
-    return 0;
-}
+int fixptContainerSize(int wordLength) { return numformat::containerBytes(wordLength); }
 
 int registerFixptType(bool isSigned, int wordLength, int fracLength) {
     if (wordLength < 1 || wordLength > kMaxFixptWordLength) return -1;
