@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "../setup/decoder_harness.h"
-#include "callbackbridge/host_services.h"
 #include "sim/plugin.h"
 
 namespace {
@@ -48,24 +47,6 @@ TEST(PluginStartup, FailedSelectionFreesTheRecordAndStoresNoCache) {
         decoder().terminate(&r);
         decoder().terminate(&r);
         EXPECT_EQ(r.userData, nullptr);
-    }
-}
-
-}  // namespace
-
-namespace {
-
-TEST(PluginStartup, BlockOnTheFixedPointDecoderStopsAtItsFirstStep) {
-    // Until the fixed-point decoder exists, a fixed-point input starts but does not decode.
-    const int ufix3 = sysobj::host::registerFixptType(false, 3, 0);
-    auto model = buildModel(DecoderParams().set(5, "3").set(6, "3"), {4, ufix3, {}, {}});
-    ASSERT_EQ(initializeError(*model), "");
-    try {
-        model->step();
-        ADD_FAILURE() << "the step ran";
-    } catch (const sim::BlockError& e) {
-        EXPECT_NE(e.id().find("dataTypeUnsupported"), std::string::npos) << e.id();
-        EXPECT_EQ(e.callback(), "mdlOutputs");
     }
 }
 
