@@ -128,3 +128,29 @@ TEST(PluginRoundTrip, FrameAsLongAsTheTracebackIsWrittenByTheFinalTraceback) {
 
 }  // namespace
 }  // namespace vrt
+
+namespace vrt {
+namespace {
+
+TEST(PluginRoundTrip, EveryInputAndOutputTypeCarriesTheSameBits) {
+    // Hard decisions on every built-in input type, and every output type of the dialog.
+    std::mt19937 rng(15);
+    ShiftRegisterEncoder enc(3, {07, 05});
+    const Bits message = randomBits(rng, 120);
+    const Bits code = enc.encode(message);
+    const std::vector<double> rx(code.begin(), code.end());
+    Bits expected(15, 0);
+    expected.insert(expected.end(), message.begin(), message.end() - 15);
+    const DecoderSetup base(trellisFromHost("3", "[7 5]"), 15);
+    for (int inputType = 0; inputType <= 8; ++inputType) {
+        SCOPED_TRACE("input type " + std::to_string(inputType));
+        EXPECT_EQ(runDecoder(base, {{rx, 60, inputType, {}}}, 4), asDoubles(expected));
+    }
+    for (int outputPopup = 2; outputPopup <= 11; ++outputPopup) {
+        SCOPED_TRACE("output popup " + std::to_string(outputPopup));
+        EXPECT_EQ(runDecoder(DecoderSetup(base).set(10, outputPopup), {{rx, 60, 3, {}}}, 4), asDoubles(expected));
+    }
+}
+
+}  // namespace
+}  // namespace vrt
