@@ -154,3 +154,40 @@ TEST(PluginRoundTrip, EveryInputAndOutputTypeCarriesTheSameBits) {
 
 }  // namespace
 }  // namespace vrt
+
+namespace vrt {
+namespace {
+
+// A two-input feed-forward encoder: input i has a register of K_i - 1 cells and
+// output j is the parity of every input's window under generator (i, j).
+Bits encodeTwoInputs(const Bits& message, const int (&length)[2], const unsigned (&g)[2][3]) {
+    unsigned reg[2] = {0, 0};
+    Bits code;
+    for (std::size_t t = 0; t + 1 < message.size(); t += 2) {
+        unsigned window[2];
+        for (int i = 0; i < 2; ++i) window[i] = (static_cast<unsigned>(message[t + i]) << (length[i] - 1)) | reg[i];
+        for (int j = 0; j < 3; ++j) {
+            code.push_back(static_cast<std::uint8_t>(__builtin_parity(window[0] & g[0][j]) ^
+                                                      __builtin_parity(window[1] & g[1][j])));
+        }
+        for (int i = 0; i < 2; ++i) reg[i] = window[i] >> 1;
+    }
+    return code;
+}
+
+TEST(PluginRoundTrip, TwoInputBitsPerStepComeOutMostSignificantFirst) {
+    // Rate 2/3 with constraint lengths [5 4] and generators [23 35 0; 0 5 13] (octal).
+    const int length[2] = {5, 4};
+    const unsigned g[2][3] = {{023, 035, 0}, {0, 05, 013}};
+    std::mt19937 rng(16);
+    const int steps = 60;
+    Bits message = randomBits(rng, 2 * (steps - 4));
+    message.insert(message.end(), 8, 0);  // four steps of zeros empty both registers
+    const Bits code = encodeTwoInputs(message, length, g);
+    DecoderSetup setup(trellisFromHost("[5 4]", "[23 35 0; 0 5 13]"), 20);
+    setup.set(0, 2).set(1, 3).set(8, 3);
+    EXPECT_EQ(runDecoder(setup, {{asDoubles(code), 3 * steps, 0, {}}}, 1), asDoubles(message));
+}
+
+}  // namespace
+}  // namespace vrt
