@@ -1,0 +1,323 @@
+// The fixed-point decoder's life cycle and frame: input check, depuncturing,
+// erasure expansion, the trellis steps with their traceback, and the
+// end-of-frame flush of truncated and terminated frames.
+#include "fixpt/VitDecFixptSFcnCache.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "foundation/minmax_log_merge.h"
+#include "params/decoder_params.h"
+#include "vitdec/InputValueChecks.h"
+
+using VELDSPFixpt::Fixpt;
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::VitDecFixptSFcnCache(const Members& m) : m_(m) {
+    if (m_.hasErasurePort) {
+        branchMetric_ = &branchMetricsFixptErased;
+    } else if (m_.isPunctured) {
+        branchMetric_ = &branchMetricsFixptPunctured;
+    } else {
+        branchMetric_ = &branchMetricsFixpt;
+    }
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::~VitDecFixptSFcnCache() {
+    MinMaxLogMap labels;
+    mergeMinMaxOverflowLogs(const_cast<InputT*>(m_.inputSignal), labels, false);
+    mergeMinMaxOverflowLogs(m_.bMetric, labels, true);
+    mergeMinMaxOverflowLogs(m_.tempMetric, labels, true);
+    mergeMinMaxOverflowLogs(m_.stateMetric, labels, true);
+    mergeMinMaxOverflowLogs(m_.outputSignal, labels, true);
+    if (m_.isPunctured) {
+        mergeMinMaxOverflowLogs(m_.preDecodVect, labels, false);
+    }
+    for (Fixpt* value : {m_.maxInput, m_.difference, m_.minMetric, m_.curMetric, m_.candidate, m_.renormMetric,
+                         m_.stepInput, m_.decodedBits}) {
+        mergeMinMaxOverflowLogs(value, labels, false);
+    }
+
+    delete m_.inputSignal;
+    delete m_.outputSignal;
+    delete m_.bMetric;
+    delete m_.tempMetric;
+    delete m_.stateMetric;
+    if (m_.isPunctured) {
+        delete m_.preDecodVect;
+    }
+    delete m_.maxInput;
+    delete m_.difference;
+    delete m_.minMetric;
+    delete m_.curMetric;
+    delete m_.candidate;
+    delete m_.renormMetric;
+    delete m_.stepInput;
+    delete m_.decodedBits;
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::outputs() {
+    decodeFrameFixpt();
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::initializeConditions() {
+    StateT& sm = *m_.stateMetric;
+    if (m_.numStates > 0) {
+        sm[0] = 0;
+    }
+    for (std::int32_t s = 1; s < m_.numStates; ++s) {
+        sm[s] = m_.maxVal;
+    }
+    *m_.tbPtr = 0;
+    const std::int64_t ring = (static_cast<std::int64_t>(m_.tracebackDepth) + 1) * m_.numStates;
+    if (ring > 0) {
+        std::memset(m_.tbInput, 0, static_cast<std::size_t>(ring) * sizeof(std::uint32_t));
+        std::memset(m_.tbState, 0, static_cast<std::size_t>(ring) * sizeof(std::uint32_t));
+    }
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::setFrameLength(int width) {
+    if (m_.isPunctured) {
+        std::int32_t ones = 0;
+        for (std::int32_t i = 0; i < m_.puncLength; ++i) {
+            ones += m_.puncPattern[i];
+        }
+        // The port rules guarantee at least one kept position; a zero count
+        // decodes nothing rather than dividing by zero.
+        m_.depuncLength = ones > 0 ? (width / ones) * m_.puncLength : 0;
+        m_.numSteps = m_.depuncLength / m_.numCodedBits;
+    } else {
+        m_.numSteps = width / m_.numCodedBits;
+    }
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::checkInputValuesFixpt(const InputT* values,
+                                                                                     int count) {
+    const std::uint64_t limit = (*m_.maxInput)[0].getUnsignedValue();
+    for (int i = 0; i < count; ++i) {
+        if ((*values)[i].getUnsignedValue() > limit) {
+            throw VitRuntimeError{};
+        }
+    }
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::depuncture() {
+    InputT& dst = *m_.preDecodVect;
+    const InputT& src = *m_.inputSignal;
+    std::int32_t m = 0;
+    for (std::int32_t j = 0; j < m_.depuncLength; ++j) {
+        if (m_.puncPattern[j % m_.puncLength] != 0) {
+            dst[j] = src[m];
+            ++m;
+        }
+    }
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::expandErasures() {
+    std::int32_t m = 0;
+    for (std::int32_t j = 0; j < m_.depuncLength; ++j) {
+        if (m_.puncPattern[j % m_.puncLength] != 0) {
+            m_.expEraPuncVect[j] = m_.erasureSignal[m];
+            ++m;
+        } else {
+            m_.expEraPuncVect[j] = static_cast<E>(1);  // a punctured position counts as erased
+        }
+    }
+}
+
+// Bits of the decided symbol, the most significant first, into output row row.
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::writeSymbol(std::uint32_t symbol, std::int32_t row) {
+    const std::int32_t k = m_.numUncodedBits;
+    OutputT& bits = *m_.decodedBits;
+    OutputT& out = *m_.outputSignal;
+    for (std::int32_t j = 0; j < k; ++j) {
+        bits[k - 1 - j] = static_cast<int>((symbol >> j) & 1u);
+    }
+    const std::int64_t base = static_cast<std::int64_t>(row) * k;
+    for (std::int32_t j = 0; j < k; ++j) {
+        out[static_cast<int>(base + j)] = bits[j];
+    }
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::decodeFrameFixpt() {
+    const std::int32_t n = m_.numCodedBits;
+    const std::int32_t depth = m_.tracebackDepth;
+    const std::int32_t states = m_.numStates;
+    const std::int32_t steps = m_.numSteps;
+
+    if (m_.inputCheckEnabled) {
+        std::int64_t count = static_cast<std::int64_t>(n) * steps;
+        if (m_.isPunctured) {
+            std::int64_t ones = 0;
+            for (std::int32_t i = 0; i < m_.puncLength; ++i) {
+                ones += m_.puncPattern[i] != 0 ? 1 : 0;
+            }
+            count = (count / m_.puncLength) * ones;
+        }
+        checkInputValuesFixpt(m_.inputSignal, static_cast<int>(count));
+    }
+    if (m_.isPunctured) {
+        depuncture();
+        if (m_.hasErasurePort) {
+            expandErasures();
+        }
+    }
+
+    const InputT& src = m_.isPunctured ? *m_.preDecodVect : *m_.inputSignal;
+    InputT& stepInput = *m_.stepInput;
+    const E* selectionBase = m_.isPunctured ? m_.expEraPuncVect : (m_.hasErasurePort ? m_.erasureSignal : nullptr);
+    const bool fixedFrame = m_.opMode != kContinuous;
+    std::uint32_t keptState = 0;
+    std::int32_t keptSlot = 0;
+
+    for (std::int32_t t = 0; t < steps; ++t) {
+        const std::int64_t offset = static_cast<std::int64_t>(t) * n;
+        for (std::int32_t i = 0; i < n; ++i) {
+            stepInput[i] = src[static_cast<int>(offset + i)];
+        }
+        branchMetric_(this, selectionBase != nullptr ? selectionBase + offset : nullptr);
+        std::int32_t best = addCompareSelectFixpt();
+        const bool last = t == steps - 1;
+        if (m_.opMode == kTerminated && last) {
+            best = 0;
+        }
+        const std::int32_t slot = *m_.tbPtr;
+        if (fixedFrame && last) {
+            keptState = static_cast<std::uint32_t>(best);
+            keptSlot = slot;
+        }
+        if (!fixedFrame || t >= depth) {
+            std::uint32_t s = static_cast<std::uint32_t>(best);
+            std::int32_t p = slot;
+            std::uint32_t u = 0;
+            for (std::int32_t r = 0; r <= depth; ++r) {
+                const std::int64_t index = static_cast<std::int64_t>(p) * states + s;
+                u = m_.tbInput[index];
+                s = m_.tbState[index];
+                p = p == 0 ? depth : p - 1;
+            }
+            writeSymbol(u, fixedFrame ? t - depth : t);
+        }
+        *m_.tbPtr = *m_.tbPtr < depth ? *m_.tbPtr + 1 : 0;
+    }
+
+    if (fixedFrame) {
+        std::uint32_t s = keptState;
+        std::int32_t p = keptSlot;
+        for (std::int32_t row = steps - 1; row >= steps - depth && row >= 0; --row) {
+            const std::int64_t index = static_cast<std::int64_t>(p) * states + s;
+            writeSymbol(m_.tbInput[index], row);
+            s = m_.tbState[index];
+            p = p == 0 ? depth : p - 1;
+        }
+    }
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+template <class Counts>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::fillBranchMetrics(VitDecFixptSFcnCache* self,
+                                                                                 const E* selection, Counts counts) {
+    const Members& m = self->m_;
+    const std::int32_t n = m.numCodedBits;
+    BranchT& bm = *m.bMetric;
+    InputT& diff = *m.difference;
+    const InputT& top = *m.maxInput;
+    const InputT& in = *m.stepInput;
+    const std::int32_t codewords = std::int32_t{1} << n;
+    for (std::int32_t c = 0; c < codewords; ++c) {
+        bm[c] = 0;
+        for (std::int32_t j = 0; j < n; ++j) {
+            const std::int32_t i = n - 1 - j;
+            if (!counts(selection, i)) {
+                continue;
+            }
+            if (((c >> j) & 1) != 0) {
+                diff[0] = top[0];
+                diff[0] -= in[i];
+                bm[c] += diff[0];
+            } else {
+                bm[c] += in[i];
+            }
+        }
+    }
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::branchMetricsFixpt(VitDecFixptSFcnCache* self,
+                                                                                  const E* selection) {
+    fillBranchMetrics(self, selection, [](const E*, std::int32_t) { return true; });
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::branchMetricsFixptPunctured(
+    VitDecFixptSFcnCache* self, const E* selection) {
+    // Kept when nonzero (a NaN counts as nonzero).
+    fillBranchMetrics(self, selection, [](const E* sel, std::int32_t i) { return !(sel[i] == 0); });
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::branchMetricsFixptErased(VitDecFixptSFcnCache* self,
+                                                                                        const E* selection) {
+    // Counted only when zero (a NaN is erased).
+    fillBranchMetrics(self, selection, [](const E* sel, std::int32_t i) { return sel[i] == 0; });
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+std::int32_t VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::addCompareSelectFixpt() {
+    const std::int32_t states = m_.numStates;
+    const std::int32_t inputs = std::int32_t{1} << m_.numUncodedBits;
+    StateT& temp = *m_.tempMetric;
+    StateT& sm = *m_.stateMetric;
+    StateT& minMetric = *m_.minMetric;
+    StateT& cur = *m_.curMetric;
+    StateT& cand = *m_.candidate;
+    StateT& renorm = *m_.renormMetric;
+    BranchT& bm = *m_.bMetric;
+    const std::int64_t row = static_cast<std::int64_t>(*m_.tbPtr) * states;
+
+    minMetric[0] = m_.maxVal;
+    for (std::int32_t s = 0; s < states; ++s) {
+        temp[s] = minMetric[0];
+    }
+    for (std::int32_t s = 0; s < states; ++s) {
+        cur[0] = sm[s];
+        for (std::int32_t u = 0; u < inputs; ++u) {
+            const std::int64_t index = static_cast<std::int64_t>(u) * states + s;
+            const std::uint32_t next = m_.nextStateTable[index];
+            cand[0] = cur[0];
+            cand[0] += bm[static_cast<int>(m_.outputTable[index])];
+            if (cand[0] < temp[static_cast<int>(next)]) {
+                temp[static_cast<int>(next)] = cand[0];
+                if (cand[0] < minMetric[0]) {
+                    minMetric[0] = cand[0];
+                }
+                m_.tbState[row + next] = static_cast<std::uint32_t>(s);
+                m_.tbInput[row + next] = static_cast<std::uint32_t>(u);
+            }
+        }
+    }
+    cur[0] = 0;
+    std::int32_t best = 0;
+    for (std::int32_t s = 0; s < states; ++s) {
+        renorm[0] = temp[s];
+        renorm[0] -= minMetric[0];
+        sm[s] = renorm[0];
+        if (renorm[0] == cur[0]) {
+            best = s;
+        }
+    }
+    return best;
+}
+
+template class VitDecFixptSFcnCache<Fixpt, Fixpt, Fixpt, Fixpt, double>;
+template class VitDecFixptSFcnCache<Fixpt, Fixpt, Fixpt, Fixpt, unsigned char>;
