@@ -15,6 +15,7 @@
 
 #include "RuntimeHarness.h"
 #include "callbackbridge/host_services.h"
+#include "numformat/HardwareTypes.h"
 
 namespace vrt {
 namespace {
@@ -39,17 +40,19 @@ struct Config {
     bool rate23 = false;     // two input bits per step (k = 2, n = 3)
     int frames = 6;
     bool skipUnsupported = false;
-    bool fixedPointCeiling = false;  // 16-bit state metrics
+    bool fixedPointCeiling = false;  // the fixed-point decoder, ceiling 32767
+    bool productionHardware = false; // production-hardware device type 1
+    int softBits = 3;
 };
 
 // Received values for the decision type: antipodal code plus noise, quantised.
-std::vector<double> noisyReceived(std::mt19937& rng, size_t count, int decision)
+std::vector<double> noisyReceived(std::mt19937& rng, size_t count, int decision, int softBits)
 {
     std::normal_distribution<double> noise(0.0, 0.8);
     std::vector<double> rx(count);
     for (auto& v : rx) v = ((rng() & 1u) ? -1.0 : 1.0) + noise(rng);
     if (decision == 2) return hardDecisions(rx);
-    if (decision == 3) return softDecisions(rx, 3);
+    if (decision == 3) return softDecisions(rx, softBits);
     return rx;
 }
 
@@ -62,7 +65,7 @@ bool runParity(const Config& c)
     DecoderSetup setup(trellis, c.traceback);
     const int n = c.rate23 ? 3 : 2;
     if (c.rate23) setup.set(0, 2).set(1, 3);
-    setup.set(5, c.decision).set(8, c.mode).set(10, c.outputPopup);
+    setup.set(5, c.decision).set(6, c.softBits).set(8, c.mode).set(10, c.outputPopup);
     if (c.pattern) setup.set(12, 1).set(13, c.pattern);
     if (c.erasures) setup.set(14, 1);
     if (c.reset) setup.set(9, 1);
@@ -73,7 +76,7 @@ bool runParity(const Config& c)
     if (c.pattern) width = width / 4 * c.kept;
     std::mt19937 rng(static_cast<unsigned>(std::hash<std::string>{}(c.name)));
     std::vector<InputSignal> inputs;
-    InputSignal coded{noisyReceived(rng, static_cast<size_t>(width * frames), c.decision), width, c.inputType,
+    InputSignal coded{noisyReceived(rng, static_cast<size_t>(width * frames), c.decision, c.softBits), width, c.inputType,
                       c.variableSizes};
     inputs.push_back(coded);
     if (c.erasures) {
@@ -88,6 +91,12 @@ bool runParity(const Config& c)
     }
 
     auto model = decoderModel(setup, inputs);
+    if (c.productionHardware) {
+        sysobj::host::setProdHWFiller([](fxpProdHardware* hw, const sysobj::host::ModelSettings& s) {
+            hw->setHWDeviceType(s.prodHWDeviceType);
+        });
+        model->settings().prodHWDeviceType = 1;
+    }
     std::unique_ptr<emit::SimParity> started;
     try {
         started = std::make_unique<emit::SimParity>(*model, "dec");
@@ -105,6 +114,9 @@ bool runParity(const Config& c)
         for (emit::Buffer& b : live.dworks)
             if (b.name == "maxVal" && b.bytes == 2) {
                 const uint16_t ceiling = 32767;
+                std::memcpy(b.data, &ceiling, sizeof ceiling);
+            } else if (b.name == "maxVal" && b.bytes == 4) {
+                const int32_t ceiling = 32767;
                 std::memcpy(b.data, &ceiling, sizeof ceiling);
             }
     }
@@ -308,6 +320,21 @@ TEST(GeneratedCodeParity, FixedPointDecoder)
     variable.skipUnsupported = true;
     variable.fixedPointCeiling = true;
     ran += runParity(variable);
+    // a built-in unsigned integer input on the production hardware takes the
+    // fixed-point decoder with 32-bit metrics
+    for (int mode : {1, 3}) {
+        Config hardware = named("production hardware uint8 soft mode " + std::to_string(mode));
+        hardware.decision = 3;
+        hardware.inputType = 3;
+        hardware.softBits = 8;
+        hardware.outputPopup = mode == 1 ? 1 : 2;
+        hardware.mode = mode;
+        hardware.productionHardware = true;
+        hardware.skipUnsupported = true;
+        hardware.fixedPointCeiling = true;
+        ran += runParity(hardware);
+    }
+    sysobj::host::setProdHWFiller(nullptr);
     if (ran == 0) GTEST_SKIP() << "the fixed-point decoder does not start yet";
 }
 
