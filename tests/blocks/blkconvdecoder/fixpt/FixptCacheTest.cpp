@@ -1,0 +1,122 @@
+// The fixed-point cache on buffers of its own, without a host: the input
+// check on unsigned integer input wider than the soft decisions, and the
+// frame length of a punctured variable-size input.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "fixpt/VitDecFixptSFcnCache.h"
+#include "velnumeric/FixptFactory.h"
+#include "vitdec/InputValueChecks.h"
+
+namespace {
+
+using VELDSPFixpt::DSPDataAttributesHandle;
+using VELDSPFixpt::Fixpt;
+using VELDSPFixpt::FixptFactory;
+using Members = VitDecFixptCache<unsigned char>::Members;
+
+DSPDataAttributesHandle integerHandle(const char* label, unsigned wordLength, bool isSigned, fxpModeOverflow_tag ovf) {
+    VELDSPFixpt::DSPDataAttributesFields f;
+    f.wordLength = wordLength;
+    f.prodWordLength = wordLength;
+    f.accumWordLength = wordLength;
+    f.overflow = ovf;
+    f.rounding = FXP_ROUND_FLOOR;
+    f.isSigned = isSigned;
+    f.label = label;
+    f.prodLabel = "Product Output";
+    return DSPDataAttributesHandle(f);
+}
+
+// A four-state rate 1/2 decoder over uint8 input with 3-bit soft decisions
+// and int32 metrics, as the production-hardware route builds it.
+struct Fixture {
+    std::array<std::uint8_t, 8> input{1, 2, 3, 4, 5, 6, 7, 0};
+    std::array<std::uint8_t, 4> output{9, 9, 9, 9};
+    std::array<std::int32_t, 4> bm{}, sm{5, 6, 7, 8}, temp{};
+    std::array<std::uint32_t, 12> tbState{}, tbInput{};
+    std::int32_t tbPtr = 2;
+    const std::array<std::uint32_t, 8> outputs{0, 3, 2, 1, 3, 0, 1, 2};
+    const std::array<std::uint32_t, 8> next{0, 0, 1, 1, 2, 2, 3, 3};
+    Members m;
+
+    Fixture() {
+        const auto in = integerHandle("Input", 8, false, FXP_OVERFLOW_SATURATE);
+        const auto tmp = integerHandle("tmpInput", 8, false, FXP_OVERFLOW_WRAP);
+        const auto branch = integerHandle("Branch metrics", 32, true, FXP_OVERFLOW_SATURATE);
+        const auto state = integerHandle("State metrics", 32, true, FXP_OVERFLOW_SATURATE);
+        const auto out = integerHandle("Output", 8, false, FXP_OVERFLOW_SATURATE);
+        m.inputSignal = FixptFactory::createFixpt(in, static_cast<const void*>(input.data()), 8);
+        m.outputSignal = FixptFactory::createFixpt(out, static_cast<void*>(output.data()), 4);
+        m.bMetric = FixptFactory::createFixpt(branch, static_cast<void*>(bm.data()), 4);
+        m.stateMetric = FixptFactory::createFixpt(state, static_cast<void*>(sm.data()), 4);
+        m.tempMetric = FixptFactory::createFixpt(state, static_cast<void*>(temp.data()), 4);
+        m.maxVal = 32767;
+        m.tbState = tbState.data();
+        m.tbInput = tbInput.data();
+        m.outputTable = outputs.data();
+        m.nextStateTable = next.data();
+        m.tbPtr = &tbPtr;
+        m.numStates = 4;
+        m.numUncodedBits = 1;
+        m.numCodedBits = 2;
+        m.tracebackDepth = 2;
+        m.numSteps = 4;
+        m.preDecodVect = const_cast<Fixpt*>(m.inputSignal);
+        m.inputCheckEnabled = true;
+        m.maxInput = FixptFactory::createFixpt(tmp, 1, 7);
+        m.difference = FixptFactory::createFixpt(tmp, 1, 0);
+        m.minMetric = FixptFactory::createFixpt(state, 1, 0);
+        m.curMetric = FixptFactory::createFixpt(state, 1, 0);
+        m.candidate = FixptFactory::createFixpt(state, 1, 0);
+        m.renormMetric = FixptFactory::createFixpt(state, 1, 0);
+        m.stepInput = FixptFactory::createFixpt(tmp, 2, 0);
+        m.decodedBits = FixptFactory::createFixpt(out, 1, 0);
+    }
+};
+
+TEST(FixptCache, ValueAboveTheSoftDecisionRangeThrowsWithNothingWritten) {
+    Fixture f;
+    f.input[5] = 8;  // 3-bit soft decisions end at 7
+    VitDecFixptCache<unsigned char> cache(f.m);
+    EXPECT_THROW(cache.outputs(), VitRuntimeError);
+    EXPECT_EQ(f.output, (std::array<std::uint8_t, 4>{9, 9, 9, 9}));
+    EXPECT_EQ(f.sm, (std::array<std::int32_t, 4>{5, 6, 7, 8}));
+    EXPECT_EQ(f.tbPtr, 2);
+    EXPECT_EQ(f.tbState, (std::array<std::uint32_t, 12>{}));
+
+    f.input[5] = 7;  // the largest code value passes
+    EXPECT_NO_THROW(cache.outputs());
+    EXPECT_EQ(f.tbPtr, 0);  // four steps from slot 2 with D = 2
+    for (std::uint8_t bit : f.output) EXPECT_LE(bit, 1);
+}
+
+TEST(FixptCache, CheckOffDecodesOutOfRangeValues) {
+    Fixture f;
+    f.input[0] = 200;
+    f.m.inputCheckEnabled = false;
+    VitDecFixptCache<unsigned char> cache(f.m);
+    EXPECT_NO_THROW(cache.outputs());
+}
+
+TEST(FixptCache, PuncturedFrameLength) {
+    Fixture f;
+    const std::array<std::uint8_t, 4> pattern{1, 1, 0, 1};
+    std::array<std::uint8_t, 8> depunctured{};
+    f.m.isPunctured = true;
+    f.m.puncPattern = pattern.data();
+    f.m.puncLength = 4;
+    f.m.expEraPuncVect = depunctured.data();
+    f.m.preDecodVect = FixptFactory::createFixpt(integerHandle("PreDecodVect", 8, false, FXP_OVERFLOW_SATURATE),
+                                                 static_cast<void*>(depunctured.data()), 8);
+    VitDecFixptCache<unsigned char> cache(f.m);
+    cache.setFrameLength(6);
+    EXPECT_EQ(cache.members().depuncLength, 8);
+    EXPECT_EQ(cache.members().numSteps, 4);
+    EXPECT_EQ(cache.branchMetricRoutine(), &VitDecFixptCache<unsigned char>::branchMetricsFixptPunctured);
+}
+
+}  // namespace
