@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -39,7 +38,6 @@ struct Config {
     std::vector<int> variableSizes = {};  // coded values per frame
     bool rate23 = false;     // two input bits per step (k = 2, n = 3)
     int frames = 6;
-    bool skipUnsupported = false;
     bool fixedPointCeiling = false;  // the fixed-point decoder, ceiling 32767
     bool productionHardware = false; // production-hardware device type 1
     int softBits = 3;
@@ -56,8 +54,7 @@ std::vector<double> noisyReceived(std::mt19937& rng, size_t count, int decision,
     return rx;
 }
 
-// Runs one configuration; false when the decoder could not start it (and it may refuse).
-bool runParity(const Config& c)
+void runParity(const Config& c)
 {
     SCOPED_TRACE(c.name);
     const TrellisLiterals trellis =
@@ -97,15 +94,7 @@ bool runParity(const Config& c)
         });
         model->settings().prodHWDeviceType = 1;
     }
-    std::unique_ptr<emit::SimParity> started;
-    try {
-        started = std::make_unique<emit::SimParity>(*model, "dec");
-    } catch (const std::exception& e) {
-        // the fixed-point decoder refuses to start until it is built
-        if (c.skipUnsupported && std::string(e.what()).find("dataTypeUnsupported") != std::string::npos) return false;
-        throw;
-    }
-    emit::SimParity& parity = *started;
+    emit::SimParity parity(*model, "dec");
     if (c.fixedPointCeiling) {
         // The fixed-point simulation keeps its ceiling in its own record and
         // never reads or writes the "maxVal" work vector; the generated code
@@ -126,7 +115,6 @@ bool runParity(const Config& c)
     EXPECT_FALSE(init.found) << init.describe();
     const emit::Difference d = parity.run(frames);
     EXPECT_FALSE(d.found) << d.describe() << "\n" << (d.found ? parity.source() : "");
-    return true;
 }
 
 Config named(std::string name) { Config c; c.name = std::move(name); return c; }
@@ -278,22 +266,20 @@ TEST(GeneratedCodeParity, FixedPointDecoder)
 {
     const int ufix3 = sysobj::host::registerFixptType(false, 3, 0);
     const int ufix1 = sysobj::host::registerFixptType(false, 1, 0);
-    int ran = 0;
     for (int mode : {1, 2, 3}) {
         Config soft = named("fixed point soft mode " + std::to_string(mode));
         soft.decision = 3;
         soft.inputType = ufix3;
         soft.outputPopup = 2;
         soft.mode = mode;
-        soft.skipUnsupported = true;
         soft.fixedPointCeiling = true;
-        ran += runParity(soft);
+        runParity(soft);
         Config hard = soft;
         hard.name = "fixed point hard mode " + std::to_string(mode);
         hard.decision = 2;
         hard.inputType = ufix1;
         hard.fixedPointCeiling = true;
-        ran += runParity(hard);
+        runParity(hard);
     }
     Config punctured = named("fixed point soft punctured with erasures");
     punctured.decision = 3;
@@ -303,23 +289,21 @@ TEST(GeneratedCodeParity, FixedPointDecoder)
     punctured.pattern = "[1; 1; 0; 1]";
     punctured.kept = 3;
     punctured.erasures = true;
-    punctured.skipUnsupported = true;
     punctured.fixedPointCeiling = true;
-    ran += runParity(punctured);
+    runParity(punctured);
     Config puncturedOnly = punctured;
     puncturedOnly.name = "fixed point soft punctured, continuous";
     puncturedOnly.erasures = false;
     puncturedOnly.mode = 1;
-    ran += runParity(puncturedOnly);
+    runParity(puncturedOnly);
     Config variable = named("fixed point soft variable size");
     variable.decision = 3;
     variable.inputType = ufix3;
     variable.outputPopup = 2;
     variable.mode = 2;
     variable.variableSizes = {16, 12, 10, 16, 14, 12};
-    variable.skipUnsupported = true;
     variable.fixedPointCeiling = true;
-    ran += runParity(variable);
+    runParity(variable);
     // a built-in unsigned integer input on the production hardware takes the
     // fixed-point decoder with 32-bit metrics
     for (int mode : {1, 3}) {
@@ -330,12 +314,10 @@ TEST(GeneratedCodeParity, FixedPointDecoder)
         hardware.outputPopup = mode == 1 ? 1 : 2;
         hardware.mode = mode;
         hardware.productionHardware = true;
-        hardware.skipUnsupported = true;
         hardware.fixedPointCeiling = true;
-        ran += runParity(hardware);
+        runParity(hardware);
     }
     sysobj::host::setProdHWFiller(nullptr);
-    if (ran == 0) GTEST_SKIP() << "the fixed-point decoder does not start yet";
 }
 
 }  // namespace
