@@ -252,7 +252,7 @@ std::string Printer::ex(const ExprP& ep)
         const ScalarType* t = base(e.type);
         static const std::map<int64_t, std::string> fn = {{6, "cos"},   {7, "sin"},   {11, "tanh"}, {13, "exp"},  {14, "log"},
                                                           {15, "log10"}, {16, "sqrt"}, {17, "ceil"}, {18, "fabs"}, {22, "floor"},
-                                                          {23, "pow"},  {24, "fmod"}, {25, "atan2"}};
+                                                          {23, "cg_pow"}, {24, "fmod"}, {25, "atan2"}};
         if (!t->isFloat()) {
             if (e.ival == 18)
                 return "((" + cScalar(t) + ")cg_absfx((cg_i128)(" + ex(e.args[0]) + "), " + std::to_string(t->wordLength()) + ", " +

@@ -94,6 +94,21 @@ Difference SimParity::run(long steps)
         } else if (std::find(hit.begin(), hit.end(), 1) != hit.end()) {
             call(hit);
         }
+        const bool genError = compiled_->status().errorCount > errorsBefore;
+        const bool simStop = S.stopRequested, genStop = compiled_->status().stopRequested != 0;
+        if (genError != simError || simStop != genStop) {
+            Difference d;
+            d.found = true;
+            d.step = static_cast<long>(step);
+            d.buffer = "status";
+            d.element = 0;
+            d.simValue = std::string(simError ? "error" : "no error") + (simStop ? ", stop" : "");
+            d.genValue = std::string(genError ? "error" : "no error") + (genStop ? ", stop" : "");
+            return d;
+        }
+        // After a run-time error the generated code carries on while the
+        // simulation stops, so their storage is not compared at that step.
+        if (simError) break;
         Difference d = compareStorage(live_, copy_->view(), static_cast<long>(step));
         if (d.found) return d;
         for (size_t i = 0; i < live_.outputDims.size(); ++i) {
@@ -107,18 +122,7 @@ Difference SimParity::run(long steps)
                 d.genValue += (k ? " " : "") + std::to_string(copy_->view().outputDims[i].data[k]);
             return d;
         }
-        const bool genError = compiled_->status().errorCount > errorsBefore;
-        const bool simStop = S.stopRequested, genStop = compiled_->status().stopRequested != 0;
-        if (genError != simError || simStop != genStop) {
-            d.found = true;
-            d.step = static_cast<long>(step);
-            d.buffer = "status";
-            d.element = 0;
-            d.simValue = std::string(simError ? "error" : "no error") + (simStop ? ", stop" : "");
-            d.genValue = std::string(genError ? "error" : "no error") + (genStop ? ", stop" : "");
-            return d;
-        }
-        if (!more || simError) break;
+        if (!more) break;
     }
     return Difference{};
 }

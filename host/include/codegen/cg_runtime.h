@@ -52,6 +52,11 @@ CG_INLINE int32_t cg_check(cg_status* st, int32_t value, int32_t expected, const
 /* ---- comparisons: as functions, so that comparisons the generator could
    not know to be constant (an unsigned value with 0, a boolean with 2, a
    value with itself) compile without warnings ---- */
+/* Power with the square formed as a product: the library's pow(x, 2) may
+   differ from x*x in the last place, and compilers fold one into the other
+   only at some optimisation levels. The simulation squares the same way. */
+CG_INLINE double cg_pow(double x, double y) { return y == 2.0 ? x * x : pow(x, y); }
+
 #define CG_COMPARE_OPS(S, T)                                     \
     CG_INLINE int cg_lt_##S(T a, T b) { return a < b; }          \
     CG_INLINE int cg_le_##S(T a, T b) { return a <= b; }         \
