@@ -13,6 +13,27 @@
 
 using VELDSPFixpt::Fixpt;
 
+namespace {
+
+// Every state metric value has one small integer format and one overflow
+// mode, so the raw step converts nothing between them.
+template <class Members>
+bool rawStepPossible(const Members& m) {
+    const Fixpt* metrics[] = {m.stateMetric, m.tempMetric, m.minMetric, m.curMetric, m.candidate, m.renormMetric};
+    if (!vitdecfixpt::isRawCapable(m.bMetric)) {
+        return false;
+    }
+    for (const Fixpt* v : metrics) {
+        if (!vitdecfixpt::isRawCapable(v) || !(v->format() == m.stateMetric->format()) ||
+            v->getAttributes().getOverflowMode() != m.stateMetric->getAttributes().getOverflowMode()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 template <class InputT, class BranchT, class StateT, class OutputT, class E>
 VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::VitDecFixptSFcnCache(const Members& m) : m_(m) {
     if (m_.hasErasurePort) {
@@ -22,10 +43,22 @@ VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::VitDecFixptSFcnCache(
     } else {
         branchMetric_ = &branchMetricsFixpt;
     }
+    if (m_.rawArithmetic && rawStepPossible(m_)) {
+        const vitdecfixpt::RawAcsTables tables{m_.outputTable,  m_.nextStateTable,
+                                               m_.tbState,      m_.tbInput,
+                                               m_.numStates,    std::int32_t{1} << m_.numUncodedBits,
+                                               std::int32_t{1} << m_.numCodedBits, m_.maxVal};
+        raw_ = std::make_unique<vitdecfixpt::RawStateMetrics>(m_.bMetric, m_.stateMetric, m_.tempMetric,
+                                                              m_.minMetric, m_.curMetric, m_.candidate,
+                                                              m_.renormMetric, tables);
+    }
 }
 
 template <class InputT, class BranchT, class StateT, class OutputT, class E>
 VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::~VitDecFixptSFcnCache() {
+    if (raw_) {
+        raw_->foldStatistics();
+    }
     MinMaxLogMap labels;
     mergeMinMaxOverflowLogs(const_cast<InputT*>(m_.inputSignal), labels, false);
     mergeMinMaxOverflowLogs(m_.bMetric, labels, true);
@@ -274,6 +307,9 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::branchMetricsFix
 
 template <class InputT, class BranchT, class StateT, class OutputT, class E>
 std::int32_t VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::addCompareSelectFixpt() {
+    if (raw_) {
+        return raw_->step(*m_.tbPtr);
+    }
     const std::int32_t states = m_.numStates;
     const std::int32_t inputs = std::int32_t{1} << m_.numUncodedBits;
     StateT& temp = *m_.tempMetric;

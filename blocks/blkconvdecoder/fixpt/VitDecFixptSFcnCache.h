@@ -11,8 +11,10 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "foundation/sfcn_cache.h"
+#include "fixpt/RawStateMetrics.h"
 #include "velnumeric/Fixpt.h"
 
 // Everything the cache holds, in the order the cache keeps it. The cache owns
@@ -54,6 +56,10 @@ struct VitDecFixptMembers {
     StateT* renormMetric = nullptr;        // renormalised metric
     InputT* stepInput = nullptr;           // the n code values of one trellis step
     OutputT* decodedBits = nullptr;        // the k decoded bits of one trellis step
+    // Let the add-compare-select step run on raw stored integers when every
+    // metric has a small integer format (the results and statistics are the
+    // same; tests turn it off to compare).
+    bool rawArithmetic = true;
 };
 
 template <class InputT, class BranchT, class StateT, class OutputT, class E>
@@ -90,6 +96,7 @@ public:
     static void branchMetricsFixptErased(VitDecFixptSFcnCache* self, const E* selection);
 
     const Members& members() const { return m_; }
+    bool usesRawArithmetic() const { return raw_ != nullptr; }
     BranchMetricFcn branchMetricRoutine() const { return branchMetric_; }
 
 private:
@@ -101,6 +108,7 @@ private:
 
     BranchMetricFcn branchMetric_;
     Members m_;
+    std::unique_ptr<vitdecfixpt::RawStateMetrics> raw_;  // null: the step works on the values
 };
 
 template <class E>

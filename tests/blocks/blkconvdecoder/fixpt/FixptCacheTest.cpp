@@ -1,10 +1,14 @@
 // The fixed-point cache on buffers of its own, without a host: the input
-// check on unsigned integer input wider than the soft decisions, and the
-// frame length of a punctured variable-size input.
+// check on unsigned integer input wider than the soft decisions, the frame
+// length of a punctured variable-size input, and the raw add-compare-select
+// step against the step on fixed-point values.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "fixpt/VitDecFixptSFcnCache.h"
@@ -117,6 +121,121 @@ TEST(FixptCache, PuncturedFrameLength) {
     EXPECT_EQ(cache.members().depuncLength, 8);
     EXPECT_EQ(cache.members().numSteps, 4);
     EXPECT_EQ(cache.branchMetricRoutine(), &VitDecFixptCache<unsigned char>::branchMetricsFixptPunctured);
+}
+
+// The raw add-compare-select step against the step on the values: same
+// output, metrics, traceback tables and published statistics, for 32-bit
+// signed metrics, 16-bit unsigned ones and 4-bit unsigned ones that saturate.
+struct Published {
+    std::string label;
+    VELDSPFixpt::FixptLogRecord record;
+    bool operator==(const Published& o) const {
+        return label == o.label && std::memcmp(&record, &o.record, sizeof record) == 0;
+    }
+};
+
+struct MetricBuffers {
+    std::vector<std::uint8_t> input, output;
+    std::vector<std::uint8_t> bm, sm, temp;  // raw container bytes
+    std::vector<std::uint32_t> tbState, tbInput;
+    std::int32_t tbPtr = 0;
+};
+
+std::vector<Published> runCache(bool raw, unsigned smWordLength, bool smSigned, int maxVal,
+                                const std::vector<std::uint8_t>& frames, MetricBuffers& b) {
+    constexpr int kStates = 4, kFrame = 40, kDepth = 3;
+    const std::array<std::uint32_t, 8> outputs{0, 3, 2, 1, 3, 0, 1, 2};
+    const std::array<std::uint32_t, 8> next{0, 0, 1, 1, 2, 2, 3, 3};
+    const int smBytes = smWordLength <= 8 ? 1 : (smWordLength <= 16 ? 2 : 4);
+    b.input.assign(kFrame, 0);
+    b.output.assign(kFrame / 2, 0);
+    b.bm.assign(4 * 4, 0);
+    b.sm.assign(static_cast<std::size_t>(kStates * smBytes), 0);
+    b.temp = b.sm;
+    b.tbState.assign((kDepth + 1) * kStates, 0);
+    b.tbInput = b.tbState;
+    std::vector<Published> published;
+    VELDSPFixpt::setFixptLogSink(
+        [&published](SysObjAdaptorSFun*, const std::string& label, const VELDSPFixpt::FixptLogRecord& r) {
+            published.push_back({label, r});
+        });
+    {
+        const auto tmp = integerHandle("tmpInput", 8, false, FXP_OVERFLOW_WRAP);
+        const auto state = integerHandle("State metrics", smWordLength, smSigned, FXP_OVERFLOW_SATURATE);
+        const auto out = integerHandle("Output", 8, false, FXP_OVERFLOW_SATURATE);
+        Members m;
+        m.inputSignal = FixptFactory::createFixpt(integerHandle("Input", 8, false, FXP_OVERFLOW_SATURATE),
+                                                  static_cast<const void*>(b.input.data()), kFrame);
+        m.outputSignal = FixptFactory::createFixpt(out, static_cast<void*>(b.output.data()), kFrame / 2);
+        m.bMetric = FixptFactory::createFixpt(integerHandle("Branch metrics", 32, true, FXP_OVERFLOW_SATURATE),
+                                              static_cast<void*>(b.bm.data()), 4);
+        m.stateMetric = FixptFactory::createFixpt(state, static_cast<void*>(b.sm.data()), kStates);
+        m.tempMetric = FixptFactory::createFixpt(state, static_cast<void*>(b.temp.data()), kStates);
+        m.maxVal = maxVal;
+        m.tbState = b.tbState.data();
+        m.tbInput = b.tbInput.data();
+        m.outputTable = outputs.data();
+        m.nextStateTable = next.data();
+        m.tbPtr = &b.tbPtr;
+        m.numStates = kStates;
+        m.numUncodedBits = 1;
+        m.numCodedBits = 2;
+        m.tracebackDepth = kDepth;
+        m.numSteps = kFrame / 2;
+        m.preDecodVect = const_cast<Fixpt*>(m.inputSignal);
+        m.maxInput = FixptFactory::createFixpt(tmp, 1, 7);
+        m.difference = FixptFactory::createFixpt(tmp, 1, 0);
+        m.minMetric = FixptFactory::createFixpt(state, 1, 0);
+        m.curMetric = FixptFactory::createFixpt(state, 1, 0);
+        m.candidate = FixptFactory::createFixpt(state, 1, 0);
+        m.renormMetric = FixptFactory::createFixpt(state, 1, 0);
+        m.stepInput = FixptFactory::createFixpt(tmp, 2, 0);
+        m.decodedBits = FixptFactory::createFixpt(out, 1, 0);
+        m.rawArithmetic = raw;
+        VitDecFixptCache<unsigned char> cache(m);
+        EXPECT_EQ(cache.usesRawArithmetic(), raw);
+        cache.initializeConditions();
+        for (std::size_t f = 0; f + kFrame <= frames.size(); f += kFrame) {
+            std::memcpy(b.input.data(), frames.data() + f, kFrame);
+            cache.outputs();
+            published.push_back({"output", {}});
+            // The frame's decoded bits, packed, between the records.
+            for (std::uint8_t bit : b.output) {
+                published.back().record.counters[0] = published.back().record.counters[0] * 2 + bit;
+            }
+        }
+    }
+    VELDSPFixpt::setFixptLogSink(nullptr);
+    return published;
+}
+
+TEST(FixptCache, RawStepEqualsTheStepOnFixedPointValues) {
+    std::mt19937 rng(88);
+    std::uniform_int_distribution<int> value(0, 7);
+    std::vector<std::uint8_t> frames(40 * 6);
+    for (auto& v : frames) v = static_cast<std::uint8_t>(value(rng));
+    struct Format {
+        unsigned wordLength;
+        bool isSigned;
+        int maxVal;
+    };
+    for (const Format& f :
+         {Format{32, true, 32767}, Format{16, false, 32767}, Format{4, false, 7}, Format{3, true, 3}}) {
+        SCOPED_TRACE(f.wordLength);
+        MetricBuffers onValues, onIntegers;
+        const auto expected = runCache(false, f.wordLength, f.isSigned, f.maxVal, frames, onValues);
+        const auto actual = runCache(true, f.wordLength, f.isSigned, f.maxVal, frames, onIntegers);
+        EXPECT_EQ(actual, expected);
+        std::uint32_t saturations = 0;
+        for (const Published& p : expected) saturations += p.label == "State metrics" ? p.record.counters[1] : 0;
+        EXPECT_EQ(saturations > 0, f.wordLength <= 4);  // the narrow formats do saturate
+        EXPECT_EQ(onIntegers.output, onValues.output);
+        EXPECT_EQ(onIntegers.sm, onValues.sm);
+        EXPECT_EQ(onIntegers.temp, onValues.temp);
+        EXPECT_EQ(onIntegers.tbState, onValues.tbState);
+        EXPECT_EQ(onIntegers.tbInput, onValues.tbInput);
+        EXPECT_EQ(onIntegers.tbPtr, onValues.tbPtr);
+    }
 }
 
 }  // namespace
