@@ -13,7 +13,7 @@ void startBuiltInDecoder(SysObjAdaptorSFun* block);
 // not a built-in integer, or the preference for a built-in unsigned input)?
 bool usesFixptDecoder(SysObjAdaptorSFun* block);
 
-// The fixed-point decoder's start-up. Not built yet: it stores no cache, and
-// a step of such a block reports the missing decoder.
+// The fixed-point decoder's start-up (stores its cache as the user data), and
+// the report of a step on the fixed-point decoder whose start-up stored none.
 void startFixptDecoder(SysObjAdaptorSFun* block);
 void reportMissingFixptDecoder(SysObjAdaptorSFun* block);

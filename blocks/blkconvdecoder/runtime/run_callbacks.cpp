@@ -57,7 +57,7 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
 FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int /*tid*/) {
     foundation::COMMSFcnCache* cache = cacheOf(block);
     if (cache == nullptr) {
-        // Only a block on the missing fixed-point decoder steps without a cache.
+        // Only a block whose fixed-point start-up failed steps without a cache.
         if (usesFixptDecoder(block)) {
             reportMissingFixptDecoder(block);
         }
