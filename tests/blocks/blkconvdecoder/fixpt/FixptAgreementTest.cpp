@@ -2,7 +2,8 @@
 // ceiling is 32767, as for the 32-bit integer decoder, and the largest sum
 // stays below 2^16), so on the same integer soft decisions it must match
 // the built-in decoder bit for bit: output, path metrics, traceback tables
-// and slot, in every mode, with puncturing and with erasures.
+// and slot, in every mode, with puncturing and with erasures, with resets
+// and with frames of exactly D trellis steps.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -21,6 +22,8 @@ struct Case {
     int mode;        // 1 continuous, 2 truncated, 3 terminated
     bool punctured;  // pattern [1; 1; 0; 1]
     int erasureType; // -1 none, 0 double, 8 boolean
+    int depth = 6;
+    bool resetPort = false;  // a reset at every other frame
 };
 
 const Case kCases[] = {
@@ -36,6 +39,10 @@ const Case kCases[] = {
     {"soft continuous punctured double erasures", 3, 1, true, 0},
     {"soft truncated punctured boolean erasures", 3, 2, true, 8},
     {"hard continuous punctured boolean erasures", 2, 1, true, 8},
+    {"soft truncated frame of D steps", 3, 2, false, -1, 24},
+    {"soft terminated punctured frame of D steps", 3, 3, true, -1, 24},
+    {"soft continuous reset", 3, 1, false, -1, 6, true},
+    {"soft continuous punctured double erasures reset", 3, 1, true, 0, 6, true},
 };
 
 TEST(FixptDecoder, SixteenBitMetricsMatchTheIntegerDecoderBitForBit) {
@@ -46,10 +53,11 @@ TEST(FixptDecoder, SixteenBitMetricsMatchTheIntegerDecoderBitForBit) {
         SCOPED_TRACE(c.name);
         const int bits = c.decisions == 3 ? 3 : 1;
         const int frame = c.punctured ? 36 : 48;  // 24 trellis steps either way
-        DecoderSetup setup(trellis, 6);
+        DecoderSetup setup(trellis, c.depth);
         setup.set(5, c.decisions).set(6, bits).set(8, c.mode).set(11, 1).set(15, 16);
         if (c.punctured) setup.set(12, 1).set(13, "[1; 1; 0; 1]");
         if (c.erasureType >= 0) setup.set(14, 1);
+        if (c.resetPort) setup.set(9, 1);
 
         std::uniform_int_distribution<int> value(0, (1 << bits) - 1);
         std::bernoulli_distribution erased(0.2);
@@ -61,6 +69,7 @@ TEST(FixptDecoder, SixteenBitMetricsMatchTheIntegerDecoderBitForBit) {
         auto inputs = [&](int codedType) {
             std::vector<InputSignal> in{{received, frame, codedType, {}}};
             if (c.erasureType >= 0) in.push_back({erasures, frame, c.erasureType, {}});
+            if (c.resetPort) in.push_back({{0, 1, 0, 1}, 1, 0, {}});
             return in;
         };
         const DecoderRun fixed = runAndCollect(setup, inputs(ufixType(bits)), kSteps);
