@@ -3,6 +3,7 @@
 // sizes of the run, and the cache stored as the block's user data.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "callbackbridge/bs.h"
@@ -29,8 +30,9 @@ constexpr const char* kAccumLabel = "Accumulator";
 class ValueOwner {
 public:
     Fixpt* keep(Fixpt* value) {
-        values_.emplace_back(value);
+        std::unique_ptr<Fixpt> owned(value);  // freed even if the list cannot grow
         ok_ = ok_ && value != nullptr;
+        values_.push_back(std::move(owned));
         return value;
     }
     bool ok() const { return ok_; }
@@ -90,7 +92,13 @@ void buildCache(SysObjAdaptorSFun* block, VitDecFixptMembers<Fixpt, Fixpt, Fixpt
         raiseError<dspshared::system::dataTypeUnsupported>(block);
         return;
     }
-    auto* cache = new VitDecFixptCache<E>(m);
+    VitDecFixptCache<E>* cache = nullptr;
+    try {
+        cache = new VitDecFixptCache<E>(m);
+    } catch (const std::bad_alloc&) {
+        raiseError<dspshared::system::memoryAllocationFailed>(block);
+        return;  // the values are still the owner's, who frees them
+    }
     owner.release();
     bsSetUserData(block, cache);
 }
@@ -128,7 +136,9 @@ void copyCommon(const VitDecFixptMembers<Fixpt, Fixpt, Fixpt, Fixpt, unsigned ch
 
 }  // namespace
 
-void startFixptDecoder(SysObjAdaptorSFun* block) {
+namespace {
+
+void buildFixptDecoder(SysObjAdaptorSFun* block) {
     VitDecFixptMembers<Fixpt, Fixpt, Fixpt, Fixpt, unsigned char> m;
     m.numStates = readParam(block, kParamNumStates);
     m.numCodedBits = readParam(block, kParamCodedBits);
@@ -216,5 +226,16 @@ void startFixptDecoder(SysObjAdaptorSFun* block) {
         buildCache(block, md, owner, preDecodHandle.get(), erasurePortOn, selectionWork);
     } else {
         buildCache(block, m, owner, preDecodHandle.get(), erasurePortOn, selectionWork);
+    }
+}
+
+}  // namespace
+
+void startFixptDecoder(SysObjAdaptorSFun* block) {
+    try {
+        buildFixptDecoder(block);
+    } catch (const std::bad_alloc&) {
+        // Everything made so far has been freed on the way out.
+        raiseError<dspshared::system::memoryAllocationFailed>(block);
     }
 }
