@@ -171,7 +171,8 @@ void buildFixptDecoder(SysObjAdaptorSFun* block) {
     const DSPDataAttributesHandle tmpHandle =
         makeDataAttributesHandle(block, tmpType, real, "tmpInput", inWordLength, 0, inWordLength, 0, kProductLabel,
                                  kAccumLabel, FXP_OVERFLOW_WRAP, FXP_ROUND_FLOOR, VELSimCommon::DT_OVERRIDE_OFF);
-    const DSPDataAttributesHandle branchHandle = dworkHandle(block, kDWorkBranchMetric, "Branch metrics", b + m.numCodedBits - 1);
+    const DSPDataAttributesHandle branchHandle =
+        dworkHandle(block, kDWorkBranchMetric, "Branch metrics", b + m.numCodedBits - 1);
     const DSPDataAttributesHandle stateHandle = dworkHandle(block, kDWorkStateMetric, "State metrics", smWordLength);
     const DSPDataAttributesHandle tempHandle = dworkHandle(block, kDWorkTempMetric, "State metrics", smWordLength);
 
