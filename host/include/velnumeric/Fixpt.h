@@ -115,15 +115,58 @@ private:
     bool writable() const { return static_cast<unsigned>(cur_) < static_cast<unsigned>(writeCount_); }
     // The current element of a fixedFast real value.
     std::int64_t loadFast() const { return loadFastAt(element()); }
+    // Reads the container: the common extended containers directly, the
+    // others re-extended from the word length by mask and shifts (right
+    // whatever the container holds beyond the word). No table dispatch in
+    // the hot loops.
     std::int64_t loadFastAt(const unsigned char* p) const
     {
-        if (loadKind_ != numformat::LoadKind::reextend) [[likely]] return numformat::loadExtended64By(p, loadKind_);
-        return numformat::loadStored64(p, static_cast<int>(partBytes_), fmt_.wordLength, fmt_.isSigned);
+        if (loadKind_ == numformat::LoadKind::s16) [[likely]] {
+            std::int16_t v;
+            std::memcpy(&v, p, 2);
+            return v;
+        }
+        if (loadKind_ == numformat::LoadKind::s64) {
+            std::int64_t v;
+            std::memcpy(&v, p, 8);
+            return v;
+        }
+        std::uint64_t raw;
+        if (partBytes_ == 2) [[likely]] {
+            std::uint16_t v;
+            std::memcpy(&v, p, 2);
+            raw = v;
+        } else if (partBytes_ == 4) {
+            std::uint32_t v;
+            std::memcpy(&v, p, 4);
+            raw = v;
+        } else if (partBytes_ == 8) {
+            std::memcpy(&raw, p, 8);
+        } else {
+            raw = *p;
+        }
+        return static_cast<std::int64_t>((raw & fastMask_) << fastShift_) >> fastShift_;
+    }
+    // Writes a stored integer of this (fixedFast) format into its container.
+    void storeFastAt(unsigned char* p, std::int64_t stored) const
+    {
+        if (partBytes_ == 8) {
+            std::memcpy(p, &stored, 8);
+        } else if (partBytes_ == 2) {
+            const auto v = static_cast<std::uint16_t>(stored);
+            std::memcpy(p, &v, 2);
+        } else if (partBytes_ == 4) {
+            const auto v = static_cast<std::uint32_t>(stored);
+            std::memcpy(p, &v, 4);
+        } else {
+            *p = static_cast<unsigned char>(stored);
+        }
     }
     unsigned char* element() const { return data_ + static_cast<std::size_t>(cur_) * stride_; }
     Fixpt& assign(const FixptValue& v);
     Fixpt& accumulate(const FixptValue& v, bool subtract);
     Fixpt& accumulateProduct(const FixptProduct& pq, bool subtract);
+    Fixpt& accumulateProductGeneral(const Fixpt& p, const Fixpt& q, bool subtract);
     void assignGeneral(const FixptValue& v);
     void accumulateGeneral(const FixptValue& v, bool subtract);
     // Writes into part 0 (re) or 1 (im) of the current element and logs:
@@ -155,6 +198,22 @@ private:
     // word fills the container, or the storage is this value's own).
     bool extended_;
     numformat::LoadKind loadKind_;  // reextend unless extended_
+    // fixedFast formats: a stored integer is ((container & fastMask_) <<
+    // fastShift_) >> fastShift_ (arithmetic): signed formats keep every bit
+    // and shift by 64 - wordLength, unsigned ones mask to the word.
+    std::uint64_t fastMask_ = ~std::uint64_t{0};
+    unsigned fastShift_ = 0;
+    // Keys of the one-step multiply-accumulate (acc += p * q): it applies
+    // when q.macFrac_ == p.macOperandFrac_ and acc.macFrac_ ==
+    // p.macProductFrac_, that is when p, q and acc are fixedFast and real,
+    // p's product format is fixedFast, p * q lands exactly on its grid and
+    // acc shares that grid. Values that cannot take part hold distinct
+    // sentinels (fraction lengths never come near them).
+    static constexpr int kNoMacFrac = INT32_MIN;
+    static constexpr int kNoMacProduct = INT32_MIN + 1;
+    int macFrac_ = kNoMacFrac;
+    int macOperandFrac_ = kNoMacProduct;
+    int macProductFrac_ = kNoMacProduct;
     bool fastReal_;     // fixedFast and real
     bool fastProduct_;  // fastReal_ with a product format of up to 64 bits
     int writeCount_;    // count_, or 0 for a read-only value
@@ -260,7 +319,7 @@ inline Fixpt& Fixpt::assign(const FixptValue& v)
         if (v.fmt_.fracLength != fmt_.fracLength || x < a.ownMin64 || x > a.ownMax64) {
             s = detail::quantizeKernel(s, v.fmt_.fracLength, fmt_, a.rounding, a.overflow, &events);
         }
-        numformat::storeStored(element(), s, static_cast<int>(partBytes_));
+        storeFastAt(element(), static_cast<std::int64_t>(s));
         attrs_->ownLog.note(s, events, a.overflow);
         return *this;
     }
@@ -280,7 +339,7 @@ inline Fixpt& Fixpt::accumulate(const FixptValue& v, bool subtract)
         if (shift == 0 && !(subtract ? __builtin_sub_overflow(x64, y64, &s64) : __builtin_add_overflow(x64, y64, &s64)) &&
             s64 >= a.ownMin64 && s64 <= a.ownMax64) [[likely]] {
             // Same grid, in range: the exact result is the stored one.
-            numformat::storeStored(p, s64, static_cast<int>(partBytes_));
+            storeFastAt(p, s64);
             attrs_->ownLog.note64(s64, 0, a.overflow);
             return *this;
         }
@@ -299,7 +358,7 @@ inline Fixpt& Fixpt::accumulate(const FixptValue& v, bool subtract)
         if (shift > 0 || s < a.ownMin || s > a.ownMax) {
             s = detail::quantizeKernel(s, frac, fmt_, a.rounding, a.overflow, &events);
         }
-        numformat::storeStored(element(), s, static_cast<int>(partBytes_));
+        storeFastAt(element(), static_cast<std::int64_t>(s));
         attrs_->ownLog.note(s, events, a.overflow);
         return *this;
     }
@@ -307,32 +366,43 @@ inline Fixpt& Fixpt::accumulate(const FixptValue& v, bool subtract)
     return *this;
 }
 
+namespace detail {
+// lo <= v <= lo + span, with one comparison.
+inline bool inRange64(std::int64_t v, std::int64_t lo, std::uint64_t span)
+{
+    return static_cast<std::uint64_t>(v) - static_cast<std::uint64_t>(lo) <= span;
+}
+}  // namespace detail
+
 inline Fixpt& Fixpt::accumulateProduct(const FixptProduct& pq, bool subtract)
 {
     const Fixpt& p = *pq.p_;
     const Fixpt& q = *pq.q_;
-    if (p.fastProduct_ && q.fastReal_ && p.selected() && q.selected()) [[likely]] {
-        detail::Attributes* pa = p.attrs_.get();
-        const __int128 m =
-            FixptValue::productStored(pa, p.loadFast(), q.loadFast(), p.fmt_.fracLength + q.fmt_.fracLength);
-        if (fastReal_ && pa->prodKind == detail::Kind::fixedFast && pa->prod.fracLength == fmt_.fracLength &&
-            writable()) [[likely]] {
-            // The product is on this value's grid: an exact sum in range is stored as it is.
+    if (q.macFrac_ == p.macOperandFrac_ && macFrac_ == p.macProductFrac_ && p.selected() && q.selected() &&
+        writable()) [[likely]] {
+        // Operands of at most 63 bits on grids that put their product on
+        // p's product grid, and this value on the same grid: when the
+        // product fits 64 bits and its format, and the sum fits this
+        // format, nothing rounds, wraps or saturates.
+        detail::Attributes& pa = *p.attrs_;
+        std::int64_t m;
+        if (!__builtin_mul_overflow(p.loadFast(), q.loadFast(), &m) && detail::inRange64(m, pa.prodMin64, pa.prodSpan64))
+            [[likely]] {
+            pa.prodLog.note64(m, 0, pa.overflow);
             const detail::Attributes& a = *attrs_;
             unsigned char* const e = element();
-            const std::int64_t x = loadFastAt(e);
-            const auto y = static_cast<std::int64_t>(m);
             std::int64_t sum;
-            if (!(subtract ? __builtin_sub_overflow(x, y, &sum) : __builtin_add_overflow(x, y, &sum)) &&
-                sum >= a.ownMin64 && sum <= a.ownMax64) [[likely]] {
-                numformat::storeStored(e, sum, static_cast<int>(partBytes_));
+            if (!(subtract ? __builtin_sub_overflow(loadFastAt(e), m, &sum)
+                           : __builtin_add_overflow(loadFastAt(e), m, &sum)) &&
+                detail::inRange64(sum, a.ownMin64, a.ownSpan64)) [[likely]] {
+                storeFastAt(e, sum);
                 attrs_->ownLog.note64(sum, 0, a.overflow);
                 return *this;
             }
+            return accumulate(FixptValue::makeProduct(&pa, m), subtract);
         }
-        return accumulate(FixptValue::makeProduct(pa, m), subtract);
     }
-    return accumulate(p.multiplySlow(q), subtract);
+    return accumulateProductGeneral(p, q, subtract);
 }
 
 }  // namespace VELDSPFixpt

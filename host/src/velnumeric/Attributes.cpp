@@ -111,6 +111,8 @@ Attributes::Attributes(const DSPDataAttributesHandle& h)
     ownMax64 = clamp64(ownMax);
     prodMin64 = clamp64(prodMin);
     prodMax64 = clamp64(prodMax);
+    ownSpan64 = static_cast<std::uint64_t>(ownMax64) - static_cast<std::uint64_t>(ownMin64);
+    prodSpan64 = static_cast<std::uint64_t>(prodMax64) - static_cast<std::uint64_t>(prodMin64);
     const bool trackRange = minMaxLoggingMode(h.getBlock()) == 1;
     ownLog.init(own, fixed, trackRange);
     prodLog.init(prod, prodFast, trackRange);

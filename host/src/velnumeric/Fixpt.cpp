@@ -64,6 +64,16 @@ Fixpt::Fixpt(const DSPDataAttributesHandle& handle, unsigned char* data, int cou
       requestedCount_(count > 0 ? count : 0)
 {
     stride_ = partBytes_ * (complex_ ? 2 : 1);
+    if (kind_ == Kind::fixedFast) {
+        const int wl = fmt_.wordLength;  // 1..63
+        fastShift_ = fmt_.isSigned ? static_cast<unsigned>(64 - wl) : 0u;
+        fastMask_ = fmt_.isSigned ? ~std::uint64_t{0} : (std::uint64_t{1} << wl) - 1;
+    }
+    if (fastReal_) macFrac_ = fmt_.fracLength;
+    if (fastProduct_ && attrs_->prodKind == Kind::fixedFast) {
+        macOperandFrac_ = attrs_->prod.fracLength - fmt_.fracLength;
+        macProductFrac_ = attrs_->prod.fracLength;
+    }
 }
 
 Fixpt::~Fixpt()
@@ -285,6 +295,17 @@ void Fixpt::divide(const FixptValue& num, const FixptValue& den)
         }
         storePart(part, numformat::fromBigInt(q.stored, fmt_), events);
     }
+}
+
+Fixpt& Fixpt::accumulateProductGeneral(const Fixpt& p, const Fixpt& q, bool subtract)
+{
+    if (p.fastProduct_ && q.fastReal_ && p.selected() && q.selected()) {
+        detail::Attributes* pa = p.attrs_.get();
+        const __int128 m =
+            FixptValue::productStored(pa, p.loadFast(), q.loadFast(), p.fmt_.fracLength + q.fmt_.fracLength);
+        return accumulate(FixptValue::makeProduct(pa, m), subtract);
+    }
+    return accumulate(p.multiplySlow(q), subtract);
 }
 
 void Fixpt::setValPtr(void* data)

@@ -94,6 +94,8 @@ struct Attributes {
     // The same clamped to 64 bits: an int64 is in range exactly when it lies
     // between them.
     std::int64_t ownMin64 = 0, ownMax64 = 0, prodMin64 = 0, prodMax64 = 0;
+    // max64 - min64 of each, for range tests with one comparison.
+    std::uint64_t ownSpan64 = 0, prodSpan64 = 0;
     int rounding;
     int overflow;
     LogState ownLog;
