@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/minmax_log_merge.h"
+#include "numformat/Storage.h"
 #include "params/decoder_params.h"
 #include "vitdec/InputValueChecks.h"
 
@@ -104,6 +105,9 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::initializeCondit
     }
     for (std::int32_t s = 1; s < m_.numStates; ++s) {
         sm[s] = m_.maxVal;
+    }
+    if (m_.maxValWork) {
+        numformat::storeStored(m_.maxValWork, m_.maxVal, m_.maxValBytes);
     }
     *m_.tbPtr = 0;
     const std::int64_t ring = (static_cast<std::int64_t>(m_.tracebackDepth) + 1) * m_.numStates;

@@ -60,6 +60,10 @@ struct VitDecFixptMembers {
     // metric has a small integer format (the results and statistics are the
     // same; tests turn it off to compare).
     bool rawArithmetic = true;
+    // Work vector "maxVal" (stored integers of maxValBytes each): written with
+    // the ceiling at initial conditions, so it holds what generated code holds.
+    void* maxValWork = nullptr;
+    int maxValBytes = 0;
 };
 
 template <class InputT, class BranchT, class StateT, class OutputT, class E>

@@ -132,6 +132,8 @@ void copyCommon(const VitDecFixptMembers<Fixpt, Fixpt, Fixpt, Fixpt, unsigned ch
     to.renormMetric = from.renormMetric;
     to.stepInput = from.stepInput;
     to.decodedBits = from.decodedBits;
+    to.maxValWork = from.maxValWork;
+    to.maxValBytes = from.maxValBytes;
 }
 
 }  // namespace
@@ -196,6 +198,8 @@ void buildFixptDecoder(SysObjAdaptorSFun* block) {
     m.tbState = static_cast<std::uint32_t*>(bsGetDWork(block, kDWorkTbState));
     m.tbInput = static_cast<std::uint32_t*>(bsGetDWork(block, kDWorkTbInput));
     m.tbPtr = static_cast<std::int32_t*>(bsGetDWork(block, kDWorkTbPtr));
+    m.maxValWork = bsGetDWork(block, kDWorkMaxVal);
+    m.maxValBytes = bsGetDataTypeSize(block, bsGetDWorkDataType(block, kDWorkMaxVal));
     m.nextStateTable = static_cast<const std::uint32_t*>(runTimeParamData(block, kRtpStateVec));
     m.outputTable = static_cast<const std::uint32_t*>(runTimeParamData(block, kRtpOutputVec));
     {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <random>
 #include <string>
 
@@ -38,7 +37,6 @@ struct Config {
     std::vector<int> variableSizes = {};  // coded values per frame
     bool rate23 = false;     // two input bits per step (k = 2, n = 3)
     int frames = 6;
-    bool fixedPointCeiling = false;  // the fixed-point decoder, ceiling 32767
     bool productionHardware = false; // production-hardware device type 1
     int softBits = 3;
 };
@@ -95,20 +93,6 @@ void runParity(const Config& c)
         model->settings().prodHWDeviceType = 1;
     }
     emit::SimParity parity(*model, "dec");
-    if (c.fixedPointCeiling) {
-        // The fixed-point simulation keeps its ceiling in its own record and
-        // never reads or writes the "maxVal" work vector; the generated code
-        // stores the ceiling there. Filled alike, so the rest is compared.
-        emit::BlockStorage live = emit::blockStorage(*model->block("dec").record());
-        for (emit::Buffer& b : live.dworks)
-            if (b.name == "maxVal" && b.bytes == 2) {
-                const uint16_t ceiling = 32767;
-                std::memcpy(b.data, &ceiling, sizeof ceiling);
-            } else if (b.name == "maxVal" && b.bytes == 4) {
-                const int32_t ceiling = 32767;
-                std::memcpy(b.data, &ceiling, sizeof ceiling);
-            }
-    }
     EXPECT_NE(parity.source().find(kDecoderPath), std::string::npos);
     EXPECT_NE(parity.source().find("ACS_"), std::string::npos);
     const emit::Difference init = parity.checkInitialization();
@@ -272,13 +256,11 @@ TEST(GeneratedCodeParity, FixedPointDecoder)
         soft.inputType = ufix3;
         soft.outputPopup = 2;
         soft.mode = mode;
-        soft.fixedPointCeiling = true;
         runParity(soft);
         Config hard = soft;
         hard.name = "fixed point hard mode " + std::to_string(mode);
         hard.decision = 2;
         hard.inputType = ufix1;
-        hard.fixedPointCeiling = true;
         runParity(hard);
     }
     Config punctured = named("fixed point soft punctured with erasures");
@@ -289,7 +271,6 @@ TEST(GeneratedCodeParity, FixedPointDecoder)
     punctured.pattern = "[1; 1; 0; 1]";
     punctured.kept = 3;
     punctured.erasures = true;
-    punctured.fixedPointCeiling = true;
     runParity(punctured);
     Config puncturedOnly = punctured;
     puncturedOnly.name = "fixed point soft punctured, continuous";
@@ -302,7 +283,6 @@ TEST(GeneratedCodeParity, FixedPointDecoder)
     variable.outputPopup = 2;
     variable.mode = 2;
     variable.variableSizes = {16, 12, 10, 16, 14, 12};
-    variable.fixedPointCeiling = true;
     runParity(variable);
     // a built-in unsigned integer input on the production hardware takes the
     // fixed-point decoder with 32-bit metrics
@@ -314,7 +294,6 @@ TEST(GeneratedCodeParity, FixedPointDecoder)
         hardware.outputPopup = mode == 1 ? 1 : 2;
         hardware.mode = mode;
         hardware.productionHardware = true;
-        hardware.fixedPointCeiling = true;
         runParity(hardware);
     }
     sysobj::host::setProdHWFiller(nullptr);
