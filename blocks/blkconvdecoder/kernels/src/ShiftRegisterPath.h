@@ -11,9 +11,12 @@
 #include <cstring>
 #include <type_traits>
 
-#include "MetricArithmetic.h"
+#include "acs/MetricArithmetic.h"
 
 namespace vitdec {
+
+using acs::addMetric;
+using acs::subMetric;
 
 inline constexpr int32_t kMaxShiftPathStates = 1024;
 

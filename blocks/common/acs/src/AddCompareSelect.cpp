@@ -1,20 +1,10 @@
 #include "acs/AddCompareSelect.h"
+#include "acs/MetricArithmetic.h"
 
 namespace {
 
-// Metric arithmetic: floating types in their own precision; int32 wraps modulo 2^32.
-inline double addMetric(double a, double b) { return a + b; }
-inline float addMetric(float a, float b) { return a + b; }
-inline int32_t addMetric(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-inline double subMetric(double a, double b) { return a - b; }
-inline float subMetric(float a, float b) { return a - b; }
-inline int32_t subMetric(int32_t a, int32_t b)
-{
-    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
-}
+using acs::addMetric;
+using acs::subMetric;
 
 template <typename M>
 int32_t addCompareSelect(int32_t numStates, const M* branchMetrics, M* tempMetric, M* stateMetric,
