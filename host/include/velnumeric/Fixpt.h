@@ -214,6 +214,23 @@ private:
     int macFrac_ = kNoMacFrac;
     int macOperandFrac_ = kNoMacProduct;
     int macProductFrac_ = kNoMacProduct;
+    // The narrower case of a 16-bit multiply-accumulate, with fewer loads:
+    // q.mac16Frac_ == p.mac16OperandFrac_ when p and q are real 16-bit
+    // values in extended 2-byte containers and p's product format is signed,
+    // of 32 to 63 bits and on the grid of p * q (so every product of two
+    // such values is exact and in range); acc.mac64Frac_ == p.macProductFrac_
+    // when acc is real, on that grid and in an extended 8-byte container.
+    int mac16Frac_ = kNoMacFrac;
+    int mac16OperandFrac_ = kNoMacProduct;
+    int mac64Frac_ = kNoMacFrac;
+    // Whether the own and product logs keep minimum and maximum (fixed when
+    // the value is made), and the own range: read without the attributes.
+    bool ownTrack_ = false;
+    bool prodTrack_ = false;
+    std::int64_t ownMin64_ = 0;
+    std::uint64_t ownSpan64_ = 0;
+    // Sets the keys above from the formats and loadKind_.
+    void refreshFastKeys();
     bool fastReal_;     // fixedFast and real
     bool fastProduct_;  // fastReal_ with a product format of up to 64 bits
     int writeCount_;    // count_, or 0 for a read-only value
@@ -378,6 +395,26 @@ inline Fixpt& Fixpt::accumulateProduct(const FixptProduct& pq, bool subtract)
 {
     const Fixpt& p = *pq.p_;
     const Fixpt& q = *pq.q_;
+    if (q.mac16Frac_ == p.mac16OperandFrac_ && mac64Frac_ == p.macProductFrac_ && p.selected() && q.selected() &&
+        writable()) [[likely]] {
+        // |p * q| <= 2^30 is exact in the product format, and the sum of a
+        // stored integer of at most 63 bits and it cannot overflow int64.
+        std::int16_t x, y;
+        std::memcpy(&x, p.data_ + static_cast<std::size_t>(p.cur_) * 2, 2);
+        std::memcpy(&y, q.data_ + static_cast<std::size_t>(q.cur_) * 2, 2);
+        const std::int64_t m = static_cast<std::int64_t>(static_cast<std::int32_t>(x) * y);
+        if (p.prodTrack_) p.attrs_->prodLog.note64(m, 0, 0);
+        unsigned char* const e = data_ + static_cast<std::size_t>(cur_) * 8;
+        std::int64_t acc;
+        std::memcpy(&acc, e, 8);
+        const std::int64_t sum = subtract ? acc - m : acc + m;
+        if (detail::inRange64(sum, ownMin64_, ownSpan64_)) [[likely]] {
+            std::memcpy(e, &sum, 8);
+            if (ownTrack_) attrs_->ownLog.note64(sum, 0, 0);
+            return *this;
+        }
+        return accumulate(FixptValue::makeProduct(p.attrs_.get(), m), subtract);
+    }
     if (q.macFrac_ == p.macOperandFrac_ && macFrac_ == p.macProductFrac_ && p.selected() && q.selected() &&
         writable()) [[likely]] {
         // Operands of at most 63 bits on grids that put their product on
@@ -389,14 +426,27 @@ inline Fixpt& Fixpt::accumulateProduct(const FixptProduct& pq, bool subtract)
         if (!__builtin_mul_overflow(p.loadFast(), q.loadFast(), &m) && detail::inRange64(m, pa.prodMin64, pa.prodSpan64))
             [[likely]] {
             pa.prodLog.note64(m, 0, pa.overflow);
-            const detail::Attributes& a = *attrs_;
+            detail::Attributes& a = *attrs_;
             unsigned char* const e = element();
+            const auto sumFits = [&](std::int64_t x, std::int64_t& sum) {
+                return !(subtract ? __builtin_sub_overflow(x, m, &sum) : __builtin_add_overflow(x, m, &sum)) &&
+                       detail::inRange64(sum, a.ownMin64, a.ownSpan64);
+            };
             std::int64_t sum;
-            if (!(subtract ? __builtin_sub_overflow(loadFastAt(e), m, &sum)
-                           : __builtin_add_overflow(loadFastAt(e), m, &sum)) &&
-                detail::inRange64(sum, a.ownMin64, a.ownSpan64)) [[likely]] {
+            // Accumulators wider than 32 bits (8-byte containers holding
+            // extended integers) without any dispatch; the others through
+            // the general load and store.
+            if (loadKind_ == numformat::LoadKind::s64) [[likely]] {
+                std::int64_t x;
+                std::memcpy(&x, e, 8);
+                if (sumFits(x, sum)) [[likely]] {
+                    std::memcpy(e, &sum, 8);
+                    a.ownLog.note64(sum, 0, a.overflow);
+                    return *this;
+                }
+            } else if (sumFits(loadFastAt(e), sum)) [[likely]] {
                 storeFastAt(e, sum);
-                attrs_->ownLog.note64(sum, 0, a.overflow);
+                a.ownLog.note64(sum, 0, a.overflow);
                 return *this;
             }
             return accumulate(FixptValue::makeProduct(&pa, m), subtract);

@@ -69,11 +69,26 @@ Fixpt::Fixpt(const DSPDataAttributesHandle& handle, unsigned char* data, int cou
         fastShift_ = fmt_.isSigned ? static_cast<unsigned>(64 - wl) : 0u;
         fastMask_ = fmt_.isSigned ? ~std::uint64_t{0} : (std::uint64_t{1} << wl) - 1;
     }
-    if (fastReal_) macFrac_ = fmt_.fracLength;
-    if (fastProduct_ && attrs_->prodKind == Kind::fixedFast) {
-        macOperandFrac_ = attrs_->prod.fracLength - fmt_.fracLength;
-        macProductFrac_ = attrs_->prod.fracLength;
-    }
+    ownTrack_ = attrs_->ownLog.trackRange();
+    prodTrack_ = attrs_->prodLog.trackRange();
+    ownMin64_ = attrs_->ownMin64;
+    ownSpan64_ = attrs_->ownSpan64;
+    refreshFastKeys();
+}
+
+void Fixpt::refreshFastKeys()
+{
+    const detail::Attributes& a = *attrs_;
+    const bool productOnGrid = fastProduct_ && a.prodKind == Kind::fixedFast;
+    macFrac_ = fastReal_ ? fmt_.fracLength : kNoMacFrac;
+    macOperandFrac_ = productOnGrid ? a.prod.fracLength - fmt_.fracLength : kNoMacProduct;
+    macProductFrac_ = productOnGrid ? a.prod.fracLength : kNoMacProduct;
+    const bool word16 = fastReal_ && loadKind_ == numformat::LoadKind::s16;
+    mac16Frac_ = word16 ? fmt_.fracLength : kNoMacFrac;
+    mac16OperandFrac_ = word16 && productOnGrid && a.prod.isSigned && a.prod.wordLength >= 32
+                            ? a.prod.fracLength - fmt_.fracLength
+                            : kNoMacProduct;
+    mac64Frac_ = fastReal_ && loadKind_ == numformat::LoadKind::s64 ? fmt_.fracLength : kNoMacFrac;
 }
 
 Fixpt::~Fixpt()
@@ -315,6 +330,7 @@ void Fixpt::setValPtr(void* data)
     extended_ = !detail::isFloating(kind_) && fmt_.wordLength == 8 * static_cast<int>(partBytes_);
     loadKind_ = extended_ ? numformat::loadKindOf(static_cast<int>(partBytes_), fmt_.isSigned)
                           : numformat::LoadKind::reextend;
+    refreshFastKeys();
     data_ = static_cast<unsigned char*>(data);
     count_ = data_ != nullptr ? requestedCount_ : 0;
     writeCount_ = readOnly_ ? 0 : count_;

@@ -42,6 +42,7 @@ Fixpt* FixptFactory::createFixpt(const Fixpt& other, CopyType type)
         if (other.data_ == nullptr) value->count_ = value->writeCount_ = 0;
         value->extended_ = other.extended_;
         value->loadKind_ = other.loadKind_;
+        value->refreshFastKeys();
         return value;
     }
     const std::size_t bytes = static_cast<std::size_t>(other.count_) * other.stride_;
@@ -50,6 +51,7 @@ Fixpt* FixptFactory::createFixpt(const Fixpt& other, CopyType type)
     auto* value = new Fixpt(handle, storage, other.count_, true, false);
     value->extended_ = other.extended_;  // the bytes are other's
     value->loadKind_ = other.loadKind_;
+    value->refreshFastKeys();
     return value;
 }
 

@@ -149,3 +149,126 @@ TEST(MacBoundary, ContainerBitsBeyondTheWordAreIgnored)
 }
 
 }  // namespace
+
+namespace {
+
+// 16-bit operands into an own-storage accumulator of 33 to 63 bits (the
+// narrow one-step path), near the ends of the accumulator's range, with and
+// without min/max logging: the same stored results, events and extremes as
+// the product made into a FixptValue first, and the rational model's
+// results and events.
+struct OwnRun {
+    std::vector<std::int64_t> out;
+    FixptLogRecord acc, prod;
+};
+
+OwnRun runOwn(bool fused, const FixptFormat& accFormat, int prodWl, int accOvf, bool subtract)
+{
+    const FixptFormat a{true, 16, 15}, b{true, 16, 3}, prod{true, prodWl, 18};
+    OwnRun r;
+    LogCapture logs;
+    {
+        View p({.own = a, .prod = prod, .label = "p"}, 1);
+        View q({.own = b}, 1);
+        View start({.own = accFormat}, 1);
+        std::unique_ptr<Fixpt> acc(FixptFactory::createFixpt(
+            makeHandle({.own = accFormat, .rounding = 1, .overflow = accOvf, .label = "acc"}), 1, 0));
+        const std::vector<Int> starts = edges(accFormat);
+        std::size_t n = 0;
+        for (int x : {-32768, -32767, -1, 0, 1, 32767}) {
+            for (int y : {-32768, -1, 1, 32766, 32767}) {
+                p.set(0, x);
+                q.set(0, y);
+                start.set(0, toI128(starts[n++ % starts.size()], accFormat));
+                (*acc)[0] = (*start.value)[0];
+                if (fused) {
+                    if (subtract) (*acc)[0] -= (*p.value)[0] * (*q.value)[0];
+                    else (*acc)[0] += (*p.value)[0] * (*q.value)[0];
+                } else {
+                    const VELDSPFixpt::FixptValue t = (*p.value)[0] * (*q.value)[0];
+                    if (subtract) (*acc)[0] -= t;
+                    else (*acc)[0] += t;
+                }
+                r.out.push_back((*acc)[0].getSignedValue());
+            }
+        }
+    }
+    // A product log that recorded nothing is not published.
+    if (const FixptLogRecord* rec = logs.find("acc")) r.acc = *rec;
+    if (const FixptLogRecord* rec = logs.find("Product output")) r.prod = *rec;
+    return r;
+}
+
+TEST(MacBoundary, SixteenBitOperandsIntoOwnStorage)
+{
+    for (int mode : {1, 0}) {
+        static int loggingMode;
+        loggingMode = mode;
+        VELDSPFixpt::setMinMaxLoggingModeFcn([](SysObjAdaptorSFun*) { return loggingMode; });
+        for (const FixptFormat& accFormat : {FixptFormat{true, 33, 18}, FixptFormat{true, 40, 18},
+                                             FixptFormat{true, 63, 18}, FixptFormat{false, 40, 18},
+                                             FixptFormat{true, 40, 17}}) {
+            for (int prodWl : {31, 32, 63}) {
+                for (int accOvf : {0, 1}) {
+                    for (bool subtract : {false, true}) {
+                        const OwnRun f = runOwn(true, accFormat, prodWl, accOvf, subtract);
+                        const OwnRun p = runOwn(false, accFormat, prodWl, accOvf, subtract);
+                        ASSERT_EQ(p.out, f.out) << accFormat.wordLength << " " << prodWl;
+                        for (int c = 0; c < 3; ++c) {
+                            EXPECT_EQ(p.acc.counters[c], f.acc.counters[c]);
+                            EXPECT_EQ(p.prod.counters[c], f.prod.counters[c]);
+                        }
+                        EXPECT_EQ(p.acc.rangeFlag, f.acc.rangeFlag);
+                        EXPECT_EQ(p.acc.minimum, f.acc.minimum);
+                        EXPECT_EQ(p.acc.maximum, f.acc.maximum);
+                        EXPECT_EQ(p.prod.minimum, f.prod.minimum);
+                        EXPECT_EQ(p.prod.maximum, f.prod.maximum);
+                        // And the model, for the stored results.
+                        const std::vector<Int> starts = edges(accFormat);
+                        std::size_t n = 0;
+                        for (int x : {-32768, -32767, -1, 0, 1, 32767}) {
+                            for (int y : {-32768, -1, 1, 32766, 32767}) {
+                                const Int a0 = starts[n % starts.size()];
+                                const fixref::Rational pv = fixref::quantize(
+                                    fixref::value(x, 15) * fixref::value(y, 3), {true, prodWl, 18}, 3, 0).stored *
+                                    fixref::scale2(-18);
+                                const fixref::Rational av = fixref::value(a0, accFormat.fracLength);
+                                const fixref::Result want = fixref::quantize(
+                                    fixref::Rational(subtract ? fixref::Rational(av - pv) : fixref::Rational(av + pv)),
+                                    ref(accFormat), 1, accOvf);
+                                EXPECT_EQ(want.stored, Int(f.out[n])) << x << " " << y << " " << a0;
+                                ++n;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    VELDSPFixpt::setMinMaxLoggingModeFcn(nullptr);
+}
+
+// An own-storage accumulator re-pointed at host storage (which need not
+// extend its words), and a second value sharing its storage.
+TEST(MacBoundary, RePointedAndSharedAccumulators)
+{
+    const FixptFormat a{true, 16, 8}, accFormat{true, 40, 16};
+    View p({.own = a, .prod = {true, 32, 16}}, 1);
+    View q({.own = a}, 1);
+    p.set(0, -3);
+    q.set(0, 5);
+    std::unique_ptr<Fixpt> acc(FixptFactory::createFixpt(makeHandle({.own = accFormat}), 1, 0));
+    std::unique_ptr<Fixpt> shared(FixptFactory::createFixpt(*acc, VELDSPFixpt::copyShareData));
+    (*shared)[0] += (*p.value)[0] * (*q.value)[0];
+    EXPECT_EQ(-15, (*acc)[0].getSignedValue());
+    // Host storage of 7 at 40 bits with junk above the word.
+    std::int64_t host = 7 | (std::int64_t{0x5A} << 56);
+    acc->setValPtr(&host);
+    (*acc)[0] += (*p.value)[0] * (*q.value)[0];
+    EXPECT_EQ(-8, (*acc)[0].getSignedValue());
+    std::int64_t stored = 0;
+    std::memcpy(&stored, &host, 8);
+    EXPECT_EQ(-8, stored);  // written extended
+}
+
+}  // namespace
