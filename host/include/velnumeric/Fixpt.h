@@ -10,7 +10,11 @@
 // Word lengths up to 63 bits run on 64/128-bit integers inline; wider
 // formats, complex and floating values take the multiprecision and floating
 // paths in the library. Rounding and overflow are those of
-// numformat/QuantizeKernel.h on every path.
+// numformat/QuantizeKernel.h on every path. `acc += p * q` has one-step
+// paths keyed by fraction lengths and container kinds worked out when a
+// value is made (see accumulateProduct): anything they cannot finish
+// exactly (a product off its grid or out of range, a sum out of range)
+// goes on to the general steps, so results and logs are the same.
 #pragma once
 
 #include <cstddef>
