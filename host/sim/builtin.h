@@ -15,8 +15,8 @@ struct BuiltinBlock {
 };
 
 // Throws ModelError when the description is unusable.
-BuiltinBlock makeSource(const SourceSpec& spec);
-BuiltinBlock makeSink(const SinkSpec& spec);
+BuiltinBlock makeSource(const SourceSpec& config);
+BuiltinBlock makeSink(const SinkSpec& config);
 
 // Shortest text that reads back as the same double.
 std::string formatNumber(double v);

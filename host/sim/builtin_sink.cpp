@@ -15,7 +15,7 @@ namespace sim {
 namespace {
 
 struct SinkState {
-    SinkSpec spec;
+    SinkSpec config;
     SinkData data;
 };
 
@@ -36,8 +36,8 @@ void sinkSizes(SysObjAdaptorSFun* S) {
 }
 
 void sinkSampleTimes(SysObjAdaptorSFun* S) {
-    sysobj::bsSetSampleTime(S, 0, state(S).spec.period);
-    sysobj::bsSetOffsetTime(S, 0, state(S).spec.offset);
+    sysobj::bsSetSampleTime(S, 0, state(S).config.period);
+    sysobj::bsSetOffsetTime(S, 0, state(S).config.offset);
 }
 
 void sinkStart(SysObjAdaptorSFun* S) {
@@ -64,12 +64,12 @@ void sinkOutputs(SysObjAdaptorSFun* S, int tid) {
 
 void sinkTerminate(SysObjAdaptorSFun* S) {
     const SinkState& st = state(S);
-    if (st.spec.path.empty()) return;
-    std::ofstream out(st.spec.path);
+    if (st.config.path.empty()) return;
+    std::ofstream out(st.config.path);
     if (out) st.data.writeText(out);
     if (!out)
-        sysobj::host::recordError(S, {"host:system:sinkWriteFailed", {st.spec.path},
-                                      "Cannot write the sink's samples to '" + st.spec.path + "'."});
+        sysobj::host::recordError(S, {"host:system:sinkWriteFailed", {st.config.path},
+                                      "Cannot write the sink's samples to '" + st.config.path + "'."});
 }
 
 }  // namespace
@@ -91,11 +91,11 @@ void SinkData::writeText(std::ostream& out) const {
 
 namespace detail {
 
-BuiltinBlock makeSink(const SinkSpec& spec) {
-    if (spec.period != -1.0 && !(spec.period > 0.0)) throw ModelError("sink sample time must be positive or -1");
+BuiltinBlock makeSink(const SinkSpec& config) {
+    if (config.period != -1.0 && !(config.period > 0.0)) throw ModelError("sink sample time must be positive or -1");
     BuiltinBlock b;
     auto st = std::make_shared<SinkState>();
-    st->spec = spec;
+    st->config = config;
     b.sink = &st->data;
     b.state = st;
     b.callbacks.initializeSizes = &sinkSizes;

@@ -14,7 +14,7 @@ namespace sim {
 namespace {
 
 struct SourceState {
-    SourceSpec spec;
+    SourceSpec config;
     std::size_t position = 0;  // next sample
     std::size_t hit = 0;       // hits so far
 };
@@ -22,7 +22,7 @@ struct SourceState {
 SourceState& state(SysObjAdaptorSFun* S) { return *static_cast<SourceState*>(S->hostContext); }
 
 void sourceSizes(SysObjAdaptorSFun* S) {
-    const SourceSpec& sp = state(S).spec;
+    const SourceSpec& sp = state(S).config;
     using namespace sysobj;
     bsSetNumSFcnParams(S, 0);
     bsSetNumInputPorts(S, 0);
@@ -43,14 +43,14 @@ void sourceSizes(SysObjAdaptorSFun* S) {
 }
 
 void sourceSampleTimes(SysObjAdaptorSFun* S) {
-    sysobj::bsSetSampleTime(S, 0, state(S).spec.period);
-    sysobj::bsSetOffsetTime(S, 0, state(S).spec.offset);
+    sysobj::bsSetSampleTime(S, 0, state(S).config.period);
+    sysobj::bsSetOffsetTime(S, 0, state(S).config.offset);
 }
 
 void sourceOutputs(SysObjAdaptorSFun* S, int tid) {
     if (!sysobj::bsIsSampleHit(S, 0, tid)) return;
     SourceState& st = state(S);
-    const SourceSpec& sp = st.spec;
+    const SourceSpec& sp = st.config;
     std::size_t n = static_cast<std::size_t>(sp.frameSize);
     if (!sp.variableFrameSizes.empty()) {
         n = static_cast<std::size_t>(sp.variableFrameSizes[st.hit % sp.variableFrameSizes.size()]);
@@ -79,8 +79,8 @@ void sourceOutputs(SysObjAdaptorSFun* S, int tid) {
 SourceSpec SourceSpec::fromFile(const std::string& path, bool complex) {
     std::ifstream in(path);
     if (!in) throw ModelError(path + ": cannot open the file");
-    SourceSpec spec;
-    spec.complex = complex;
+    SourceSpec config;
+    config.complex = complex;
     std::string token;
     std::vector<double> values;
     while (in >> token) {
@@ -93,37 +93,37 @@ SourceSpec SourceSpec::fromFile(const std::string& path, bool complex) {
     if (complex) {
         if (values.size() % 2) throw ModelError(path + ": complex samples need pairs of numbers");
         for (std::size_t i = 0; i < values.size(); i += 2) {
-            spec.re.push_back(values[i]);
-            spec.im.push_back(values[i + 1]);
+            config.re.push_back(values[i]);
+            config.im.push_back(values[i + 1]);
         }
     } else {
-        spec.re = std::move(values);
+        config.re = std::move(values);
     }
-    return spec;
+    return config;
 }
 
 namespace detail {
 
-BuiltinBlock makeSource(const SourceSpec& spec) {
-    if (spec.frameSize < 1 || spec.frameSize > (1 << 24)) throw ModelError("source frame size must be 1..16777216");
-    if (!(spec.period > 0.0) || spec.period > 1e12) throw ModelError("source sample time must be positive");
-    if (!(spec.offset >= 0.0) || spec.offset >= spec.period) throw ModelError("source offset must be in [0, period)");
-    if (sysobj::host::dataTypeSize(spec.dataType) <= 0) throw ModelError("source data type is not known");
-    if (spec.complex && spec.im.size() != spec.re.size())
+BuiltinBlock makeSource(const SourceSpec& config) {
+    if (config.frameSize < 1 || config.frameSize > (1 << 24)) throw ModelError("source frame size must be 1..16777216");
+    if (!(config.period > 0.0) || config.period > 1e12) throw ModelError("source sample time must be positive");
+    if (!(config.offset >= 0.0) || config.offset >= config.period) throw ModelError("source offset must be in [0, period)");
+    if (sysobj::host::dataTypeSize(config.dataType) <= 0) throw ModelError("source data type is not known");
+    if (config.complex && config.im.size() != config.re.size())
         throw ModelError("complex source needs as many imaginary parts as real parts");
-    if (!spec.dims.empty()) {
+    if (!config.dims.empty()) {
         long long product = 1;
-        for (int d : spec.dims) product *= (d < 0 ? -1 : d);
-        if (spec.dims.size() > 32 || product != spec.frameSize)
+        for (int d : config.dims) product *= (d < 0 ? -1 : d);
+        if (config.dims.size() > 32 || product != config.frameSize)
             throw ModelError("source dimensions must multiply to the frame size");
-        if (!spec.variableFrameSizes.empty() && spec.dims.size() != 1)
+        if (!config.variableFrameSizes.empty() && config.dims.size() != 1)
             throw ModelError("a variable-size source has 1-D dimensions");
     }
-    for (int n : spec.variableFrameSizes)
-        if (n < 0 || n > spec.frameSize) throw ModelError("variable frame sizes must lie in 0..frameSize");
+    for (int n : config.variableFrameSizes)
+        if (n < 0 || n > config.frameSize) throw ModelError("variable frame sizes must lie in 0..frameSize");
     BuiltinBlock b;
     auto st = std::make_shared<SourceState>();
-    st->spec = spec;
+    st->config = config;
     b.state = st;
     b.callbacks.initializeSizes = &sourceSizes;
     b.callbacks.initializeSampleTimes = &sourceSampleTimes;

@@ -141,36 +141,36 @@ std::pair<std::string, int> endpoint(const Reader& r, const Json& c, const char*
     return {s.substr(0, colon), std::stoi(port)};
 }
 
-void addSource(Reader& r, Model& m, const std::string& name, const Json& spec, bool constant) {
+void addSource(Reader& r, Model& m, const std::string& name, const Json& config, bool constant) {
     const char* field = constant ? "constant" : "source";
-    if (!spec.is_object()) r.fail(field, "must be an object");
+    if (!config.is_object()) r.fail(field, "must be an object");
     r.setPrefix(std::string(field) + ".");
     SourceSpec s;
-    s.complex = r.flag(spec, "complex", false);
+    s.complex = r.flag(config, "complex", false);
     if (constant) {
-        r.values(r.literal(r.member(spec, "value"), "value"), s, "value");
+        r.values(r.literal(r.member(config, "value"), "value"), s, "value");
         s.constant = true;
         s.frameSize = static_cast<int>(s.re.size());
         if (s.frameSize < 1) r.fail("value", "must not be empty");
         s.frameBased = false;
     } else {
-        const bool hasValues = spec.contains("values"), hasFile = spec.contains("file");
+        const bool hasValues = config.contains("values"), hasFile = config.contains("file");
         if (hasValues == hasFile) r.fail("values", "give exactly one of \"values\" and \"file\"");
         if (hasValues) {
-            r.values(r.literal(spec["values"], "values"), s, "values");
+            r.values(r.literal(config["values"], "values"), s, "values");
         } else {
             try {
-                SourceSpec f = SourceSpec::fromFile(r.path(r.text(spec, "file", "")), s.complex);
+                SourceSpec f = SourceSpec::fromFile(r.path(r.text(config, "file", "")), s.complex);
                 s.re = std::move(f.re);
                 s.im = f.complex ? std::move(f.im) : std::vector<double>(s.re.size(), 0.0);
             } catch (const std::exception& e) {
                 r.fail("file", e.what());
             }
         }
-        s.frameSize = r.integer(spec, "frameSize", 1, 1, 1 << 24);
-        s.frameBased = r.flag(spec, "frameBased", false);
-        if (spec.contains("dims")) {
-            const Json& d = spec["dims"];
+        s.frameSize = r.integer(config, "frameSize", 1, 1, 1 << 24);
+        s.frameBased = r.flag(config, "frameBased", false);
+        if (config.contains("dims")) {
+            const Json& d = config["dims"];
             if (!d.is_array() || d.empty() || d.size() > 32) r.fail("dims", "must be a list of sizes");
             for (const Json& v : d) {
                 if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > (1 << 24))
@@ -178,12 +178,12 @@ void addSource(Reader& r, Model& m, const std::string& name, const Json& spec, b
                 s.dims.push_back(static_cast<int>(v.get<long long>()));
             }
         }
-        s.cyclic = r.flag(spec, "cyclic", false);
+        s.cyclic = r.flag(config, "cyclic", false);
     }
     if (!s.complex) s.im.clear();
-    s.period = r.number(spec, "sampleTime", 1.0);
-    s.offset = r.number(spec, "offset", 0.0);
-    s.dataType = r.dataType(spec, "dataType");
+    s.period = r.number(config, "sampleTime", 1.0);
+    s.offset = r.number(config, "offset", 0.0);
+    s.dataType = r.dataType(config, "dataType");
     if (!(s.period > 0.0)) r.fail("sampleTime", "must be positive");
     if (s.offset < 0.0 || s.offset >= s.period) r.fail("offset", "must lie in [0, sampleTime)");
     r.setPrefix("");
@@ -247,14 +247,14 @@ LoadedModel parseModel(const std::string& text, const std::string& fileName, con
         } else if (b.contains("sink")) {
             const Json& s = b["sink"];
             if (!s.is_object()) r.fail("sink", "must be an object");
-            SinkSpec spec;
+            SinkSpec config;
             r.setPrefix("sink.");
-            spec.period = r.number(s, "sampleTime", -1.0);
-            if (spec.period != -1.0 && !(spec.period > 0.0)) r.fail("sampleTime", "must be positive or -1");
-            if (s.contains("file")) spec.path = r.path(r.text(s, "file", ""));
-            const bool print = r.flag(s, "print", spec.path.empty());
+            config.period = r.number(s, "sampleTime", -1.0);
+            if (config.period != -1.0 && !(config.period > 0.0)) r.fail("sampleTime", "must be positive or -1");
+            if (s.contains("file")) config.path = r.path(r.text(s, "file", ""));
+            const bool print = r.flag(s, "print", config.path.empty());
             r.setPrefix("");
-            m.addSink(name, spec);
+            m.addSink(name, config);
             if (print) out.printedSinks.push_back(name);
         } else {
             const std::string deliverable = r.text(b, "block", "");

@@ -114,9 +114,9 @@ TEST(Propagation, ContradictionsAreRejectedAndReportedInEveryOrder) {
 
 TEST(Propagation, DataTypeRulesRejectAnIntegerInput) {
     sim::Model m;
-    auto spec = ramp(4, 2);
-    spec.dataType = 2;  // int8
-    m.addSource("src", spec);
+    auto config = ramp(4, 2);
+    config.dataType = 2;  // int8
+    m.addSource("src", config);
     m.addBlock("a", "fxdims", params(0, 0));
     m.connect("src", 0, "a", 0);
     try {
@@ -130,15 +130,15 @@ TEST(Propagation, DataTypeRulesRejectAnIntegerInput) {
 
 TEST(Propagation, MatrixSourceReachesTheSink) {
     sim::Model m;
-    auto spec = ramp(6, 6);
-    spec.dims = {3, 2};
-    m.addSource("src", spec);
+    auto config = ramp(6, 6);
+    config.dims = {3, 2};
+    m.addSource("src", config);
     m.addSink("out");
     m.connect("src", 0, "out", 0);
     m.run(1);
     EXPECT_EQ(m.block("out").input(0).dims, (std::vector<int>{3, 2}));
     EXPECT_EQ(m.block("out").sinkData().frameSizes, std::vector<int>{6});
-    spec.dims = {4, 2};
+    config.dims = {4, 2};
     sim::Model bad;
-    EXPECT_THROW(bad.addSource("src", spec), sim::ModelError);
+    EXPECT_THROW(bad.addSource("src", config), sim::ModelError);
 }

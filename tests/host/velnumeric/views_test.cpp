@@ -45,10 +45,10 @@ TEST_P(ViewLayouts, ReadsAndWritesHostStorage)
     for (std::size_t pos = 0; pos < want.size(); ++pos)
         numformat::storeStored(host + pos * part, numformat::fromBigInt(want[pos], f), f);
     {
-        const HandleSpec spec{.own = f, .complex = l.complex};
-        std::unique_ptr<Fixpt> in(FixptFactory::createFixpt(makeHandle(spec), static_cast<const void*>(host), count));
+        const HandleSpec config{.own = f, .complex = l.complex};
+        std::unique_ptr<Fixpt> in(FixptFactory::createFixpt(makeHandle(config), static_cast<const void*>(host), count));
         std::vector<unsigned char> outBytes(used);
-        std::unique_ptr<Fixpt> out(FixptFactory::createFixpt(makeHandle(spec), static_cast<void*>(outBytes.data()), count));
+        std::unique_ptr<Fixpt> out(FixptFactory::createFixpt(makeHandle(config), static_cast<void*>(outBytes.data()), count));
         ASSERT_TRUE(in && out);
         for (int k = 0; k < count; ++k) {
             if (l.wl <= 64) {

@@ -61,13 +61,13 @@ DecoderSetup::DecoderSetup(const TrellisLiterals& trellis, int traceback) {
 std::unique_ptr<sim::Model> decoderModel(const DecoderSetup& setup, const std::vector<InputSignal>& inputs) {
     auto model = std::make_unique<sim::Model>("model");
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        sim::SourceSpec spec;
-        spec.re = inputs[i].samples;
-        spec.frameSize = inputs[i].frameSize;
-        spec.dataType = inputs[i].dataType;
-        spec.frameBased = true;
-        spec.variableFrameSizes = inputs[i].variableSizes;
-        model->addSource("src" + std::to_string(i), spec);
+        sim::SourceSpec config;
+        config.re = inputs[i].samples;
+        config.frameSize = inputs[i].frameSize;
+        config.dataType = inputs[i].dataType;
+        config.frameBased = true;
+        config.variableFrameSizes = inputs[i].variableSizes;
+        model->addSource("src" + std::to_string(i), config);
     }
     std::vector<std::string> literals(setup.p.begin(), setup.p.end());
     model->addBlock("dec", "blkconvdecoder", sim::literalParams(literals));

@@ -132,14 +132,14 @@ std::string DecoderBlock::setWorkWidths() {
 
 std::unique_ptr<sim::Model> buildModel(const DecoderParams& params, const SourceSetup& source) {
     auto model = std::make_unique<sim::Model>("model");
-    sim::SourceSpec spec;
-    spec.frameSize = source.frameSize;
-    spec.dataType = source.dataType;
-    spec.frameBased = true;
-    spec.variableFrameSizes = source.variableSizes;
-    spec.re = source.samples;
-    spec.cyclic = !source.samples.empty();
-    model->addSource("src", spec);
+    sim::SourceSpec config;
+    config.frameSize = source.frameSize;
+    config.dataType = source.dataType;
+    config.frameBased = true;
+    config.variableFrameSizes = source.variableSizes;
+    config.re = source.samples;
+    config.cyclic = !source.samples.empty();
+    model->addSource("src", config);
     std::vector<sim::ArrayPtr> arrays;
     for (const std::string& literal : params.p) {
         arrays.emplace_back(yx::parseLiteral(literal));
