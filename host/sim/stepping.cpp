@@ -46,6 +46,7 @@ void Model::checkCurrentSizes(Block& b, const char* callback) {
 }
 
 void Model::runOutputs(Block& b, int tid) {
+    if (outputsObserver_) outputsObserver_(b, tid);
     updateVariableSizes(b);
     if (!b.record()->outputDimsRules.empty()) checkCurrentSizes(b, "outputDimsFcn");
     SysObjAdaptorSFun* S = b.record();

@@ -46,7 +46,7 @@ SimParity::SimParity(sim::Model& model, const std::string& blockName) : model_(m
     compiled_->bind(copy_->view());
 }
 
-SimParity::~SimParity() = default;
+SimParity::~SimParity() { model_.setOutputsObserver(nullptr); }
 
 Difference SimParity::checkInitialization()
 {
@@ -65,15 +65,33 @@ Difference SimParity::run(long steps)
     SysObjAdaptorSFun& S = *model_.block(name_).record();
     const size_t numTasks = std::max<size_t>(model_.taskPeriods().size(), 1);
     std::vector<int> flags(numTasks, 0);
+    // The inputs the block sees at each of its output calls within a step
+    // (an upstream block in another task may change them between calls).
+    std::vector<std::unique_ptr<StorageCopy>> seenInputs(numTasks);
+    std::vector<char> seen(numTasks, 0);
+    for (auto& c : seenInputs) c = std::make_unique<StorageCopy>(live_);
+    const sim::Block* self = &model_.block(name_);
+    model_.setOutputsObserver([&](const sim::Block& b, int tid) {
+        if (&b != self || tid < 0 || static_cast<size_t>(tid) >= numTasks) return;
+        seenInputs[static_cast<size_t>(tid)]->copyInputsFrom(live_);
+        seen[static_cast<size_t>(tid)] = 1;
+    });
+    struct ObserverOff {
+        sim::Model& m;
+        ~ObserverOff() { m.setOutputsObserver(nullptr); }
+    } observerOff{model_};
     for (long n = 0; n < steps; ++n) {
         const int64_t step = model_.stepCount();
         bool more = true, simError = false;
+        std::fill(seen.begin(), seen.end(), 0);
         try {
             more = model_.step();
         } catch (const sim::BlockError&) {
             simError = true;
         }
-        copy_->copyInputsFrom(live_);
+        // a task the simulation did not reach (after an error) gets the
+        // inputs as they stand after the step
+        auto inputsFor = [&](size_t t) { copy_->copyInputsFrom(seen[t] ? seenInputs[t]->view() : live_); };
         std::vector<int> hit(numTasks, 0);
         for (const auto& r : S.rates)
             if (r.periodSteps > 0 && step >= r.offsetSteps && (step - r.offsetSteps) % r.periodSteps == 0 && r.taskId >= 0 &&
@@ -89,9 +107,11 @@ Difference SimParity::run(long steps)
                 if (!hit[t]) continue;
                 std::fill(flags.begin(), flags.end(), 0);
                 flags[t] = 1;
+                inputsFor(t);
                 call(flags);
             }
         } else if (std::find(hit.begin(), hit.end(), 1) != hit.end()) {
+            inputsFor(0);
             call(hit);
         }
         const bool genError = compiled_->status().errorCount > errorsBefore;

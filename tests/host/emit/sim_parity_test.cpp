@@ -106,3 +106,48 @@ TEST(EmitSimParity, VariableSizeOutputsAndTheirGeneratedSizes)
 }
 
 }  // namespace
+
+namespace {
+
+// A source in the slow task (period 2) feeds the two-rate cgacc, whose fast
+// task reads the input. In multitasking the block's fast-task call runs before
+// the source's slow-task call in the same base step, so it sees the previous
+// frame; the generated fast-task call must see the same.
+TEST(EmitSimParity, EachTaskCallSeesTheInputsOfItsSimulatedCall)
+{
+    for (int mode : {1, 2}) {
+        sim::Model m;
+        m.settings().solverMode = mode;
+        sim::SourceSpec s;
+        for (int i = 1; i <= 40; ++i) s.re.push_back(i);
+        s.frameSize = 2;
+        s.period = 2.0;
+        m.addSource("src", s);
+        m.addBlock("acc", "cgacc", params(2.0, 0, 1));
+        m.addSink("out");
+        m.connect("src", 0, "acc", 0);
+        m.connect("acc", 0, "out", 0);
+        emit::SimParity p(m, "acc");
+        EXPECT_FALSE(p.checkInitialization().found);
+        emit::Difference d = p.run(1);
+        ASSERT_FALSE(d.found) << "solver mode " << mode << ": " << d.describe();
+        const auto* u = static_cast<const double*>(p.generatedStorage().inputs[0].data);
+        const auto* y = static_cast<const double*>(p.generatedStorage().outputs[0].data);
+        if (mode == 2) {
+            // fast task saw zeros (acc starts at 0, 1), though the input
+            // holds the first frame (1, 2) once the step is over: inputs
+            // copied after the step would have given y = 2, 5
+            EXPECT_EQ(y[0], 0.0);
+            EXPECT_EQ(y[1], 1.0);
+        } else {
+            EXPECT_EQ(y[0], 2.0);
+            EXPECT_EQ(y[1], 5.0);
+        }
+        EXPECT_EQ(u[0], 1.0);  // the last call (the slow task) saw the first frame
+        EXPECT_EQ(u[1], 2.0);
+        d = p.run(9);
+        EXPECT_FALSE(d.found) << "solver mode " << mode << ": " << d.describe();
+    }
+}
+
+}  // namespace

@@ -32,8 +32,8 @@ public:
     // generated output function with the block's task flags of that step
     // (once with every hit task in single-tasking, once per task in
     // multitasking), then compares outputs, work vectors, current output
-    // sizes, run-time errors and stop requests. The block's inputs are
-    // copied after the model's step.
+    // sizes, run-time errors and stop requests. Each generated call gets
+    // the inputs the simulated block saw at its call for the same task.
     Difference run(long steps);
 
 private:

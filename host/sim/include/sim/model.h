@@ -151,6 +151,12 @@ public:
     // mdlTerminate of every started block, once. Safe to call repeatedly.
     void terminate();
 
+    // Called before each output call of a block within a step (with the task
+    // id of the call; 0 in single-tasking), when the block's inputs are
+    // those the call will see. An empty function removes the observer.
+    using OutputsObserver = std::function<void(const Block&, int tid)>;
+    void setOutputsObserver(OutputsObserver fn) { outputsObserver_ = std::move(fn); }
+
     double baseStep() const { return baseStep_; }
     std::int64_t stepCount() const { return step_; }
     double time() const { return static_cast<double>(step_) * baseStep_; }
@@ -209,6 +215,7 @@ private:
     double baseStep_ = 1.0;
     std::vector<double> taskPeriods_;
     bool multitasking_ = false;
+    OutputsObserver outputsObserver_;
 };
 
 }  // namespace sim
