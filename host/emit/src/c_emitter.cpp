@@ -110,12 +110,15 @@ std::string Printer::convert(const std::string& x, const Type* from, const Type*
             return "((" + cScalar(t) + ")cg_w_quant(" + x + ", " + std::to_string(fs) + ", " + std::to_string(fd) + ", " +
                    std::to_string(t->wordLength()) + ", " + (t->isSigned() ? "1" : "0") + ", " + std::to_string(rnd) + ", " + std::to_string(ovf) + "))";
         if (fd < fs) throw GenError("narrowing conversion between 256-bit intermediates");
-        std::string w = wide(f) ? x : "cg_w_from128((cg_i128)(" + x + "))";
+        std::string w = wide(f) ? x : toWide(x, f);
         return fd == fs ? w : "cg_w_shl(" + w + ", " + std::to_string(fd - fs) + ")";
     }
     if (t->isBool()) return "((uint8_t)((" + x + ") != 0))";
     if (t->isFloat()) {
         if (f->isFloat() || f->isBool() || f->isBuiltinInt()) return "((" + cScalar(t) + ")(" + x + "))";
+        if (u128(f))
+            return std::string(t == TypeFactory::singleT() ? "cg_ufx2f" : "cg_ufx2d") + "((cg_u128)(" + x + "), " +
+                   std::to_string(f->fractionLength()) + ")";
         return std::string(t == TypeFactory::singleT() ? "cg_fx2f" : "cg_fx2d") + "((cg_i128)(" + x + "), " +
                std::to_string(f->fractionLength()) + ")";
     }
@@ -136,6 +139,9 @@ std::string Printer::convert(const std::string& x, const Type* from, const Type*
         return "((" + tc + ")((" + ut + ")(" + tc + ")(" + x + ") << " + std::to_string(fd - fs) + "))";
     }
     if (fd == fs && ovf == 0 && f->isBuiltinInt() && t->isBuiltinInt() && t->wordLength() <= 64) return "((" + tc + ")(" + x + "))";
+    if (u128(f))
+        return "((" + tc + ")cg_w_quant(" + toWide(x, f) + ", " + std::to_string(fs) + ", " + std::to_string(fd) + ", " +
+               std::to_string(t->wordLength()) + ", " + sg + ", " + std::to_string(rnd) + ", " + std::to_string(ovf) + "))";
     return "((" + tc + ")cg_fx_quant((cg_i128)(" + x + "), " + std::to_string(fs) + ", " + std::to_string(fd) + ", " +
            std::to_string(t->wordLength()) + ", " + sg + ", " + std::to_string(rnd) + ", " + std::to_string(ovf) + "))";
 }
@@ -167,8 +173,9 @@ std::string Printer::arith(const Expr& e)
         }
         const ScalarType* na = base(a->type);
         const ScalarType* nb = base(b->type);
-        return "((" + cScalar(t) + ")cg_fx_div((cg_i128)(" + ex(a) + "), " + std::to_string(na->fractionLength()) + ", (cg_i128)(" + ex(b) +
-               "), " + std::to_string(nb->fractionLength()) + ", " + std::to_string(t->fractionLength()) + ", " +
+        return "((" + cScalar(t) + ")cg_fx_divx((cg_i128)(" + ex(a) + "), " + (u128(na) ? "1" : "0") + ", " +
+               std::to_string(na->fractionLength()) + ", (cg_i128)(" + ex(b) + "), " + (u128(nb) ? "1" : "0") + ", " +
+               std::to_string(nb->fractionLength()) + ", " + std::to_string(t->fractionLength()) + ", " +
                std::to_string(t->wordLength()) + ", " + (t->isSigned() ? "1" : "0") + ", " + std::to_string(e.rounding) + ", " +
                std::to_string(e.overflow) + "))";
     }
@@ -184,6 +191,8 @@ std::string Printer::arith(const Expr& e)
         static const std::map<Op, std::string> cmp = {{Op::Lt, "lt"}, {Op::Le, "le"}, {Op::Gt, "gt"},
                                                       {Op::Ge, "ge"}, {Op::Eq, "eq"}, {Op::Ne, "ne"}};
         if (base(a->type)->isFloat()) return "cg_" + cmp.at(e.op) + "_d(" + ex(a) + ", " + ex(b) + ")";
+        if (u128(base(a->type)) || u128(base(b->type)))
+            return "(cg_w_cmp(" + toWide(ex(a), base(a->type)) + ", " + toWide(ex(b), base(b->type)) + ") " + sym.at(e.op) + " 0)";
         return "cg_" + cmp.at(e.op) + "_i((cg_i128)(" + ex(a) + "), (cg_i128)(" + ex(b) + "))";
     }
     if (t->isBuiltinInt() && (e.op == Op::Add || e.op == Op::Sub || e.op == Op::Mul)) {

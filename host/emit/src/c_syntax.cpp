@@ -114,6 +114,17 @@ std::string floatLit(double v, bool single)
 
 bool wide(const ScalarType* t) { return t && t->isFixed() && t->wordLength() > 128; }
 
+bool u128(const ScalarType* t)
+{
+    return t && !t->isFloat() && !t->isBool() && !t->isSigned() && t->wordLength() == 128;
+}
+
+std::string toWide(const std::string& x, const ScalarType* t)
+{
+    if (u128(t)) return "cg_w_fromu128((cg_u128)(" + x + "))";
+    return "cg_w_from128((cg_i128)(" + x + "))";
+}
+
 std::string intLit(int64_t v, const ScalarType* t)
 {
     if (wide(t)) return "cg_w_from128((cg_i128)INT64_C(" + std::to_string(v) + "))";

@@ -22,6 +22,10 @@ std::string cScalar(const CG::ScalarType* s);
 std::string cType(const CG::Type* t);
 // Intermediates wider than 128 bits (carried as cg_i256).
 bool wide(const CG::ScalarType* t);
+// Unsigned 128-bit formats (their containers hold values from 2^127 up).
+bool u128(const CG::ScalarType* t);
+// A value of type t (at most 128 bits) as a cg_i256 expression.
+std::string toWide(const std::string& x, const CG::ScalarType* t);
 
 std::string quote(const std::string& s);
 std::string commentText(std::string s);

@@ -56,7 +56,15 @@ std::string valueText(const Buffer& b, const unsigned char* p)
             __int128 v = 0;
             std::memcpy(&v, q, n);
             if (e->isSigned() && n < 16 && (q[n - 1] & 0x80)) v -= static_cast<__int128>(1) << (8 * n);
-            os << static_cast<long long>(v);
+            // every digit of a 128-bit value (unsigned ones up to 2^128 - 1)
+            const bool neg = e->isSigned() && v < 0;
+            unsigned __int128 m = neg ? 0 - static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+            std::string digits;
+            do {
+                digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(m % 10)));
+                m /= 10;
+            } while (m != 0);
+            os << (neg ? "-" : "") << digits;
         }
     };
     one(p);

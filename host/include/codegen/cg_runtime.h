@@ -8,6 +8,10 @@
  * Rounding codes: 0 toward zero, 1 nearest ties toward +inf, 2 ceiling,
  * 3 floor, 4 nearest ties toward zero, 5 nearest ties away from zero,
  * 6 nearest ties to even. Overflow codes: 0 wrap, 1 saturate.
+ *
+ * Stored integers travel in cg_i128. For unsigned 128-bit formats that is
+ * their bit pattern (values at or above 2^127 look negative), as the host's
+ * loadStored gives it; every helper taking (wl, sgn) reads it that way.
  */
 #ifndef CORVAN_CG_RUNTIME_H
 #define CORVAN_CG_RUNTIME_H
@@ -68,11 +72,19 @@ CG_COMPARE_OPS(d, double)
 CG_COMPARE_OPS(i, cg_i128)
 
 /* ---- range of a wl-bit container (1..128 bits) ---- */
+CG_INLINE int cg_fx_isu128(int32_t wl, int32_t sgn) { return !sgn && wl >= 128; }
+/* The largest value as a signed comparison bound: 2^127 - 1 for unsigned 128
+   bits, whose larger values the callers handle apart (see cg_fx_maxbits). */
 CG_INLINE cg_i128 cg_fx_max(int32_t wl, int32_t sgn)
 {
     if (sgn) return (cg_i128)(((cg_u128)1 << (wl - 1)) - 1);
-    if (wl >= 128) return (cg_i128)(~(cg_u128)0 >> 1); /* only reached for 128-bit unsigned: clamps to i128 max */
+    if (wl >= 128) return (cg_i128)(~(cg_u128)0 >> 1);
     return (cg_i128)(((cg_u128)1 << wl) - 1);
+}
+/* The stored integer of the largest value (all ones for unsigned 128 bits). */
+CG_INLINE cg_i128 cg_fx_maxbits(int32_t wl, int32_t sgn)
+{
+    return cg_fx_isu128(wl, sgn) ? (cg_i128)~(cg_u128)0 : cg_fx_max(wl, sgn);
 }
 CG_INLINE cg_i128 cg_fx_min(int32_t wl, int32_t sgn)
 {
@@ -99,46 +111,6 @@ CG_INLINE cg_i128 cg_fx_fit(cg_i128 v, int32_t wl, int32_t sgn, int32_t ovf)
     return cg_fx_wrap(v, wl, sgn);
 }
 
-/* Requantise a stored integer v with fsrc fraction bits to fdst fraction bits
-   and a wl-bit container, by the rounding and overflow codes of the shared
-   table (targets up to 64 bits use the shared quantiser itself). */
-CG_INLINE cg_i128 cg_fx_quant(cg_i128 v, int32_t fsrc, int32_t fdst, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
-{
-    unsigned events = 0;
-    int32_t s = fsrc - fdst;
-    if (wl <= 64) return nfQuantizeI128(v, fsrc, sgn, wl, fdst, rnd, ovf, &events);
-    if (s > 0) {
-        int neg = v < 0, halfCmp;
-        cg_u128 mag = neg ? (cg_u128)0 - (cg_u128)v : (cg_u128)v, q, rem;
-        if (s >= 128) {
-            q = 0;
-            rem = mag;
-            halfCmp = (s == 128 && mag == ((cg_u128)1 << 127)) ? 0 : -1;
-        } else {
-            cg_u128 half = (cg_u128)1 << (s - 1);
-            q = mag >> s;
-            rem = mag & ((half << 1) - 1);
-            halfCmp = rem < half ? -1 : (rem == half ? 0 : 1);
-        }
-        if (rem != 0) q += (cg_u128)nfRoundUp(rnd, neg, halfCmp, (int)(q & 1));
-        return cg_fx_fit(neg ? -(cg_i128)q : (cg_i128)q, wl, sgn, ovf);
-    }
-    if (s == 0 || v == 0) return cg_fx_fit(v, wl, sgn, ovf);
-    {
-        int32_t k = -s;
-        if (ovf) {
-            cg_i128 hi = cg_fx_max(wl, sgn), lo = cg_fx_min(wl, sgn);
-            if (k >= 127) return v > 0 ? hi : lo;
-            if (v > (hi >> k)) return hi;
-            if (v < (k < wl ? (lo >> k) : 0)) return lo;
-            return (cg_i128)((cg_u128)v << k);
-        }
-        if (k >= wl || k >= 128) return 0;
-        return cg_fx_wrap((cg_i128)((cg_u128)v << k), wl, sgn);
-    }
-}
-
-
 /* ---- 256-bit intermediates (products and sums of values wider than 64
    bits): two's complement, little-endian 64-bit words ---- */
 typedef struct { uint64_t w[4]; } cg_i256;
@@ -152,6 +124,21 @@ CG_INLINE cg_i256 cg_w_from128(cg_i128 v)
     r.w[2] = fill;
     r.w[3] = fill;
     return r;
+}
+/* an unsigned 128-bit value (a bit pattern of an unsigned 128-bit format) */
+CG_INLINE cg_i256 cg_w_fromu128(cg_u128 v)
+{
+    cg_i256 r;
+    r.w[0] = (uint64_t)v;
+    r.w[1] = (uint64_t)(v >> 64);
+    r.w[2] = 0;
+    r.w[3] = 0;
+    return r;
+}
+/* the stored integer v of a wl-bit format as a 256-bit value */
+CG_INLINE cg_i256 cg_w_fromfx(cg_i128 v, int32_t wl, int32_t sgn)
+{
+    return cg_fx_isu128(wl, sgn) ? cg_w_fromu128((cg_u128)v) : cg_w_from128(v);
 }
 CG_INLINE int cg_w_isneg(cg_i256 a) { return (a.w[3] >> 63) != 0; }
 CG_INLINE int cg_w_iszero(cg_i256 a) { return (a.w[0] | a.w[1] | a.w[2] | a.w[3]) == 0; }
@@ -257,18 +244,60 @@ CG_INLINE cg_i128 cg_w_quant(cg_i256 v, int32_t fsrc, int32_t fdst, int32_t wl, 
         int32_t k = -s;
         if (!cg_w_iszero(v) && (k >= 128 || !cg_w_fits128(v))) {
             /* at least 2^128 in magnitude: outside every format */
-            if (ovf) return neg ? cg_fx_min(wl, sgn) : cg_fx_max(wl, sgn);
+            if (ovf) return neg ? cg_fx_min(wl, sgn) : cg_fx_maxbits(wl, sgn);
             if (k >= 128) return 0;
         }
         r = cg_w_shl(v, k);
     }
     if (ovf) {
-        if (cg_w_cmp(r, cg_w_from128(cg_fx_max(wl, sgn))) > 0) return cg_fx_max(wl, sgn);
+        if (cg_w_cmp(r, cg_w_fromfx(cg_fx_maxbits(wl, sgn), wl, sgn)) > 0) return cg_fx_maxbits(wl, sgn);
         if (cg_w_cmp(r, cg_w_from128(cg_fx_min(wl, sgn))) < 0) return cg_fx_min(wl, sgn);
         return cg_w_to128(r);
     }
     return cg_fx_wrap(cg_w_to128(r), wl, sgn);
 }
+
+/* Requantise a stored integer v with fsrc fraction bits to fdst fraction bits
+   and a wl-bit container, by the rounding and overflow codes of the shared
+   table (targets up to 64 bits use the shared quantiser itself). v is a value:
+   a source of unsigned 128 bits goes through cg_w_quant(cg_w_fromu128(..)). */
+CG_INLINE cg_i128 cg_fx_quant(cg_i128 v, int32_t fsrc, int32_t fdst, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
+{
+    unsigned events = 0;
+    int32_t s = fsrc - fdst;
+    if (wl <= 64) return nfQuantizeI128(v, fsrc, sgn, wl, fdst, rnd, ovf, &events);
+    if (cg_fx_isu128(wl, sgn)) return cg_w_quant(cg_w_from128(v), fsrc, fdst, wl, sgn, rnd, ovf);
+    if (s > 0) {
+        int neg = v < 0, halfCmp;
+        cg_u128 mag = neg ? (cg_u128)0 - (cg_u128)v : (cg_u128)v, q, rem;
+        if (s >= 128) {
+            q = 0;
+            rem = mag;
+            halfCmp = (s == 128 && mag == ((cg_u128)1 << 127)) ? 0 : -1;
+        } else {
+            cg_u128 half = (cg_u128)1 << (s - 1);
+            q = mag >> s;
+            rem = mag & ((half << 1) - 1);
+            halfCmp = rem < half ? -1 : (rem == half ? 0 : 1);
+        }
+        if (rem != 0) q += (cg_u128)nfRoundUp(rnd, neg, halfCmp, (int)(q & 1));
+        return cg_fx_fit(neg ? -(cg_i128)q : (cg_i128)q, wl, sgn, ovf);
+    }
+    if (s == 0 || v == 0) return cg_fx_fit(v, wl, sgn, ovf);
+    {
+        int32_t k = -s;
+        if (ovf) {
+            cg_i128 hi = cg_fx_max(wl, sgn), lo = cg_fx_min(wl, sgn);
+            if (k >= 127) return v > 0 ? hi : lo;
+            if (v > (hi >> k)) return hi;
+            if (v < (k < wl ? (lo >> k) : 0)) return lo;
+            return (cg_i128)((cg_u128)v << k);
+        }
+        if (k >= wl || k >= 128) return 0;
+        return cg_fx_wrap((cg_i128)((cg_u128)v << k), wl, sgn);
+    }
+}
+
 
 /* The real value v * 2^-fl rounded once to the nearest double. */
 CG_INLINE double cg_w_2d(cg_i256 v, int32_t fl)
@@ -293,13 +322,13 @@ CG_INLINE double cg_w_2d(cg_i256 v, int32_t fl)
    2^fl, toward zero, NaN -> 0, saturating. Integer types are fl = 0. */
 CG_INLINE cg_i128 cg_d2fx(double x, int32_t fl, int32_t wl, int32_t sgn)
 {
-    cg_i128 hi = cg_fx_max(wl, sgn), lo = cg_fx_min(wl, sgn);
+    cg_i128 hi = cg_fx_maxbits(wl, sgn), lo = cg_fx_min(wl, sgn);
     double t;
     if (x != x) return 0;
     t = trunc(ldexp(x, fl));
     if (t >= ldexp(1.0, sgn ? wl - 1 : wl)) return hi;
     if (sgn ? (t < -ldexp(1.0, wl - 1)) : (t < 0.0)) return lo;
-    if (t >= 0x1p127) return hi; /* 128-bit unsigned beyond the i128 range */
+    if (t >= 0x1p127) return (cg_i128)(cg_u128)t; /* unsigned 128 bits: the bit pattern */
     return (cg_i128)t;
 }
 CG_INLINE int32_t cg_d2s32(double x) { return (int32_t)cg_d2fx(x, 0, 32, 1); }
@@ -312,6 +341,9 @@ CG_INLINE uint8_t cg_d2u8(double x) { return (uint8_t)cg_d2fx(x, 0, 8, 0); }
 /* Stored integer with fl fraction bits to floating point (one rounding). */
 CG_INLINE double cg_fx2d(cg_i128 v, int32_t fl) { return ldexp((double)v, -fl); }
 CG_INLINE float cg_fx2f(cg_i128 v, int32_t fl) { return ldexpf((float)v, -fl); }
+/* the same for an unsigned 128-bit stored integer */
+CG_INLINE double cg_ufx2d(cg_u128 v, int32_t fl) { return ldexp((double)v, -fl); }
+CG_INLINE float cg_ufx2f(cg_u128 v, int32_t fl) { return ldexpf((float)v, -fl); }
 
 /* ---- integer division, remainder and shifts: defined for every operand ---- */
 CG_INLINE int32_t cg_div_s32(int32_t a, int32_t b)
@@ -346,6 +378,7 @@ CG_INLINE cg_i128 cg_shra(cg_i128 v, int64_t n, int32_t wl, int32_t sgn)
 {
     if (n <= 0) return v;
     if (n >= wl) return (sgn && v < 0) ? -1 : 0;
+    if (!sgn) return (cg_i128)((cg_u128)v >> n); /* unsigned 128 bits: no sign */
     return v >> n;
 }
 CG_INLINE cg_i128 cg_shrl(cg_i128 v, int64_t n, int32_t wl, int32_t sgn)
@@ -366,8 +399,10 @@ CG_INLINE cg_i128 cg_absfx(cg_i128 v, int32_t wl, int32_t sgn)
 
 /* Fixed-point division: the exact quotient quantised to the target; a zero
    divisor saturates by the numerator's sign and 0/0 gives 0. n and d carry fn
-   and fd fraction bits; the result carries fq. */
-CG_INLINE cg_i128 cg_fx_div(cg_i128 n, int32_t fn, cg_i128 d, int32_t fd, int32_t fq, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
+   and fd fraction bits; the result carries fq. nu / du: n / d is the bit
+   pattern of an unsigned 128-bit format. */
+CG_INLINE cg_i128 cg_fx_divx(cg_i128 n, int32_t nu, int32_t fn, cg_i128 d, int32_t du, int32_t fd, int32_t fq, int32_t wl, int32_t sgn,
+                             int32_t rnd, int32_t ovf)
 {
     /* n/d * 2^fq = (|n| * 2^sh) / |d|, sh = fq + fd - fn, by long division;
        a negative sh divides the quotient by 2^extra afterwards */
@@ -377,34 +412,40 @@ CG_INLINE cg_i128 cg_fx_div(cg_i128 n, int32_t fn, cg_i128 d, int32_t fd, int32_
     cg_i256 q = {{0, 0, 0, 0}}, g;
     if (d == 0) {
         if (n == 0) return 0;
-        return n > 0 ? cg_fx_max(wl, sgn) : cg_fx_min(wl, sgn);
+        return (nu || n > 0) ? cg_fx_maxbits(wl, sgn) : cg_fx_min(wl, sgn);
     }
-    neg = (n < 0) != (d < 0);
-    un = n < 0 ? (cg_u128)0 - (cg_u128)n : (cg_u128)n;
-    ud = d < 0 ? (cg_u128)0 - (cg_u128)d : (cg_u128)d;
+    neg = (!nu && n < 0) != (!du && d < 0);
+    un = (!nu && n < 0) ? (cg_u128)0 - (cg_u128)n : (cg_u128)n;
+    ud = (!du && d < 0) ? (cg_u128)0 - (cg_u128)d : (cg_u128)d;
     if (sh < 0) { extra = -sh; sh = 0; }
     for (i = 127 + sh; i >= 0; --i) {
         cg_u128 bit = (i >= sh && i - sh < 128) ? ((un >> (i - sh)) & 1) : 0;
-        r = (r << 1) | bit; /* r < ud <= 2^127: no carry out */
+        int carry = (int)(r >> 127); /* r < ud < 2^128: 2r + bit may need 129 bits */
+        r = (r << 1) | bit;
         if ((q.w[3] >> 60) != 0) big = 1;
         q = cg_w_shl(q, 1);
-        if (r >= ud) { r -= ud; q.w[0] |= 1; }
+        if (carry || r >= ud) { r -= ud; q.w[0] |= 1; } /* modulo 2^128: the true remainder is below ud */
     }
-    /* two guard bits: 0 exact, 1 below one half, 2 one half, 3 above */
+    /* two guard bits: 0 exact, 1 below one half, 2 one half, 3 above
+       (2r against ud, as r against ud - r: no overflow) */
     if (r == 0) frac = 0;
-    else if ((r << 1) > ud) frac = 3;
-    else if ((r << 1) == ud) frac = 2;
+    else if (r > ud - r) frac = 3;
+    else if (r == ud - r) frac = 2;
     else frac = 1;
     if (big || (q.w[3] >> 60) != 0) {
         /* at least 2^252 stored units: saturate, or wrap the low bits */
         cg_u128 lo = ((cg_u128)q.w[1] << 64) | q.w[0];
-        if (ovf) return neg ? cg_fx_min(wl, sgn) : cg_fx_max(wl, sgn);
+        if (ovf) return neg ? cg_fx_min(wl, sgn) : cg_fx_maxbits(wl, sgn);
         if (frac != 0) lo += (cg_u128)nfRoundUp(rnd, neg, frac == 1 ? -1 : (frac == 2 ? 0 : 1), (int)(lo & 1));
         return cg_fx_wrap(neg ? (cg_i128)((cg_u128)0 - lo) : (cg_i128)lo, wl, sgn);
     }
     g = cg_w_shl(q, 2);
     g.w[0] |= (uint64_t)frac;
     return cg_w_quant(neg ? cg_w_neg(g) : g, 2 + extra, 0, wl, sgn, rnd, ovf);
+}
+CG_INLINE cg_i128 cg_fx_div(cg_i128 n, int32_t fn, cg_i128 d, int32_t fd, int32_t fq, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
+{
+    return cg_fx_divx(n, 0, fn, d, 0, fd, fq, wl, sgn, rnd, ovf);
 }
 
 /* ---- complex arithmetic in the operand precision (no FMA; real operands

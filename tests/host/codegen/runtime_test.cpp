@@ -22,6 +22,15 @@ BigInt toBig(cg_i128 v)
     return neg ? BigInt(-b) : b;
 }
 
+BigInt toBigU(cg_u128 m)
+{
+    BigInt b = BigInt(static_cast<uint64_t>(m >> 64));
+    return (b << 64) + BigInt(static_cast<uint64_t>(m));
+}
+
+// a stored integer of a wl-bit format (the bit pattern for unsigned 128 bits)
+BigInt toBigFx(cg_i128 v, int wl, bool sgn) { return (!sgn && wl == 128) ? toBigU((cg_u128)v) : toBig(v); }
+
 BigInt toBig(const cg_i256& v)
 {
     BigInt b = 0;
@@ -48,10 +57,9 @@ TEST(CgRuntime, RequantisationMatchesTheFixedPointCore)
         const int fsrc = static_cast<int>(rng() % 200) - 50, fdst = static_cast<int>(rng() % 200) - 50;
         const cg_i128 v = randomValue(rng, 1 + static_cast<int>(rng() % 126));
         const int r = static_cast<int>(n % 7), ovf = static_cast<int>((n / 7) % 2);
-        if (!sgn && wl == 128) continue;  // beyond the signed 128-bit carrier
         numformat::FixptFormat f{sgn, wl, fdst};
         BigInt want = numformat::quantize(toBig(v), fsrc, f, static_cast<fxpModeRounding_tag>(r), static_cast<fxpModeOverflow_tag>(ovf)).stored;
-        ASSERT_EQ(toBig(cg_fx_quant(v, fsrc, fdst, wl, sgn, r, ovf)), want)
+        ASSERT_EQ(toBigFx(cg_fx_quant(v, fsrc, fdst, wl, sgn, r, ovf), wl, sgn), want)
             << "wl " << wl << " signed " << sgn << " " << fsrc << "->" << fdst << " rounding " << r << " overflow " << ovf;
     }
 }
@@ -80,12 +88,11 @@ TEST(CgRuntime, ConversionFromFloatingPointMatchesTheFixedPointCore)
     for (int n = 0; n < 3000; ++n) {
         const int wl = 1 + static_cast<int>(rng() % 128);
         const bool sgn = wl > 1 ? (rng() & 1) != 0 : false;
-        if (!sgn && wl == 128) continue;
         const int fl = static_cast<int>(rng() % 120) - 40;
         double x = n < static_cast<int>(std::size(specials)) ? specials[n]
                                                               : std::ldexp(static_cast<double>(static_cast<int64_t>(rng())), static_cast<int>(rng() % 140) - 100);
         numformat::FixptFormat f{sgn, wl, fl};
-        ASSERT_EQ(toBig(cg_d2fx(x, fl, wl, sgn)), numformat::convertFromFloat(x, f).stored) << x << " wl " << wl << " fl " << fl;
+        ASSERT_EQ(toBigFx(cg_d2fx(x, fl, wl, sgn), wl, sgn), numformat::convertFromFloat(x, f).stored) << x << " wl " << wl << " fl " << fl;
     }
 }
 
@@ -95,7 +102,6 @@ TEST(CgRuntime, DivisionMatchesTheFixedPointCore)
     for (int n = 0; n < 3000; ++n) {
         const int wl = 2 + static_cast<int>(rng() % 127);
         const bool sgn = (rng() & 1) != 0;
-        if (!sgn && wl == 128) continue;
         const cg_i128 a = randomValue(rng, 1 + static_cast<int>(rng() % 120));
         const cg_i128 b = n % 50 == 0 ? 0 : randomValue(rng, 1 + static_cast<int>(rng() % 120));
         const int fa = static_cast<int>(rng() % 200) - 40, fb = static_cast<int>(rng() % 200) - 40, fq = static_cast<int>(rng() % 200) - 40;
@@ -103,8 +109,33 @@ TEST(CgRuntime, DivisionMatchesTheFixedPointCore)
         numformat::FixptFormat f{sgn, wl, fq};
         BigInt want = numformat::quantizeQuotient(toBig(a), fa, toBig(b), fb, f, static_cast<fxpModeRounding_tag>(r),
                                                   static_cast<fxpModeOverflow_tag>(ovf)).stored;
-        ASSERT_EQ(toBig(cg_fx_div(a, fa, b, fb, fq, wl, sgn, r, ovf)), want)
+        ASSERT_EQ(toBigFx(cg_fx_div(a, fa, b, fb, fq, wl, sgn, r, ovf), wl, sgn), want)
             << "case " << n << " wl " << wl << " rounding " << r << " overflow " << ovf;
+    }
+}
+
+// Unsigned 128-bit sources (bit patterns, at and above 2^127 too):
+// requantisation through 256 bits, division, conversion to double.
+TEST(CgRuntime, Unsigned128SourcesMatchTheFixedPointCore)
+{
+    std::mt19937_64 rng(13);
+    for (int n = 0; n < 3000; ++n) {
+        const cg_u128 a = (((cg_u128)rng() << 64) | rng()) >> (n % 3 == 0 ? rng() % 128 : 0);
+        const cg_u128 b = n % 60 == 0 ? 0 : (((cg_u128)rng() << 64) | rng()) >> (rng() % 128);
+        const int wl = 2 + static_cast<int>(rng() % 127);
+        const bool sgn = (rng() & 1) != 0;
+        const int fa = static_cast<int>(rng() % 200) - 40, fb = static_cast<int>(rng() % 200) - 40, fq = static_cast<int>(rng() % 200) - 40;
+        const int r = static_cast<int>(n % 7), ovf = static_cast<int>((n / 7) % 2);
+        const auto rm = static_cast<fxpModeRounding_tag>(r);
+        const auto om = static_cast<fxpModeOverflow_tag>(ovf);
+        numformat::FixptFormat f{sgn, wl, fq};
+        ASSERT_EQ(toBigFx(cg_w_quant(cg_w_fromu128(a), fa, fq, wl, sgn, r, ovf), wl, sgn), numformat::quantize(toBigU(a), fa, f, rm, om).stored)
+            << "case " << n;
+        const bool bu = (n & 1) != 0;  // divisor unsigned 128 bits, or a signed value
+        const cg_i128 bs = bu ? (cg_i128)b : (cg_i128)(b >> 1) * ((n & 2) ? -1 : 1);
+        BigInt want = numformat::quantizeQuotient(toBigU(a), fa, bu ? toBigU(b) : toBig(bs), fb, f, rm, om).stored;
+        ASSERT_EQ(toBigFx(cg_fx_divx((cg_i128)a, 1, fa, bs, bu, fb, fq, wl, sgn, r, ovf), wl, sgn), want) << "case " << n;
+        ASSERT_EQ(cg_ufx2d(a, fa), numformat::toDouble(toBigU(a), fa)) << "case " << n;
     }
 }
 
