@@ -61,8 +61,8 @@ Block& Model::addBlock(const std::string& name, const std::string& deliverable, 
     return b;
 }
 
-Block& Model::addSource(const std::string& name, const SourceSpec& spec) {
-    detail::BuiltinBlock bb = detail::makeSource(spec);
+Block& Model::addSource(const std::string& name, const SourceSpec& config) {
+    detail::BuiltinBlock bb = detail::makeSource(config);
     Block& b = newBlock(name);
     b.callbacks_ = bb.callbacks;
     b.builtinState_ = bb.state;
@@ -70,8 +70,8 @@ Block& Model::addSource(const std::string& name, const SourceSpec& spec) {
     return b;
 }
 
-Block& Model::addSink(const std::string& name, const SinkSpec& spec) {
-    detail::BuiltinBlock bb = detail::makeSink(spec);
+Block& Model::addSink(const std::string& name, const SinkSpec& config) {
+    detail::BuiltinBlock bb = detail::makeSink(config);
     Block& b = newBlock(name);
     b.callbacks_ = bb.callbacks;
     b.builtinState_ = bb.state;

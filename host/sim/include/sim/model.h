@@ -2,7 +2,7 @@
 // host's callback sequence from registration to termination.
 //
 //   sim::Model m;                                   // settings(): solver mode, sim mode, override ...
-//   m.addSource("src", spec);                       // sim::SourceSpec: values, type, rate, frame
+//   m.addSource("src", config);                     // sim::SourceSpec: values, type, rate, frame
 //   m.addBlock("dec", "blkconvdecoder", sim::literalParams({"1", "2", ...}));
 //   m.addSink("out");
 //   m.connect("src", 0, "dec", 0);
@@ -118,8 +118,8 @@ public:
 
     // Building. Names must be unique; deliverables load from the plug-in path.
     Block& addBlock(const std::string& name, const std::string& deliverable, std::vector<ArrayPtr> params);
-    Block& addSource(const std::string& name, const SourceSpec& spec);
-    Block& addSink(const std::string& name, const SinkSpec& spec = {});
+    Block& addSource(const std::string& name, const SourceSpec& config);
+    Block& addSink(const std::string& name, const SinkSpec& config = {});
     void connect(const std::string& from, int outPort, const std::string& to, int inPort);
     Block& block(const std::string& name);
     bool hasBlock(const std::string& name) const;
