@@ -1,3 +1,4 @@
+#include "expr_handle.h"
 #include <codegen/facade.h>
 #include <codegen/cg_runtime.h>
 
@@ -10,6 +11,8 @@
 
 namespace CG {
 
+using detail::need;
+
 namespace {
 
 Modes modesOf(const ExprH& a, const ExprH& b)
@@ -20,11 +23,6 @@ Modes modesOf(const ExprH& a, const ExprH& b)
 }
 Builder* builderOf(const ExprH& a, const ExprH& b) { return a.builder() ? a.builder() : b.builder(); }
 
-const ExprP& need(const ExprH& h)
-{
-    if (!h.expr()) throw GenError("empty expression handle");
-    return h.expr();
-}
 
 ExprH bin(Op op, const ExprH& a, const ExprH& b)
 {

@@ -1,5 +1,6 @@
 // Outlined library functions: declared once per generated model, keyed by
 // name; a second declaration must build the identical function.
+#include "expr_handle.h"
 #include <codegen/sigemit.h>
 
 namespace SIGEMIT {
@@ -7,13 +8,7 @@ namespace SIGEMIT {
 namespace rules = CG::rules;
 using CG::ExprP;
 
-namespace {
-const ExprP& need(const CG::CoreConstructionFacade::ExprH& h)
-{
-    if (!h.expr()) throw CG::GenError("empty expression handle");
-    return h.expr();
-}
-}  // namespace
+using CG::detail::need;
 
 LibGenerator::LibGenerator(ConstructionFacade& owner) : ConstructionFacade(owner.builder()) {}
 

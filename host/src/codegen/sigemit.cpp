@@ -1,4 +1,5 @@
 // The statement facade and the generator base CoreCtx.
+#include "expr_handle.h"
 #include <codegen/sigemit.h>
 
 namespace SIGEMIT {
@@ -6,13 +7,7 @@ namespace SIGEMIT {
 namespace rules = CG::rules;
 using CG::ExprP;
 
-namespace {
-const ExprP& need(const CG::CoreConstructionFacade::ExprH& h)
-{
-    if (!h.expr()) throw CG::GenError("empty expression handle");
-    return h.expr();
-}
-}  // namespace
+using CG::detail::need;
 
 // ---- ConstructionFacade ----
 
