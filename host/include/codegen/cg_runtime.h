@@ -331,7 +331,7 @@ CG_INLINE cg_i128 cg_d2fx(double x, int32_t fl, int32_t wl, int32_t sgn)
     if (t >= 0x1p127) return (cg_i128)(cg_u128)t; /* unsigned 128 bits: the bit pattern */
     return (cg_i128)t;
 }
-CG_INLINE int32_t cg_d2s32(double x) { return (int32_t)cg_d2fx(x, 0, 32, 1); }
+CG_INLINE int32_t cg_d2s32(double x) { return nfSaturatingToInt32(x); }
 CG_INLINE uint32_t cg_d2u32(double x) { return (uint32_t)cg_d2fx(x, 0, 32, 0); }
 CG_INLINE int16_t cg_d2s16(double x) { return (int16_t)cg_d2fx(x, 0, 16, 1); }
 CG_INLINE uint16_t cg_d2u16(double x) { return (uint16_t)cg_d2fx(x, 0, 16, 0); }
