@@ -27,9 +27,11 @@ void run(const std::vector<Case>& cases, int simMode = 0) {
         SCOPED_TRACE(c.what);
         PskBlock b(c.params);
         b.settings().simMode = simMode;
-        ASSERT_EQ(b.initializeSizes(), "");
+        b.initializeSizes();  // runs mdlCheckParameters first, as the host's sizing does
+        EXPECT_EQ(b.errors(), c.expected);
+        b.clearMessages();
         b.checkParameters();
-        EXPECT_EQ(b.errorIds(), c.expected);
+        EXPECT_EQ(b.errors(), c.expected);
     }
 }
 
@@ -100,7 +102,7 @@ TEST(PskSinCosWordLength, CheckedOnlyInMode2) {
         SCOPED_TRACE(std::string("mode ") + c.mode + ", word length " + c.wordLength);
         PskBlock b(PskParams().set(9, c.mode).set(10, c.wordLength));
         checkSinCosWordLength(b.block());
-        EXPECT_EQ(b.errorIds().empty(), c.ok);
+        EXPECT_EQ(b.errors().empty(), c.ok);
     }
 }
 

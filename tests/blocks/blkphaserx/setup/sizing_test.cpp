@@ -86,20 +86,21 @@ TEST(PskSizing, OutputTypeFromTheDialog) {
     }
 }
 
+// Sizing without the parameter check (empty popups fail it).
 TEST(PskSizing, EmptyParametersInSimulationMode1) {
     // M = 2 is assumed for the output type: one bit fits int8.
     PskBlock integers(PskParams().set(0, "[]").set(5, "5"));
     integers.settings().simMode = 1;
-    EXPECT_EQ(integers.initializeSizes(), "");
+    EXPECT_EQ(integers.call("mdlInitializeSizes"), "");
     EXPECT_EQ(integers.output(0).dataType, 2);
     // No variance port while the decision type or the source is empty.
     PskBlock bits(PskParams().set(1, "1").set(6, "[]").set(7, "2"));
     bits.settings().simMode = 1;
-    EXPECT_EQ(bits.initializeSizes(), "");
+    EXPECT_EQ(bits.call("mdlInitializeSizes"), "");
     EXPECT_EQ(bits.record().inputs.size(), 1u);
     PskBlock source(PskParams().set(1, "1").set(6, "2").set(7, "[]"));
     source.settings().simMode = 1;
-    EXPECT_EQ(source.initializeSizes(), "");
+    EXPECT_EQ(source.call("mdlInitializeSizes"), "");
     EXPECT_EQ(source.record().inputs.size(), 1u);
 }
 
@@ -109,7 +110,7 @@ TEST(PskSizing, SharedCallbacksAreExported) {
     EXPECT_NE(b.callbacks().setInputPortFrameData, nullptr);
     EXPECT_NE(b.callbacks().zabFunction, nullptr);
     ASSERT_EQ(b.initializeSizes(), "");
-    b.call("mdlInitializeSampleTimes", b.callbacks().initializeSampleTimes);
+    b.call("mdlInitializeSampleTimes");
     ASSERT_FALSE(b.record().rates.empty());
     EXPECT_EQ(b.record().rates[0].period, -1.0);
     EXPECT_EQ(b.record().rates[0].offset, 0.0);

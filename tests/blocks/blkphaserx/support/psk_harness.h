@@ -1,7 +1,6 @@
-// Drives the M-PSK demodulator as the host would. PskBlock calls the exported
-// callbacks one by one on a block record of its own, so a test can propose
-// any attribute in any order; buildPskModel puts the block between a complex
-// source and a sink in the simulator.
+// Drives the M-PSK demodulator: PskBlock calls its exported callbacks one by
+// one; buildPskModel puts it between a complex source and a sink in the
+// simulator.
 #pragma once
 
 #include <array>
@@ -9,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "callbackbridge/block_record.h"
+#include "callback_harness.h"
 #include "sim/model.h"
-#include "sim/plugin.h"
 
 // Dialog parameters as host-array literals, by index. The defaults: 8-PSK,
 // integer output, Gray mapping, phase offset pi/8, output type left to
@@ -37,50 +35,12 @@ struct PskParams {
     }
 };
 
-class PskBlock {
+// The demodulator under the shared per-callback harness (mdlInitializeSizes
+// runs mdlCheckParameters first, as the host's sizing does).
+class PskBlock : public cbtest::CallbackHarness {
 public:
-    explicit PskBlock(const PskParams& params = {});
-    ~PskBlock();
-    PskBlock(const PskBlock&) = delete;
-    PskBlock& operator=(const PskBlock&) = delete;
-
-    SysObjAdaptorSFun* block() { return &record_; }
-    SysObjAdaptorSFun& record() { return record_; }
-    sysobj::host::ModelSettings& settings() { return settings_; }
-    const sim::Callbacks& callbacks() const { return plugin_->callbacks(); }
-
-    // mdlInitializeSizes; the first error's id or "".
-    std::string initializeSizes();
-    // mdlInitializeSizes then mdlCheckParameters.
-    std::string registerAndCheck();
-    std::string checkParameters();
-    void beginPropagation() { record_.phase = sysobj::host::Phase::propagation; }
-
-    // Each calls one callback and gives the first error's id, or "".
-    std::string proposeInputDims(int port, std::vector<int> dims);
-    std::string proposeOutputDims(int port, std::vector<int> dims);
-    std::string setDefaultDims();
-    std::string proposeFrame(int port, int frame);
-    std::string proposeDimsMode(int port, int mode);
-    std::string proposeInputType(int port, int type);
-    std::string proposeOutputType(int port, int type);
-    std::string setDefaultTypes();
-    // Any block callback by its export name ("mdlSetWorkWidths", "mdlStart").
-    std::string call(const char* name, sysobj::BlockFcn fn);
-
-    const sysobj::host::PortRecord& input(int port) const { return record_.inputs.at(static_cast<std::size_t>(port)); }
-    const sysobj::host::PortRecord& output(int port) const {
-        return record_.outputs.at(static_cast<std::size_t>(port));
-    }
-    std::string firstErrorId() const;
-    std::vector<std::string> errorIds() const;
-    std::vector<std::string> firstErrorArgs() const;
-
-private:
-    std::shared_ptr<sim::Plugin> plugin_;
-    SysObjAdaptorSFun record_;
-    sysobj::host::ModelSettings settings_;
-    std::vector<yxArray_tag*> params_;
+    explicit PskBlock(const PskParams& params = {})
+        : CallbackHarness("blkphaserx", std::vector<std::string>(params.p.begin(), params.p.end())) {}
 };
 
 // A complex source of frameSize samples per step (a column, frame-based; 1-D
