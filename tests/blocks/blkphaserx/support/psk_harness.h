@@ -58,3 +58,20 @@ std::unique_ptr<sim::Model> buildPskModel(const PskParams& params, const PskSour
 
 // Runs model.initialize() and gives the error id ("" on success).
 std::string initializeError(sim::Model& model);
+
+// One step of a model around the demodulator: the error id of the
+// initialization ("" on success), the demodulator's output values and type.
+struct PskFrame {
+    std::string error;
+    std::vector<double> out;
+    int outputType = -1;
+};
+PskFrame runOneFrame(const PskParams& params, const PskSource& source);
+
+// The same frame through the per-callback harness alone (no source or
+// sink): a fixed-size column of the source's samples and type, the output
+// type left to the dialog or to the input. Much cheaper than a model.
+PskFrame runFrameDirect(const PskParams& params, const PskSource& source);
+
+// A literal that reads back as exactly x.
+std::string exactLiteral(double x);
