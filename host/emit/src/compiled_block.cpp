@@ -59,6 +59,17 @@ void StorageCopy::copyInputsFrom(const BlockStorage& src)
         std::memcpy(view_.params[i].data, src.params[i].data, std::min(view_.params[i].bytes, src.params[i].bytes));
 }
 
+void StorageCopy::copyStateFrom(const BlockStorage& src)
+{
+    for (auto [to, from] : {std::pair{&view_.outputs, &src.outputs}, std::pair{&view_.dworks, &src.dworks}})
+        for (size_t i = 0; i < to->size() && i < from->size(); ++i)
+            std::memcpy((*to)[i].data, (*from)[i].data, std::min((*to)[i].bytes, (*from)[i].bytes));
+    for (size_t i = 0; i < view_.outputDims.size() && i < src.outputDims.size(); ++i)
+        if (view_.outputDims[i].data && src.outputDims[i].data)
+            std::memcpy(view_.outputDims[i].data, src.outputDims[i].data,
+                        static_cast<size_t>(std::min(view_.outputDims[i].count, src.outputDims[i].count)) * sizeof(int32_t));
+}
+
 std::string CompiledBlock::compilerCommand()
 {
     return "cc -std=gnu11 -O2 -ffp-contract=off -fno-fast-math -fwrapv -Wall -Wextra -Werror -shared -fPIC";

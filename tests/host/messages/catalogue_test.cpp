@@ -18,7 +18,7 @@ TEST(MessageCatalogue, HoldsEveryIdentifierOnceWithItsNamespaceCount) {
     }
     EXPECT_GE(perNamespace["comm:system"], 284);  // later identifiers are appended
     EXPECT_EQ(perNamespace["dspshared:system"], 55);
-    EXPECT_EQ(perNamespace["dsp:system"], 43);
+    EXPECT_GE(perNamespace["dsp:system"], 43);  // later identifiers are appended
     EXPECT_EQ(perNamespace["dspshared:systemmessagefragment"], 232);
     EXPECT_EQ(perNamespace["velshared:system"], 7);
     EXPECT_EQ(perNamespace["host:system"], 23);
