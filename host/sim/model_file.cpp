@@ -225,10 +225,6 @@ void addSource(Reader& r, Model& m, const std::string& name, const Json& config,
     }
 }
 
-}  // namespace
-
-namespace {
-
 void readVariables(Reader& r, const Json& doc) {
     const auto it = doc.find("variables");
     if (it == doc.end()) return;

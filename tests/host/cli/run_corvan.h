@@ -2,6 +2,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@ struct ProgramRun {
     int exitCode = -1;
     std::string out;
     std::string err;
+    long peakKiB = 0;  // the program's peak resident memory
 };
 
 inline std::string readAll(const std::string& path) {
@@ -45,7 +47,9 @@ inline ProgramRun corvan(const std::vector<std::string>& args, const std::string
         _exit(127);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    r.peakKiB = usage.ru_maxrss;
     close(outFd);
     close(errFd);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
