@@ -40,6 +40,7 @@ struct Config {
     int frames = 6;
     bool productionHardware = false; // production-hardware device type 1
     int softBits = 3;
+    int stateMetricWordLength = 16;
 };
 
 // Received values for the decision type: antipodal code plus noise, quantised.
@@ -61,7 +62,7 @@ void runParityWith(const Config& c, const std::string& compilerCommand, bool che
     DecoderSetup setup(trellis, c.traceback);
     const int n = c.rate23 ? 3 : 2;
     if (c.rate23) setup.set(0, 2).set(1, 3);
-    setup.set(5, c.decision).set(6, c.softBits).set(8, c.mode).set(10, c.outputPopup);
+    setup.set(5, c.decision).set(6, c.softBits).set(8, c.mode).set(10, c.outputPopup).set(15, c.stateMetricWordLength);
     if (c.pattern) setup.set(12, 1).set(13, c.pattern);
     if (c.erasures) setup.set(14, 1);
     if (c.reset) setup.set(9, 1);
@@ -307,6 +308,41 @@ TEST(GeneratedCodeParity, FixedPointDecoder)
         hardware.productionHardware = true;
         runParity(hardware);
     }
+    sysobj::host::setProdHWFiller(nullptr);
+}
+
+// Soft widths whose path metrics outgrow 32767: the integer decoder raises
+// its ceiling (written to "maxVal" by both sides), and the fixed-point
+// decoder accepts widths its state metrics can hold.
+TEST(GeneratedCodeParity, WideSoftDecisions)
+{
+    for (int mode : {1, 2, 3}) {
+        for (int bits : {13, 14}) {
+            Config c = named("integer soft " + std::to_string(bits) + " bits mode " + std::to_string(mode));
+            c.decision = 3;
+            c.softBits = bits;
+            c.mode = mode;
+            runParity(c);
+        }
+    }
+    const int ufix15 = sysobj::host::registerFixptType(false, 15, 0);
+    for (int mode : {1, 3}) {
+        Config c = named("fixed point soft 15 bits, 24-bit metrics, mode " + std::to_string(mode));
+        c.decision = 3;
+        c.inputType = ufix15;
+        c.softBits = 15;
+        c.stateMetricWordLength = 24;
+        c.outputPopup = 2;
+        c.mode = mode;
+        runParity(c);
+    }
+    Config hardware = named("production hardware uint16 soft 16 bits, 31-bit metrics");
+    hardware.decision = 3;
+    hardware.inputType = 5;
+    hardware.softBits = 16;
+    hardware.stateMetricWordLength = 31;
+    hardware.productionHardware = true;
+    runParity(hardware);
     sysobj::host::setProdHWFiller(nullptr);
 }
 
