@@ -205,7 +205,7 @@ void reserveSink(void* state, std::int64_t steps) {
     SinkState& st = *static_cast<SinkState*>(state);
     if (!st.config.keep || steps <= 0) return;
     // Room for the hits the steps bring, up to a bound a long run grows past.
-    constexpr std::int64_t kMaxSamples = std::int64_t{1} << 24;
+    constexpr std::int64_t kMaxSamples = std::int64_t{1} << 20;
     const std::int64_t hits = std::min(steps / st.periodSteps + 1, kMaxSamples);
     const std::int64_t samples = std::min(hits * std::max(st.width, 1), kMaxSamples);
     SinkData& d = st.data;
