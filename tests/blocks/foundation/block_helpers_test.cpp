@@ -1,7 +1,9 @@
 // Work-vector, port, parameter and sample-time helpers on a block record.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "block_fixture.h"
@@ -131,6 +133,22 @@ TEST(TruncateDialogValue, TowardZeroAndSaturating) {
     EXPECT_EQ(truncateDialogValue(-2.9), -2);
     EXPECT_EQ(truncateDialogValue(1e12), 2147483647);
     EXPECT_EQ(truncateDialogValue(-1e12), -2147483647 - 1);
+}
+
+TEST(TruncateDialogValueToInt64, TowardZeroSaturatingAndNaNZero) {
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(truncateDialogValueToInt64(1e12 + 0.5), 1000000000000);
+    EXPECT_EQ(truncateDialogValueToInt64(-2.9), -2);
+    EXPECT_EQ(truncateDialogValueToInt64(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_EQ(truncateDialogValueToInt64(inf), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(truncateDialogValueToInt64(-inf), std::numeric_limits<std::int64_t>::min());
+    EXPECT_EQ(truncateDialogValueToInt64(1e300), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(truncateDialogValueToInt64(-9223372036854775808.0), std::numeric_limits<std::int64_t>::min());
+    BlockFixture f;
+    f.setParam(0, "[]");
+    f.setParam(1, "[130.7 2]");
+    EXPECT_EQ(readInt64DialogParam(f.block(), 0), 0);
+    EXPECT_EQ(readInt64DialogParam(f.block(), 1), 130);
 }
 
 TEST(InheritedSampleTime, PeriodMinusOneOffsetOne) {

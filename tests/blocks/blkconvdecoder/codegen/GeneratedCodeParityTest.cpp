@@ -3,6 +3,7 @@
 // every step, across the modes, decision types, puncturing, erasures, resets,
 // variable-size frames and data types.
 #include <emit/block_capture.h>
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -53,9 +54,9 @@ std::vector<double> noisyReceived(std::mt19937& rng, size_t count, int decision,
     return rx;
 }
 
-void runParity(const Config& c)
+void runParityWith(const Config& c, const std::string& compilerCommand, bool checkPortable)
 {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.name + " (" + compilerCommand + ")");
     const TrellisLiterals trellis =
         c.rate23 ? trellisFromHost("[5 4]", "[23 35 0; 0 5 13]") : trellisFromHost("3", "[7 5]");
     DecoderSetup setup(trellis, c.traceback);
@@ -93,13 +94,23 @@ void runParity(const Config& c)
         });
         model->settings().prodHWDeviceType = 1;
     }
-    emit::SimParity parity(*model, "dec");
+    emit::SimParity parity(*model, "dec", compilerCommand);
     EXPECT_NE(parity.source().find(kDecoderPath), std::string::npos);
     EXPECT_NE(parity.source().find("ACS_"), std::string::npos);
+    if (checkPortable) EXPECT_EQ(emit::portabilityErrors(parity.source()), "");
     const emit::Difference init = parity.checkInitialization();
     EXPECT_FALSE(init.found) << init.describe();
     const emit::Difference d = parity.run(frames);
     EXPECT_FALSE(d.found) << d.describe() << "\n" << (d.found ? parity.source() : "");
+}
+
+// Each configuration: built with the system compiler at -O2 (and checked to
+// compile cleanly as strict C99 with GCC and clang and for a 32-bit target),
+// then again with clang at -O0.
+void runParity(const Config& c)
+{
+    runParityWith(c, emit::CompiledBlock::compilerCommand(), true);
+    runParityWith(c, emit::CompiledBlock::clangO0Command(), false);
 }
 
 Config named(std::string name) { Config c; c.name = std::move(name); return c; }

@@ -16,6 +16,11 @@ std::int32_t truncateDialogValue(double value);
 // Element 0 of dialog parameter `index`, truncated toward zero (0 when empty).
 std::int32_t readIntDialogParam(SysObjAdaptorSFun* block, int index);
 
+// The 64-bit twins, for word lengths: NaN gives 0, values beyond the int64
+// range saturate.
+std::int64_t truncateDialogValueToInt64(double value);
+std::int64_t readInt64DialogParam(SysObjAdaptorSFun* block, int index);
+
 // Sum of the parameter's elements, each truncated toward zero; 0 when empty.
 int sumParamValues(SysObjAdaptorSFun* block, VELSimCommon::dspParam& param);
 

@@ -1,0 +1,97 @@
+// What the filter block's dialog says, read live from the host on every
+// call (nothing is cached): readers and predicates, the port geometry the
+// filters size their loops with, the fixed-point length getters, the state
+// and multiplicand data types, and the dialog-derived checks. The start-up,
+// the floating-point and fixed-point filter objects and the code generators
+// read the dialog only through this header.
+#pragma once
+
+#include <cstdint>
+
+#include "callbackbridge/types.h"
+#include "diffeq/param_indices.h"
+#include "filter/logging.h"  // canUseFloatFastPath
+
+namespace VELSimCommon {
+class dspParam;
+}
+
+// ---- Readers ------------------------------------------------------------------
+// Popups and modes: element 0 truncated toward zero (0 when empty, NaN 0,
+// saturated to the int32 range).
+int readFilterMode(SysObjAdaptorSFun* block, int index);
+// Word lengths: element 0 truncated toward zero into int64 (same rules).
+std::int64_t readFilterInt64(SysObjAdaptorSFun* block, int index);
+// A word length: readFilterInt64 kept within 0..INT_MAX.
+int readFilterWordLength(SysObjAdaptorSFun* block, int index);
+// Element 0 as a double (0.0 when empty).
+double readFilterDouble(SysObjAdaptorSFun* block, int index);
+
+int readIntParam13(SysObjAdaptorSFun* block);
+std::int64_t readInt64Param15(SysObjAdaptorSFun* block);
+int readIntParam16(SysObjAdaptorSFun* block);
+int readIntParam17(SysObjAdaptorSFun* block);
+
+// {2, 6, 3, 1, 5, 4, 0}[parameter 49 - 1]; a popup outside 1..7 gives the
+// floor rounding code 3.
+int getRoundingMode(SysObjAdaptorSFun* block);
+// Parameter 50 - 1, kept within 0..1.
+int getOverflowMode(SysObjAdaptorSFun* block);
+// Input 0's signed status, stored through out and returned.
+int getInputSignedness(SysObjAdaptorSFun* block, int* out);
+
+// ---- Predicates ---------------------------------------------------------------
+bool coeffsFromDialog(SysObjAdaptorSFun* block);          // parameter 0 is 1 or 3
+bool isFilterObjectMode(SysObjAdaptorSFun* block);        // parameter 0 is 3
+bool isFirstDenCoeffOne(SysObjAdaptorSFun* block);        // parameter 4 == 1.0
+bool coeffsConstantPerFrame(SysObjAdaptorSFun* block);    // dialog, or ports with parameter 3 == 0.0
+bool isPortFrameBased(SysObjAdaptorSFun* block, int port);
+bool isDF1Structure(SysObjAdaptorSFun* block);            // structure 2 or 3
+bool hasDenominatorCoefficients(SysObjAdaptorSFun* block);  // IIR, or all-pole other than lattice
+
+// ---- Port geometry --------------------------------------------------------------
+// Frame-based input 0: its columns are channels (a 1-D input has one column)
+// and its rows the frame length; otherwise every element is a channel and
+// the frame length is 1. Open dimensions give 0.
+int getNumChannels(SysObjAdaptorSFun* block);
+int getFrameLength(SysObjAdaptorSFun* block);
+
+// ---- Fixed-point lengths (no format: word length 0, fraction length 0) ----------
+void getProductOutputWordFracLengths(SysObjAdaptorSFun* block, int* wordLength, int* fracLength);
+void getProductOutputNumDenFracLengths(SysObjAdaptorSFun* block, int* wordLength, int* numFracLength,
+                                       int* denFracLength);
+void getAccumulatorWordFracLengths(SysObjAdaptorSFun* block, int* wordLength, int* fracLength);
+void getAccumulatorNumDenFracLengths(SysObjAdaptorSFun* block, int* wordLength, int* numFracLength,
+                                     int* denFracLength);
+void getSectionIOWordFracLengths(SysObjAdaptorSFun* block, int* inWordLength, int* inFracLength, int* outWordLength,
+                                 int* outFracLength);
+void getTapSumWordFracLengths(SysObjAdaptorSFun* block, int* wordLength, int* fracLength);
+void getCoefficientWordFracLengths(SysObjAdaptorSFun* block, int* wordLength, int* fracLength, double maxAbsValue,
+                                   bool isSigned);
+
+// ---- Data types of states and multiplicand -------------------------------------
+// Input 0's type for a floating input; by the state mode (parameter 43)
+// otherwise, with dsp::system::invalidModeMemFixpt and input 0's type for a
+// mode outside 0, 2, 4.
+int getStateDataTypeId(SysObjAdaptorSFun* block);
+void getNumDenStateDataTypeIds(SysObjAdaptorSFun* block, int* numerator, int* denominator);
+// Input 0's type for a floating input; by parameter 28 otherwise, with
+// dsp::system::invalidModeMultcanFixpt and 0 for a mode outside 1..3.
+int getMultiplicandDataTypeId(SysObjAdaptorSFun* block);
+
+// ---- Dialog-derived checks --------------------------------------------------------
+// Off the floating-point fast path the first denominator coefficient must be
+// exactly 1 (1 + 0i): dsp::system::a0MustEqualOne otherwise.
+void checkA0IsOne(SysObjAdaptorSFun* block, const VELSimCommon::dspParam& denominator);
+// Splits the section matrix (parameter 8) into the numerators b0 b1 b2 and
+// the denominators a1 a2 of every section, as doubles (interleaved complex
+// when the matrix is complex), allocated with bnMalloc. On any failure an
+// error is pending, nothing stays allocated and both pointers are null;
+// otherwise the caller frees both with bnFree.
+void splitSosCoefficients(SysObjAdaptorSFun* block, double** numerator, double** denominator);
+// The coefficient input ports (parameter 0 is 2): complexity, shape and
+// per-sample set counts.
+void checkCoefficientPorts(SysObjAdaptorSFun* block);
+// The body of mdlCheckParameters: the ordered checks, stopping at the first
+// failure with its message pending.
+void checkFilterParameters(SysObjAdaptorSFun* block);

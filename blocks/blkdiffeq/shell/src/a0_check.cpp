@@ -1,0 +1,16 @@
+// The first denominator coefficient off the floating-point fast path.
+#include "diffeq/filter_params.h"
+#include "messages/messages.h"
+#include "velshared/errors.h"
+#include "velshared/params.h"
+
+void checkA0IsOne(SysObjAdaptorSFun* block, const VELSimCommon::dspParam& denominator) {
+    if (canUseFloatFastPath(block, 0)) {
+        return;
+    }
+    const bool realOne = denominator.getRealValueAsDouble(0) == 1.0;
+    const bool imagZero = !denominator.isComplex() || denominator.getImagValueAsDouble(0) == 0.0;
+    if (!realOne || !imagZero) {
+        VELSimCommon::dspError(block, dsp::system::a0MustEqualOne());
+    }
+}

@@ -1,0 +1,195 @@
+#include "setting_checks.h"
+
+#include <cmath>
+#include <string>
+
+#include "callbackbridge/bs.h"
+#include "diffeq/filter_params.h"
+#include "libyx/yx.h"
+#include "messages/messages.h"
+#include "velshared/errors.h"
+#include "velshared/params.h"
+
+namespace diffeq {
+
+namespace {
+
+namespace fragment = dspshared::systemmessagefragment;
+using Fragment = const resource_core::BaseMsgID& (*)();
+using Raise = void (*)(SysObjAdaptorSFun*);
+
+template <class F>
+const resource_core::BaseMsgID& fragmentOf() {
+    static const F f;
+    return f;
+}
+
+template <class M>
+void raise(SysObjAdaptorSFun* block) {
+    VELSimCommon::dspError(block, M());
+}
+
+// ---- The five data-type settings: mode m, word length m + 1, fraction m + 2.
+
+struct DataTypeSetting {
+    int mode;
+    const char* label;
+};
+
+bool checkDataTypeSetting(SysObjAdaptorSFun* block, const LengthCheckers& checkers, const DataTypeSetting& s) {
+    if (!VELSimCommon::dspIsPopupParamValid(block, s.mode, -2, 5)) {
+        return false;
+    }
+    const double v = readFilterDouble(block, s.mode);
+    if (!(v >= 0.0 && v <= 1.0)) {
+        return true;
+    }
+    if (!wordLengthPasses(block, checkers, s.mode + 1, fragment::mapBlkWordLength())) {
+        VELSimCommon::dspError(block, dspshared::system::sgnFixptWdLenWrong1(std::string(s.label)));
+        return false;
+    }
+    if (v == 0.0 && !fracLengthPasses(block, checkers, s.mode + 2, fragment::mapBlkFractionLength())) {
+        VELSimCommon::dspError(block, dspshared::system::fixptFracLenNotInt1(std::string(s.label)));
+        return false;
+    }
+    return true;
+}
+
+// ---- The integer modes 1..3: mode 1 needs nothing, 2 and 3 their lengths.
+
+struct LengthItem {
+    int index;
+    Fragment fragment;
+    Raise failure;
+    bool filterObjectInputOnly;  // checked only when parameter 0 is 3 and 14 is 2
+};
+
+struct ModeSetting {
+    int mode;
+    Raise modeFailure;
+    LengthItem words[3];
+    int numWords;
+    LengthItem fractions[2];
+    int numFractions;
+};
+
+// Exactly one finite real double element, integer-valued, within [1, 3].
+bool isValidIntegerMode(SysObjAdaptorSFun* block, int index) {
+    const yxArray_tag* a = sysobj::bsGetSFcnParam(block, index);
+    if (a == nullptr || yxGetNumberOfElements(a) != 1 || yxIsComplex(a) || yxIsSparse(a) || !yxIsDouble(a)) {
+        return false;
+    }
+    const double v = yxGetScalar(a);
+    return std::isfinite(v) && v == std::floor(v) && v >= 1.0 && v <= 3.0;
+}
+
+bool filterObjectInputFixed(SysObjAdaptorSFun* block) {
+    return isFilterObjectMode(block) && readFilterMode(block, kParamDfiltInputMode) == 2;
+}
+
+bool checkModeSetting(SysObjAdaptorSFun* block, const LengthCheckers& checkers, const ModeSetting& s) {
+    if (!isValidIntegerMode(block, s.mode)) {
+        s.modeFailure(block);
+        return false;
+    }
+    if (readFilterDouble(block, s.mode) == 1.0) {
+        return true;
+    }
+    const bool objectInput = filterObjectInputFixed(block);
+    for (int i = 0; i < s.numWords; ++i) {
+        const LengthItem& w = s.words[i];
+        if ((!w.filterObjectInputOnly || objectInput) && !wordLengthPasses(block, checkers, w.index, w.fragment())) {
+            w.failure(block);
+            return false;
+        }
+    }
+    for (int i = 0; i < s.numFractions; ++i) {
+        const LengthItem& f = s.fractions[i];
+        if (!fracLengthPasses(block, checkers, f.index, f.fragment())) {
+            f.failure(block);
+            return false;
+        }
+    }
+    return true;
+}
+
+const ModeSetting kTapSum{
+    kParamTapSumMode,
+    raise<dsp::system::invalidTapSumMode>,
+    {{20, fragmentOf<fragment::mapBlkTapSumWordLength>, raise<dsp::system::tapSumWordLenWrong>, false}},
+    1,
+    {{21, fragmentOf<fragment::mapBlkTapSumFracLength>, raise<dsp::system::tapSumFracLenNotInt>, false}},
+    1};
+
+const ModeSetting kMultiplicand{
+    kParamMultiplicandMode,
+    raise<dsp::system::invalidTapSumMode>,
+    {{29, fragmentOf<fragment::mapBlkMultiplicandWordLength>, raise<dsp::system::multWordLenOutRange>, false}},
+    1,
+    {{30, fragmentOf<fragment::mapBlkMultiplicandFracLength>, raise<dsp::system::tapSumFracLenNotInt>, false}},
+    1};
+
+const ModeSetting kSectionIO{
+    kParamSectionIOMode,
+    raise<dsp::system::sectIoModeArgInvalid>,
+    {{23, fragmentOf<fragment::mapBlkStageIoWordLength>, raise<dsp::system::secIOWordLenWrongVal>, false},
+     {24, fragmentOf<fragment::mapBlkStageInputWordLength>, raise<dsp::system::secInWordLenWrongVal>, true},
+     {26, fragmentOf<fragment::mapBlkStageOutputWordLength>, raise<dsp::system::sectOutWordLenOutRange>, true}},
+    3,
+    {{25, fragmentOf<fragment::mapBlkStageInputFracLength>, raise<dsp::system::sectionInFracLenNotInt>, false},
+     {27, fragmentOf<fragment::mapBlkStageOutputFracLength>, raise<dsp::system::sectionOutFracLenNotInt>, false}},
+    2};
+
+}  // namespace
+
+LengthCheckers makeLengthCheckers() {
+    return {VELSimCommon::dspGetWordLengthChecker(VELSimCommon::ProductPrefix::dsp, 2, 128),
+            VELSimCommon::dspGetFracLengthChecker(VELSimCommon::ProductPrefix::dsp)};
+}
+
+bool wordLengthPasses(SysObjAdaptorSFun* block, const LengthCheckers& checkers, int index,
+                      const resource_core::BaseMsgID& fragment) {
+    return checkers.word.check(block, index, fragment, VELSimCommon::PARAM_ERROR_SILENT, 0);
+}
+
+bool fracLengthPasses(SysObjAdaptorSFun* block, const LengthCheckers& checkers, int index,
+                      const resource_core::BaseMsgID& fragment) {
+    if (!checkers.fraction.check(block, index, fragment, VELSimCommon::PARAM_ERROR_SILENT, 0)) {
+        return false;
+    }
+    return std::fabs(readFilterDouble(block, index)) <= kMaxDialogFracLength;
+}
+
+bool checkCoefficientSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
+    return checkDataTypeSetting(block, checkers, {kParamCoeffMode, "first coefficient"});
+}
+
+bool checkProductOutputSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
+    return checkDataTypeSetting(block, checkers, {kParamProdOutMode, "product output"});
+}
+
+bool checkAccumulatorSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
+    return checkDataTypeSetting(block, checkers, {kParamAccumMode, "accumulator"});
+}
+
+bool checkStateSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
+    return checkDataTypeSetting(block, checkers, {kParamStateMode, "state"});
+}
+
+bool checkOutputSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
+    return checkDataTypeSetting(block, checkers, {kParamOutputMode, "output"});
+}
+
+bool checkTapSumSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
+    return checkModeSetting(block, checkers, kTapSum);
+}
+
+bool checkMultiplicandSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
+    return checkModeSetting(block, checkers, kMultiplicand);
+}
+
+bool checkSectionIOSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
+    return checkModeSetting(block, checkers, kSectionIO);
+}
+
+}  // namespace diffeq

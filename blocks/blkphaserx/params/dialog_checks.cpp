@@ -1,0 +1,107 @@
+// The block's own dialog checks: popups, the sine/cosine word length and the
+// user mapping vector.
+#include <cmath>
+#include <vector>
+
+#include "callbackbridge/bs.h"
+#include "foundation/param_helpers.h"
+#include "libyx/yx.h"
+#include "messages/comm_system.h"
+#include "messages/dspshared_systemmessagefragment.h"
+#include "params/psk_params.h"
+#include "velshared/checkers.h"
+#include "velshared/errors.h"
+#include "velshared/params.h"
+
+using VELSimCommon::dspIsPopupParamValid;
+namespace frag = dspshared::systemmessagefragment;
+
+namespace {
+
+bool errorPending(SysObjAdaptorSFun* block) {
+    return sysobj::bsGetErrorStatus(block) != nullptr;
+}
+
+// The first M labels truncated are each of 0 .. M - 1 once.
+bool isPermutation(const VELSimCommon::dspParam& labels, int M) {
+    std::vector<bool> seen(static_cast<std::size_t>(M), false);
+    for (int i = 0; i < M; ++i) {
+        const int label = truncateDialogValue(labels.getRealValueAsDouble(i));
+        if (label < 0 || label >= M || seen[static_cast<std::size_t>(label)]) {
+            return false;
+        }
+        seen[static_cast<std::size_t>(label)] = true;
+    }
+    return true;
+}
+
+bool anyNegative(const VELSimCommon::dspParam& labels, int M) {
+    for (int i = 0; i < M; ++i) {
+        if (truncateDialogValue(labels.getRealValueAsDouble(i)) < 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void checkPskDemodPopups(SysObjAdaptorSFun* block) {
+    if (!dspIsPopupParamValid(block, kParamOutputForm, 1, 2)) {
+        return;
+    }
+    dspIsPopupParamValid(block, kParamOutputDataType, 1, isBitOutput(block) ? 11 : 10);
+    if (!dspIsPopupParamValid(block, kParamMapping, 1, 3) || !dspIsPopupParamValid(block, kParamDecisionType, 1, 3) ||
+        !dspIsPopupParamValid(block, kParamVarianceSource, 1, 2)) {
+        return;
+    }
+    dspIsPopupParamValid(block, kParamSinCosDtMode, 1, 2);
+}
+
+void checkSinCosWordLength(SysObjAdaptorSFun* block) {
+    if (getSinCosDtModeParam(block) != 2) {
+        return;
+    }
+    VELSimCommon::dspParamCheckerID checker(VELSimCommon::ProductPrefix::comm);
+    checker.setDimsRule(1);
+    checker.setComplexityRule(1);
+    checker.setValueRule(1);
+    checker.setRelation(9);
+    checker.setBounds(2, 128);
+    checker.bound = 0;  // only the integer form of the single bound is marked set
+    checker.boundIsSet = true;
+    checker.check(block, kParamSinCosWordLength, frag::mapBlkFixedpointDerotateFactorWordLength(), 0, 0);
+}
+
+void checkUserMapping(SysObjAdaptorSFun* block) {
+    if (!isUserMapping(block)) {
+        return;
+    }
+    if (sysobj::bsGetSimMode(block) == 1 && yxIsEmpty(sysobj::bsGetSFcnParam(block, kParamUserMapping))) {
+        return;
+    }
+    const int M = getMParam(block);
+    const VELSimCommon::dspParam labels(block, VELSimCommon::ProductPrefix::comm, kParamUserMapping,
+                                        frag::mapBlkMappingValues());
+    if (errorPending(block)) {
+        return;
+    }
+    if (labels.getNumberOfElements() < M) {
+        VELSimCommon::dspError(block, comm::system::userMapVecTooShort());
+        return;
+    }
+    if (labels.isComplex() || !labels.isFiniteValued()) {
+        VELSimCommon::dspError(block, comm::system::userMapVecNotRealFinite());
+        return;
+    }
+    if (isSoftDecisionOutput(block)) {
+        if (!isPermutation(labels, M)) {
+            VELSimCommon::dspError(block, comm::system::userMapNotPermWhenSoft());
+        }
+        return;
+    }
+    if (isBitOutput(block) && anyNegative(labels, M)) {
+        VELSimCommon::dspError(block, comm::system::userMapNegWithBitOut());
+    }
+}
+

@@ -1,0 +1,21 @@
+#include "runtime/MPSKDemodFltPtClass.h"
+
+#include "callbackbridge/bs.h"
+#include "modulation/noise_var_runner.h"
+
+void MPSKDemodFltPtClass::outputs() {
+    record.step(&record);
+}
+
+void MPSKDemodFltPtClass::setWidth(int width) {
+    record.width = width;
+}
+
+void runPskOutputs(MPSKDemodBaseClass* cache) {
+    runOutputsCatchingNoiseVarError(cache);
+}
+
+void runOutputsVarSize(MPSKDemodBaseClass* cache) {
+    cache->setWidth(sysobj::bsGetCurrentInputPortWidth(cache->block, 0));
+    runOutputsCatchingNoiseVarError(cache);
+}

@@ -1,0 +1,26 @@
+// The check of the modulation order M shared by every modulation block.
+#pragma once
+
+#include "callbackbridge/types.h"
+#include "velshared/checkers.h"
+
+// The largest M any modulation block accepts: every reader truncates M to a
+// 32-bit integer and sizes tables from it.
+inline constexpr double kMaxMaryNumber = 1073741824.0;  // 2^30
+
+// Real integer scalar greater than 1.
+VELSimCommon::dspParamCheckerID initIntegerMChecker();
+// Real scalar, an integer power of two, at least 2.
+VELSimCommon::dspParamCheckerID initPowerOfTwoMChecker();
+
+// comm::system::bitOutMNotPow2 when output is set, else bitInMNotPow2.
+void raiseBitModeMNotPow2(SysObjAdaptorSFun* block, bool output);
+// comm::system::maryWrongTypeOrVal.
+void raiseMaryWrongTypeOrVal(SysObjAdaptorSFun* block);
+
+// Checks dialog parameter paramIndex as M (nothing in simulation mode 1 when
+// it is empty). Above 2^30: comm::system::maryTooLarge, nothing else. With
+// bitMode: a power of two >= 2, else raiseBitModeMNotPow2(bitOutput). Without:
+// an integer > 1 (maryWrongTypeOrVal), and with grayMapping also a power of
+// two (grayMNotPow2), both reported in that order.
+void checkMaryNumber(SysObjAdaptorSFun* block, int paramIndex, bool bitMode, bool grayMapping, bool bitOutput);

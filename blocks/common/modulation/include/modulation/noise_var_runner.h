@@ -1,0 +1,20 @@
+// The per-frame runner of the demodulators: a noise variance read from a
+// port that is not greater than 0 stops the frame with a block error.
+#pragma once
+
+#include "callbackbridge/types.h"
+#include "foundation/sfcn_cache.h"
+
+// Thrown by a kernel that reads a variance from a port not greater than 0.
+struct commInvalidVarFromPortRuntimeError {};
+
+// Calls cache->outputs(); a commInvalidVarFromPortRuntimeError it throws
+// becomes comm::system::noiseVarNotRealPosScl on block. Other exceptions
+// pass through.
+void runOutputsCatchingNoiseVarError(DSPSFcnCache* cache, SysObjAdaptorSFun* block);
+
+// The same for a cache that keeps its block record in a member `block`.
+template <class Cache>
+void runOutputsCatchingNoiseVarError(Cache* cache) {
+    runOutputsCatchingNoiseVarError(cache, cache->block);
+}

@@ -1,0 +1,50 @@
+// Data-type rules of the modulation blocks: floating outputs, integer and
+// bit outputs, the output-data-type popup of a demodulator and the default
+// port types.
+#pragma once
+
+#include "callbackbridge/types.h"
+
+// Output outPort is floating point and input inPort is not (the input is
+// tested only when the output is floating point).
+bool isFloatOutNonFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort);
+// comm::system::fltOutNonFltInNotSupport when isFloatOutNonFloatIn holds.
+void checkFloatOutRequiresFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort);
+
+// With honourOverride and an active data-type override, the override's type;
+// otherwise the target's unsigned integer of wordLength bits.
+int getIntOrOverrideDataTypeId(SysObjAdaptorSFun* block, int wordLength, bool honourOverride, bool allowSingle);
+
+// An open output becomes floatTypeId when the input is floating point, else
+// the target's unsigned integer of wordLength bits; a typed output is only
+// checked with checkFloatOutRequiresFloatIn.
+void setOutputTypeFromInput(SysObjAdaptorSFun* block, int inPort, int floatTypeId, int outPort, int wordLength);
+
+// A floating output sets input inPort to typeId; an unsigned unit-slope
+// zero-bias fixed-point output (unsigned integers included) needs at least
+// minWordLength bits (comm::system::outWordLenTooSmall); any other output
+// type raises comm::system::outDataTypeNotFloatUIntUFixpt.
+void checkDemodOutputDataType(SysObjAdaptorSFun* block, int outPort, int typeId, int inPort, int minWordLength);
+
+// When input inPort is still open: it, then (with secondInput) an open
+// secondInPort, then an open output outPort become double.
+void setDefaultPortTypesToDouble(SysObjAdaptorSFun* block, int inPort, int outPort, bool secondInput,
+                                 int secondInPort);
+
+// The built-in type that holds one output element: built-in ids (and -1)
+// themselves; fixed point by word length uint8, uint16 or uint32. Longer than
+// 32 bits: comm::system::outFixPtLenGT32NotSupport, and 7.
+int getOutputContainerTypeId(SysObjAdaptorSFun* block, int outPort);
+
+// The output-data-type popup of a demodulator: 1 open (-1); 2 the target's
+// unsigned integer of bits bits (under an override the override's type);
+// 3..11 double, single, int8, uint8, int16, uint16, int32, uint32, boolean.
+// With bits > 1, an integer type narrower than bits (unsigned) or bits + 1
+// (signed) raises comm::system::outWrdLenTooSmallForRange(bits, bits + 1).
+// The id is returned in every case.
+int getOutputDataTypeIdFromPopup(SysObjAdaptorSFun* block, int popup, int bits);
+
+// Fewest bits of one output element: 1 for bit output (parameter 1 is 1),
+// else bits per symbol of M (parameter 0; M = 2 when empty in simulation
+// mode 1).
+int getMinOutputWordLength(SysObjAdaptorSFun* block);

@@ -1,0 +1,29 @@
+// Checks of the dialog values the modulation blocks share: popups, power
+// normalisation, phase offset and noise variance.
+#pragma once
+
+#include "callbackbridge/types.h"
+#include "velshared/checkers.h"
+
+// Real scalar (dims 1, real, value rule 2).
+VELSimCommon::dspParamCheckerID initModRealScalarChecker();
+// ... greater than 0.0 (the bound set as real only).
+VELSimCommon::dspParamCheckerID initModPositiveRealScalarChecker();
+
+// Popup firstIndex over 1..2, then (when it holds) popup secondIndex over
+// 1..(useFirstCount ? firstCount : secondCount); each reports its failure.
+bool checkPopupParams(SysObjAdaptorSFun* block, int firstIndex, int secondIndex, bool useFirstCount, int firstCount,
+                      int secondCount);
+
+// A positive real scalar; an empty parameter passes in simulation mode 1.
+void checkMinimumDistance(SysObjAdaptorSFun* block, int paramIndex);
+void checkAveragePower(SysObjAdaptorSFun* block, int paramIndex);
+void checkPeakPower(SysObjAdaptorSFun* block, int paramIndex);
+// Type 1 minimum distance, 2 average power, 3 peak power; others nothing.
+void checkNormalizationParam(SysObjAdaptorSFun* block, int normalizationType, int minDistanceIndex,
+                             int averagePowerIndex, int peakPowerIndex);
+
+// A real scalar, never empty.
+void checkPhaseOffset(SysObjAdaptorSFun* block, int paramIndex);
+// A positive real scalar, never empty.
+void checkNoiseVariance(SysObjAdaptorSFun* block, int paramIndex);

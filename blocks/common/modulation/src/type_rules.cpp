@@ -1,0 +1,84 @@
+#include "modulation/type_rules.h"
+
+#include "callbackbridge/bs.h"
+#include "foundation/data_type_helpers.h"
+#include "messages/comm_system.h"
+#include "velshared/datatypes.h"
+#include "velshared/errors.h"
+#include "velshared/predicates.h"
+
+using namespace VELSimCommon;
+
+bool isFloatOutNonFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort) {
+    return isOutputFloat(block, outPort) && !isInputFloat(block, inPort);
+}
+
+void checkFloatOutRequiresFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort) {
+    if (isFloatOutNonFloatIn(block, inPort, outPort)) {
+        dspError(block, comm::system::fltOutNonFltInNotSupport());
+    }
+}
+
+int getIntOrOverrideDataTypeId(SysObjAdaptorSFun* block, int wordLength, bool honourOverride, bool allowSingle) {
+    if (honourOverride && getDTOverrideFlag(block) != DSP_DT_OVERRIDE_OFF) {
+        return getOverrideDataTypeId(block, allowSingle);
+    }
+    return getTargetUIntDataTypeId(block, static_cast<unsigned>(wordLength));
+}
+
+void setOutputTypeFromInput(SysObjAdaptorSFun* block, int inPort, int floatTypeId, int outPort, int wordLength) {
+    if (!isOutputDynamicallyTyped(block, outPort)) {
+        checkFloatOutRequiresFloatIn(block, inPort, outPort);
+        return;
+    }
+    const int type = isInputFloat(block, inPort) ? floatTypeId
+                                                 : getTargetUIntDataTypeId(block, static_cast<unsigned>(wordLength));
+    sysobj::bsSetOutputPortDataType(block, outPort, type);
+}
+
+void checkDemodOutputDataType(SysObjAdaptorSFun* block, int outPort, int typeId, int inPort, int minWordLength) {
+    if (isOutputFloat(block, outPort)) {
+        sysobj::bsSetInputPortDataType(block, inPort, typeId);
+        return;
+    }
+    if (isOutputPortUnsignedUnitSlopeZeroBiasFixpt(block, outPort)) {
+        if (static_cast<unsigned>(dspGetOutputPortWordLength(block, outPort)) <
+            static_cast<unsigned>(minWordLength)) {
+            dspError(block, comm::system::outWordLenTooSmall());
+        }
+        return;
+    }
+    dspError(block, comm::system::outDataTypeNotFloatUIntUFixpt());
+}
+
+void setDefaultPortTypesToDouble(SysObjAdaptorSFun* block, int inPort, int outPort, bool secondInput,
+                                 int secondInPort) {
+    if (!isInputDynamicallyTyped(block, inPort)) {
+        return;
+    }
+    sysobj::bsSetInputPortDataType(block, inPort, 0);
+    if (secondInput && isInputDynamicallyTyped(block, secondInPort)) {
+        sysobj::bsSetInputPortDataType(block, secondInPort, 0);
+    }
+    if (isOutputDynamicallyTyped(block, outPort)) {
+        sysobj::bsSetOutputPortDataType(block, outPort, 0);
+    }
+}
+
+int getOutputContainerTypeId(SysObjAdaptorSFun* block, int outPort) {
+    const int type = sysobj::bsGetOutputPortDataType(block, outPort);
+    if (type < 9) {
+        return type;
+    }
+    const int wordLength = dspGetDataTypeWordLength(block, type);
+    if (wordLength <= 8) {
+        return 3;
+    }
+    if (wordLength <= 16) {
+        return 5;
+    }
+    if (wordLength > 32) {
+        dspError(block, comm::system::outFixPtLenGT32NotSupport());
+    }
+    return 7;
+}

@@ -1,0 +1,82 @@
+#include "modulation/value_checks.h"
+
+#include "callbackbridge/bs.h"
+#include "libyx/yx.h"
+#include "messages/dspshared_systemmessagefragment.h"
+#include "velshared/params.h"
+
+using VELSimCommon::dspParamCheckerID;
+using VELSimCommon::ProductPrefix;
+namespace frag = dspshared::systemmessagefragment;
+
+namespace {
+
+void checkPositiveUnlessEmptyInSimMode1(SysObjAdaptorSFun* block, int paramIndex,
+                                        const resource_core::BaseMsgID& fragment) {
+    if (sysobj::bsGetSimMode(block) == 1 && yxIsEmpty(sysobj::bsGetSFcnParam(block, paramIndex))) {
+        return;
+    }
+    initModPositiveRealScalarChecker().check(block, paramIndex, fragment, 0, 0);
+}
+
+}  // namespace
+
+dspParamCheckerID initModRealScalarChecker() {
+    dspParamCheckerID checker(ProductPrefix::comm);
+    checker.setDimsRule(1);
+    checker.setComplexityRule(1);
+    checker.setValueRule(2);
+    return checker;
+}
+
+dspParamCheckerID initModPositiveRealScalarChecker() {
+    dspParamCheckerID checker = initModRealScalarChecker();
+    checker.setRelation(5);
+    checker.setBoundDouble(0.0);
+    return checker;
+}
+
+bool checkPopupParams(SysObjAdaptorSFun* block, int firstIndex, int secondIndex, bool useFirstCount, int firstCount,
+                      int secondCount) {
+    if (!VELSimCommon::dspIsPopupParamValid(block, firstIndex, 1, 2)) {
+        return false;
+    }
+    return VELSimCommon::dspIsPopupParamValid(block, secondIndex, 1, useFirstCount ? firstCount : secondCount);
+}
+
+void checkMinimumDistance(SysObjAdaptorSFun* block, int paramIndex) {
+    checkPositiveUnlessEmptyInSimMode1(block, paramIndex, frag::mapBlkMinimumDistance());
+}
+
+void checkAveragePower(SysObjAdaptorSFun* block, int paramIndex) {
+    checkPositiveUnlessEmptyInSimMode1(block, paramIndex, frag::mapBlkAveragePower());
+}
+
+void checkPeakPower(SysObjAdaptorSFun* block, int paramIndex) {
+    checkPositiveUnlessEmptyInSimMode1(block, paramIndex, frag::mapBlkPeakPower());
+}
+
+void checkNormalizationParam(SysObjAdaptorSFun* block, int normalizationType, int minDistanceIndex,
+                             int averagePowerIndex, int peakPowerIndex) {
+    switch (normalizationType) {
+        case 1:
+            checkMinimumDistance(block, minDistanceIndex);
+            break;
+        case 2:
+            checkAveragePower(block, averagePowerIndex);
+            break;
+        case 3:
+            checkPeakPower(block, peakPowerIndex);
+            break;
+        default:
+            break;
+    }
+}
+
+void checkPhaseOffset(SysObjAdaptorSFun* block, int paramIndex) {
+    initModRealScalarChecker().check(block, paramIndex, frag::mapBlkPhaseOffset(), 0, 0);
+}
+
+void checkNoiseVariance(SysObjAdaptorSFun* block, int paramIndex) {
+    initModPositiveRealScalarChecker().check(block, paramIndex, frag::mapBlkNoiseVariance(), 0, 0);
+}

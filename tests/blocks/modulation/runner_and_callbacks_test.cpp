@@ -1,0 +1,98 @@
+// The noise-variance runner, freeEach, the derotation phase and the shared
+// callbacks.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "block_fixture.h"
+#include "callbackbridge/bs.h"
+#include "modulation/free_each.h"
+#include "modulation/init_phase_rtps.h"
+#include "modulation/noise_var_runner.h"
+#include "modulation/shared_callbacks.h"
+#include "velshared/errors.h"
+#include "velshared/rtp.h"
+
+namespace {
+
+using Ids = std::vector<std::string>;
+
+struct ThrowingCache : DSPSFcnCache {
+    SysObjAdaptorSFun* block = nullptr;
+    int calls = 0;
+    bool throwVariance = true;
+    void outputs() override {
+        ++calls;
+        if (throwVariance) throw commInvalidVarFromPortRuntimeError{};
+        throw std::runtime_error("other");
+    }
+};
+
+TEST(NoiseVarRunner, VarianceErrorBecomesOneMessage) {
+    BlockFixture f;
+    ThrowingCache cache;
+    cache.block = f.block();
+    runOutputsCatchingNoiseVarError(&cache);
+    EXPECT_EQ(cache.calls, 1);
+    EXPECT_EQ(f.messageIds(), (Ids{"comm:system:noiseVarNotRealPosScl"}));
+}
+
+TEST(NoiseVarRunner, OtherExceptionsPassThrough) {
+    BlockFixture f;
+    ThrowingCache cache;
+    cache.block = f.block();
+    cache.throwVariance = false;
+    EXPECT_THROW(runOutputsCatchingNoiseVarError(&cache), std::runtime_error);
+    EXPECT_TRUE(f.messageIds().empty());
+}
+
+TEST(FreeEach, FreesEveryBufferAndNothingForNoCount) {
+    BlockFixture f;
+    void* buffers[3] = {VELSimCommon::bnCalloc(f.block(), 4, 4), nullptr, VELSimCommon::bnCalloc(f.block(), 1, 8)};
+    freeEach(3, buffers);  // the sanitizer reports a leak if one is missed
+    freeEach(0, nullptr);
+    freeEach(-1, nullptr);
+}
+
+TEST(InitPhaseRtps, SnappedCosineAndSineInTheRequestedType) {
+    BlockFixture f;
+    ASSERT_TRUE(sysobj::bsSetNumRunTimeParams(f.block(), 3));
+    createInitPhaseRtps(f.block(), 3.141592653589793 / 2, 1, 2, 1);
+    ASSERT_TRUE(f.messageIds().empty());
+    EXPECT_EQ(f.record().rtps[1].name, "cosInitPhase");
+    EXPECT_EQ(f.record().rtps[2].name, "sinInitPhase");
+    EXPECT_EQ(VELSimCommon::GetRTPDTypeId(f.block(), 1), 1);
+    EXPECT_EQ(*static_cast<const float*>(VELSimCommon::GetRTPDataPtr(f.block(), 1)), 0.0f);
+    EXPECT_EQ(*static_cast<const float*>(VELSimCommon::GetRTPDataPtr(f.block(), 2)), 1.0f);
+    EXPECT_FALSE(f.record().rtps[0].registered);
+}
+
+TEST(SharedCallbacks, InheritedSampleTimeWithZeroOffset) {
+    BlockFixture f;
+    sysobj::bsSetNumSampleTimes(f.block(), 1);
+    mdlInitializeSampleTimes(f.block());
+    ASSERT_FALSE(f.record().rates.empty());
+    EXPECT_EQ(f.record().rates[0].period, -1.0);
+    EXPECT_EQ(f.record().rates[0].offset, 0.0);
+    EXPECT_EQ(f.record().inheritanceRule, 1);
+}
+
+TEST(SharedCallbacks, OutputFollowsInputZeroOnly) {
+    BlockFixture f;
+    sysobj::bsSetNumInputPorts(f.block(), 2);
+    sysobj::bsSetNumOutputPorts(f.block(), 1);
+    mdlSetInputPortFrameData(f.block(), 1, 1);
+    mdlSetInputPortDimsMode(f.block(), 1, VARIABLE_DIMS_MODE);
+    EXPECT_EQ(f.record().outputs[0].frame, -1);
+    EXPECT_EQ(f.record().outputs[0].dimsMode, -1);
+    mdlSetInputPortFrameData(f.block(), 0, 1);
+    mdlSetInputPortDimsMode(f.block(), 0, VARIABLE_DIMS_MODE);
+    EXPECT_EQ(f.record().inputs[0].frame, 1);
+    EXPECT_EQ(f.record().outputs[0].frame, 1);
+    EXPECT_EQ(f.record().outputs[0].dimsMode, VARIABLE_DIMS_MODE);
+}
+
+}  // namespace
