@@ -10,8 +10,16 @@ std::map<std::string, CommandInfo>& table() {
 }
 }  // namespace
 
-Command::Command(const char* name, const char* usage, Runner run) { table()[name] = CommandInfo{usage, run}; }
+Command::Command(const char* name, const char* usage, const char* help, Runner run) {
+    table()[name] = CommandInfo{usage, help, run};
+}
 
 const std::map<std::string, CommandInfo>& commands() { return table(); }
+
+const char* const exitCodesHelp =
+    "Exit codes:\n"
+    "  0  success\n"
+    "  1  a block or function reported an error (printed on stderr)\n"
+    "  2  bad usage, or a file that cannot be read or written\n";
 
 }  // namespace cli

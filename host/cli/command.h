@@ -1,5 +1,5 @@
 // Subcommands of the `corvan` command register themselves: a file defines
-//   static cli::Command reg{"call", "usage text", &runCall};
+//   const cli::Command reg{"call", "one-line usage", "full help text", &runCall};
 // and main() finds it by name. The runner receives the arguments after the
 // subcommand's name and returns the exit code.
 #pragma once
@@ -10,19 +10,30 @@
 
 namespace cli {
 
+// Exit codes of every subcommand.
+enum Exit : int {
+    exitOk = 0,
+    exitFailed = 1,  // a block or function reported an error
+    exitUsage = 2,   // bad usage, or a file that cannot be used
+};
+
 using Runner = int (*)(const std::vector<std::string>& args);
 
 struct CommandInfo {
-    std::string usage;
+    std::string usage;  // one line: "run [--steps N] MODEL   what it does"
+    std::string help;   // the full text `corvan help NAME` prints
     Runner run = nullptr;
 };
 
 class Command {
 public:
-    Command(const char* name, const char* usage, Runner run);
+    Command(const char* name, const char* usage, const char* help, Runner run);
 };
 
 // Every registered subcommand by name.
 const std::map<std::string, CommandInfo>& commands();
+
+// The exit-code paragraph every help text ends with.
+extern const char* const exitCodesHelp;
 
 }  // namespace cli

@@ -1,53 +1,99 @@
 // corvan emit MODEL [FOLDER]: builds the model of a model file and writes the
 // generated C of every block that generates code, one "<block>.c" each.
+#include <filesystem>
 #include <iostream>
 
 #include "command.h"
+#include "options.h"
 #if defined(CORVAN_EMIT_SIM) && defined(CORVAN_SIM_MODEL_FILES)
 #include "codegen/builder.h"
 #include "emit/sim_parity.h"
+#include "report.h"
 #include "sim/model_file.h"
 #define CORVAN_CLI_EMIT 1
 #endif
 
 namespace {
 constexpr const char* usage =
-    "emit MODEL [FOLDER]                   write the generated C of a model's blocks to FOLDER (default: generated)";
+    "emit MODEL [FOLDER]                 write the generated C of a model's blocks to FOLDER (default: generated)";
+
+constexpr const char* help =
+    "emit MODEL [FOLDER]\n"
+    "\n"
+    "Builds the model described by the JSON file MODEL (format: docs/model-files.md) up to its\n"
+    "initial conditions, asks every block that generates code for its code, and writes one C\n"
+    "file per such block, \"<block>.c\", into FOLDER (default: ./generated, created when\n"
+    "missing). Prints the files written. A model without a code-generating block is an error\n"
+    "(exit 1) and creates no folder.\n"
+    "\n"
+    "Options (before or after the operands):\n"
+    "  -h, --help    print this help\n"
+    "\n"
+    "Example:\n"
+    "  corvan emit examples/viterbi_k3_terminated.json out\n";
 
 int emitUsageError(const std::string& what) {
-    std::cerr << "corvan emit: " << what << "\nusage: corvan " << usage << "\n";
-    return 2;
+    std::cerr << "corvan emit: " << what << "\nusage: corvan " << usage << "\n(corvan help emit prints every option)\n";
+    return cli::exitUsage;
 }
+
+#ifdef CORVAN_CLI_EMIT
+bool generatesCode(const sim::Model& model) {
+    for (const auto& b : model.blocks())
+        if (!b->isBuiltin() && b->callbacks().orvcg) return true;
+    return false;
+}
+
+// Creates the folder (and its parents); returns an error text or "".
+std::string makeFolder(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) return "'" + folder + "' exists and is not a folder";
+    fs::create_directories(folder, ec);
+    if (ec) return "cannot create the folder '" + folder + "': " + ec.message();
+    return "";
+}
+#endif
 
 int runEmit(const std::vector<std::string>& args) {
 #ifndef CORVAN_CLI_EMIT
     (void)args;
     std::cerr << "corvan emit: this build cannot generate code from model files\n";
-    return 2;
+    return cli::exitUsage;
 #else
-    if (args.empty()) return emitUsageError("missing MODEL");
-    if (args.size() > 2) return emitUsageError("too many arguments");
-    const std::string folder = args.size() == 2 ? args[1] : "generated";
+    const cli::ParsedArgs a = cli::parseArgs(args, {});
+    if (!a.error.empty()) return emitUsageError(a.error);
+    if (a.operands.empty()) return emitUsageError("missing MODEL");
+    if (a.operands.size() > 2) return emitUsageError("too many operands (MODEL and FOLDER at most)");
+    const std::string folder = a.operands.size() == 2 ? a.operands[1] : "generated";
+    sim::LoadedModel loaded;
     try {
-        sim::LoadedModel loaded = sim::loadModelFile(args[0]);
+        loaded = sim::loadModelFile(a.operands[0]);
+        if (!generatesCode(*loaded.model)) {
+            std::cerr << "corvan emit: no block of the model generates code\n";
+            return cli::exitFailed;
+        }
+        if (const std::string failure = makeFolder(folder); !failure.empty()) {
+            std::cerr << "corvan emit: " << failure << "\n";
+            return cli::exitUsage;
+        }
         const std::vector<std::string> files = emit::emitModel(*loaded.model, folder);
         loaded.model->terminate();
         for (const std::string& f : files) std::cout << f << "\n";
-        if (files.empty()) std::cerr << "corvan emit: no block of the model generates code\n";
     } catch (const sim::BlockError& e) {
-        std::cerr << "Error in block '" << e.block() << "' (" << (e.callback().empty() ? "host" : e.callback())
-                  << ")\n  identifier: " << e.id() << "\n  message: " << e.text() << "\n";
-        return 1;
+        if (loaded.model) cli::printRecordedMessages(std::cerr, *loaded.model, &e);
+        else cli::printBlockError(std::cerr, e);
+        return cli::exitFailed;
     } catch (const CG::GenError& e) {
         std::cerr << "corvan emit: code generation: " << e.what() << "\n";
-        return 1;
+        return cli::exitFailed;
     } catch (const std::exception& e) {
         std::cerr << "corvan emit: " << e.what() << "\n";
-        return 2;
+        return cli::exitUsage;
     }
-    return 0;
+    return loaded.model && cli::printRecordedMessages(std::cerr, *loaded.model, nullptr) > 0 ? cli::exitFailed : cli::exitOk;
 #endif
 }
 
-const cli::Command reg{"emit", usage, &runEmit};
+const cli::Command reg{"emit", usage, help, &runEmit};
 }  // namespace

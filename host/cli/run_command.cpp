@@ -1,8 +1,14 @@
-// corvan run [--steps N] MODEL: builds the model of a model file, runs it,
-// and prints what its sinks collected (one line per sink hit).
+// corvan run [--steps N] [--quiet] MODEL: builds the model of a model file,
+// runs it, and prints what its sinks collected (one line per sink hit).
+#include <unistd.h>
+
+#include <algorithm>
 #include <iostream>
 
 #include "command.h"
+#include "options.h"
+#include "report.h"
+#include "run_progress.h"
 #include "sim/model.h"
 #ifdef CORVAN_SIM_MODEL_FILES
 #include "sim/model_file.h"
@@ -10,61 +16,113 @@
 
 namespace {
 constexpr const char* usage =
-    "run [--steps N] MODEL                 run a model file (JSON) and print what its sinks collected";
+    "run [--steps N] [--quiet] MODEL     run a model file (JSON) and print what its sinks collected";
+
+constexpr const char* help =
+    "run [--steps N] [--quiet] MODEL\n"
+    "\n"
+    "Builds the model described by the JSON file MODEL (format: docs/model-files.md), runs it\n"
+    "and prints, for every sink that prints, its name and then one line per sink hit with the\n"
+    "samples of that hit. Warnings and errors go to stderr, followed by a one-line summary\n"
+    "(steps, simulated time, wall time). On a terminal, a run that lasts more than about two\n"
+    "seconds shows its progress on stderr.\n"
+    "\n"
+    "Options (before or after MODEL):\n"
+    "  --steps N     run N base steps instead of the model's \"steps\" or \"stopTime\"\n"
+    "  --quiet       print neither progress nor the summary line\n"
+    "  -h, --help    print this help\n"
+    "\n"
+    "An error recorded by any block at any time of the run, its end included (for example a\n"
+    "sink that cannot write its file), is printed and makes the exit code 1.\n"
+    "\n"
+    "Examples:\n"
+    "  corvan run examples/viterbi_k3_terminated.json\n"
+    "  corvan run examples/viterbi_k7_soft.json --steps 1\n";
 
 int runUsageError(const std::string& what) {
-    std::cerr << "corvan run: " << what << "\nusage: corvan " << usage << "\n";
-    return 2;
+    std::cerr << "corvan run: " << what << "\nusage: corvan " << usage << "\n(corvan help run prints every option)\n";
+    return cli::exitUsage;
 }
+
+#ifdef CORVAN_SIM_MODEL_FILES
+// Runs the model's steps, showing progress; returns the steps run.
+std::int64_t runSteps(sim::LoadedModel& loaded, cli::RunProgress& progress, std::int64_t total) {
+    std::int64_t done = 0;
+    while (done < total) {
+        const std::int64_t chunk = std::min<std::int64_t>(total - done, 64);
+        const std::int64_t ran = loaded.model->run(chunk);
+        done += ran;
+        progress.update(done);
+        if (ran < chunk) break;  // a block asked to stop
+    }
+    return done;
+}
+#endif
 
 int runModel(const std::vector<std::string>& args) {
 #ifndef CORVAN_SIM_MODEL_FILES
     (void)args;
     std::cerr << "corvan run: this build cannot read model files\n";
-    return 2;
+    return cli::exitUsage;
 #else
+    const cli::ParsedArgs a = cli::parseArgs(args, {{"--steps"}, {"--quiet"}});
+    if (!a.error.empty()) return runUsageError(a.error);
+    if (a.operands.size() != 1) return runUsageError(a.operands.empty() ? "missing MODEL" : "give one MODEL only");
     long long steps = -1;
-    std::size_t next = 0;
-    if (next < args.size() && args[next] == "--steps") {
-        if (next + 1 >= args.size()) return runUsageError("--steps needs a number");
-        const std::string& v = args[next + 1];
-        if (v.empty() || v.size() > 9 || v.find_first_not_of("0123456789") != std::string::npos)
-            return runUsageError("--steps needs a number from 0 to 999999999");
-        steps = std::stoll(v);
-        next += 2;
+    if (const auto v = a.value("--steps")) {
+        const auto n = cli::parseCount(*v, 0, 1000000000);
+        if (!n) return runUsageError("--steps needs a whole number from 0 to 1000000000");
+        steps = *n;
     }
-    if (next + 1 != args.size()) return runUsageError(next >= args.size() ? "missing MODEL" : "too many arguments");
-    const std::string path = args[next];
+    const bool quiet = a.has("--quiet");
+    const std::string& path = a.operands[0];
+
     sim::LoadedModel loaded;
     try {
         loaded = sim::loadModelFile(path);
-        if (steps >= 0) {
-            loaded.steps = steps;
-            loaded.stopTime = -1.0;
-        }
-        loaded.run();
-        loaded.model->terminate();
-    } catch (const sim::BlockError& e) {
-        std::cerr << "Error in block '" << e.block() << "' (" << (e.callback().empty() ? "host" : e.callback())
-                  << ")\n  identifier: " << e.id() << "\n  message: " << e.text() << "\n";
-        return 1;
     } catch (const sim::ModelFileError& e) {
         std::cerr << "corvan run: " << e.what() << "\n";
-        return 2;
-    } catch (const std::exception& e) {
-        std::cerr << "corvan run: " << path << ": " << e.what() << "\n";
-        return 2;
+        return cli::exitUsage;
+    } catch (const sim::BlockError& e) {
+        cli::printBlockError(std::cerr, e);
+        return cli::exitFailed;
+    }
+    if (steps >= 0) {
+        loaded.steps = steps;
+        loaded.stopTime = -1.0;
+    }
+    sim::Model& model = *loaded.model;
+    cli::RunProgress progress(0, false);
+    std::int64_t done = 0;
+    std::string ending;
+    bool stoppedByError = false;
+    try {
+        const std::int64_t total = loaded.totalSteps();
+        progress = cli::RunProgress(total, !quiet && ::isatty(2));
+        done = runSteps(loaded, progress, total);
+        if (done < total) ending = " (a block asked to stop)";
+        model.terminate();
+    } catch (const sim::BlockError& e) {
+        progress.finish();
+        model.terminate();
+        cli::printRecordedMessages(std::cerr, model, &e);
+        stoppedByError = true;
+    }
+    progress.finish();
+    if (stoppedByError) {
+        if (!quiet) std::cerr << cli::runSummary(model.name(), done, model.time(), progress.elapsedSeconds(), " (stopped by an error)") << "\n";
+        return cli::exitFailed;
     }
     for (const std::string& name : loaded.printedSinks) {
         std::cout << name << ":\n";
-        loaded.model->block(name).sinkData().writeText(std::cout);
+        model.block(name).sinkData().writeText(std::cout);
     }
-    for (const auto& m : loaded.model->messages())
-        if (m.severity == sysobj::host::Severity::warning)
-            std::cerr << "Warning in block '" << m.block << "': " << m.message.id << ": " << m.message.text << "\n";
-    return 0;
+    std::cout.flush();
+    const int errors = cli::printRecordedMessages(std::cerr, model, nullptr);
+    if (!quiet) std::cerr << cli::runSummary(model.name(), done, model.time(), progress.elapsedSeconds(), ending) << "\n";
+    return errors > 0 ? cli::exitFailed : cli::exitOk;
 #endif
 }
 
-const cli::Command reg{"run", usage, &runModel};
+const cli::Command reg{"run", usage, help, &runModel};
 }  // namespace

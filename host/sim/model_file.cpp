@@ -4,25 +4,34 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "callbackbridge/host_services.h"
 #include "libyx/literal.h"
+#include "model_file_json.h"
+#include "model_file_variables.h"
 
 namespace sim {
 
-using Json = nlohmann::json;
+using detail::Json;
 
 ModelFileError::ModelFileError(const std::string& file, const std::string& block, const std::string& field,
                                const std::string& what)
-    : ModelError(file + ": " + (block.empty() ? std::string() : "block '" + block + "', ") +
+    : ModelError(file + ": " + (block.empty() ? std::string() : "block '" + block + "'" + (field.empty() ? ": " : ", ")) +
                  (field.empty() ? std::string() : "field '" + field + "': ") + what) {}
 
 ModelFileError::~ModelFileError() = default;
 
 std::int64_t LoadedModel::run() {
     return steps >= 0 ? model->run(steps) : model->runUntil(stopTime);
+}
+
+std::int64_t LoadedModel::totalSteps() {
+    model->initialize();
+    if (steps >= 0) return steps;
+    if (!(stopTime >= 0.0)) return 0;
+    const double n = std::floor(stopTime / model->baseStep() + 1e-9) + 1.0;
+    return n > 1e12 ? static_cast<std::int64_t>(1e12) : static_cast<std::int64_t>(n);
 }
 
 namespace {
@@ -39,6 +48,21 @@ public:
     // Fields read next are reported as "<prefix><field>" ("source.frameSize").
     void setPrefix(const std::string& p) { prefix_ = p; }
     const std::string& prefix() const { return prefix_; }
+
+    // Refuses a key the object does not know, naming the object and the
+    // nearest known key.
+    void knownKeys(const Json& obj, const std::string& objectName, const std::vector<std::string>& known) const {
+        for (const auto& item : obj.items()) {
+            bool found = false;
+            for (const std::string& k : known) found = found || item.key() == k;
+            if (found) continue;
+            const std::string near = detail::nearestKey(item.key(), known);
+            fail("", "unknown key '" + item.key() + "' in " + objectName +
+                         (near.empty() ? std::string() : " (did you mean '" + near + "'?)"));
+        }
+    }
+
+    detail::ModelVariables& variables() { return variables_; }
 
     const Json& member(const Json& obj, const char* key) const {
         const auto it = obj.find(key);
@@ -75,13 +99,14 @@ public:
         return it->get<std::string>();
     }
 
+    // A value given as a host-array literal or a model variable.
     ArrayPtr literal(const Json& value, const std::string& field) const {
         std::string s;
         if (value.is_string()) s = value.get<std::string>();
         else if (value.is_number()) s = value.dump();
-        else fail(field, "must be a host-array literal (a string such as \"[1 2 3]\")");
+        else fail(field, "must be a host-array literal (a string such as \"[1 2 3]\") or a variable name");
         try {
-            return ArrayPtr(yx::parseLiteral(s));
+            return variables_.resolve(s);
         } catch (const std::exception& e) {
             fail(field, e.what());
         }
@@ -98,6 +123,7 @@ public:
         }
         if (!it->is_object()) fail(key, "must be a type name or {\"signed\", \"wordLength\", \"fractionLength\"}");
         prefix_ += std::string(key) + ".";
+        knownKeys(*it, "'" + prefix_.substr(0, prefix_.size() - 1) + "'", {"signed", "wordLength", "fractionLength"});
         if (!it->contains("wordLength")) fail("wordLength", "is missing");
         const bool isSigned = flag(*it, "signed", true);
         const int wl = integer(*it, "wordLength", 0, 1, 128);
@@ -127,6 +153,7 @@ private:
     std::string baseDir_;
     std::string block_;
     std::string prefix_;
+    detail::ModelVariables variables_;
 };
 
 std::pair<std::string, int> endpoint(const Reader& r, const Json& c, const char* key) {
@@ -144,6 +171,10 @@ std::pair<std::string, int> endpoint(const Reader& r, const Json& c, const char*
 void addSource(Reader& r, Model& m, const std::string& name, const Json& config, bool constant) {
     const char* field = constant ? "constant" : "source";
     if (!config.is_object()) r.fail(field, "must be an object");
+    if (constant) r.knownKeys(config, "'constant'", {"value", "complex", "sampleTime", "offset", "dataType"});
+    else
+        r.knownKeys(config, "'source'", {"values", "file", "frameSize", "frameBased", "complex", "dims", "cyclic",
+                                         "sampleTime", "offset", "dataType"});
     r.setPrefix(std::string(field) + ".");
     SourceSpec s;
     s.complex = r.flag(config, "complex", false);
@@ -194,20 +225,25 @@ void addSource(Reader& r, Model& m, const std::string& name, const Json& config,
     }
 }
 
-}  // namespace
-
-LoadedModel parseModel(const std::string& text, const std::string& fileName, const std::string& baseDir) {
-    Reader r(fileName, baseDir);
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        r.fail("", std::string("not valid JSON: ") + e.what());
+void readVariables(Reader& r, const Json& doc) {
+    const auto it = doc.find("variables");
+    if (it == doc.end()) return;
+    if (!it->is_object()) r.fail("variables", "must be an object of names and values");
+    for (const auto& item : it->items()) {
+        const std::string field = "variables." + item.key();
+        std::string text;
+        if (item.value().is_string()) text = item.value().get<std::string>();
+        else if (item.value().is_number()) text = item.value().dump();
+        else r.fail(field, "must be a host-array literal or a function call such as \"fngentostates(7, [171 133])\"");
+        try {
+            r.variables().define(item.key(), text);
+        } catch (const std::exception& e) {
+            r.fail(field, e.what());
+        }
     }
-    if (!doc.is_object()) r.fail("", "the model must be a JSON object");
+}
 
-    LoadedModel out;
-    out.model = std::make_unique<Model>(r.text(doc, "name", "model"));
+void readSettings(Reader& r, const Json& doc, LoadedModel& out) {
     Model& m = *out.model;
     const bool hasSteps = doc.contains("steps"), hasStop = doc.contains("stopTime");
     if (hasSteps == hasStop) r.fail("steps", "give exactly one of \"steps\" and \"stopTime\"");
@@ -227,7 +263,39 @@ LoadedModel parseModel(const std::string& text, const std::string& fileName, con
     else if (order == "defaultsFirst") m.setProposalOrder(ProposalOrder::defaultsFirst);
     else r.fail("proposalOrder", "must be \"inputsFirst\", \"outputsFirst\" or \"defaultsFirst\"");
     m.settings().dataTypeOverride = r.integer(doc, "dataTypeOverride", 0, 0, 3);
+}
 
+void addSink(Reader& r, Model& m, const std::string& name, const Json& s, LoadedModel& out) {
+    if (!s.is_object()) r.fail("sink", "must be an object");
+    r.knownKeys(s, "'sink'", {"print", "file", "sampleTime"});
+    SinkSpec config;
+    r.setPrefix("sink.");
+    config.period = r.number(s, "sampleTime", -1.0);
+    if (config.period != -1.0 && !(config.period > 0.0)) r.fail("sampleTime", "must be positive or -1");
+    if (s.contains("file")) config.path = r.path(r.text(s, "file", ""));
+    const bool print = r.flag(s, "print", config.path.empty());
+    r.setPrefix("");
+    m.addSink(name, config);
+    if (print) out.printedSinks.push_back(name);
+}
+
+void addPluginBlock(Reader& r, Model& m, const std::string& name, const Json& b) {
+    const std::string deliverable = r.text(b, "block", "");
+    std::vector<ArrayPtr> params;
+    if (b.contains("parameters")) {
+        const Json& p = b["parameters"];
+        if (!p.is_array()) r.fail("parameters", "must be a list of host-array literals or variable names");
+        for (std::size_t k = 0; k < p.size(); ++k) params.push_back(r.literal(p[k], "parameter " + std::to_string(k + 1)));
+    }
+    try {
+        m.addBlock(name, deliverable, std::move(params));
+    } catch (const ModelError& e) {
+        r.fail("block", e.what());
+    }
+}
+
+void readBlocks(Reader& r, const Json& doc, LoadedModel& out) {
+    Model& m = *out.model;
     const Json& blocks = r.member(doc, "blocks");
     if (!blocks.is_array() || blocks.empty()) r.fail("blocks", "must be a non-empty list");
     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -238,59 +306,63 @@ LoadedModel parseModel(const std::string& text, const std::string& fileName, con
         if (name.empty()) r.fail("name", "is missing or empty");
         if (m.hasBlock(name)) r.fail("name", "'" + name + "' names two blocks");
         r.setBlock(name);
+        r.knownKeys(b, "the block", {"name", "description", "block", "parameters", "source", "constant", "sink"});
         const int kinds = b.contains("block") + b.contains("source") + b.contains("constant") + b.contains("sink");
         if (kinds != 1) r.fail("block", "give exactly one of \"block\", \"source\", \"constant\" and \"sink\"");
-        if (b.contains("source")) {
-            addSource(r, m, name, b["source"], false);
-        } else if (b.contains("constant")) {
-            addSource(r, m, name, b["constant"], true);
-        } else if (b.contains("sink")) {
-            const Json& s = b["sink"];
-            if (!s.is_object()) r.fail("sink", "must be an object");
-            SinkSpec config;
-            r.setPrefix("sink.");
-            config.period = r.number(s, "sampleTime", -1.0);
-            if (config.period != -1.0 && !(config.period > 0.0)) r.fail("sampleTime", "must be positive or -1");
-            if (s.contains("file")) config.path = r.path(r.text(s, "file", ""));
-            const bool print = r.flag(s, "print", config.path.empty());
-            r.setPrefix("");
-            m.addSink(name, config);
-            if (print) out.printedSinks.push_back(name);
-        } else {
-            const std::string deliverable = r.text(b, "block", "");
-            std::vector<ArrayPtr> params;
-            if (b.contains("parameters")) {
-                const Json& p = b["parameters"];
-                if (!p.is_array()) r.fail("parameters", "must be a list of host-array literals");
-                for (std::size_t k = 0; k < p.size(); ++k)
-                    params.push_back(r.literal(p[k], "parameters[" + std::to_string(k) + "]"));
-            }
-            try {
-                m.addBlock(name, deliverable, std::move(params));
-            } catch (const ModelError& e) {
-                r.fail("block", e.what());
-            }
-        }
+        if (b.contains("parameters") && !b.contains("block")) r.fail("parameters", "belongs to a \"block\" entry");
+        if (b.contains("source")) addSource(r, m, name, b["source"], false);
+        else if (b.contains("constant")) addSource(r, m, name, b["constant"], true);
+        else if (b.contains("sink")) addSink(r, m, name, b["sink"], out);
+        else addPluginBlock(r, m, name, b);
     }
     r.setBlock("");
-    if (doc.contains("connections")) {
-        const Json& cs = doc["connections"];
-        if (!cs.is_array()) r.fail("connections", "must be a list");
-        for (std::size_t i = 0; i < cs.size(); ++i) {
-            const Json& c = cs[i];
-            const std::string field = "connections[" + std::to_string(i) + "]";
-            if (!c.is_object()) r.fail(field, "must be an object with \"from\" and \"to\"");
-            const auto [from, out_] = endpoint(r, c, "from");
-            const auto [to, in] = endpoint(r, c, "to");
-            for (const std::string& n : {from, to})
-                if (!m.hasBlock(n)) r.fail(field, "there is no block named '" + n + "'");
-            try {
-                m.connect(from, out_, to, in);
-            } catch (const ModelError& e) {
-                r.fail(field, e.what());
-            }
+}
+
+void readConnections(Reader& r, const Json& doc, Model& m) {
+    if (!doc.contains("connections")) return;
+    const Json& cs = doc["connections"];
+    if (!cs.is_array()) r.fail("connections", "must be a list");
+    for (std::size_t i = 0; i < cs.size(); ++i) {
+        const Json& c = cs[i];
+        std::string field = "connection " + std::to_string(i + 1);
+        if (!c.is_object()) r.fail(field, "must be an object with \"from\" and \"to\"");
+        r.setPrefix(field + ".");
+        r.knownKeys(c, "connection " + std::to_string(i + 1), {"from", "to"});
+        const auto [from, out] = endpoint(r, c, "from");
+        const auto [to, in] = endpoint(r, c, "to");
+        r.setPrefix("");
+        field += " (" + c["from"].get<std::string>() + " -> " + c["to"].get<std::string>() + ")";
+        for (const std::string& n : {from, to})
+            if (!m.hasBlock(n)) r.fail(field, "there is no block named '" + n + "'");
+        try {
+            m.connect(from, out, to, in);
+        } catch (const ModelError& e) {
+            r.fail(field, e.what());
         }
     }
+}
+
+}  // namespace
+
+LoadedModel parseModel(const std::string& text, const std::string& fileName, const std::string& baseDir) {
+    Reader r(fileName, baseDir);
+    Json doc;
+    try {
+        doc = detail::parseStrictJson(text);
+    } catch (const std::invalid_argument& e) {
+        r.fail("", std::string("not valid JSON: ") + e.what());
+    }
+    if (!doc.is_object()) r.fail("", "the model must be a JSON object");
+    r.knownKeys(doc, "the model",
+                {"name", "description", "steps", "stopTime", "solverMode", "proposalOrder", "dataTypeOverride",
+                 "variables", "blocks", "connections"});
+
+    LoadedModel out;
+    out.model = std::make_unique<Model>(r.text(doc, "name", "model"));
+    readSettings(r, doc, out);
+    readVariables(r, doc);
+    readBlocks(r, doc, out);
+    readConnections(r, doc, *out.model);
     return out;
 }
 
@@ -307,10 +379,16 @@ std::vector<ArrayPtr> literalParams(const std::vector<std::string>& literals) {
 }
 
 LoadedModel loadModelFile(const std::string& path) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(path, ec);
+    if (ec || !std::filesystem::exists(status)) throw ModelFileError(path, "", "", "no such file");
+    if (std::filesystem::is_directory(status)) throw ModelFileError(path, "", "", "is a directory, not a model file");
+    if (!std::filesystem::is_regular_file(status)) throw ModelFileError(path, "", "", "is not a regular file");
     std::ifstream in(path);
     if (!in) throw ModelFileError(path, "", "", "cannot open the file");
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) throw ModelFileError(path, "", "", "cannot read the file");
     const std::string dir = std::filesystem::path(path).parent_path().string();
     return parseModel(ss.str(), path, dir);
 }

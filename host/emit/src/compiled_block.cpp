@@ -59,12 +59,25 @@ void StorageCopy::copyInputsFrom(const BlockStorage& src)
         std::memcpy(view_.params[i].data, src.params[i].data, std::min(view_.params[i].bytes, src.params[i].bytes));
 }
 
+void StorageCopy::copyStateFrom(const BlockStorage& src)
+{
+    for (auto [to, from] : {std::pair{&view_.outputs, &src.outputs}, std::pair{&view_.dworks, &src.dworks}})
+        for (size_t i = 0; i < to->size() && i < from->size(); ++i)
+            std::memcpy((*to)[i].data, (*from)[i].data, std::min((*to)[i].bytes, (*from)[i].bytes));
+    for (size_t i = 0; i < view_.outputDims.size() && i < src.outputDims.size(); ++i)
+        if (view_.outputDims[i].data && src.outputDims[i].data)
+            std::memcpy(view_.outputDims[i].data, src.outputDims[i].data,
+                        static_cast<size_t>(std::min(view_.outputDims[i].count, src.outputDims[i].count)) * sizeof(int32_t));
+}
+
 std::string CompiledBlock::compilerCommand()
 {
     return "cc -std=gnu11 -O2 -ffp-contract=off -fno-fast-math -fwrapv -Wall -Wextra -Werror -shared -fPIC";
 }
 
-CompiledBlock::CompiledBlock(const std::string& cSource, const std::string& blockName)
+std::string CompiledBlock::clangO0Command() { return "clang -std=c99 -O0 -Wall -Wextra -Werror -shared -fPIC"; }
+
+CompiledBlock::CompiledBlock(const std::string& cSource, const std::string& blockName, const std::string& command)
 {
     char tmpl[] = "/tmp/corvan_emit_XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("cannot create a temporary folder");
@@ -74,7 +87,7 @@ CompiledBlock::CompiledBlock(const std::string& cSource, const std::string& bloc
         std::ofstream f(src);
         f << cSource;
     }
-    const std::string cmd = compilerCommand() + " -o " + so + " " + src + " -lm > " + log + " 2>&1";
+    const std::string cmd = command + " -o " + so + " " + src + " -lm > " + log + " 2>&1";
     if (std::system(cmd.c_str()) != 0) {
         std::ifstream l(log);
         std::stringstream ss;

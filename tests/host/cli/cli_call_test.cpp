@@ -1,58 +1,15 @@
 // Runs the built `corvan` program and checks what it prints and returns.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "run_corvan.h"
+
 namespace {
-struct ProgramRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string readAll(const std::string& path) {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-ProgramRun corvan(const std::vector<std::string>& args) {
-    char outPath[] = "/tmp/corvan_cli_out_XXXXXX";
-    char errPath[] = "/tmp/corvan_cli_err_XXXXXX";
-    const int outFd = mkstemp(outPath);
-    const int errFd = mkstemp(errPath);
-    ProgramRun r;
-    if (outFd < 0 || errFd < 0) return r;
-    std::vector<char*> argv{const_cast<char*>(CORVAN_EXE)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(outFd, 1);
-        dup2(errFd, 2);
-        execv(CORVAN_EXE, argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(outFd);
-    close(errFd);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = readAll(outPath);
-    r.err = readAll(errPath);
-    unlink(outPath);
-    unlink(errPath);
-    return r;
-}
+using corvantest::corvan;
+using corvantest::ProgramRun;
 
 TEST(CorvanCall, PrintsTheTrellisStruct) {
     const ProgramRun r = corvan({"call", "fngentostates", "7", "[171 133]"});
@@ -112,6 +69,43 @@ TEST(CorvanCall, UsageErrorsExitWithTwo) {
 TEST(CorvanCall, HelpListsTheCallSubcommand) {
     const ProgramRun r = corvan({"--help"});
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.out.find("call [--nargout N] FUNCTION ARG..."), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("call [--nargout N] [--literal] [--full] FUNCTION ARG..."), std::string::npos) << r.out;
+}
+}  // namespace
+
+namespace {
+TEST(CorvanCall, LiteralResultsReadBackAsModelValues) {
+    const ProgramRun r = corvan({"call", "fngentostates", "3", "[7 5]", "--literal"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "ans.numInputSymbols = 2\n"
+              "ans.numOutputSymbols = 4\n"
+              "ans.numStates = 4\n"
+              "ans.nextStates = [0 2; 0 2; 1 3; 1 3]\n"
+              "ans.outputs = [0 3; 3 0; 2 1; 1 2]\n");
+    const ProgramRun typed =
+        corvan({"call", "--literal", "--nargout", "6", "fnsparseprep", "sparse([true false true; true false false])"});
+    EXPECT_NE(typed.out.find("out1 = uint16([2; 0; 1])\n"), std::string::npos) << typed.out;
+    EXPECT_NE(typed.out.find("out6 = uint32([0; 2; 1])\n"), std::string::npos) << typed.out;
+}
+
+TEST(CorvanCall, LargeResultsInSummaryUnlessAskedInFull) {
+    const ProgramRun summary = corvan({"call", "fngentostates", "14", "[37777 20001]"});
+    EXPECT_EQ(summary.exitCode, 0) << summary.err;
+    EXPECT_NE(summary.out.find("    nextStates = 8192x2 double (rows 1 to 8 of 8192 shown; --full prints all)\n"
+                               "           0  4096\n"),
+              std::string::npos)
+        << summary.out;
+    EXPECT_LT(summary.out.size(), 2000u);
+    const ProgramRun full = corvan({"call", "fngentostates", "14", "[37777 20001]", "--full"});
+    EXPECT_EQ(std::count(full.out.begin(), full.out.end(), '\n'), 6 + 2 * 8192) << full.out.substr(0, 500);
+    EXPECT_NE(full.out.find("        4095  8191\n    outputs = 8192x2 double\n"), std::string::npos);
+}
+
+TEST(CorvanCall, ABlockIsNotAFunction) {
+    const ProgramRun r = corvan({"call", "blkconvdecoder"});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("'blkconvdecoder' is a block, not a function"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("corvan run MODEL"), std::string::npos) << r.err;
 }
 }  // namespace

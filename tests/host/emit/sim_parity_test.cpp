@@ -1,5 +1,6 @@
 // The parity runner on a block the simulator runs: the test block "cgacc"
 // and its generator agree; a deliberate slip is reported where it happens.
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <libyx/yx.h>
 #include <sim/model.h>
@@ -34,6 +35,7 @@ TEST(EmitSimParity, GeneratedCodeMatchesTheSimulation)
     build(m, 0, 0);
     emit::SimParity p(m, "acc");
     EXPECT_NE(p.source().find("/* tests/host/emit/cgacc:"), std::string::npos);
+    EXPECT_EQ(emit::portabilityErrors(p.source()), "");
     EXPECT_FALSE(p.checkInitialization().found);
     emit::Difference d = p.run(10);
     EXPECT_FALSE(d.found) << d.describe();
@@ -148,6 +150,110 @@ TEST(EmitSimParity, EachTaskCallSeesTheInputsOfItsSimulatedCall)
         d = p.run(9);
         EXPECT_FALSE(d.found) << "solver mode " << mode << ": " << d.describe();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EmitSimParity, ResetReinitialisesBothSidesAndComparesAgain)
+{
+    sim::Model m;
+    build(m, 0, 0);
+    emit::SimParity p(m, "acc");
+    EXPECT_FALSE(p.checkInitialization().found);
+    emit::Difference d = p.run(3);
+    ASSERT_FALSE(d.found) << d.describe();
+    d = p.reset();
+    EXPECT_FALSE(d.found) << d.describe();
+    const auto* acc = static_cast<const double*>(p.generatedStorage().dworks[0].data);
+    EXPECT_EQ(acc[0], 0.0);
+    EXPECT_EQ(acc[1], 1.0);
+    d = p.run(3);
+    EXPECT_FALSE(d.found) << d.describe();
+
+    // a generated initialisation that differs only once y0[1] exceeds 20
+    sim::Model m2;
+    build(m2, 2, 0);
+    emit::SimParity p2(m2, "acc");
+    EXPECT_FALSE(p2.checkInitialization().found);
+    ASSERT_FALSE(p2.run(3).found);  // y0[1]: 5, 13, 25
+    d = p2.reset();
+    ASSERT_TRUE(d.found);
+    EXPECT_TRUE(d.atReset);
+    EXPECT_EQ(d.step, 3);
+    EXPECT_EQ(d.buffer, "acc");
+    EXPECT_EQ(d.element, 1);
+    EXPECT_EQ(d.simValue, "1");
+    EXPECT_EQ(d.genValue, "1.5");
+    EXPECT_EQ(d.describe(), "reset before step 3, acc[1]: simulation 1, generated 1.5");
+}
+
+TEST(EmitSimParity, RulesApplyToTheSimulatedBlock)
+{
+    sim::Model m;
+    build(m, 1, 0);
+    emit::SimParity p(m, "acc");
+    EXPECT_THROW(p.setRules(emit::ComparisonRules().exclude("nothing")), std::invalid_argument);
+    // the slip in y0[1] is carried into acc[1]: both left out, the rest equal
+    p.setRules(emit::ComparisonRules().exclude("y0", 1, 1).exclude("acc", 1, 1));
+    EXPECT_FALSE(p.checkInitialization().found);
+    emit::Difference d = p.run(10);
+    EXPECT_FALSE(d.found) << d.describe();
+}
+
+// An upstream block fails in step 2: the block under test never ran in that
+// step, so nothing of it differs and the run ends there.
+TEST(EmitSimParity, AnotherBlocksErrorEndsTheRunWithoutADifference)
+{
+    sim::Model m;
+    std::vector<sim::ArrayPtr> fx;
+    fx.emplace_back(yxCreateDoubleScalar(3));
+    fx.emplace_back(yxCreateDoubleScalar(2));
+    m.addBlock("bad", "fxerrors", std::move(fx));
+    m.addBlock("acc", "cgacc", params(2.0, 0, 0));
+    m.addSink("out");
+    m.connect("bad", 0, "acc", 0);
+    m.connect("acc", 0, "out", 0);
+    emit::SimParity p(m, "acc");
+    EXPECT_FALSE(p.checkInitialization().found);
+    emit::Difference d = p.run(6);
+    EXPECT_FALSE(d.found) << d.describe();
+    EXPECT_EQ(m.stepCount(), 2);
+}
+
+// In multitasking, task 1 of the block raises an error at its second hit
+// (step 2), after task 0 of the same step has run: task 0's results are
+// compared; with the output slip of step 2 they differ.
+TEST(EmitSimParity, AStepWithAnErrorIsComparedUpToTheError)
+{
+    for (int slip : {0, 1}) {
+        sim::Model m;
+        m.settings().solverMode = 2;
+        build(m, slip, 2);
+        emit::SimParity p(m, "acc");
+        EXPECT_FALSE(p.checkInitialization().found);
+        emit::Difference d = p.run(6);
+        if (slip == 0) {
+            EXPECT_FALSE(d.found) << d.describe();
+            EXPECT_EQ(p.compiled().status().errorCount, 1);
+        } else {
+            ASSERT_TRUE(d.found);
+            EXPECT_EQ(d.step, 2);
+            EXPECT_EQ(d.buffer, "y0");
+            EXPECT_EQ(d.element, 1);
+            EXPECT_EQ(d.simValue, "25");
+            EXPECT_EQ(d.genValue, "26");
+        }
+    }
+    // single-tasking: the same error, one call per step
+    sim::Model m;
+    m.settings().solverMode = 1;
+    build(m, 0, 2);
+    emit::SimParity p(m, "acc");
+    EXPECT_FALSE(p.checkInitialization().found);
+    emit::Difference d = p.run(6);
+    EXPECT_FALSE(d.found) << d.describe();
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ void COMM_DoBerlekamp(int32_t N, int32_t K, int32_t m, int32_t t, int32_t b, int
         int32_t L = 0;
         calculatePsiZ(PsiZ, L, e, len, GammaZ, Dz, twoT, Syndrome, m, antilog, log, TempVec2t1, PsiZStar);
         const int32_t degPsiZ = degreeOf(PsiZ, twoT);
-        if (degPsiZ != L || degPsiZ < 1) {
+        // Beyond the decoding radius (2 errors + erasures > 2t) no codeword is trusted.
+        if (degPsiZ != L || degPsiZ < 1 || 2 * L - e > twoT) {
             finish(-1);
             continue;
         }

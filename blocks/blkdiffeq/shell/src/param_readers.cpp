@@ -54,7 +54,7 @@ int getRoundingMode(SysObjAdaptorSFun* block) {
 }
 
 int getOverflowMode(SysObjAdaptorSFun* block) {
-    return std::clamp(readFilterMode(block, kParamOverflow) - 1, 0, 1);
+    return readFilterMode(block, kParamOverflow) <= 1 ? 0 : 1;
 }
 
 int getInputSignedness(SysObjAdaptorSFun* block, int* out) {

@@ -5,6 +5,7 @@
 
 #include <codegen/cg_runtime.h>
 #include <codegen/ir.h>
+#include <emit/comparison_rules.h>
 
 #include <cstdint>
 #include <functional>
@@ -43,6 +44,8 @@ public:
     BlockStorage& view() { return view_; }
     // copies the inputs (and current input sizes) of src into the copy
     void copyInputsFrom(const BlockStorage& src);
+    // copies the outputs, work vectors and current output sizes of src
+    void copyStateFrom(const BlockStorage& src);
 
 private:
     std::vector<std::vector<unsigned char>> bytes_;
@@ -54,12 +57,15 @@ private:
 class CompiledBlock {
 public:
     // Throws std::runtime_error with the compiler's messages on failure.
-    CompiledBlock(const std::string& cSource, const std::string& blockName);
+    // command: the compiler and its flags, without file names.
+    CompiledBlock(const std::string& cSource, const std::string& blockName, const std::string& command = compilerCommand());
     ~CompiledBlock();
     CompiledBlock(const CompiledBlock&) = delete;
     CompiledBlock& operator=(const CompiledBlock&) = delete;
 
     static std::string compilerCommand();  // cc -O2 -ffp-contract=off -fwrapv ... (without file names)
+    // clang at -O0 with no flag for contraction (the file's pragma must do)
+    static std::string clangO0Command();
 
     void bind(const BlockStorage& s);
     void start();
@@ -82,7 +88,8 @@ private:
 
 struct Difference {
     bool found = false;
-    long step = -1;
+    long step = -1;       // -1: initialisation
+    bool atReset = false; // found when the block was reset before this step
     std::string buffer;   // "y0", "u1", a work-vector name, "status"
     int64_t element = -1; // element index (complex: element; part shown in the values)
     std::string simValue, genValue;
@@ -90,8 +97,11 @@ struct Difference {
 };
 
 // The first element where gen differs from sim in outputs and work vectors
-// (bit for bit; NaNs of any payload are equal).
-Difference compareStorage(const BlockStorage& sim, const BlockStorage& gen, long step);
+// (bit for bit unless the rules say otherwise; NaNs of any payload are equal;
+// outputs over the simulation's current size).
+Difference compareStorage(const BlockStorage& sim, const BlockStorage& gen, long step, const ComparisonRules& rules = {});
+// The first output whose current size differs ("y<i>_dims").
+Difference compareOutputSizes(const BlockStorage& sim, const BlockStorage& gen, long step);
 
 // The simulated side of a parity run.
 class ReferenceBlock {
@@ -112,9 +122,13 @@ struct Schedule {
     bool multitasking = false;
 };
 
-// Runs both sides step by step; feed(step, refStorage) writes the step's inputs
-// into the reference storage (they are copied to the generated side).
+// Runs both sides step by step; feed(step) writes the step's inputs into the
+// reference storage (they are copied to the generated side). Storage is
+// compared after each step (multitasking: after each task call). A call in
+// which the reference raises an error ends the run: the generated call must
+// raise one too, and what it wrote is not compared (generated code carries
+// on after an error by design).
 Difference runParity(ReferenceBlock& ref, CompiledBlock& gen, StorageCopy& genStorage, const Schedule& schedule,
-                     const std::function<void(long step)>& feed);
+                     const std::function<void(long step)>& feed, const ComparisonRules& rules = {});
 
 }  // namespace emit

@@ -18,22 +18,35 @@ public:
     // block generate its code, emits and compiles it, and binds it to copies
     // of the block's storage taken now. Throws CG::GenError or
     // std::runtime_error.
-    SimParity(sim::Model& model, const std::string& blockName);
+    SimParity(sim::Model& model, const std::string& blockName, const std::string& compilerCommand = CompiledBlock::compilerCommand());
     ~SimParity();
 
     const std::string& source() const { return source_; }
     CompiledBlock& compiled() { return *compiled_; }
     BlockStorage& generatedStorage() { return copy_->view(); }
 
+    // How storage is compared (bit for bit by default). Throws
+    // std::invalid_argument for a buffer the block does not have.
+    void setRules(ComparisonRules rules);
+    const ComparisonRules& rules() const { return rules_; }
+
     // Runs the generated start and initialize functions on the copies and
     // compares the work vectors with the simulation's (reported as step -1).
     Difference checkInitialization();
+    // Resets the block on both sides (mdlInitializeConditions, the generated
+    // initialize function) and compares the work vectors again (reported
+    // with atReset and the step that comes next).
+    Difference reset();
     // Runs up to `steps` base steps of the model and, after each, the
     // generated output function with the block's task flags of that step
     // (once with every hit task in single-tasking, once per task in
     // multitasking), then compares outputs, work vectors, current output
     // sizes, run-time errors and stop requests. Each generated call gets
     // the inputs the simulated block saw at its call for the same task.
+    // A step in which the simulation raises an error is compared up to that
+    // error and ends the run: the generated calls of the tasks the block
+    // completed before it are compared with the storage the failing call
+    // began with, and the failing call must raise an error on both sides.
     Difference run(long steps);
 
 private:
@@ -44,6 +57,7 @@ private:
     BlockStorage live_;
     std::unique_ptr<StorageCopy> copy_;
     bool hasOutputDims_ = false;
+    ComparisonRules rules_;
 };
 
 // Writes the generated C of every block of the model that generates code

@@ -1,4 +1,5 @@
-// Model files: a model described in JSON, as `corvan run` reads it.
+// Model files: a model described in JSON, as `corvan run` reads it. The
+// format is described in full in docs/model-files.md; in short:
 //
 //   {
 //     "name": "demo",                          model name (optional, "model")
@@ -6,13 +7,14 @@
 //     "solverMode": "single" | "multi" | "auto",            (optional)
 //     "proposalOrder": "inputsFirst" | "outputsFirst" | "defaultsFirst",
 //     "dataTypeOverride": 0,                                (optional)
+//     "variables": {"t": "fngentostates(3, [7 5])", "p": "[1 0 1]"},
 //     "blocks": [
 //       {"name": "src", "source": {"values": "[1 2 3 4]" | "file": "in.txt",
 //                                  "sampleTime": 1, "offset": 0, "frameSize": 2,
 //                                  "frameBased": false, "complex": false,
 //                                  "cyclic": false, "dims": [3, 2], "dataType": DATATYPE}},
 //       {"name": "k", "constant": {"value": "[1; 2]", "sampleTime": 1, "dataType": DATATYPE}},
-//       {"name": "g", "block": "deliverable", "parameters": ["2", "[1 0 1]", "'text'"]},
+//       {"name": "g", "block": "deliverable", "parameters": ["2", "t.nextStates", "'text'"]},
 //       {"name": "out", "sink": {"print": true, "file": "out.txt", "sampleTime": -1}}
 //     ],
 //     "connections": [{"from": "src", "to": "g"}, {"from": "g:0", "to": "out:0"}]
@@ -20,8 +22,10 @@
 //
 // DATATYPE is "double", "single", "int8" ... "uint32", "boolean", or
 // {"signed": true, "wordLength": 16, "fractionLength": 15}. Dialog
-// parameters and values are host-array literals. Files named in the model
-// are found relative to the model file.
+// parameters and values are host-array literals or model variables (a
+// variable, or a struct field of one). Files named in the model are found
+// relative to the model file. Unknown and duplicate keys are refused; JSON
+// errors name their line and column; positions in messages count from 1.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +52,9 @@ struct LoadedModel {
 
     // Runs the steps (or up to the stop time); returns the steps run.
     std::int64_t run();
+    // The base steps the run takes: "steps", or the steps at 0, base, ... up
+    // to "stopTime". Initializes the model (to know its base step).
+    std::int64_t totalSteps();
 };
 
 // Dialog parameters from host-array literals ("2", "[1 0 1]", "'text'").

@@ -3,8 +3,7 @@
 // tables; runs COMM_DoBerlekamp or fills a state record for the kernels.
 #pragma once
 
-#include <gtest/gtest.h>
-
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -30,7 +29,7 @@ class GuardedArray {
 public:
     static constexpr std::size_t kGuard = 16;
     explicit GuardedArray(std::size_t n, T fill = T(0)) : n_(n), storage_(n + 2 * kGuard, sentinel()) {
-        for (std::size_t i = 0; i < n; ++i) storage_[kGuard + i] = fill;
+        std::fill_n(storage_.begin() + kGuard, n, fill);
     }
     T* data() { return storage_.data() + kGuard; }
     const T* data() const { return storage_.data() + kGuard; }

@@ -74,6 +74,8 @@ struct FilterDialog {
 class FilterFixture : public BlockFixture {
 public:
     explicit FilterFixture(const FilterDialog& dialog = {});
+    FilterFixture(const FilterFixture&) = delete;
+    FilterFixture& operator=(const FilterFixture&) = delete;
 
     // Input `port` with a data type, dimensions (empty: open), complexity
     // and frame data; the record grows to hold it.

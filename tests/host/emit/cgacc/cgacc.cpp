@@ -1,8 +1,12 @@
 // Test block: y = Gain * u + acc; acc = y, elementwise, with acc starting at
-// 0, 1, 2, ... Its generator emits the same; with dialog value p1 = 1 it
-// adds 1 to element 1 whenever that element exceeds 20 (a deliberate slip).
-// p2 = 1 adds a second rate: task 1 (period 2) counts its hits in "hits".
+// 0, 1, 2, ... Its generator emits the same, with deliberate slips chosen by
+// p1: 1 adds 1 to element 1 of the output whenever that element exceeds 20;
+// 2 makes the generated initialisation add 0.5 to acc[1] when y0[1] exceeds
+// 20 (seen only at a reset). p2 = 1 adds a second rate: task 1 (period 2)
+// counts its hits in "hits"; p2 = 2 also raises an error in task 1 when
+// "hits" reaches 2 (the generated code through its agreement check).
 #include <callbackbridge/callbackbridge.h>
+#include <callbackbridge/host_services.h>
 #include <codegen/sigemit.h>
 #include <libyx/yx.h>
 
@@ -18,7 +22,7 @@ constexpr const char* kPath = "tests/host/emit/cgacc";
 
 class AccGen : public SIGEMIT::CoreCtx {
 public:
-    AccGen(void* ctx, int width, bool slip, bool twoRates)
+    AccGen(void* ctx, int width, int slip, int twoRates)
         : CoreCtx(ctx, FXP_ROUND_FLOOR, FXP_OVERFLOW_WRAP), width_(width), slip_(slip), twoRates_(twoRates)
     {
     }
@@ -34,6 +38,11 @@ public:
         beginCFor(k = 0, k < width_, ++k, kPath, __LINE__);
         append(acc[k] = k, kPath, __LINE__);
         endCFor(kPath, __LINE__);
+        if (slip_ == 2) {
+            beginIf(getOutputNumRef(0)[1] > 20.0, kPath, __LINE__);
+            append(acc[1] = acc[1] + 0.5, kPath, __LINE__);
+            endIf(kPath, __LINE__);
+        }
         if (twoRates_) append(getDWorkIdxRef(1) = 0, kPath, __LINE__);
     }
     void generateOutputFcn() override
@@ -46,7 +55,7 @@ public:
         auto k = localIdxVar(sint32T(), "k");
         beginCFor(k = 0, k < width_, ++k, kPath, __LINE__);
         append(y[k] = g * u[k] + acc[k], kPath, __LINE__);
-        if (slip_) {
+        if (slip_ == 1) {
             beginIf(k == 1 && y[k] > 20.0, kPath, __LINE__);
             append(y[k] = y[k] + 1.0, kPath, __LINE__);
             endIf(kPath, __LINE__);
@@ -57,13 +66,16 @@ public:
             endCodeForTID(0, kPath, __LINE__);
             startCodeForTID(1, kPath, __LINE__);
             append(++getDWorkIdxRef(1), kPath, __LINE__);
+            if (twoRates_ == 2) {
+                auto* chk = CG::LibraryFcn::lookup(context(), 2, sint32T());
+                append(callIdxVal(chk, getDWorkIdxRef(1) == 2, 0), kPath, __LINE__);
+            }
             endCodeForTID(1, kPath, __LINE__);
         }
     }
 
 private:
-    int width_;
-    bool slip_, twoRates_;
+    int width_, slip_, twoRates_;
 };
 
 }  // namespace
@@ -146,13 +158,16 @@ CGACC_EXPORT void mdlOutputs(B S, int tid)
             acc[k] = y[k];
         }
     }
-    if (two && bsIsSampleHit(S, 1, tid)) ++*static_cast<int32_t*>(bsGetDWork(S, 1));
+    if (two && bsIsSampleHit(S, 1, tid)) {
+        auto* hits = static_cast<int32_t*>(bsGetDWork(S, 1));
+        if (++*hits == 2 && intParam(S, 2) == 2) sysobj::host::recordError(S, {"cgacc:hitLimit", {}, "task 1 ran twice"});
+    }
 }
 
 CGACC_EXPORT void mdlTerminate(B) {}
 
 CGACC_EXPORT void mdlORVCG(B S, void* cgContext)
 {
-    AccGen g(cgContext, bsGetInputPortWidth(S, 0), intParam(S, 1) != 0, intParam(S, 2) != 0);
+    AccGen g(cgContext, bsGetInputPortWidth(S, 0), intParam(S, 1), intParam(S, 2));
     g.constructCode();
 }

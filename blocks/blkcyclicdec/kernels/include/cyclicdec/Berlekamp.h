@@ -17,8 +17,10 @@
 // roots and the syndromes take faster routes to the same contents.
 //
 // A codeword is also a decoding failure when it has more than 2t erased and
-// punctured symbols, or when a located symbol lies outside the (shortened)
-// codeword.
+// punctured symbols, when the register length L of the iteration exceeds the
+// decoding radius (2L - e > 2t for e erased and punctured symbols: the
+// locator would claim more errors than the code corrects), or when a located
+// symbol lies outside the (shortened) codeword.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,30 @@
+// Printing a function's results without building the whole text in memory.
+//
+// Readable form (the default): small arrays print as yx::formatArray prints
+// them; an array of more than `summaryElements` elements prints its first
+// rows and a note of what was left out, unless `full` is set, in which case
+// it is streamed row by row. Structs and cells print field by field.
+//
+// Literal form: every array as a host-array literal that reads back to the
+// same value ("[0 32; 1 32]", "int32([1 2])", "'text'"), one line per value;
+// struct fields as "name.field = ...". Always complete, streamed.
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string>
+
+#include "libyx/yx.h"
+
+namespace cli {
+
+struct PrintOptions {
+    bool literal = false;
+    bool full = false;
+    std::size_t summaryElements = 4096;  // larger arrays print in summary
+    std::size_t summaryRows = 8;         // rows shown in summary
+};
+
+void printArray(std::ostream& os, const yxArray_tag* a, const std::string& name, const PrintOptions& options);
+
+}  // namespace cli

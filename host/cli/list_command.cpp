@@ -1,0 +1,52 @@
+// corvan list: the blocks and functions on the plug-in search path.
+#include <algorithm>
+#include <iostream>
+
+#include "command.h"
+#include "hostcall/shared_library.h"
+#include "options.h"
+#include "plugins.h"
+
+namespace {
+constexpr const char* usage =
+    "list                                print the plug-in search path and the blocks and functions on it";
+
+constexpr const char* help =
+    "list\n"
+    "\n"
+    "Prints the plug-in search path and every block plug-in and host-callable function found on\n"
+    "it. The path is: the folders in the environment variable CORVAN_PLUGIN_PATH (separated by\n"
+    "':'), then the library folder of the build, then ../lib beside the program. A name found in\n"
+    "two folders loads from the first. A development build also lists its test fixtures.\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help    print this help\n"
+    "\n"
+    "Example:\n"
+    "  CORVAN_PLUGIN_PATH=$HOME/plugins corvan list\n";
+
+int runList(const std::vector<std::string>& args) {
+    const cli::ParsedArgs a = cli::parseArgs(args, {});
+    if (!a.error.empty() || !a.operands.empty()) {
+        std::cerr << "corvan list: " << (a.error.empty() ? "takes no operands" : a.error) << "\nusage: corvan " << usage << "\n";
+        return cli::exitUsage;
+    }
+    std::cout << "plug-in search path:\n";
+    std::vector<std::string> shown;
+    for (const std::string& dir : hostcall::SharedLibrary::searchPath()) {
+        if (std::find(shown.begin(), shown.end(), dir) != shown.end()) continue;
+        shown.push_back(dir);
+        std::cout << "  " << dir << "\n";
+    }
+    const std::vector<cli::Deliverable> all = cli::findDeliverables();
+    for (const auto kind : {cli::DeliverableKind::block, cli::DeliverableKind::function}) {
+        std::cout << (kind == cli::DeliverableKind::block ? "blocks (corvan run, in a model file):\n"
+                                                          : "functions (corvan call):\n");
+        for (const cli::Deliverable& d : all)
+            if (d.kind == kind) std::cout << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << d.path << "\n";
+    }
+    return cli::exitOk;
+}
+
+const cli::Command reg{"list", usage, help, &runList};
+}  // namespace

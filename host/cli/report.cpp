@@ -1,0 +1,39 @@
+#include "report.h"
+
+#include <ostream>
+
+namespace cli {
+
+namespace {
+void printError(std::ostream& os, const std::string& block, const std::string& callback, const std::string& id,
+                const std::string& text) {
+    os << "Error in block '" << block << "' (" << (callback.empty() ? "host" : callback) << ")\n  identifier: " << id
+       << "\n  message: " << text << "\n";
+}
+}  // namespace
+
+void printBlockError(std::ostream& os, const sim::BlockError& e) {
+    printError(os, e.block(), e.callback(), e.id(), e.text());
+}
+
+int printRecordedMessages(std::ostream& os, const sim::Model& model, const sim::BlockError* reported) {
+    int errors = 0;
+    bool reportedSeen = false;
+    for (const auto& m : model.messages()) {
+        if (m.severity == sysobj::host::Severity::warning) {
+            os << "Warning" << (m.block.empty() ? std::string() : " in block '" + m.block + "'") << ": " << m.message.id
+               << ": " << m.message.text << "\n";
+            continue;
+        }
+        ++errors;
+        printError(os, m.block, m.callback, m.message.id, m.message.text);
+        if (reported && m.block == reported->block() && m.message.id == reported->id()) reportedSeen = true;
+    }
+    if (reported && !reportedSeen) {
+        ++errors;
+        printBlockError(os, *reported);
+    }
+    return errors;
+}
+
+}  // namespace cli

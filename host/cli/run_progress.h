@@ -1,0 +1,36 @@
+// Progress of a long run on a terminal, and the one-line summary every run
+// ends with, both on stderr.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+namespace cli {
+
+class RunProgress {
+public:
+    // show: whether a progress line may be drawn (stderr is a terminal).
+    RunProgress(std::int64_t totalSteps, bool show);
+
+    // After `done` steps: redraws the progress line, once the run has lasted
+    // two seconds and at most five times a second.
+    void update(std::int64_t done);
+    // Clears the progress line, if one was drawn.
+    void finish();
+    double elapsedSeconds() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    std::int64_t total_;
+    bool show_;
+    bool drawn_ = false;
+    Clock::time_point start_;
+    Clock::time_point lastDraw_;
+};
+
+// "corvan run: NAME: 1000 steps, simulated time 1000, wall time 0.52 s"
+std::string runSummary(const std::string& model, std::int64_t steps, double simulatedTime, double wallSeconds,
+                       const std::string& ending);
+
+}  // namespace cli

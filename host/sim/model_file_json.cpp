@@ -1,0 +1,188 @@
+// Strict JSON reading for model files (see model_file_json.h).
+#include "model_file_json.h"
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <memory>
+
+namespace sim::detail {
+
+namespace {
+
+// Walks the text for the parser and remembers how far it has read, so a
+// refused key can be placed in the file.
+struct TrackingIterator {
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    const char* p = nullptr;
+    const char** furthest = nullptr;
+
+    reference operator*() const { return *p; }
+    TrackingIterator& operator++() {
+        ++p;
+        if (p > *furthest) *furthest = p;
+        return *this;
+    }
+    TrackingIterator operator++(int) {
+        TrackingIterator old = *this;
+        ++*this;
+        return old;
+    }
+    bool operator==(const TrackingIterator& o) const { return p == o.p; }
+    bool operator!=(const TrackingIterator& o) const { return p != o.p; }
+};
+
+std::string placeText(const std::string& text, std::size_t offset) {
+    offset = std::min(offset, text.size());
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(offset), '\n'));
+    const std::size_t lineStart = text.rfind('\n', offset == 0 ? 0 : offset - 1);
+    const std::size_t column = lineStart == std::string::npos || offset == 0 ? offset + 1 : offset - lineStart;
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// The library's message without its "[json.exception...]" tag and its own
+// "parse error at line ..., column ...:" lead (the place is given uniformly).
+std::string plainMessage(const std::string& what) {
+    std::string s = what;
+    if (!s.empty() && s[0] == '[') {
+        const auto close = s.find("] ");
+        if (close != std::string::npos) s = s.substr(close + 2);
+    }
+    if (s.rfind("parse error", 0) == 0) {
+        const auto colon = s.find(": ");
+        if (colon != std::string::npos) s = s.substr(colon + 2);
+    }
+    return s;
+}
+
+// Builds the document from the parser's events.
+class DomBuilder {
+public:
+    using number_integer_t = Json::number_integer_t;
+    using number_unsigned_t = Json::number_unsigned_t;
+    using number_float_t = Json::number_float_t;
+    using string_t = Json::string_t;
+    using binary_t = Json::binary_t;
+
+    DomBuilder(const std::string& text, const char* const* readTo) : text_(text), readTo_(readTo) {}
+
+    Json& root() { return root_; }
+    const std::string& error() const { return error_; }
+
+    bool null() { return add(Json(nullptr)); }
+    bool boolean(bool v) { return add(Json(v)); }
+    bool number_integer(number_integer_t v) { return add(Json(v)); }
+    bool number_unsigned(number_unsigned_t v) { return add(Json(v)); }
+    bool number_float(number_float_t v, const string_t&) { return add(Json(v)); }
+    bool string(string_t& v) { return add(Json(v)); }
+    bool binary(binary_t&) { return fail(offset(), "binary values are not JSON"); }
+    bool start_object(std::size_t) { return open(Json::object()); }
+    bool start_array(std::size_t) { return open(Json::array()); }
+    bool end_object() { return close(); }
+    bool end_array() { return close(); }
+    bool key(string_t& k) {
+        Json& obj = *stack_.back();
+        if (obj.contains(k)) return fail(offset() - 1, "the key '" + k + "' appears twice in one object");
+        pendingKey_ = k;
+        return true;
+    }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
+        return fail(position == 0 ? 0 : position - 1, plainMessage(ex.what()));
+    }
+
+private:
+    std::size_t offset() const { return static_cast<std::size_t>(*readTo_ - text_.data()); }
+
+    bool fail(std::size_t at, const std::string& what) {
+        if (error_.empty()) error_ = placeText(text_, at) + ": " + what;
+        return false;
+    }
+
+    Json* place(Json v) {
+        if (stack_.empty()) {
+            root_ = std::move(v);
+            return &root_;
+        }
+        Json& parent = *stack_.back();
+        if (parent.is_array()) {
+            parent.push_back(std::move(v));
+            return &parent.back();
+        }
+        Json& slot = parent[pendingKey_];
+        slot = std::move(v);
+        return &slot;
+    }
+    bool add(Json v) {
+        place(std::move(v));
+        return true;
+    }
+    bool open(Json v) {
+        stack_.push_back(place(std::move(v)));
+        return true;
+    }
+    bool close() {
+        stack_.pop_back();
+        return true;
+    }
+
+    const std::string& text_;
+    const char* const* readTo_;
+    Json root_;
+    std::vector<Json*> stack_;
+    std::string pendingKey_;
+    std::string error_;
+};
+
+std::size_t editDistance(const std::string& a, const std::string& b) {
+    // Optimal string alignment: insertions, deletions, substitutions and
+    // transpositions of neighbours each cost one.
+    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i)
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        }
+    return d[a.size()][b.size()];
+}
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+Json parseStrictJson(const std::string& text) {
+    const char* readTo = text.data();
+    DomBuilder builder(text, &readTo);
+    TrackingIterator first{text.data(), &readTo};
+    TrackingIterator last{text.data() + text.size(), &readTo};
+    const bool ok = Json::sax_parse(first, last, &builder, nlohmann::detail::input_format_t::json, true);
+    if (!ok) throw std::invalid_argument(builder.error().empty() ? "not valid JSON" : builder.error());
+    return std::move(builder.root());
+}
+
+std::string nearestKey(const std::string& key, const std::vector<std::string>& known) {
+    for (const std::string& k : known)
+        if (lower(k) == lower(key)) return k;
+    std::string best;
+    std::size_t bestDistance = std::max<std::size_t>(2, key.size() / 3) + 1;
+    for (const std::string& k : known) {
+        const std::size_t d = editDistance(lower(key), lower(k));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = k;
+        }
+    }
+    return best;
+}
+
+}  // namespace sim::detail

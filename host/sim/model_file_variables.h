@@ -1,0 +1,39 @@
+// Model variables: named arrays a model file defines once and its dialog
+// parameters and source values then name, as the host evaluates dialog
+// parameters in a workspace.
+//
+//   "variables": {"t": "fngentostates(7, [171 133])", "p": "[1 1 0 1]"}
+//   "parameters": ["1", "2", "t.numStates", "t.outputs", "t.nextStates", ...]
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "hostcall/call_driver.h"
+
+namespace sim::detail {
+
+class ModelVariables {
+public:
+    // Defines a variable from its text: a host-array literal, a call
+    // NAME(ARG, ...) of a host-callable function whose arguments are literals
+    // or variables, or an earlier variable or a field of one. Throws
+    // std::invalid_argument naming what is missing or what failed.
+    void define(const std::string& name, const std::string& text);
+
+    // A value: a variable, a field of one ("t.nextStates", struct fields
+    // nested as deep as they go) or a literal. Throws std::invalid_argument.
+    hostcall::ArrayPtr resolve(const std::string& text) const;
+
+private:
+    const yxArray_tag* find(const std::string& name) const;
+    hostcall::ArrayPtr call(const std::string& function, const std::string& argumentText) const;
+
+    std::vector<std::pair<std::string, hostcall::ArrayPtr>> vars_;
+};
+
+// True for a plain identifier (a letter or '_', then letters, digits, '_').
+bool isIdentifier(const std::string& s);
+
+}  // namespace sim::detail

@@ -1,0 +1,146 @@
+// The pages under docs/ show complete models (```json fences) and example
+// calls (```sh fences of `corvan ...` lines), each optionally followed by an
+// ```output fence with what it prints. Every one of them is run here.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_corvan.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Fence {
+    std::string info;
+    std::string text;
+    int line = 0;  // of the opening fence, from 1
+};
+
+std::vector<Fence> fences(const fs::path& page) {
+    std::ifstream in(page);
+    std::vector<Fence> out;
+    std::string line;
+    int number = 0;
+    Fence* open = nullptr;
+    while (std::getline(in, line)) {
+        ++number;
+        if (line.rfind("```", 0) == 0) {
+            if (open) {
+                open = nullptr;
+            } else {
+                out.push_back({line.substr(3), "", number});
+                open = &out.back();
+            }
+        } else if (open) {
+            open->text += line + "\n";
+        }
+    }
+    return out;
+}
+
+// Splits a command line as a shell does for plain words and quoted strings.
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::string current;
+    bool inWord = false;
+    char quote = 0;
+    for (char c : line) {
+        if (quote) {
+            if (c == quote) quote = 0;
+            else current += c;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+            inWord = true;
+        } else if (c == ' ') {
+            if (inWord) out.push_back(current);
+            current.clear();
+            inWord = false;
+        } else {
+            current += c;
+            inWord = true;
+        }
+    }
+    if (inWord) out.push_back(current);
+    return out;
+}
+
+std::vector<fs::path> pages() {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::recursive_directory_iterator(DOCS_DIR))
+        if (e.path().extension() == ".md") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class DocsExamples : public ::testing::Test {
+protected:
+    // Models are run from a copy of the docs tree beside a link to examples/,
+    // so a path written relative to the page works as it would in the tree.
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("corvan_docs_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "docs");
+        fs::create_directory_symlink(EXAMPLES_DIR, root_ / "examples");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    fs::path root_;
+};
+
+TEST_F(DocsExamples, EveryModelAndCallRunsAndPrintsWhatThePageShows) {
+    int pagesSeen = 0;
+    for (const fs::path& page : pages()) {
+        ++pagesSeen;
+        const fs::path rel = fs::relative(page, DOCS_DIR);
+        const fs::path dir = root_ / "docs" / rel.parent_path();
+        fs::create_directories(dir);
+        const std::vector<Fence> fs_ = fences(page);
+        int examples = 0;
+        for (std::size_t i = 0; i < fs_.size(); ++i) {
+            const Fence& f = fs_[i];
+            const std::string where = rel.string() + ":" + std::to_string(f.line);
+            const std::string expected = i + 1 < fs_.size() && fs_[i + 1].info == "output" ? fs_[i + 1].text : "";
+            const bool hasExpected = i + 1 < fs_.size() && fs_[i + 1].info == "output";
+            std::string printed;
+            if (f.info == "json") {
+                const fs::path model = dir / (rel.stem().string() + "_" + std::to_string(f.line) + ".json");
+                std::ofstream(model) << f.text;
+                const auto r = corvantest::corvan({"run", "--quiet", model.string()}, dir.string());
+                EXPECT_EQ(r.exitCode, 0) << where << "\n" << r.err;
+                EXPECT_TRUE(r.err.empty()) << where << "\n" << r.err;
+                printed = r.out;
+            } else if (f.info == "sh") {
+                std::istringstream lines(f.text);
+                std::string line;
+                while (std::getline(lines, line)) {
+                    std::vector<std::string> args = words(line);
+                    if (args.empty() || args[0] != "corvan") continue;
+                    args.erase(args.begin());
+                    const auto r = corvantest::corvan(args, dir.string());
+                    EXPECT_EQ(r.exitCode, 0) << where << ": " << line << "\n" << r.err;
+                    printed += r.out;
+                }
+            } else {
+                continue;
+            }
+            ++examples;
+            if (hasExpected) {
+                EXPECT_EQ(printed, expected) << where;
+            }
+        }
+        if (rel.parent_path() == "blocks" || rel.parent_path() == "functions") {
+            EXPECT_GT(examples, 0) << rel << " has no complete model or example call";
+        }
+    }
+    EXPECT_GE(pagesSeen, 8);
+}
+
+}  // namespace

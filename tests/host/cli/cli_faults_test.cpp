@@ -1,0 +1,148 @@
+// What a new user runs into: every row is one `corvan` command on files made
+// for it, with the exit code and a fragment of what it must print.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "run_corvan.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const sinkToFile = R"({"steps": 2, "blocks": [
+  {"name": "src", "source": {"values": "[1 2]"}},
+  {"name": "out", "sink": {"file": "nodir/out.txt"}}],
+  "connections": [{"from": "src", "to": "out"}]})";
+
+const char* const twoSteps = R"({"steps": 1, "blocks": [
+  {"name": "src", "source": {"values": "[1 2 3]"}},
+  {"name": "out", "sink": {}}],
+  "connections": [{"from": "src", "to": "out"}]})";
+
+// The K=3 decoder of the main example; PARAMS stands for its trellis.
+std::string decoderModel(const std::string& variables, const std::string& p2, const std::string& p3, const std::string& p4) {
+    return R"({"steps": 1, "variables": {)" + variables + R"(}, "blocks": [
+      {"name": "channel", "source": {"values": "[1 1 1 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]",
+                                     "frameSize": 28, "frameBased": true}},
+      {"name": "decoder", "block": "blkconvdecoder", "parameters": ["1", "2", ")" +
+           p2 + R"(", ")" + p3 + R"(", ")" + p4 + R"(",
+        "2", "3", "5", "3", "0", "3", "1", "0", "[1; 1]", "0", "16", "0"]},
+      {"name": "decoded", "sink": {}}],
+      "connections": [{"from": "channel", "to": "decoder"}, {"from": "decoder", "to": "decoded"}]})";
+}
+
+struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;  // written into a fresh folder
+    std::vector<std::string> args;             // "{dir}" stands for that folder
+    int exitCode;
+    const char* fragment;                      // looked for in stdout and stderr
+};
+
+class CorvanFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("corvan_faults_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    corvantest::ProgramRun run(const Case& c, std::size_t index) {
+        const fs::path dir = root_ / std::to_string(index);
+        fs::create_directories(dir);
+        for (const auto& [name, text] : c.files) std::ofstream(dir / name) << text;
+        std::vector<std::string> args;
+        for (std::string a : c.args) {
+            for (auto at = a.find("{dir}"); at != std::string::npos; at = a.find("{dir}")) a.replace(at, 5, dir.string());
+            args.push_back(a);
+        }
+        return corvantest::corvan(args, dir.string());
+    }
+
+    fs::path root_;
+};
+
+TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
+    const std::string k3 = decoderModel(R"j("t": "fngentostates(3, [7 5])")j", "t.numStates", "t.outputs", "t.nextStates");
+    const Case cases[] = {
+        {"a sink that cannot write its file", {{"m.json", sinkToFile}}, {"run", "m.json"}, 1,
+         "identifier: host:system:sinkWriteFailed"},
+        {"misspelt parameters", {{"m.json", R"({"steps": 1, "blocks": [{"name": "g", "block": "fxscale", "paramters": ["2"]}]})"}},
+         {"run", "m.json"}, 2, "block 'g': unknown key 'paramters' in the block (did you mean 'parameters'?)"},
+        {"misspelt frameSize", {{"m.json", R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "[1 2]", "framesize": 2}}]})"}},
+         {"run", "m.json"}, 2, "block 's': unknown key 'framesize' in 'source' (did you mean 'frameSize'?)"},
+        {"misspelt steps", {{"m.json", R"({"stpes": 1, "blocks": [{"name": "s", "sink": {}}]})"}}, {"run", "m.json"}, 2,
+         "unknown key 'stpes' in the model (did you mean 'steps'?)"},
+        {"misspelt fixed-point field", {{"m.json", R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1",
+            "dataType": {"wordLength": 8, "fractionlength": 2}}}]})"}},
+         {"run", "m.json"}, 2, "unknown key 'fractionlength' in 'source.dataType' (did you mean 'fractionLength'?)"},
+        {"a duplicate key", {{"m.json", "{\"steps\": 1,\n \"steps\": 5, \"blocks\": []}"}}, {"run", "m.json"}, 2,
+         "m.json: not valid JSON: line 2, column 8: the key 'steps' appears twice in one object"},
+        {"a number out of range", {{"m.json", "{\"steps\": 1,\n  \"stopTime\": 1e400}"}}, {"run", "m.json"}, 2,
+         "not valid JSON: line 2, column 19: number overflow parsing '1e400'"},
+        {"emit without a code-generating block", {{"m.json", twoSteps}}, {"emit", "m.json", "out"}, 1,
+         "corvan emit: no block of the model generates code"},
+        {"emit into a folder that cannot be made", {{"m.json", k3}, {"afile", "x"}}, {"emit", "m.json", "afile/sub"}, 2,
+         "cannot create the folder 'afile/sub'"},
+        {"run on a directory", {}, {"run", "{dir}"}, 2, "is a directory, not a model file"},
+        {"run on a missing file", {}, {"run", "none.json"}, 2, "none.json: no such file"},
+        {"an option after the model", {{"m.json", twoSteps}}, {"run", "m.json", "--steps", "2"}, 0, "out:\n1\n2\n"},
+        {"options around the operands", {{"m.json", twoSteps}}, {"run", "--steps=3", "m.json", "--quiet"}, 0, "out:\n1\n2\n3\n"},
+        {"an unknown option", {{"m.json", twoSteps}}, {"run", "m.json", "--step", "2"}, 2, "unknown option '--step'"},
+        {"a large result prints a summary", {}, {"call", "fngentostates", "20", "[3777777 2000001]"}, 0,
+         "nextStates = 524288x2 double (rows 1 to 8 of 524288 shown; --full prints all)"},
+        {"call on a block", {}, {"call", "blkconvdecoder", "1"}, 2, "'blkconvdecoder' is a block, not a function"},
+        {"a missing variable", {{"m.json", decoderModel(R"j("t": "fngentostates(3, [7 5])")j", "t.numStates", "trelis.outputs", "t.nextStates")}},
+         {"run", "m.json"}, 2, "block 'decoder', field 'parameter 4': there is no variable named 'trelis'"},
+        {"a missing field", {{"m.json", decoderModel(R"j("t": "fngentostates(3, [7 5])")j", "t.numStates", "t.outputs", "t.nextState")}},
+         {"run", "m.json"}, 2, "field 'parameter 5': 't' has no field 'nextState' (its fields: numInputSymbols, numOutputSymbols"},
+        {"a failing function call", {{"m.json", decoderModel(R"j("t": "fngentostates(3, [8 5])")j", "t.numStates", "t.outputs", "t.nextStates")}},
+         {"run", "m.json"}, 2, "field 'variables.t': fngentostates failed: comm:fngentostates:NonOctalGenMatrix"},
+        {"a block named as a function", {{"m.json", decoderModel(R"j("t": "blkconvdecoder(1)")j", "1", "2", "3")}},
+         {"run", "m.json"}, 2, "'blkconvdecoder' is a block, not a host-callable function"},
+        {"a connection to nowhere", {{"m.json", R"({"steps": 1, "blocks": [{"name": "s", "sink": {}}],
+            "connections": [{"from": "x:0", "to": "s"}]})"}},
+         {"run", "m.json"}, 2, "field 'connection 1 (x:0 -> s)': there is no block named 'x'"},
+        {"a block error", {{"m.json", decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 4 3]")}}, {"run", "m.json"}, 1,
+         "Error in block 'decoder'"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const corvantest::ProgramRun r = run(c, i);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\nstdout: " << r.out << "\nstderr: " << r.err;
+        EXPECT_TRUE(r.out.find(c.fragment) != std::string::npos || r.err.find(c.fragment) != std::string::npos)
+            << c.what << "\nstdout: " << r.out.substr(0, 2000) << "\nstderr: " << r.err;
+    }
+    // Emitting nothing leaves no folder behind.
+    EXPECT_FALSE(fs::exists(root_ / "7" / "out"));
+}
+
+TEST_F(CorvanFaults, TheTrellisFromAFunctionDecodesAsThePastedOne) {
+    const Case pasted{"", {{"m.json", decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 1 3]")}}, {"run", "m.json"}, 0, ""};
+    const Case computed{"", {{"m.json", decoderModel(R"j("t": "fngentostates(3, [7 5])")j", "t.numStates", "t.outputs", "t.nextStates")}},
+                        {"run", "m.json"}, 0, ""};
+    const corvantest::ProgramRun a = run(pasted, 0);
+    const corvantest::ProgramRun b = run(computed, 1);
+    EXPECT_EQ(a.exitCode, 0) << a.err;
+    EXPECT_EQ(b.exitCode, 0) << b.err;
+    EXPECT_EQ(a.out, "decoded:\n1 0 1 1 0 0 1 0 1 1 1 0 0 0\n");
+    EXPECT_EQ(b.out, a.out);
+}
+
+TEST_F(CorvanFaults, EveryRunEndsWithASummaryOnStderr) {
+    const Case c{"", {{"m.json", twoSteps}}, {"run", "m.json", "--steps", "3"}, 0, ""};
+    const corvantest::ProgramRun r = run(c, 0);
+    EXPECT_EQ(r.out, "out:\n1\n2\n3\n");
+    EXPECT_EQ(r.err.rfind("corvan run: model: 3 steps, simulated time 3, wall time ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// `corvan run` as a program: a model prints its samples; broken model files
+// give clear errors naming the file, the block and the field.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "run_corvan.h"
+
+using corvantest::corvan;
+
+TEST(CorvanRun, PrintsTheSinkSamples) {
+    const std::string model = std::string(MODELS_DIR) + "/scale_ramp.json";
+    const auto r = corvan({"run", model});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "out:\n2.5 5\n7.5 10\n12.5 15\n");
+    EXPECT_EQ(corvan({"run", "--steps", "1", model}).out, "out:\n2.5 5\n");
+    EXPECT_EQ(corvan({"run", model, "--steps", "1"}).out, "out:\n2.5 5\n");
+}
+
+TEST(CorvanRun, BrokenModelFilesGiveClearErrors) {
+    const std::string dir = MODELS_DIR;
+    const struct {
+        const char* file;
+        const char* expected;
+    } cases[] = {
+        {"unknown_block.json", "unknown_block.json: block 'gain', field 'block': "},
+        {"bad_parameter.json", "bad_parameter.json: block 'gain', field 'parameter 1': "},
+        {"bad_data_type.json", "bad_data_type.json: block 'ramp', field 'source.dataType.wordLength': must be an integer from 1 to 128"},
+    };
+    for (const auto& c : cases) {
+        const auto r = corvan({"run", dir + "/" + c.file});
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << r.out;
+    }
+    EXPECT_EQ(corvan({"run"}).exitCode, 2);
+}
+
+TEST(CorvanHelp, EverySubcommandHasItsHelp) {
+    for (const char* sub : {"run", "emit", "call", "list"}) {
+        const auto viaHelp = corvan({"help", sub});
+        const auto viaOption = corvan({sub, "--help"});
+        EXPECT_EQ(viaHelp.exitCode, 0) << sub;
+        EXPECT_EQ(viaOption.exitCode, 0) << sub;
+        EXPECT_EQ(viaHelp.out, viaOption.out) << sub;
+        EXPECT_EQ(viaHelp.out.rfind(std::string("usage: corvan ") + sub, 0), 0u) << viaHelp.out;
+        EXPECT_NE(viaHelp.out.find("Exit codes:\n  0  success\n  1  a block or function reported an error"), std::string::npos);
+        EXPECT_NE(viaHelp.out.find("Example"), std::string::npos) << sub;
+    }
+    const auto general = corvan({"--help"});
+    EXPECT_EQ(general.exitCode, 0);
+    EXPECT_NE(general.out.find("CORVAN_PLUGIN_PATH"), std::string::npos);
+    EXPECT_EQ(corvan({"--version"}).out.rfind("corvan ", 0), 0u);
+    EXPECT_EQ(corvan({"help", "nosuch"}).exitCode, 2);
+}
+
+TEST(CorvanList, NamesTheBlocksAndFunctionsOnThePath) {
+    const auto r = corvan({"list"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const auto blocks = r.out.find("blocks (corvan run, in a model file):\n");
+    const auto functions = r.out.find("functions (corvan call):\n");
+    ASSERT_NE(blocks, std::string::npos) << r.out;
+    ASSERT_NE(functions, std::string::npos) << r.out;
+    const auto decoder = r.out.find("  blkconvdecoder ");
+    const auto trellis = r.out.find("  fngentostates ");
+    EXPECT_TRUE(decoder > blocks && decoder < functions) << r.out;
+    EXPECT_GT(trellis, functions) << r.out;
+    EXPECT_EQ(r.out.find("  libsim"), std::string::npos) << r.out;
+}

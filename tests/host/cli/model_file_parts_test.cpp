@@ -1,0 +1,101 @@
+// The pieces of the model-file reader: strict JSON, key suggestions and
+// model variables.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "model_file_json.h"
+#include "model_file_variables.h"
+
+namespace {
+
+std::string jsonError(const std::string& text) {
+    try {
+        sim::detail::parseStrictJson(text);
+    } catch (const std::invalid_argument& e) {
+        return e.what();
+    }
+    return "";
+}
+
+std::string defineError(sim::detail::ModelVariables& v, const std::string& name, const std::string& text) {
+    try {
+        v.define(name, text);
+    } catch (const std::invalid_argument& e) {
+        return e.what();
+    }
+    return "";
+}
+
+std::vector<double> values(const yxArray_tag* a) {
+    std::vector<double> out;
+    for (std::size_t i = 0; i < yxGetNumberOfElements(a); ++i) out.push_back(yxGetRealElementAsDouble(a, i));
+    return out;
+}
+
+TEST(StrictJson, KeepsTheOrderOfTheFile) {
+    const auto doc = sim::detail::parseStrictJson(R"({"z": 1, "a": [{"y": 2, "b": 3}], "m": null})");
+    std::string keys;
+    for (const auto& item : doc.items()) keys += item.key();
+    EXPECT_EQ(keys, "zam");
+    EXPECT_EQ(doc["a"][0].begin().key(), "y");
+}
+
+TEST(StrictJson, RefusesDuplicatesAndPlacesErrors) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"{\"a\": [{\"k\": 1,\n   \"k\": 2}]}", "line 2, column 6: the key 'k' appears twice in one object"},
+        {"{\"a\": 1, \"b\": {\"a\": 2}}", ""},  // the same key in two objects is fine
+        {"{\n\"x\": -1e400}", "line 2, column 11: number overflow parsing '-1e400'"},
+        {"{\"x\": 1,}", "line 1, column 9: syntax error while parsing object key"},
+        {"", "line 1, column 1: syntax error while parsing value"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(jsonError(c.text).rfind(c.error, 0), 0u) << jsonError(c.text);
+}
+
+TEST(NearestKey, SuggestsTheCloseOnes) {
+    const std::vector<std::string> known{"steps", "stopTime", "parameters", "frameSize", "sampleTime"};
+    EXPECT_EQ(sim::detail::nearestKey("paramters", known), "parameters");
+    EXPECT_EQ(sim::detail::nearestKey("FRAMESIZE", known), "frameSize");
+    EXPECT_EQ(sim::detail::nearestKey("stpes", known), "steps");
+    EXPECT_EQ(sim::detail::nearestKey("stoptime", known), "stopTime");
+    EXPECT_EQ(sim::detail::nearestKey("colour", known), "");
+}
+
+TEST(ModelVariables, LiteralsCallsAndFields) {
+    sim::detail::ModelVariables v;
+    v.define("a", "[1 2; 3 4]");
+    v.define("t", "fngentostates(3, [7 5])");
+    v.define("ns", " t.nextStates ");
+    v.define("dec", "fnfrombase8(t.outputs)");           // a field as an argument
+    v.define("oct", "fntobase8([8, 9])");                 // a comma inside brackets
+    v.define("text", "fnisbase8('1,2')");                 // and inside quotes: one char argument
+    EXPECT_EQ(values(v.resolve("a").get()), (std::vector<double>{1, 3, 2, 4}));
+    EXPECT_EQ(values(v.resolve("ns").get()), (std::vector<double>{0, 0, 1, 1, 2, 2, 3, 3}));
+    EXPECT_EQ(values(v.resolve("t.numStates").get()), (std::vector<double>{4}));
+    EXPECT_EQ(values(v.resolve("dec").get()), (std::vector<double>{0, 3, 2, 1, 3, 0, 1, 2}));
+    EXPECT_EQ(values(v.resolve("oct").get()), (std::vector<double>{10, 11}));
+    EXPECT_EQ(values(v.resolve("text").get()), (std::vector<double>{0}));
+    EXPECT_EQ(values(v.resolve("Inf").get()), (std::vector<double>{HUGE_VAL}));
+    EXPECT_EQ(yxGetClassId(v.resolve("int8([1 2])").get()), yxINT8_CLASS);
+}
+
+TEST(ModelVariables, ErrorsNameWhatIsMissing) {
+    sim::detail::ModelVariables v;
+    v.define("t", "fngentostates(3, [7 5])");
+    EXPECT_EQ(defineError(v, "t", "1"), "the variable 't' is defined twice");
+    EXPECT_EQ(defineError(v, "2x", "1"), "'2x' is not a variable name (letters, digits and '_')");
+    EXPECT_EQ(defineError(v, "u", "t.nextStates.x"), "'t.nextStates' is not a struct, so it has no field 'x'");
+    EXPECT_EQ(defineError(v, "u", "fngentostates(3, q)"), "fngentostates argument 2: there is no variable named 'q'");
+    EXPECT_EQ(defineError(v, "u", "fngentostates(3)"),
+              "fngentostates failed: comm:fngentostates:InvalidNumOfInpArgs: Invalid number of input arguments. "
+              "fngentostates expects two or three input arguments.");
+    EXPECT_EQ(defineError(v, "u", "nosuchfunction(1)").find("no deliverable named 'nosuchfunction'"), 0u);
+    EXPECT_NE(defineError(v, "u", "[1 2"), "");  // the literal parser's own message
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// Runs the built `corvan` program and collects what it prints and returns.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace corvantest {
+
+struct ProgramRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+    long peakKiB = 0;  // the program's peak resident memory
+};
+
+inline std::string readAll(const std::string& path) {
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Runs CORVAN_EXE with the arguments (in the folder `cwd` when given).
+inline ProgramRun corvan(const std::vector<std::string>& args, const std::string& cwd = "") {
+    char outPath[] = "/tmp/corvan_cli_out_XXXXXX";
+    char errPath[] = "/tmp/corvan_cli_err_XXXXXX";
+    const int outFd = mkstemp(outPath);
+    const int errFd = mkstemp(errPath);
+    ProgramRun r;
+    if (outFd < 0 || errFd < 0) return r;
+    std::vector<char*> argv{const_cast<char*>(CORVAN_EXE)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        dup2(outFd, 1);
+        dup2(errFd, 2);
+        execv(CORVAN_EXE, argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    r.peakKiB = usage.ru_maxrss;
+    close(outFd);
+    close(errFd);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = readAll(outPath);
+    r.err = readAll(errPath);
+    unlink(outPath);
+    unlink(errPath);
+    return r;
+}
+
+}  // namespace corvantest
