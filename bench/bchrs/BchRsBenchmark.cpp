@@ -6,7 +6,10 @@
 // BCH(255,191), t = 8, b = 1, from a generator-polynomial encoder, 0 or 8
 // bit errors per codeword, through the boolean kernel. Every decoded
 // codeword is checked. Prints decoded Mbit/s of message bits and the ratios
-// of the uint8 kernel to each. Compare medians of interleaved runs:
+// of the uint8 kernel to each. The block itself runs the same frames through
+// its mdlOutputs (uint8, double and boolean input), beside IT++'s
+// Reed_Solomon(8, 16, true) and BCH(255, 8, true) on their own codewords
+// with the same error loads. Compare medians of interleaved runs:
 // --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
@@ -22,6 +25,12 @@ extern "C" {
 #include <fec.h>
 }
 
+#ifdef CORVAN_HAVE_ITPP
+#include <itpp/comm/bch.h>
+#include <itpp/comm/reedsolomon.h>
+#endif
+
+#include "BlockRuns.h"
 #include "CodeEncoder.h"
 #include "EngineHarness.h"
 #include "cyclicdec/DecoderKernels.h"
@@ -186,6 +195,118 @@ BENCHMARK(fecDecodeRs8_16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bchKernelBoolean_0)->Unit(benchmark::kMicrosecond);
 BENCHMARK(bchKernelBoolean_8)->Unit(benchmark::kMicrosecond);
 
+// The plug-in on the same frames: copies each frame into its input port and
+// calls mdlOutputs.
+template <typename In>
+void blockOn(benchmark::State& state, const Frames& f, const std::vector<std::string>& params, int type,
+             int bitsPerSymbol) {
+    const int width = kWords * f.N;
+    BlockRun block(params, width, type);
+    if (!block.error().empty()) {
+        state.SkipWithError(block.error().c_str());
+        return;
+    }
+    std::vector<std::vector<In>> inputs;
+    for (const auto& rx : f.received) inputs.emplace_back(rx.begin(), rx.end());
+    In* in = block.input<In>();
+    for (std::size_t fr = 0; fr < inputs.size(); ++fr) {  // check every codeword once
+        std::copy(inputs[fr].begin(), inputs[fr].end(), in);
+        block.step();
+        const In* out = block.messages<In>();
+        if (!std::equal(out, out + kWords * f.K, f.messages[fr].begin())) {
+            state.SkipWithError("a codeword was decoded wrongly");
+            return;
+        }
+    }
+    std::size_t fr = 0;
+    for (auto _ : state) {
+        std::copy(inputs[fr].begin(), inputs[fr].end(), in);
+        block.step();
+        benchmark::DoNotOptimize(block.messages<In>());
+        fr = (fr + 1) % inputs.size();
+    }
+    setRate(state, f.K, bitsPerSymbol);
+}
+
+const std::vector<std::string> kRsParams = {"255", "223", "8", "16", "391", "112", "0", "0", "[1]", "0", "0", "2"};
+const std::vector<std::string> kBchParams = {"255", "191", "8", "8", "285", "1", "0", "0", "[1]", "0", "0", "1"};
+
+void blockRsUint8_0(benchmark::State& state) { blockOn<uint8_t>(state, rsFrames(0, false), kRsParams, 3, 8); }
+void blockRsUint8_16(benchmark::State& state) { blockOn<uint8_t>(state, rsFrames(16, false), kRsParams, 3, 8); }
+void blockRsDouble_16(benchmark::State& state) { blockOn<double>(state, rsFrames(16, false), kRsParams, 0, 8); }
+void blockBchBoolean_0(benchmark::State& state) { blockOn<uint8_t>(state, bchFrames(0), kBchParams, 8, 1); }
+void blockBchBoolean_8(benchmark::State& state) { blockOn<uint8_t>(state, bchFrames(8), kBchParams, 8, 1); }
+
+BENCHMARK(blockRsUint8_0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(blockRsUint8_16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(blockRsDouble_16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(blockBchBoolean_0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(blockBchBoolean_8)->Unit(benchmark::kMicrosecond);
+
+#ifdef CORVAN_HAVE_ITPP
+// IT++ on frames of 40 of its own codewords (bits), `errors` symbol errors
+// of `m` bits each per codeword (m = 1: bit errors).
+template <typename Coder>
+void itppOn(benchmark::State& state, Coder& coder, int n, int k, int m, int errors) {
+    std::mt19937 rng(static_cast<unsigned>(errors + 11));
+    const int frames = 25;
+    std::vector<itpp::bvec> received, messages;
+    for (int fr = 0; fr < frames; ++fr) {
+        itpp::bvec message(kWords * k * m);
+        for (int i = 0; i < message.size(); ++i) message[i] = static_cast<int>(rng() & 1u);
+        itpp::bvec coded = coder.encode(message);
+        for (int w = 0; w < kWords; ++w) {
+            std::vector<int> symbols(static_cast<std::size_t>(n), 0);
+            addErrors(symbols, errors, 1 << m, rng);
+            for (int s = 0; s < n; ++s) {
+                for (int b = 0; b < m; ++b) {
+                    if ((symbols[static_cast<std::size_t>(s)] >> b) & 1) coded[(w * n + s) * m + b] += itpp::bin(1);
+                }
+            }
+        }
+        received.push_back(coded);
+        messages.push_back(message);
+    }
+    itpp::bvec decoded, valid;
+    for (int fr = 0; fr < frames; ++fr) {
+        coder.decode(received[static_cast<std::size_t>(fr)], decoded, valid);
+        if (decoded != messages[static_cast<std::size_t>(fr)]) {
+            state.SkipWithError("a codeword was decoded wrongly");
+            return;
+        }
+    }
+    int fr = 0;
+    for (auto _ : state) {
+        coder.decode(received[static_cast<std::size_t>(fr)], decoded, valid);
+        benchmark::DoNotOptimize(decoded._data());
+        fr = (fr + 1) % frames;
+    }
+    setRate(state, k, m);
+}
+
+void itppReedSolomon_0(benchmark::State& state) {
+    itpp::Reed_Solomon rs(8, 16, true);
+    itppOn(state, rs, 255, 223, 8, 0);
+}
+void itppReedSolomon_16(benchmark::State& state) {
+    itpp::Reed_Solomon rs(8, 16, true);
+    itppOn(state, rs, 255, 223, 8, 16);
+}
+void itppBch_0(benchmark::State& state) {
+    itpp::BCH bch(255, 8, true);
+    itppOn(state, bch, 255, bch.get_k(), 1, 0);
+}
+void itppBch_8(benchmark::State& state) {
+    itpp::BCH bch(255, 8, true);
+    itppOn(state, bch, 255, bch.get_k(), 1, 8);
+}
+
+BENCHMARK(itppReedSolomon_0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(itppReedSolomon_16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(itppBch_0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(itppBch_8)->Unit(benchmark::kMicrosecond);
+#endif
+
 // Collects decoded Mbit/s per benchmark for the closing table.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
@@ -209,12 +330,19 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto ours = reporter.rates.find("rsKernelUint8_16");
-    std::printf("\n%-24s %12s %22s\n", "decoder", "Mbit/s", "rsKernelUint8_16/this");
-    for (const auto& [name, rate] : reporter.rates) {
-        const double ratio = ours != reporter.rates.end() && rate > 0.0 ? ours->second / rate : 0.0;
-        std::printf("%-24s %12.2f %22.2f\n", name.c_str(), rate, ratio);
+    const auto rate = [&](const char* name) {
+        const auto it = reporter.rates.find(name);
+        return it == reporter.rates.end() ? 0.0 : it->second;
+    };
+    std::printf("\n%-24s %12s %18s %18s\n", "decoder", "Mbit/s", "blockRsUint8_16/x", "blockBch_8/x");
+    for (const auto& [name, r] : reporter.rates) {
+        const double rs = r > 0.0 ? rate("blockRsUint8_16") / r : 0.0;
+        const double bch = r > 0.0 ? rate("blockBchBoolean_8") / r : 0.0;
+        std::printf("%-24s %12.2f %18.2f %18.2f\n", name.c_str(), r, rs, bch);
     }
+    std::printf("\nbars: blockRsUint8_16 / fecDecodeRs8_16 = %.2f (>= 1), blockBchBoolean_8 / itppBch_8 = %.2f (>= 10)\n",
+                rate("fecDecodeRs8_16") > 0 ? rate("blockRsUint8_16") / rate("fecDecodeRs8_16") : 0.0,
+                rate("itppBch_8") > 0 ? rate("blockBchBoolean_8") / rate("itppBch_8") : 0.0);
     benchmark::Shutdown();
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "foundation/callback_export.h"
 #include "params/decoder_errors.h"
 #include "params/decoder_params.h"
+#include "ports/port_types.h"
 #include "velshared/velshared.h"
 
 namespace {
@@ -93,6 +94,16 @@ bool countTypeMatches(SysObjAdaptorSFun* block, int symbolType) {
 
 }  // namespace
 
+bool portTypesAgree(SysObjAdaptorSFun* block) {
+    if (isInputDynamicallyTyped(block, 0)) return true;
+    const int symbols = bsGetInputPortDataType(block, 0);
+    if (!isOutputDynamicallyTyped(block, 0) && bsGetOutputPortDataType(block, 0) != symbols) {
+        raiseError<dspshared::system::inOutTypesDiffer>(block);
+        return false;
+    }
+    return countTypeMatches(block, symbols);
+}
+
 FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int port, int type) {
     bsSetInputPortDataType(block, port, type);
     if (port != 0) {
@@ -151,4 +162,6 @@ FOUNDATION_CALLBACK void mdlSetDefaultPortDataTypes(SysObjAdaptorSFun* block) {
     if (hasErasureInput(block) && isInputDynamicallyTyped(block, 1)) bsSetInputPortDataType(block, 1, kDouble);
     if (isOutputDynamicallyTyped(block, 0)) bsSetOutputPortDataType(block, 0, kDouble);
     if (hasErrorCountOutput(block) && isOutputDynamicallyTyped(block, 1)) bsSetOutputPortDataType(block, 1, kDouble);
+    // Counts typed before the symbols (int8, say) may not suit double symbols.
+    portTypesAgree(block);
 }

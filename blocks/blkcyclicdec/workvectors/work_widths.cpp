@@ -9,6 +9,7 @@
 #include "galois/publishGFTables.h"
 #include "params/decoder_errors.h"
 #include "params/decoder_params.h"
+#include "ports/port_types.h"
 #include "workvectors/work_vector_layout.h"
 
 using namespace sysobj;
@@ -51,6 +52,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     const int64_t t = code.capability;
     const int64_t width = bsGetInputPortWidth(block, 0);
     if (received < 1 || width < 0) return;  // settings the checks and propagation refuse
+    if (!portTypesAgree(block)) return;     // the kernels write every output in the input's width
     const int64_t words = width / received;
 
     bsSetNumDWork(block, kNumDWork);

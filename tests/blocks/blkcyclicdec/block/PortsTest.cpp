@@ -8,6 +8,7 @@
 
 #include "DecoderSettings.h"
 #include "callback_harness.h"
+#include "cyclicdec/BerlekampDecoderState.h"
 
 namespace {
 
@@ -181,6 +182,8 @@ TEST(CyclicDecTypes, TypeOrders) {
          "dspshared:system:inOutTypesDiffer"},
         {"counts of a signed type that is not the symbols' form", false, {{true, 1, kInt8}, {false, 0, kInt16}},
          "dspshared:system:inOutTypesDiffer"},
+        {"int8 counts, symbols left to the defaults (double)", false, {{true, 1, kInt8}},
+         "dspshared:system:inOutTypesDiffer"},
         {"boolean counts of a RS code", false, {{true, 1, kBoolean}}, "dspshared:system:outDataTypeNotFloatInt"},
         {"boolean output of a RS code", false, {{true, 0, kBoolean}}, "dspshared:system:outDataTypeNotFloatInt"},
     };
@@ -193,10 +196,8 @@ TEST(CyclicDecTypes, TypeOrders) {
         for (const Proposal& p : c.order) {
             id = p.output ? h.proposeOutputType(p.port, p.type) : h.proposeInputType(p.port, p.type);
         }
+        if (id.empty()) id = h.setDefaultTypes();
         EXPECT_EQ(id, c.id) << c.what;
-        if (c.id.empty()) {
-            EXPECT_EQ(h.setDefaultTypes(), "") << c.what;
-        }
     }
 }
 
@@ -260,6 +261,31 @@ TEST(CyclicDecLifecycle, StartTerminateCyclesLeakNothing) {
             EXPECT_EQ(h.call("mdlTerminate"), "");
         }
     }
+}
+
+// The kernel started for a pair of input types (the plug-in's own table).
+BerlekampKernelFn startedKernel(int symbolType, int erasureType) {
+    CallbackHarness h("blkcyclicdec", DecoderSettings::bch(15, 7, 4, 2, 19, 1, 0).erasures().literals());
+    prepare(h);
+    EXPECT_EQ(h.proposeInputDims(0, {15, 1}), "");
+    EXPECT_EQ(h.proposeInputType(0, symbolType), "");
+    EXPECT_EQ(h.proposeInputType(1, erasureType), "");
+    EXPECT_EQ(h.setDefaultTypes(), "");
+    EXPECT_EQ(h.setWorkWidths(), "");
+    h.allocate();
+    EXPECT_EQ(h.call("mdlStart"), "");
+    const BerlekampKernelFn kernel = static_cast<BerlekampDecoderState*>(h.record().userData)->kernel;
+    h.call("mdlTerminate");
+    return kernel;
+}
+
+TEST(CyclicDecLifecycle, KernelFollowsTheInputTypes) {
+    // Boolean and uint8 symbols are both one unsigned byte: one kernel.
+    EXPECT_EQ(startedKernel(kUint8, kDouble), startedKernel(kBoolean, kDouble));
+    EXPECT_EQ(startedKernel(kUint8, kBoolean), startedKernel(kBoolean, kBoolean));
+    // Boolean erasure flags take the second half of the table.
+    EXPECT_NE(startedKernel(kDouble, kBoolean), startedKernel(kDouble, kDouble));
+    EXPECT_NE(startedKernel(kDouble, kDouble), nullptr);
 }
 
 }  // namespace
