@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "hostutil/FaultInjection.h"
 #include "psk_harness.h"
 #include "reference_decisions.h"
 
@@ -106,6 +107,28 @@ TEST(PskLifecycle, EmptyUserMappingInSimulationMode1ReadsNothingBeyondIt) {
     ASSERT_EQ(shorter.setWorkWidths(), "");
     const auto* two = static_cast<const std::int32_t*>(shorter.record().rtps[0].buffer.data());
     EXPECT_EQ(std::vector<std::int32_t>(two, two + 4), (std::vector<std::int32_t>{3, 2, 0, 0}));
+}
+
+// A refused buffer or run-time parameter while the user mapping is made ends
+// the callback with the host's message and nothing left allocated.
+TEST(PskLifecycle, UserMappingFailuresAreReported) {
+    using hostutil::faults::Service;
+    struct Case {
+        Service service;
+        const char* error;
+    };
+    for (const Case& c : {Case{Service::blockMemory, "dspshared:system:memoryAllocationFailed"},
+                          Case{Service::runTimeParam, "host:system:rtpRefused"}}) {
+        SCOPED_TRACE(c.error);
+        PskBlock b(PskParams().set(2, "3").set(4, "0"));
+        ASSERT_EQ(b.registerAndCheck(), "");
+        b.beginPropagation();
+        ASSERT_EQ(b.proposeInputType(0, 0), "");
+        ASSERT_EQ(b.proposeInputDims(0, {2, 1}), "");
+        hostutil::faults::FaultScope scope;
+        hostutil::faults::failEveryCall(c.service);
+        EXPECT_EQ(b.setWorkWidths(), c.error);
+    }
 }
 
 TEST(PskLifecycle, SamplesWithoutADirectionWriteTheFirstLabel) {
