@@ -1,5 +1,6 @@
 #include "shift_register.h"
 
+#include <algorithm>
 #include <array>
 #include <unordered_map>
 
@@ -33,13 +34,14 @@ ShiftRegister::ShiftRegister(const std::vector<int>& coefficients)
         if (coefficients[i] & 1) taps_ |= std::uint32_t{1} << i;
 }
 
-std::uint32_t ShiftRegister::maskOfSteps(std::uint64_t steps) const {
+std::uint32_t ShiftRegister::maskOfSteps(std::uint64_t steps) const { return stateAfter(1u, steps); }
+
+std::uint32_t ShiftRegister::stateAfter(std::uint32_t state, std::uint64_t steps) const {
     // The step is linear, so many steps are one power of its map, formed by
     // repeated squaring: any shift costs a few hundred operations.
     LinearMap power;
     power.size = cells_;
     for (int i = 0; i < cells_; ++i) power.images[static_cast<std::size_t>(i)] = step(std::uint32_t{1} << i);
-    std::uint32_t state = 1u;
     for (; steps != 0; steps >>= 1) {
         if (steps & 1u) state = power.apply(state);
         power = power.after(power);
@@ -54,20 +56,74 @@ std::uint32_t ShiftRegister::stepBack(std::uint32_t state) const {
     return ((state ^ ((0u - out) & (taps_ >> 1))) << 1) | out;
 }
 
-std::optional<std::uint64_t> ShiftRegister::stepsByWalking(std::uint32_t mask, std::uint64_t maxSteps) const {
+std::optional<std::uint64_t> ShiftRegister::stepsSingular(std::uint32_t mask, std::uint64_t maxSteps) const {
+    // Without the lowest coefficient the step loses information, so it cannot
+    // be undone. Its cells-th power maps every state into a subspace on which
+    // the step is one-to-one; the register is there after `cells` steps. So:
+    // the first steps one by one, then a search that steps forward only.
     std::uint32_t state = 1u;
-    // Brent's cycle test: once the state comes back to a saved one, every
-    // state still to come has been compared already.
-    std::uint32_t saved = state;
-    std::uint64_t sinceSaved = 0, period = 1;
-    for (std::uint64_t t = 1; t <= maxSteps; ++t) {
+    const std::uint64_t direct = std::min<std::uint64_t>(maxSteps, static_cast<std::uint64_t>(cells_));
+    for (std::uint64_t t = 1; t <= direct; ++t) {
         state = step(state);
         if (state == mask) return t;
-        if (state == saved) return std::nullopt;
-        if (++sinceSaved == period) {
-            saved = state;
-            period *= 2;
-            sinceSaved = 0;
+    }
+    if (maxSteps <= direct || !inEventualImage(mask)) return std::nullopt;
+    const auto more = stepsForward(state, mask, maxSteps - direct);
+    if (!more) return std::nullopt;
+    return direct + *more;
+}
+
+bool ShiftRegister::inEventualImage(std::uint32_t v) const {
+    // The image of the cells-th power is spanned by the images of the unit
+    // vectors; v lies in it when it reduces to 0 against a GF(2) basis of them.
+    std::array<std::uint32_t, 32> basis{};  // basis[i]: a vector whose highest bit is i
+    for (int i = 0; i < cells_; ++i) {
+        std::uint32_t x = std::uint32_t{1} << i;
+        for (int t = 0; t < cells_; ++t) x = step(x);
+        for (int bit = cells_ - 1; bit >= 0 && x != 0; --bit) {
+            if (((x >> bit) & 1u) == 0) continue;
+            if (basis[static_cast<std::size_t>(bit)] == 0) {
+                basis[static_cast<std::size_t>(bit)] = x;
+                x = 0;
+            } else {
+                x ^= basis[static_cast<std::size_t>(bit)];
+            }
+        }
+    }
+    for (int bit = cells_ - 1; bit >= 0 && v != 0; --bit) {
+        if (((v >> bit) & 1u) != 0 && basis[static_cast<std::size_t>(bit)] != 0) v ^= basis[static_cast<std::size_t>(bit)];
+    }
+    return v == 0;
+}
+
+std::optional<std::uint64_t> ShiftRegister::stepsForward(std::uint32_t from, std::uint32_t mask,
+                                                         std::uint64_t maxSteps) const {
+    // s = i*m - j with 0 <= j < m: the states mask, step(mask), ... in a table
+    // (the largest j kept for a repeated state), then from stepped m at a
+    // time. Where the step is one-to-one, step^(i*m)(from) = step^j(mask)
+    // exactly when step^(i*m - j)(from) = mask; the first i that meets the
+    // table, with its largest j, gives the fewest steps.
+    if (from == mask) return 0;
+    std::uint64_t m = 1;
+    while (m * m <= maxSteps) ++m;
+    std::unordered_map<std::uint32_t, std::uint64_t> baby;
+    baby.reserve(static_cast<std::size_t>(m));
+    std::uint32_t state = mask;
+    for (std::uint64_t j = 0; j < m; ++j) {
+        baby[state] = j;
+        state = step(state);
+    }
+    LinearMap stride;  // m steps forward
+    stride.size = cells_;
+    for (int i = 0; i < cells_; ++i) stride.images[static_cast<std::size_t>(i)] = stateAfter(std::uint32_t{1} << i, m);
+    std::uint32_t current = from;
+    for (std::uint64_t i = 1; (i - 1) * m < maxSteps; ++i) {
+        current = stride.apply(current);
+        const auto hit = baby.find(current);
+        if (hit != baby.end()) {
+            const std::uint64_t s = i * m - hit->second;
+            if (s >= 1 && s <= maxSteps) return s;
+            if (s > maxSteps) return std::nullopt;
         }
     }
     return std::nullopt;
@@ -116,7 +172,7 @@ std::optional<std::uint64_t> ShiftRegister::searchShift(std::uint32_t mask) cons
     const std::uint64_t firstShift = static_cast<std::uint64_t>(cells_);
     if (searchEnd < firstShift + 2) return std::nullopt;
     const std::uint64_t maxSteps = searchEnd - 2 - (firstShift - 1);
-    const auto steps = invertible() ? stepsByBabyGiant(mask, maxSteps) : stepsByWalking(mask, maxSteps);
+    const auto steps = invertible() ? stepsByBabyGiant(mask, maxSteps) : stepsSingular(mask, maxSteps);
     if (!steps) return std::nullopt;
     return *steps + firstShift - 1;
 }

@@ -28,13 +28,21 @@ public:
     std::optional<std::uint64_t> searchShift(std::uint32_t mask) const;
 
 private:
+    std::uint32_t stateAfter(std::uint32_t state, std::uint64_t steps) const;
     std::uint32_t step(std::uint32_t state) const { return (state >> 1) ^ ((0u - (state & 1u)) & (taps_ >> 1)); }
     // The step undone; defined when the lowest coefficient p_(L-1) is 1.
     std::uint32_t stepBack(std::uint32_t state) const;
     bool invertible() const { return (taps_ >> cells_) & 1u; }
     // The fewest steps from 1 to maxSteps that take the start state to mask.
-    std::optional<std::uint64_t> stepsByWalking(std::uint32_t mask, std::uint64_t maxSteps) const;
+    std::optional<std::uint64_t> stepsSingular(std::uint32_t mask, std::uint64_t maxSteps) const;
     std::optional<std::uint64_t> stepsByBabyGiant(std::uint32_t mask, std::uint64_t maxSteps) const;
+    // The fewest steps s from 0 to maxSteps that take `from` to mask, for a
+    // register whose step is one-to-one on the states involved: forward
+    // giant steps, no inverse needed. About sqrt(maxSteps) operations.
+    std::optional<std::uint64_t> stepsForward(std::uint32_t from, std::uint32_t mask, std::uint64_t maxSteps) const;
+    // Is v among the states the register reaches after `cells` steps from
+    // any state (the image of the step's cells-th power)?
+    bool inEventualImage(std::uint32_t v) const;
 
     int cells_;
     std::uint32_t taps_;  // bit i = p_i, i from 0 to L - 1 (bit L - 1 may be set)

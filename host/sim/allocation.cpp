@@ -31,7 +31,7 @@ void Model::allocate() {
         for (std::size_t i = 0; i < S->outputs.size(); ++i) {
             PortRecord& p = S->outputs[i];
             const long long bytes = bufferBytes(p.width(), p.dataType, p.complexity);
-            if (bytes < 0) sizeError(*bp, "output " + std::to_string(i));
+            if (bytes < 0) sizeError(*bp, detail::portLabel(false, static_cast<int>(i)));
             p.buffer.resize(static_cast<std::size_t>(bytes));
             p.currentDims = p.dims;
         }
@@ -39,7 +39,7 @@ void Model::allocate() {
         for (std::size_t i = 0; i < S->dworks.size(); ++i) {
             auto& d = S->dworks[i];
             const long long bytes = bufferBytes(d.width, d.dataType, d.complexity);
-            if (bytes < 0) sizeError(*bp, "work vector " + std::to_string(i));
+            if (bytes < 0) sizeError(*bp, "work vector " + std::to_string(i + 1) + " ('" + d.name + "')");
             d.buffer.resize(static_cast<std::size_t>(bytes));
         }
     }
@@ -56,7 +56,7 @@ void Model::allocate() {
                 p.sourceCurrentDims = &out.currentDims;
             } else {
                 const long long bytes = bufferBytes(p.width(), p.dataType, p.complexity);
-                if (bytes < 0) sizeError(*bp, "input " + std::to_string(i));
+                if (bytes < 0) sizeError(*bp, detail::portLabel(true, static_cast<int>(i)));
                 p.buffer.resize(static_cast<std::size_t>(bytes));
                 p.currentDims = p.dims;
             }

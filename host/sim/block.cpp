@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "builtin.h"
 #include "callbackbridge/bs.h"
 
 namespace sim {
@@ -73,7 +74,7 @@ std::vector<double> Block::runTimeParamValues(int i) {
 
 const SinkData& Block::sinkData() const {
     if (!sink_) throw ModelError("block '" + name() + "' is not a sink");
-    return *sink_;
+    return detail::settledSink(builtinState_.get());
 }
 
 }  // namespace sim

@@ -1,7 +1,9 @@
 // The host's own blocks, as callback tables with their state.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "sim/builtin_blocks.h"
 #include "sim/plugin.h"
@@ -12,13 +14,16 @@ struct BuiltinBlock {
     Callbacks callbacks;
     std::shared_ptr<void> state;  // reached by the callbacks through the record's host context
     SinkData* sink = nullptr;
+    std::vector<std::int64_t> triggerSteps;  // a triggered source's trigger steps
 };
 
 // Throws ModelError when the description is unusable.
 BuiltinBlock makeSource(const SourceSpec& config);
 BuiltinBlock makeSink(const SinkSpec& config);
 
-// Shortest text that reads back as the same double.
-std::string formatNumber(double v);
+// A sink's data with every hit written out.
+const SinkData& settledSink(void* state);
+// A sink reserves room for the samples of this many more hits.
+void reserveSink(void* state, std::int64_t hits);
 
 }  // namespace sim::detail

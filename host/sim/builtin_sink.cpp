@@ -1,5 +1,5 @@
-// The host's signal sink: collects its input at every hit, and writes it to
-// a file at the end when asked.
+// The host's signal sink: at every hit it keeps its input, writes it to a
+// file as a line, or both; a sink that does neither counts its hits.
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -8,6 +8,7 @@
 #include "builtin.h"
 #include "callbackbridge/block_record.h"
 #include "callbackbridge/bs.h"
+#include "internal.h"
 #include "sim/errors.h"
 
 namespace sim {
@@ -17,19 +18,41 @@ namespace {
 struct SinkState {
     SinkSpec config;
     SinkData data;
+    // Decided at start, so that a hit looks nothing up.
+    bool variableSize = false;
+    int width = 0;
+    std::int64_t periodSteps = 1;
+    // A fixed-size sink on a periodic rate keeps its samples alone and
+    // counts the hits whose sizes and steps settle() writes out later:
+    // every such hit has the same size, one period after the last.
+    bool regular = false;
+    std::int64_t pending = 0;
+    std::int64_t pendingFirstStep = 0;
+    std::ofstream file;
+    std::vector<double> frameRe, frameIm;  // one frame, for the file only
 };
 
 SinkState& state(SysObjAdaptorSFun* S) { return *static_cast<SinkState*>(S->hostContext); }
 
 void sinkSizes(SysObjAdaptorSFun* S) {
     using namespace sysobj;
+    const SinkSpec& c = state(S).config;
     bsSetNumSFcnParams(S, 0);
     bsSetNumInputPorts(S, 1);
     bsSetNumOutputPorts(S, 0);
-    bsSetInputPortDimensionInfo(S, 0, getDefaultDimensionInfo());
-    bsSetInputPortFrameData(S, 0, -1);
-    bsSetInputPortDataType(S, 0, -1);
-    bsSetInputPortComplexSignal(S, 0, -1);
+    if (c.dims.empty()) {
+        bsSetInputPortDimensionInfo(S, 0, getDefaultDimensionInfo());
+    } else {
+        std::vector<int> d = c.dims;
+        int width = 1;
+        for (int n : d) width *= n;
+        if (d.size() > 2) bsAllowSignalsWithMoreThan2D(S);
+        const DimsInfo_tag rec{width, static_cast<int>(d.size()), d.data(), nullptr};
+        bsSetInputPortDimensionInfo(S, 0, &rec);
+    }
+    bsSetInputPortFrameData(S, 0, c.frame);
+    bsSetInputPortDataType(S, 0, c.dataType);
+    bsSetInputPortComplexSignal(S, 0, c.complexity);
     bsSetInputPortDimensionsMode(S, 0, -1);
     bsSetInputPortDirectFeedThrough(S, 0, 1);
     bsSetNumSampleTimes(S, 1);
@@ -41,58 +64,124 @@ void sinkSampleTimes(SysObjAdaptorSFun* S) {
 }
 
 void sinkStart(SysObjAdaptorSFun* S) {
-    SinkData& d = state(S).data;
+    SinkState& st = state(S);
+    SinkData& d = st.data;
     d.dataType = sysobj::bsGetInputPortDataType(S, 0);
     d.complex = sysobj::bsGetInputPortComplexSignal(S, 0) == 1;
     d.frameDims = S->inputs[0].dims;
+    st.variableSize = S->inputs[0].dimsMode == 1;
+    st.width = S->inputs[0].width();
+    st.periodSteps = S->rates.empty() || S->rates[0].periodSteps < 1 ? 1 : S->rates[0].periodSteps;
+    const bool triggered = S->rates.empty() || (S->rates[0].period == -1.0 && S->rates[0].offset <= -1.0);
+    st.regular = !st.variableSize && !triggered;
+    if (st.config.path.empty()) return;
+    st.file.open(st.config.path, std::ios::out | std::ios::trunc);
+    if (!st.file)
+        sysobj::host::recordError(S, {"host:system:sinkWriteFailed", {st.config.path},
+                                      "Sink '" + S->name + "' cannot open '" + st.config.path + "' for writing."});
 }
 
-void sinkOutputs(SysObjAdaptorSFun* S, int tid) {
-    if (!sysobj::bsIsSampleHit(S, 0, tid)) return;
-    SinkData& d = state(S).data;
-    const int w = std::min(sysobj::bsGetCurrentInputPortWidth(S, 0), S->inputs[0].width());
-    const void* in = sysobj::bsGetInputPortSignal(S, 0);
-    const std::size_t stride = d.complex ? 2 : 1;
-    for (int i = 0; i < w; ++i) {
-        const auto k = static_cast<std::size_t>(i) * stride;
-        d.re.push_back(sysobj::host::elementAsDouble(in, d.dataType, k));
-        if (d.complex) d.im.push_back(sysobj::host::elementAsDouble(in, d.dataType, k + 1));
+// Appends n samples of the input as doubles.
+void append(std::vector<double>& re, std::vector<double>* im, const void* in, int type, int n) {
+    if (type == 0 && !im) {
+        const auto* p = static_cast<const double*>(in);
+        re.insert(re.end(), p, p + n);
+        return;
     }
-    d.frameSizes.push_back(w);
-    d.hitSteps.push_back(S->step);
+    const std::size_t stride = im ? 2 : 1;
+    for (int i = 0; i < n; ++i) {
+        const auto k = static_cast<std::size_t>(i) * stride;
+        re.push_back(sysobj::host::elementAsDouble(in, type, k));
+        if (im) im->push_back(sysobj::host::elementAsDouble(in, type, k + 1));
+    }
+}
+
+void settle(SinkState& st) {
+    SinkData& d = st.data;
+    for (std::int64_t k = 0; k < st.pending; ++k) {
+        d.frameSizes.push_back(st.width);
+        d.hitSteps.push_back(st.pendingFirstStep + k * st.periodSteps);
+    }
+    st.pending = 0;
+}
+
+// The host calls a single-rate block on its hits only.
+void sinkOutputs(SysObjAdaptorSFun* S, int) {
+    SinkState& st = state(S);
+    SinkData& d = st.data;
+    ++d.hits;
+    const bool write = st.file.is_open();
+    if (!st.config.keep && !write) return;
+    const int w = st.variableSize ? std::min(sysobj::bsGetCurrentInputPortWidth(S, 0), st.width) : st.width;
+    const void* in = sysobj::bsGetInputPortSignal(S, 0);
+    if (st.config.keep) {
+        append(d.re, d.complex ? &d.im : nullptr, in, d.dataType, w);
+        if (st.regular) {
+            if (st.pending++ == 0) st.pendingFirstStep = S->step;
+        } else {
+            d.frameSizes.push_back(w);
+            d.hitSteps.push_back(S->step);
+        }
+    }
+    if (write) {
+        st.frameRe.clear();
+        st.frameIm.clear();
+        append(st.frameRe, d.complex ? &st.frameIm : nullptr, in, d.dataType, w);
+        SinkData::writeFrame(st.file, st.frameRe.data(), d.complex ? st.frameIm.data() : nullptr,
+                             static_cast<std::size_t>(w));
+    }
 }
 
 void sinkTerminate(SysObjAdaptorSFun* S) {
-    const SinkState& st = state(S);
-    if (st.config.path.empty()) return;
-    std::ofstream out(st.config.path);
-    if (out) st.data.writeText(out);
-    if (!out)
+    SinkState& st = state(S);
+    if (!st.file.is_open()) return;
+    st.file.close();
+    if (!st.file)
         sysobj::host::recordError(S, {"host:system:sinkWriteFailed", {st.config.path},
-                                      "Cannot write the sink's samples to '" + st.config.path + "'."});
+                                      "Sink '" + S->name + "' could not write its samples to '" + st.config.path +
+                                          "'."});
 }
 
 }  // namespace
 
+void SinkData::writeFrame(std::ostream& out, const double* re, const double* im, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i) out << ' ';
+        out << detail::formatNumber(re[i]);
+        if (im) {
+            const double v = im[i];
+            out << (v < 0 || (v == 0 && std::signbit(v)) ? "" : "+") << detail::formatNumber(v) << 'i';
+        }
+    }
+    out << '\n';
+}
+
 void SinkData::writeText(std::ostream& out) const {
     std::size_t k = 0;
     for (int n : frameSizes) {
-        for (int i = 0; i < n; ++i, ++k) {
-            if (i) out << ' ';
-            out << detail::formatNumber(re[k]);
-            if (complex) {
-                const double v = im[k];
-                out << (v < 0 || (v == 0 && std::signbit(v)) ? "" : "+") << detail::formatNumber(v) << 'i';
-            }
-        }
-        out << '\n';
+        writeFrame(out, re.data() + k, complex ? im.data() + k : nullptr, static_cast<std::size_t>(n));
+        k += static_cast<std::size_t>(n);
     }
 }
 
 namespace detail {
 
 BuiltinBlock makeSink(const SinkSpec& config) {
-    if (config.period != -1.0 && !(config.period > 0.0)) throw ModelError("sink sample time must be positive or -1");
+    if (config.period != -1.0 && !(config.period > 0.0))
+        throw ModelError("sink sample time must be positive or -1, not " + formatNumber(config.period));
+    if (config.dataType != -1 && sysobj::host::dataTypeSize(config.dataType) <= 0)
+        throw ModelError("sink data type " + std::to_string(config.dataType) + " is not known");
+    if (config.complexity < -1 || config.complexity > 1)
+        throw ModelError("sink complexity must be -1, 0 or 1, not " + std::to_string(config.complexity));
+    if (config.frame < -1 || config.frame > 1)
+        throw ModelError("sink frame setting must be -1, 0 or 1, not " + std::to_string(config.frame));
+    long long width = 1;
+    for (int n : config.dims) {
+        if (n < 1 || n > (1 << 24)) throw ModelError("sink dimensions must lie in 1..16777216, not " + std::to_string(n));
+        width *= n;
+        if (width > (1 << 24)) throw ModelError("sink dimensions hold more than 16777216 samples");
+    }
+    if (config.dims.size() > 32) throw ModelError("sink dimensions have more than 32 entries");
     BuiltinBlock b;
     auto st = std::make_shared<SinkState>();
     st->config = config;
@@ -104,6 +193,27 @@ BuiltinBlock makeSink(const SinkSpec& config) {
     b.callbacks.outputs = &sinkOutputs;
     b.callbacks.terminate = &sinkTerminate;
     return b;
+}
+
+const SinkData& settledSink(void* state) {
+    SinkState& st = *static_cast<SinkState*>(state);
+    settle(st);
+    return st.data;
+}
+
+void reserveSink(void* state, std::int64_t steps) {
+    SinkState& st = *static_cast<SinkState*>(state);
+    if (!st.config.keep || steps <= 0) return;
+    // Room for the hits the steps bring, up to a bound a long run grows past.
+    constexpr std::int64_t kMaxSamples = std::int64_t{1} << 20;
+    const std::int64_t hits = std::min(steps / st.periodSteps + 1, kMaxSamples);
+    const std::int64_t samples = std::min(hits * std::max(st.width, 1), kMaxSamples);
+    SinkData& d = st.data;
+    d.re.reserve(d.re.size() + static_cast<std::size_t>(samples));
+    if (d.complex) d.im.reserve(d.im.size() + static_cast<std::size_t>(samples));
+    if (st.regular) return;  // sizes and steps are settled when read
+    d.frameSizes.reserve(d.frameSizes.size() + static_cast<std::size_t>(hits));
+    d.hitSteps.reserve(d.hitSteps.size() + static_cast<std::size_t>(hits));
 }
 
 }  // namespace detail

@@ -1,12 +1,13 @@
 // The host's signal source: samples from an array (or a file), frame by
 // frame at its sample time; a constant repeats its first frame.
-#include <charconv>
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "builtin.h"
 #include "callbackbridge/block_record.h"
 #include "callbackbridge/bs.h"
+#include "internal.h"
 #include "sim/errors.h"
 
 namespace sim {
@@ -15,11 +16,19 @@ namespace {
 
 struct SourceState {
     SourceSpec config;
-    std::size_t position = 0;  // next sample
-    std::size_t hit = 0;       // hits so far
+    // The samples in the output's type (interleaved when complex), made at
+    // start so that a hit copies bytes.
+    std::vector<unsigned char> typed;
+    std::size_t elementBytes = 0;  // one sample, both parts when complex
+    std::size_t total = 0;         // samples
+    std::size_t position = 0;      // next sample
+    std::size_t hit = 0;           // hits so far
+    bool warnedShort = false;
 };
 
 SourceState& state(SysObjAdaptorSFun* S) { return *static_cast<SourceState*>(S->hostContext); }
+
+bool variableSize(const SourceSpec& sp) { return !sp.variableFrameSizes.empty() || !sp.variableDims.empty(); }
 
 void sourceSizes(SysObjAdaptorSFun* S) {
     const SourceSpec& sp = state(S).config;
@@ -30,6 +39,7 @@ void sourceSizes(SysObjAdaptorSFun* S) {
     if (!sp.dims.empty()) {
         std::vector<int> d = sp.dims;
         const DimsInfo_tag rec{sp.frameSize, static_cast<int>(d.size()), d.data(), nullptr};
+        if (d.size() > 2) bsAllowSignalsWithMoreThan2D(S);
         bsSetOutputPortDimensionInfo(S, 0, &rec);
     } else if (sp.frameBased)
         bsSetOutputPortMatrixDimensions(S, 0, sp.frameSize, 1);
@@ -38,103 +48,161 @@ void sourceSizes(SysObjAdaptorSFun* S) {
     bsSetOutputPortFrameData(S, 0, sp.frameBased ? 1 : 0);
     bsSetOutputPortDataType(S, 0, sp.dataType);
     bsSetOutputPortComplexSignal(S, 0, sp.complex ? 1 : 0);
-    bsSetOutputPortDimensionsMode(S, 0, sp.variableFrameSizes.empty() ? 0 : 1);
+    bsSetOutputPortDimensionsMode(S, 0, variableSize(sp) ? 1 : 0);
     bsSetNumSampleTimes(S, 1);
 }
 
 void sourceSampleTimes(SysObjAdaptorSFun* S) {
-    sysobj::bsSetSampleTime(S, 0, state(S).config.period);
-    sysobj::bsSetOffsetTime(S, 0, state(S).config.offset);
+    const SourceSpec& sp = state(S).config;
+    sysobj::bsSetSampleTime(S, 0, sp.triggered ? -1.0 : sp.period);
+    sysobj::bsSetOffsetTime(S, 0, sp.triggered ? -1.0 : sp.offset);
 }
 
-void sourceOutputs(SysObjAdaptorSFun* S, int tid) {
-    if (!sysobj::bsIsSampleHit(S, 0, tid)) return;
+void sourceStart(SysObjAdaptorSFun* S) {
     SourceState& st = state(S);
     const SourceSpec& sp = st.config;
-    std::size_t n = static_cast<std::size_t>(sp.frameSize);
-    if (!sp.variableFrameSizes.empty()) {
-        n = static_cast<std::size_t>(sp.variableFrameSizes[st.hit % sp.variableFrameSizes.size()]);
-        sysobj::bsSetCurrentOutputPortDimensions(S, 0, 0, static_cast<int>(n));
+    const std::size_t parts = sp.complex ? 2 : 1;
+    st.elementBytes = static_cast<std::size_t>(sysobj::host::dataTypeSize(sp.dataType)) * parts;
+    st.total = sp.re.size();
+    st.typed.assign(st.total * st.elementBytes, 0);
+    for (std::size_t i = 0; i < st.total; ++i) {
+        sysobj::host::setElementFromDouble(st.typed.data(), sp.dataType, i * parts, sp.re[i]);
+        if (sp.complex) sysobj::host::setElementFromDouble(st.typed.data(), sp.dataType, i * parts + 1, sp.im[i]);
     }
-    void* out = sysobj::bsGetOutputPortSignal(S, 0);
-    const std::size_t total = sp.re.size();
-    const std::size_t stride = sp.complex ? 2 : 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        std::size_t idx = sp.constant ? i : st.position + i;
-        double re = 0.0, im = 0.0;
-        if (total > 0 && (idx < total || sp.cyclic || sp.constant)) {
-            idx %= total;
-            re = sp.re[idx];
-            if (sp.complex) im = sp.im[idx];
+}
+
+// Samples of this hit, setting the current dimensions of a variable-size output.
+std::size_t frameLength(SysObjAdaptorSFun* S, SourceState& st) {
+    const SourceSpec& sp = st.config;
+    if (!sp.variableDims.empty()) {
+        const std::vector<int>& d = sp.variableDims[st.hit % sp.variableDims.size()];
+        std::size_t n = 1;
+        for (std::size_t k = 0; k < d.size(); ++k) {
+            sysobj::bsSetCurrentOutputPortDimensions(S, 0, static_cast<int>(k), d[k]);
+            n *= static_cast<std::size_t>(d[k]);
         }
-        sysobj::host::setElementFromDouble(out, sp.dataType, i * stride, re);
-        if (sp.complex) sysobj::host::setElementFromDouble(out, sp.dataType, i * stride + 1, im);
+        return n;
     }
-    if (!sp.constant) st.position += n;
+    if (!sp.variableFrameSizes.empty()) {
+        const int n = sp.variableFrameSizes[st.hit % sp.variableFrameSizes.size()];
+        sysobj::bsSetCurrentOutputPortDimensions(S, 0, 0, n);
+        return static_cast<std::size_t>(n);
+    }
+    return static_cast<std::size_t>(sp.frameSize);
+}
+
+void warnShort(SysObjAdaptorSFun* S, SourceState& st, std::size_t needed) {
+    st.warnedShort = true;
+    const std::size_t left = st.total - std::min(st.position, st.total);
+    const std::string frame = std::to_string(st.hit + 1);
+    if (left > 0)
+        detail::hostWarning(S, "sourcePadded", {std::to_string(st.total), frame, std::to_string(needed), std::to_string(left)},
+                            "Source '" + S->name + "', " + detail::portLabel(false, 0) + ": frame " + frame + " needs " +
+                                std::to_string(needed) + " values but only " + std::to_string(left) + " of its " +
+                                std::to_string(st.total) + " remain; the frame is padded with zeros.");
+    else
+        detail::hostWarning(S, "sourceExhausted", {std::to_string(st.total), frame},
+                            "Source '" + S->name + "', " + detail::portLabel(false, 0) + ": its " +
+                                std::to_string(st.total) + " values ran out before frame " + frame +
+                                "; it sends zeros from there on (set cyclic to repeat them).");
+}
+
+// The host calls a single-rate block on its hits only.
+void sourceOutputs(SysObjAdaptorSFun* S, int) {
+    SourceState& st = state(S);
+    const SourceSpec& sp = st.config;
+    const std::size_t n = frameLength(S, st);
+    auto* out = static_cast<unsigned char*>(S->outputs[0].buffer.data());
+    const unsigned char* data = st.typed.data();
+    const std::size_t eb = st.elementBytes;
+    if (sp.constant || sp.cyclic) {
+        // from the start of the data (constant) or where the last hit ended
+        std::size_t idx = sp.constant ? 0 : st.position;
+        for (std::size_t i = 0; i < n;) {
+            if (st.total == 0) {
+                std::memset(out, 0, n * eb);
+                break;
+            }
+            idx %= st.total;
+            const std::size_t run = std::min(n - i, st.total - idx);
+            std::memcpy(out + i * eb, data + idx * eb, run * eb);
+            i += run;
+            idx += run;
+        }
+        if (!sp.constant) st.position = st.total ? idx % st.total : 0;
+    } else {
+        const std::size_t avail = st.position < st.total ? std::min(n, st.total - st.position) : 0;
+        if (avail < n && !st.warnedShort) warnShort(S, st, n);
+        if (avail) std::memcpy(out, data + st.position * eb, avail * eb);
+        if (avail < n) std::memset(out + avail * eb, 0, (n - avail) * eb);
+        st.position += n;
+    }
     ++st.hit;
 }
 
-}  // namespace
-
-SourceSpec SourceSpec::fromFile(const std::string& path, bool complex) {
-    std::ifstream in(path);
-    if (!in) throw ModelError(path + ": cannot open the file");
-    SourceSpec config;
-    config.complex = complex;
-    std::string token;
-    std::vector<double> values;
-    while (in >> token) {
-        double v = 0.0;
-        const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
-        if (ec != std::errc() || p != token.data() + token.size())
-            throw ModelError(path + ": '" + token + "' is not a number");
-        values.push_back(v);
-    }
-    if (complex) {
-        if (values.size() % 2) throw ModelError(path + ": complex samples need pairs of numbers");
-        for (std::size_t i = 0; i < values.size(); i += 2) {
-            config.re.push_back(values[i]);
-            config.im.push_back(values[i + 1]);
-        }
-    } else {
-        config.re = std::move(values);
-    }
-    return config;
+bool isTriggerStepListValid(const std::vector<std::int64_t>& steps) {
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        if (steps[i] < 0 || (i && steps[i] <= steps[i - 1])) return false;
+    return true;
 }
+
+}  // namespace
 
 namespace detail {
 
 BuiltinBlock makeSource(const SourceSpec& config) {
     if (config.frameSize < 1 || config.frameSize > (1 << 24)) throw ModelError("source frame size must be 1..16777216");
-    if (!(config.period > 0.0) || config.period > 1e12) throw ModelError("source sample time must be positive");
-    if (!(config.offset >= 0.0) || config.offset >= config.period) throw ModelError("source offset must be in [0, period)");
-    if (sysobj::host::dataTypeSize(config.dataType) <= 0) throw ModelError("source data type is not known");
+    if (config.triggered) {
+        if (!isTriggerStepListValid(config.triggerSteps))
+            throw ModelError("source trigger steps must be ascending base steps from 0");
+    } else {
+        if (!(config.period >= 0.0) || (config.period > 1e12 && !std::isinf(config.period)))
+            throw ModelError("source sample time must be 0 (continuous), positive or Inf (constant), not " +
+                             formatNumber(config.period));
+        if (!(config.offset >= 0.0) || (config.period > 0.0 && config.offset >= config.period) ||
+            (config.period == 0.0 && config.offset != 0.0) || std::isinf(config.offset))
+            throw ModelError("source offset must be in [0, period), not " + formatNumber(config.offset));
+    }
+    if (sysobj::host::dataTypeSize(config.dataType) <= 0)
+        throw ModelError("source data type " + std::to_string(config.dataType) + " is not known");
     if (config.complex && config.im.size() != config.re.size())
-        throw ModelError("complex source needs as many imaginary parts as real parts");
+        throw ModelError("complex source needs as many imaginary parts as real parts (" + std::to_string(config.re.size()) +
+                         " real, " + std::to_string(config.im.size()) + " imaginary)");
     if (!config.dims.empty()) {
         long long product = 1;
         for (int d : config.dims) product *= (d < 0 ? -1 : d);
         if (config.dims.size() > 32 || product != config.frameSize)
-            throw ModelError("source dimensions must multiply to the frame size");
+            throw ModelError("source dimensions must multiply to the frame size (" + std::to_string(config.frameSize) + ")");
         if (!config.variableFrameSizes.empty() && config.dims.size() != 1)
-            throw ModelError("a variable-size source has 1-D dimensions");
+            throw ModelError("a source with variable frame sizes has 1-D dimensions; give variable dimensions instead");
     }
+    if (!config.variableFrameSizes.empty() && !config.variableDims.empty())
+        throw ModelError("give variable frame sizes or variable dimensions, not both");
     for (int n : config.variableFrameSizes)
-        if (n < 0 || n > config.frameSize) throw ModelError("variable frame sizes must lie in 0..frameSize");
+        if (n < 0 || n > config.frameSize)
+            throw ModelError("variable frame sizes must lie in 0.." + std::to_string(config.frameSize) + ", not " +
+                             std::to_string(n));
+    if (!config.variableDims.empty()) {
+        if (config.dims.empty()) throw ModelError("a source with variable dimensions needs its maximum dimensions (dims)");
+        for (std::size_t h = 0; h < config.variableDims.size(); ++h) {
+            const std::vector<int>& d = config.variableDims[h];
+            bool ok = d.size() == config.dims.size();
+            for (std::size_t k = 0; ok && k < d.size(); ++k) ok = d[k] >= 0 && d[k] <= config.dims[k];
+            if (!ok)
+                throw ModelError("variable dimensions " + std::to_string(h + 1) +
+                                 " must have one size per dimension of dims, each from 0 to its maximum");
+        }
+    }
     BuiltinBlock b;
     auto st = std::make_shared<SourceState>();
     st->config = config;
+    if (config.triggered) b.triggerSteps = config.triggerSteps;
     b.state = st;
     b.callbacks.initializeSizes = &sourceSizes;
     b.callbacks.initializeSampleTimes = &sourceSampleTimes;
+    b.callbacks.start = &sourceStart;
     b.callbacks.outputs = &sourceOutputs;
     return b;
-}
-
-std::string formatNumber(double v) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
 }
 
 }  // namespace detail

@@ -14,6 +14,8 @@ BlockError::BlockError(std::string block, std::string callback, std::string id, 
 
 BlockError::~BlockError() = default;
 
+ParameterRefused::~ParameterRefused() = default;
+
 ModelError::~ModelError() = default;
 
 }  // namespace sim

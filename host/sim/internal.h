@@ -1,6 +1,7 @@
 // Helpers private to the simulator.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,8 +14,20 @@ class Block;
 
 namespace sim::detail {
 
-// Records a host error ("host:system:<name>") on the block.
+// Records a host error / warning ("host:system:<name>") on the block.
 void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text);
+void hostWarning(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text);
+
+// Runs a callback with its name set on the record; an exception escaping
+// it becomes the host error host:system:callbackThrew.
+void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn);
+
+// Names in messages count from 1, as the host's users count: "input 1" is
+// port index 0, "connection 1" the first connection made.
+std::string portLabel(bool input, int port);
+std::string connectionLabel(std::size_t index, const std::string& from, int out, const std::string& to, int in);
+// Shortest text that reads back as the same double.
+std::string formatNumber(double v);
 
 // Answers "bdroot" and "simget" for the model through zabCallCORVAN.
 void registerModelFunctions(const std::string& modelName, const std::string& dstWorkspace);

@@ -15,7 +15,7 @@ Model::Model(std::string name) : name_(std::move(name)) {
     detail::installFixedPointHooks();
 }
 
-Model::~Model() { terminate(); }
+Model::~Model() { terminateBlocks(); }
 
 void Model::setDstWorkspace(const std::string& ws) {
     dstWorkspace_ = ws;
@@ -23,7 +23,7 @@ void Model::setDstWorkspace(const std::string& ws) {
 }
 
 Block& Model::newBlock(const std::string& name) {
-    if (initialized_) throw ModelError("blocks cannot be added to a model that has started");
+    if (begun_) throw ModelError("blocks cannot be added to a model that has started");
     if (name.empty()) throw ModelError("a block needs a name");
     if (hasBlock(name)) throw ModelError("two blocks are named '" + name + "'");
     std::unique_ptr<Block> b(new Block());
@@ -66,6 +66,8 @@ Block& Model::addSource(const std::string& name, const SourceSpec& config) {
     Block& b = newBlock(name);
     b.callbacks_ = bb.callbacks;
     b.builtinState_ = bb.state;
+    b.triggerSteps_ = std::move(bb.triggerSteps);
+    if (config.triggered) b.trigger_ = &b;
     b.record_->hostContext = bb.state.get();
     return b;
 }
@@ -81,13 +83,15 @@ Block& Model::addSink(const std::string& name, const SinkSpec& config) {
 }
 
 void Model::connect(const std::string& from, int outPort, const std::string& to, int inPort) {
-    if (initialized_) throw ModelError("connections cannot change in a model that has started");
+    if (begun_) throw ModelError("connections cannot change in a model that has started");
     Block& src = block(from);
     Block& dst = block(to);
     if (outPort < 0 || inPort < 0) throw ModelError("port numbers start at 0");
-    for (const auto& c : connections_)
-        if (c.dst == &dst && c.in == inPort)
-            throw ModelError("input " + std::to_string(inPort) + " of block '" + to + "' is driven twice");
+    for (std::size_t i = 0; i < connections_.size(); ++i)
+        if (connections_[i].dst == &dst && connections_[i].in == inPort)
+            throw ModelError(detail::portLabel(true, inPort) + " of block '" + to + "' is driven twice: by " +
+                             detail::connectionLabel(i, connections_[i].src->name(), connections_[i].out, to, inPort) +
+                             " and by " + detail::connectionLabel(connections_.size(), from, outPort, to, inPort));
     connections_.push_back({&src, outPort, &dst, inPort});
 }
 
@@ -103,8 +107,8 @@ bool Model::hasBlock(const std::string& name) const {
     return false;
 }
 
-void Model::invoke(Block& b, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn) {
-    SysObjAdaptorSFun* S = b.record();
+namespace detail {
+void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn) {
     const std::string outer = S->currentCallback;
     S->currentCallback = callback;
     try {
@@ -114,151 +118,48 @@ void Model::invoke(Block& b, const char* callback, const std::function<void(SysO
                                       std::string(callback) + " ended with an exception instead of reporting an error."});
     }
     S->currentCallback = outer;
-    if (S->hasError) fail(b, callback);
+}
+}  // namespace detail
+
+void Model::invoke(Block& b, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn) {
+    detail::callGuarded(b.record(), callback, fn);
+    if (b.record()->hasError) fail(b, callback);
+}
+
+BlockError Model::errorOf(const Block& b, const char* callback, std::size_t firstMessage) const {
+    const auto& messages = b.record()->messages;
+    const sysobj::host::RecordedMessage* first = nullptr;
+    for (std::size_t i = firstMessage; i < messages.size() && !first; ++i)
+        if (messages[i].severity == sysobj::host::Severity::error) first = &messages[i];
+    return BlockError(b.name(), first && !first->callback.empty() ? first->callback : callback,
+                      first ? first->message.id : "host:system:unknownError",
+                      first ? first->message.text : b.record()->errorText,
+                      first ? first->message.args : std::vector<std::string>{});
 }
 
 void Model::fail(Block& b, const char* callback) {
     failed_ = true;
-    const sysobj::host::RecordedMessage* first = nullptr;
-    for (const auto& m : b.record()->messages)
-        if (m.severity == sysobj::host::Severity::error) {
-            first = &m;
-            break;
-        }
-    BlockError err(b.name(), first && !first->callback.empty() ? first->callback : callback,
-                   first ? first->message.id : "host:system:unknownError",
-                   first ? first->message.text : b.record()->errorText, first ? first->message.args : std::vector<std::string>{});
-    terminate();
+    BlockError err = errorOf(b, callback);
+    terminateBlocks();
     throw err;
 }
 
-void Model::registerBlocks() {
-    for (auto& bp : blocks_) {
-        Block& b = *bp;
-        invoke(b, "mdlInitializeSizes", b.callbacks_.initializeSizes);
-        SysObjAdaptorSFun* S = b.record();
-        if (S->numSampleTimes != -1 && S->rates.size() < static_cast<std::size_t>(std::max(1, S->numSampleTimes)))
-            S->rates.resize(static_cast<std::size_t>(std::max(1, S->numSampleTimes)));
-        if (S->declaredParamCount >= 0 && static_cast<std::size_t>(S->declaredParamCount) != S->params.size()) {
-            detail::hostError(S, "paramCountMismatch",
-                              {std::to_string(S->declaredParamCount), std::to_string(S->params.size())},
-                              "Block '" + S->name + "' expects " + std::to_string(S->declaredParamCount) +
-                                  " dialog parameters; " + std::to_string(S->params.size()) + " were given.");
-            fail(b, "mdlInitializeSizes");
-        }
-    }
-    for (auto& bp : blocks_)
-        if (bp->callbacks_.checkParameters) invoke(*bp, "mdlCheckParameters", bp->callbacks_.checkParameters);
+namespace {
+std::vector<sysobj::host::RecordedMessage> withSeverity(const std::vector<sysobj::host::RecordedMessage>& log,
+                                                        sysobj::host::Severity severity) {
+    std::vector<sysobj::host::RecordedMessage> out;
+    for (const auto& m : log)
+        if (m.severity == severity) out.push_back(m);
+    return out;
+}
+}  // namespace
+
+std::vector<sysobj::host::RecordedMessage> Model::warnings() const {
+    return withSeverity(log_, sysobj::host::Severity::warning);
 }
 
-void Model::checkConnections() {
-    for (const auto& c : connections_) {
-        if (c.out >= c.src->numOutputs())
-            throw ModelError("block '" + c.src->name() + "' has no output " + std::to_string(c.out));
-        if (c.in >= c.dst->numInputs())
-            throw ModelError("block '" + c.dst->name() + "' has no input " + std::to_string(c.in));
-    }
-}
-
-void Model::orderBlocks() {
-    // Topological order over the connections; when the full graph has a
-    // cycle, inputs without direct feedthrough break it.
-    for (bool feedthroughOnly : {false, true}) {
-        std::map<Block*, int> indeg;
-        std::map<Block*, std::vector<Block*>> next;
-        for (auto& b : blocks_) indeg[b.get()] = 0;
-        for (const auto& c : connections_) {
-            if (feedthroughOnly && c.dst->input(c.in).directFeedThrough == 0) continue;
-            if (c.src == c.dst) continue;
-            ++indeg[c.dst];
-            next[c.src].push_back(c.dst);
-        }
-        order_exec_.clear();
-        std::vector<bool> done(blocks_.size(), false);
-        bool progress = true;
-        while (progress) {
-            progress = false;
-            for (std::size_t i = 0; i < blocks_.size(); ++i) {
-                Block* b = blocks_[i].get();
-                if (done[i] || indeg[b] != 0) continue;
-                done[i] = true;
-                order_exec_.push_back(b);
-                for (Block* n : next[b]) --indeg[n];
-                progress = true;
-                break;
-            }
-        }
-        if (order_exec_.size() == blocks_.size()) return;
-    }
-    throw ModelError("the model has an algebraic loop");
-}
-
-void Model::initialize() {
-    if (initialized_) return;
-    if (failed_) throw ModelError("the model failed and cannot run again");
-    registerBlocks();
-    try {
-        checkConnections();
-        orderBlocks();
-    } catch (const ModelError&) {
-        failed_ = true;
-        throw;
-    }
-    for (auto& b : blocks_) b->record()->phase = sysobj::host::Phase::propagation;
-    propagateFrames();
-    propagateDims();
-    propagateDimsModes();
-    propagateSampleTimes();
-    propagateDataTypes();
-    propagateComplexity();
-    for (auto& b : blocks_)
-        if (b->callbacks_.setWorkWidths) invoke(*b, "mdlSetWorkWidths", b->callbacks_.setWorkWidths);
-    allocate();
-    startBlocks();
-    initialized_ = true;
-}
-
-void Model::startBlocks() {
-    for (Block* b : order_exec_) {
-        if (b->callbacks_.preSim) {
-            b->startRan_ = true;
-            invoke(*b, "mdlPreSim", b->callbacks_.preSim);
-        }
-        if (b->callbacks_.start) {
-            b->startRan_ = true;
-            invoke(*b, "mdlStart", b->callbacks_.start);
-        }
-        b->startRan_ = true;
-    }
-    for (Block* b : order_exec_) {
-        updateVariableSizes(*b);
-        checkCurrentSizes(*b, "outputDimsFcn");
-    }
-    for (Block* b : order_exec_)
-        if (b->callbacks_.initializeConditions) invoke(*b, "mdlInitializeConditions", b->callbacks_.initializeConditions);
-}
-
-void Model::resetBlock(const std::string& name) {
-    Block& b = block(name);
-    initialize();
-    if (failed_ || terminated_) throw ModelError("the model is not running");
-    if (b.callbacks_.initializeConditions) invoke(b, "mdlInitializeConditions", b.callbacks_.initializeConditions);
-}
-
-void Model::tuneParameter(const std::string& name, int index, ArrayPtr value) {
-    Block& b = block(name);
-    initialize();
-    if (failed_ || terminated_) throw ModelError("the model is not running");
-    if (!value) throw ModelError("a tuned value is missing");
-    if (index < 0 || static_cast<std::size_t>(index) >= b.params_.size())
-        throw ModelError("block '" + name + "' has no dialog parameter " + std::to_string(index));
-    SysObjAdaptorSFun* S = b.record();
-    if (static_cast<std::size_t>(index) >= S->tunable.size() || !S->tunable[static_cast<std::size_t>(index)])
-        throw ModelError("dialog parameter " + std::to_string(index) + " of block '" + name + "' is not tunable");
-    b.params_[static_cast<std::size_t>(index)] = std::move(value);
-    S->params[static_cast<std::size_t>(index)] = b.params_[static_cast<std::size_t>(index)].get();
-    if (b.callbacks_.checkParameters) invoke(b, "mdlCheckParameters", b.callbacks_.checkParameters);
-    if (b.callbacks_.processParameters) invoke(b, "mdlProcessParameters", b.callbacks_.processParameters);
+std::vector<sysobj::host::RecordedMessage> Model::errors() const {
+    return withSeverity(log_, sysobj::host::Severity::error);
 }
 
 void Model::generateCode(const std::string& name, void* cgContext) {
@@ -268,28 +169,6 @@ void Model::generateCode(const std::string& name, void* cgContext) {
     for (const auto& rule : b.record()->outputDimsRules)
         if (rule->info.cgFcn)
             invoke(b, "setOutputDimsORVCGFcn", [&](SysObjAdaptorSFun* S) { rule->info.cgFcn(S, cgContext); });
-}
-
-void Model::terminate() {
-    if (terminated_) return;
-    terminated_ = true;
-    for (Block* b : order_exec_) {
-        if (!b->startRan_ || b->terminated_) continue;
-        b->terminated_ = true;
-        ++b->terminateCount_;
-        SysObjAdaptorSFun* S = b->record();
-        if (b->callbacks_.terminate) {
-            S->currentCallback = "mdlTerminate";
-            try {
-                b->callbacks_.terminate(S);
-            } catch (...) {
-                sysobj::host::recordError(S, {"host:system:callbackThrew", {"mdlTerminate"},
-                                              "mdlTerminate ended with an exception."});
-            }
-            S->currentCallback.clear();
-        }
-        S->phase = sysobj::host::Phase::terminated;
-    }
 }
 
 }  // namespace sim

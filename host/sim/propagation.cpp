@@ -115,24 +115,26 @@ void Model::propagateAttribute(const AttributeRules& r) {
                     continue;
                 }
                 const std::string side = pass == 0 ? "input" : "output";
-                detail::hostError(S, "attributeUndecided", {r.name, side, std::to_string(i)},
-                                  "The " + std::string(r.name) + " of " + side + " port " + std::to_string(i) +
+                detail::hostError(S, "attributeUndecided", {r.name, side, std::to_string(i + 1)},
+                                  "The " + std::string(r.name) + " of " + detail::portLabel(pass == 0, static_cast<int>(i)) +
                                       " of block '" + S->name + "' could not be decided.");
                 fail(*b, "propagation");
             }
         }
     }
-    for (const auto& c : connections_) {
+    for (std::size_t k = 0; k < connections_.size(); ++k) {
+        const Connection& c = connections_[k];
         const PortRecord& in = c.dst->input(c.in);
         const PortRecord& out = c.src->output(c.out);
         if (r.compatible(in, out)) continue;
         SysObjAdaptorSFun* S = c.dst->record();
         detail::hostError(S, "propagationRefused",
-                          {r.name, c.src->name(), std::to_string(c.out), std::to_string(c.in), r.describe(out),
-                           r.describe(in)},
-                          "The " + std::string(r.name) + " of output " + std::to_string(c.out) + " of block '" +
-                              c.src->name() + "' (" + r.describe(out) + ") does not match input " +
-                              std::to_string(c.in) + " of block '" + S->name + "' (" + r.describe(in) + ").");
+                          {r.name, c.src->name(), std::to_string(c.out + 1), std::to_string(c.in + 1), r.describe(out),
+                           r.describe(in), std::to_string(k + 1)},
+                          "The " + std::string(r.name) + " of " + detail::portLabel(false, c.out) + " of block '" +
+                              c.src->name() + "' (" + r.describe(out) + ") does not match " +
+                              detail::portLabel(true, c.in) + " of block '" + S->name + "' (" + r.describe(in) +
+                              ") across " + detail::connectionLabel(k, c.src->name(), c.out, S->name, c.in) + ".");
         fail(*c.dst, "propagation");
     }
 }

@@ -1,6 +1,7 @@
 // Sample-time resolution, block sample-time indices, task ids and the base step.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "callbackbridge/bs.h"
 #include "internal.h"
@@ -16,6 +17,8 @@ namespace {
 bool portBased(const SysObjAdaptorSFun* S) { return S->numSampleTimes == -1; }
 bool inheritedRate(double period, double offset) { return period == -1.0 && offset > -1.0; }
 bool triggeredRate(double period, double offset) { return period == -1.0 && offset <= -1.0; }
+// A period of whole base steps: neither continuous (0) nor constant (Inf).
+bool discrete(double period) { return period > 0.0 && std::isfinite(period); }
 
 double gcdOf(double a, double b) {
     const double tol = 1e-9 * std::min(a, b);
@@ -43,7 +46,9 @@ void Model::propagateSampleTimes() {
             for (const auto& c : connections_) {
                 SysObjAdaptorSFun* D = c.dst->record();
                 const PortRecord& out = c.src->output(c.out);
-                if (out.period == -1.0) continue;
+                const bool trig = triggeredRate(out.period, out.offset);
+                if (out.period == -1.0 && !trig) continue;
+                if (trig && c.src->trigger_) c.dst->trigger_ = c.src->trigger_;
                 if (!portBased(D)) {
                     for (BlockRate& r : D->rates)
                         if (inheritedRate(r.period, r.offset)) {
@@ -51,7 +56,11 @@ void Model::propagateSampleTimes() {
                             r.offset = out.offset;
                             changed = true;
                         }
-                } else if (D->inputs[static_cast<std::size_t>(c.in)].period == -1.0) {
+                } else if (D->inputs[static_cast<std::size_t>(c.in)].period == -1.0 &&
+                           !triggeredRate(D->inputs[static_cast<std::size_t>(c.in)].period,
+                                          D->inputs[static_cast<std::size_t>(c.in)].offset)) {
+                    // a triggered rate marks the block as triggered before it is proposed
+                    if (trig) D->portBasedTriggered = true;
                     invoke(*c.dst, "mdlSetInputPortSampleTime", [&](SysObjAdaptorSFun* S) {
                         if (c.dst->callbacks().setInputPortSampleTime)
                             c.dst->callbacks().setInputPortSampleTime(S, c.in, out.period, out.offset);
@@ -81,7 +90,7 @@ void Model::propagateSampleTimes() {
             // Ports of single-rate blocks carry the block rate.
             for (Block* b : order_exec_) {
                 SysObjAdaptorSFun* S = b->record();
-                if (portBased(S) || S->rates.empty() || S->rates[0].period == -1.0) continue;
+                if (portBased(S) || S->rates.empty() || inheritedRate(S->rates[0].period, S->rates[0].offset)) continue;
                 for (auto* ports : {&S->inputs, &S->outputs})
                     for (PortRecord& p : *ports)
                         if (p.period != S->rates[0].period || p.offset != S->rates[0].offset) {
@@ -97,11 +106,11 @@ void Model::propagateSampleTimes() {
         double fastest = 0.0;
         for (const auto& b : blocks_)
             for (const BlockRate& r : b->record()->rates)
-                if (r.period > 0.0 && (fastest == 0.0 || r.period < fastest)) fastest = r.period;
+                if (discrete(r.period) && (fastest == 0.0 || r.period < fastest)) fastest = r.period;
         for (const auto& b : blocks_)
             for (auto* ports : {&b->record()->inputs, &b->record()->outputs})
                 for (const PortRecord& p : *ports)
-                    if (p.period > 0.0 && (fastest == 0.0 || p.period < fastest)) fastest = p.period;
+                    if (discrete(p.period) && (fastest == 0.0 || p.period < fastest)) fastest = p.period;
         return fastest > 0.0 ? fastest : 1.0;
     };
 
@@ -166,7 +175,7 @@ void Model::assignTasks() {
     double base = 0.0;
     for (const auto& b : blocks_)
         for (const BlockRate& r : b->record()->rates) {
-            if (!(r.period > 0.0)) continue;
+            if (!discrete(r.period)) continue;
             bool seen = false;
             for (double p : periods) seen = seen || sameTime(p, r.period);
             if (!seen) periods.push_back(r.period);
@@ -183,8 +192,16 @@ void Model::assignTasks() {
         S->multitasking = multitasking_;
         for (BlockRate& r : S->rates) {
             if (triggeredRate(r.period, r.offset)) {
-                r.taskId = -1;
-                r.periodSteps = 0;
+                // called on its trigger's steps only, and a hit whenever called
+                r.taskId = 0;
+                r.periodSteps = 1;
+                r.offsetSteps = 0;
+                continue;
+            }
+            if (std::isinf(r.period)) {  // constant: step 0 only
+                r.taskId = 0;
+                r.periodSteps = std::numeric_limits<std::int64_t>::max();
+                r.offsetSteps = 0;
                 continue;
             }
             if (r.period == 0.0) {  // continuous: every base step, in the fastest task
@@ -199,9 +216,11 @@ void Model::assignTasks() {
             r.periodSteps = std::llround(r.period / baseStep_);
             r.offsetSteps = r.offset > 0.0 ? std::llround(r.offset / baseStep_) : 0;
             if (r.periodSteps < 1 || !sameTime(static_cast<double>(r.periodSteps) * baseStep_, r.period)) {
-                detail::hostError(S, "sampleTimeNotMultipleOfBase", {std::to_string(r.period)},
-                                  "Sample time " + std::to_string(r.period) + " of block '" + S->name +
-                                      "' is not a multiple of the base step.");
+                detail::hostError(S, "sampleTimeNotMultipleOfBase",
+                                  {detail::formatNumber(r.period), detail::formatNumber(baseStep_)},
+                                  "Sample time " + detail::formatNumber(r.period) + " of block '" + S->name +
+                                      "' is not a whole multiple of the base step " + detail::formatNumber(baseStep_) +
+                                      ".");
                 fail(*b, "propagation");
             }
         }

@@ -1,6 +1,8 @@
 // The main loop: base steps, tasks, sample hits, variable-size signals.
+#include <algorithm>
 #include <cmath>
 
+#include "builtin.h"
 #include "callbackbridge/bs.h"
 #include "internal.h"
 #include "sim/model.h"
@@ -10,14 +12,23 @@ namespace sim {
 namespace {
 
 bool rateHits(const sysobj::host::BlockRate& r, std::int64_t step) {
+    if (r.periodSteps == 1) return step >= r.offsetSteps;  // no division for the base rate
     return r.periodSteps > 0 && step >= r.offsetSteps && (step - r.offsetSteps) % r.periodSteps == 0;
 }
+
+bool triggered(const sysobj::host::BlockRate& r) { return r.period == -1.0 && r.offset <= -1.0; }
 
 }  // namespace
 
 bool Model::hits(const Block& b, int tid) const {
-    for (const auto& r : b.record()->rates)
+    for (const auto& r : b.record()->rates) {
+        if (triggered(r)) {
+            // on its trigger's steps, in the fastest task
+            if ((!multitasking_ || tid == 0) && b.trigger_ && b.trigger_->firing_) return true;
+            continue;
+        }
         if ((!multitasking_ || r.taskId == tid) && rateHits(r, step_)) return true;
+    }
     return false;
 }
 
@@ -38,27 +49,32 @@ void Model::checkCurrentSizes(Block& b, const char* callback) {
         bool ok = p.currentDims.size() == p.dims.size();
         for (std::size_t k = 0; ok && k < p.dims.size(); ++k) ok = p.currentDims[k] >= 0 && p.currentDims[k] <= p.dims[k];
         if (ok) continue;
-        detail::hostError(S, "varSizeRuntimeCheck", {std::to_string(i)},
-                          "The current size of output " + std::to_string(i) + " of block '" + S->name +
-                              "' exceeds its maximum size.");
+        std::string current, maximum;
+        for (std::size_t k = 0; k < p.currentDims.size(); ++k) current += (k ? "x" : "") + std::to_string(p.currentDims[k]);
+        for (std::size_t k = 0; k < p.dims.size(); ++k) maximum += (k ? "x" : "") + std::to_string(p.dims[k]);
+        S->currentCallback = callback;
+        detail::hostError(S, "varSizeRuntimeCheck", {std::to_string(i + 1), current, maximum},
+                          "The current size [" + current + "] of " + detail::portLabel(false, static_cast<int>(i)) +
+                              " of block '" + S->name + "' exceeds its maximum size [" + maximum + "].");
         fail(b, callback);
     }
 }
 
-void Model::runOutputs(Block& b, int tid) {
+void Model::runOutputs(const Scheduled& e, int tid) {
+    Block& b = *e.block;
+    SysObjAdaptorSFun* S = e.record;
     if (outputsObserver_) outputsObserver_(b, tid);
-    updateVariableSizes(b);
-    if (!b.record()->outputDimsRules.empty()) checkCurrentSizes(b, "outputDimsFcn");
-    SysObjAdaptorSFun* S = b.record();
-    if (b.callbacks_.outputs) {
-        S->currentCallback = "mdlOutputs";
+    if (e.sizeRules) {
+        updateVariableSizes(b);
+        checkCurrentSizes(b, "outputDimsFcn");
+    }
+    if (e.outputs) {
         try {
-            b.callbacks_.outputs(S, tid);
+            e.outputs(S, tid);
         } catch (...) {
             sysobj::host::recordError(S, {"host:system:callbackThrew", {"mdlOutputs"},
                                           "mdlOutputs ended with an exception instead of reporting an error."});
         }
-        S->currentCallback.clear();
         if (S->hasError) fail(b, "mdlOutputs");
     }
     checkCurrentSizes(b, "mdlOutputs");
@@ -68,23 +84,31 @@ bool Model::step() {
     initialize();
     if (failed_ || terminated_) throw ModelError("the model is not running");
     if (stopRequested_) return false;
-    for (const auto& b : blocks_) b->record()->step = step_;
+    for (SysObjAdaptorSFun* S : records_) S->step = step_;
+    for (Block* t : triggerSources_) {
+        const auto& steps = t->triggerSteps_;
+        while (t->triggerCursor_ < steps.size() && steps[t->triggerCursor_] < step_) ++t->triggerCursor_;
+        t->firing_ = t->triggerCursor_ < steps.size() && steps[t->triggerCursor_] == step_;
+    }
     if (multitasking_) {
-        for (std::size_t t = 0; t < taskPeriods_.size(); ++t)
-            for (Block* b : order_exec_)
-                if (hits(*b, static_cast<int>(t))) runOutputs(*b, static_cast<int>(t));
+        // (one task when the model has constant or triggered rates only)
+        for (std::size_t t = 0; t < std::max<std::size_t>(1, taskPeriods_.size()); ++t)
+            for (const Scheduled& e : schedule_)
+                if (hits(*e.block, static_cast<int>(t))) runOutputs(e, static_cast<int>(t));
     } else {
-        for (Block* b : order_exec_)
-            if (hits(*b, 0)) runOutputs(*b, 0);
+        for (const Scheduled& e : schedule_)
+            if (e.everyStep || hits(*e.block, 0)) runOutputs(e, 0);
     }
     ++step_;
-    for (const auto& b : blocks_)
-        if (b->record()->stopRequested) stopRequested_ = true;
+    for (const SysObjAdaptorSFun* S : records_)
+        if (S->stopRequested) stopRequested_ = true;
     return !stopRequested_;
 }
 
 std::int64_t Model::run(std::int64_t steps) {
     initialize();
+    for (const auto& b : blocks_)
+        if (b->sink_) detail::reserveSink(b->builtinState_.get(), steps);
     std::int64_t done = 0;
     while (done < steps && !stopRequested_) {
         step();

@@ -3,6 +3,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/param_helpers.h"
+#include "params/metric_ceiling.h"
 #include "velshared/rtp.h"
 
 namespace {
@@ -42,7 +43,7 @@ CGViterbiDec::CGViterbiDec(SysObjAdaptorSFun* block, void* context, int32_t numU
             maxMetricValue = 1.0;
         }
     } else {
-        maxMetricValue = 32767;
+        maxMetricValue = integerMetricCeiling(numStates, numUncodedBits, numCodedBits, softBits);
     }
 
     // The parameter and port checks keep n and the number of kept positions

@@ -11,6 +11,7 @@
 #include "foundation/data_attributes.h"
 #include "params/decoder_errors.h"
 #include "params/decoder_params.h"
+#include "params/metric_ceiling.h"
 #include "runtime/decoder_start.h"
 #include "velnumeric/FixptFactory.h"
 #include "velshared/velshared.h"
@@ -152,9 +153,7 @@ void buildFixptDecoder(SysObjAdaptorSFun* block) {
     if (m.numCodedBits < 1 || m.numStates < 1) {
         return;  // the parameter checks rule this out
     }
-    m.maxVal = smWordLength <= 32 && smWordLength >= 1
-                   ? static_cast<std::int32_t>((std::int64_t{1} << (smWordLength - 1)) - 1)
-                   : -1;
+    m.maxVal = fixptMetricCeiling(smWordLength);
     m.inputCheckEnabled = readParam(block, kParamVerifyInputs) == 1;
     const int b = decision == kSoftDecision ? readParam(block, kParamSoftBits) : 1;
     const bool punctured = isPuncturingOn(block);

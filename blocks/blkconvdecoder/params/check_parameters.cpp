@@ -1,7 +1,10 @@
 // mdlCheckParameters: a fixed list of checks, stopping at the first failure.
 // Besides the shape and value checks of each field, it bounds k, n, b, S, D
 // and the state-metric word length so that every size the decoder derives
-// fits 32 bits, and checks the trellis tables against k, n and S.
+// fits 32 bits and its memory stays bounded, refuses sparse tables, and checks
+// the trellis tables against k, n and S. The soft-decision width is checked
+// against the metric ceiling of the decoder the input type selects, in
+// mdlSetWorkWidths.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
@@ -67,7 +70,8 @@ bool checkAll(SysObjAdaptorSFun* block) {
         !checkTrellisTableSize(block)) {
         return false;
     }
-    if (!passes(table, block, kParamTrellisOutputs, fragment::mapBlkTrellisOutputs()) ||
+    if (!checkTrellisTablesFull(block) ||
+        !passes(table, block, kParamTrellisOutputs, fragment::mapBlkTrellisOutputs()) ||
         !passes(table, block, kParamTrellisNextStates, fragment::mapBlkTrellisNextStates()) ||
         !checkTrellisTables(block)) {
         return false;
@@ -77,7 +81,7 @@ bool checkAll(SysObjAdaptorSFun* block) {
     }
     if (readParam(block, kParamDecisionType) == kSoftDecision &&
         (!passes(positive, block, kParamSoftBits, fragment::mapBlkNumberOfSoftDecisionBits()) ||
-         !checkSoftBitsAgainstCeiling(block))) {
+         !passesUpTo(block, kParamSoftBits, fragment::mapBlkNumberOfSoftDecisionBits(), kMaxSoftBits))) {
         return false;
     }
     if (!passes(positive, block, kParamTracebackDepth, fragment::mapBlkTracebackDepth()) ||
@@ -89,7 +93,8 @@ bool checkAll(SysObjAdaptorSFun* block) {
         !dspIsCheckboxParamValid(block, kParamPuncturing) || !dspIsCheckboxParamValid(block, kParamDelayedReset)) {
         return false;
     }
-    if (isPuncturingOn(block) && !puncVecPasses(block)) {
+    if (isPuncturingOn(block) &&
+        (!checkParamIsFull(block, kParamPunctureVector, fragment::mapBlkPunctureVector()) || !puncVecPasses(block))) {
         return false;
     }
     if (!dspIsCheckboxParamValid(block, kParamErasurePort)) {

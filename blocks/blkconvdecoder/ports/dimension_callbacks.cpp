@@ -21,6 +21,7 @@ struct Proposal {
     std::int64_t rows = 0;
     std::int64_t cols = 1;
     std::int64_t width = 0;  // product of all sizes
+    bool beyondSecond = false;  // a dimension beyond the second is not 1
 };
 
 Proposal readProposal(const DimsInfo_tag* dims) {
@@ -33,6 +34,9 @@ Proposal readProposal(const DimsInfo_tag* dims) {
     p.rows = dims->dims[0];
     p.cols = dims->numDims >= 2 ? dims->dims[1] : 1;
     p.width = 1;
+    for (int i = 2; i < dims->numDims; ++i) {
+        p.beyondSecond = p.beyondSecond || dims->dims[i] != 1;
+    }
     for (int i = 0; i < dims->numDims; ++i) {
         p.width *= dims->dims[i] < 0 ? 0 : dims->dims[i];
         if (p.width > INT32_MAX) {
@@ -52,8 +56,12 @@ void acceptResetProposal(SysObjAdaptorSFun* block, const Proposal& p) {
 
 // Tests a proposal for the coded input (or the erasure input, which carries
 // one value per coded value) and gives the decoded output rows.
+// One channel: a single column and nothing beyond the second dimension (the
+// frame sizes and work widths are taken from the rows alone).
+bool isOneChannel(const Proposal& p) { return p.cols <= 1 && !p.beyondSecond; }
+
 bool decodedRowsFor(SysObjAdaptorSFun* block, const Proposal& p, std::int64_t& outRows) {
-    if (p.cols > 1) {
+    if (!isOneChannel(p)) {
         raiseError<dspshared::system::multChanNotSupport>(block);
         return false;
     }
@@ -117,7 +125,7 @@ FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block,
     if (p.open) {
         return;
     }
-    if (p.cols > 1) {
+    if (!isOneChannel(p)) {
         raiseError<dspshared::system::multChanNotSupport>(block);
         return;
     }

@@ -1,5 +1,6 @@
 // mdlInitializeConditions: state 0 starts with metric 0, every other state at
-// the metric ceiling, and the traceback ring empty. Run before the first step
+// the metric ceiling, and the traceback ring empty. The integer ceiling is
+// 32767 unless the trellis and the soft width need more (metric_ceiling.h). Run before the first step
 // and again on every reset.
 #include <cfloat>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "foundation/data_type_helpers.h"
 #include "foundation/sfcn_cache.h"
 #include "params/decoder_params.h"
+#include "params/metric_ceiling.h"
 #include "velshared/velshared.h"
 #include "workvectors/work_vector_layout.h"
 
@@ -71,6 +73,9 @@ FOUNDATION_CALLBACK void mdlInitializeConditions(SysObjAdaptorSFun* block) {
             initMetrics<double>(block, DBL_MAX, tbInput, tbState, tbPtr, numStates, depth);
         }
     } else {
-        initMetrics<std::int32_t>(block, 32767, tbInput, tbState, tbPtr, numStates, depth);
+        const std::int32_t ceiling =
+            integerMetricCeiling(numStates, readParam(block, kParamUncodedBits), readParam(block, kParamCodedBits),
+                                 softBitsOrOne(block));
+        initMetrics<std::int32_t>(block, ceiling, tbInput, tbState, tbPtr, numStates, depth);
     }
 }

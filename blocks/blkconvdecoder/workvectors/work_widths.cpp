@@ -9,6 +9,7 @@
 #include "foundation/dwork_helpers.h"
 #include "params/decoder_errors.h"
 #include "params/decoder_params.h"
+#include "params/trellis_limits.h"
 #include "ports/port_callbacks.h"
 #include "ports/puncture_pattern.h"
 #include "workvectors/work_vector_layout.h"
@@ -96,6 +97,10 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
         return;
     }
 
+    if (decision == kSoftDecision &&
+        !checkSoftBitsAgainstCeiling(block, isInputFixptNotInteger(block, 0) || prefersFixptDecoder(block))) {
+        return;
+    }
     const MetricTypes types = chooseMetricTypes(block, decision, inputType, static_cast<int>(n));
     if (bsGetErrorStatus(block) != nullptr) {
         return;

@@ -2,17 +2,10 @@
 // failure.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "modulation/error_status.h"
 #include "modulation/mary_checks.h"
 #include "modulation/value_checks.h"
 #include "params/psk_params.h"
-
-namespace {
-
-bool errorPending(SysObjAdaptorSFun* block) {
-    return sysobj::bsGetErrorStatus(block) != nullptr;
-}
-
-}  // namespace
 
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     checkPskDemodPopups(block);

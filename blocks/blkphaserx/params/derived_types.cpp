@@ -3,6 +3,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/param_helpers.h"
 #include "libyx/yx.h"
+#include "modulation/dialog_accessors.h"
 #include "modulation/symbol_math.h"
 #include "modulation/type_rules.h"
 #include "params/psk_params.h"
@@ -14,7 +15,7 @@ int getDialogOutputDataTypeId(SysObjAdaptorSFun* block) {
         return -1;
     }
     int M = 2;
-    if (!(sysobj::bsGetSimMode(block) == 1 && yxIsEmpty(sysobj::bsGetSFcnParam(block, kParamM)))) {
+    if (!isParamEmptyInSimMode1(block, kParamM)) {
         M = getMParam(block);
     }
     const int popup = truncateDialogValue(yxGetScalar(getOutputDataTypeParam(block)));

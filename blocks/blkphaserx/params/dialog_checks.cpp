@@ -5,9 +5,10 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/param_helpers.h"
-#include "libyx/yx.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
+#include "modulation/dialog_accessors.h"
+#include "modulation/error_status.h"
 #include "params/psk_params.h"
 #include "velshared/checkers.h"
 #include "velshared/errors.h"
@@ -17,10 +18,6 @@ using VELSimCommon::dspIsPopupParamValid;
 namespace frag = dspshared::systemmessagefragment;
 
 namespace {
-
-bool errorPending(SysObjAdaptorSFun* block) {
-    return sysobj::bsGetErrorStatus(block) != nullptr;
-}
 
 // The first M labels truncated are each of 0 .. M - 1 once.
 bool isPermutation(const VELSimCommon::dspParam& labels, int M) {
@@ -77,10 +74,13 @@ void checkUserMapping(SysObjAdaptorSFun* block) {
     if (!isUserMapping(block)) {
         return;
     }
-    if (sysobj::bsGetSimMode(block) == 1 && yxIsEmpty(sysobj::bsGetSFcnParam(block, kParamUserMapping))) {
+    if (isParamEmptyInSimMode1(block, kParamUserMapping)) {
         return;
     }
     const int M = getMParam(block);
+    if (M < 1) {
+        return;  // M itself was not checked (empty in simulation mode 1)
+    }
     const VELSimCommon::dspParam labels(block, VELSimCommon::ProductPrefix::comm, kParamUserMapping,
                                         frag::mapBlkMappingValues());
     if (errorPending(block)) {

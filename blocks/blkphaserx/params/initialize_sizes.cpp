@@ -3,6 +3,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/data_type_helpers.h"
+#include "modulation/error_status.h"
 #include "modulation/shared_callbacks.h"
 #include "params/psk_params.h"
 #include "velshared/errors.h"
@@ -11,10 +12,6 @@
 using namespace sysobj;
 
 namespace {
-
-bool errorPending(SysObjAdaptorSFun* block) {
-    return bsGetErrorStatus(block) != nullptr;
-}
 
 // The port settings every demodulator input shares; dimensions set by the caller.
 void configureInput(SysObjAdaptorSFun* block, int port, int complexSignal, DimensionsMode_T mode) {

@@ -65,22 +65,14 @@ bool isExactLlrOutput(SysObjAdaptorSFun* block) {
     return isBitOutput(block) && getDecisionTypeParam(block) == 2;
 }
 
-namespace {
-
-bool isEmptyInSimMode1(SysObjAdaptorSFun* block, int index) {
-    return sysobj::bsGetSimMode(block) == 1 && yxIsEmpty(sysobj::bsGetSFcnParam(block, index));
-}
-
-}  // namespace
-
 bool hasVariancePort(SysObjAdaptorSFun* block) {
-    if (isEmptyInSimMode1(block, kParamDecisionType) || isEmptyInSimMode1(block, kParamOutputForm)) {
+    if (isParamEmptyInSimMode1(block, kParamDecisionType) || isParamEmptyInSimMode1(block, kParamOutputForm)) {
         return false;
     }
     if (getOutputTypeParam(block) != 1 || getDecisionTypeParam(block) == 1) {
         return false;
     }
-    if (isEmptyInSimMode1(block, kParamVarianceSource)) {
+    if (isParamEmptyInSimMode1(block, kParamVarianceSource)) {
         return false;
     }
     return getVarianceSourceParam(block) == 2;

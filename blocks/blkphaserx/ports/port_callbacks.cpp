@@ -4,6 +4,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "messages/comm_system.h"
+#include "modulation/error_status.h"
 #include "modulation/port_dims.h"
 #include "modulation/type_rules.h"
 #include "params/psk_params.h"
@@ -17,10 +18,6 @@ namespace {
 
 constexpr unsigned kInputTypeMask = 0x257u;
 constexpr unsigned kOutputTypeMask = 0x5ffu;
-
-bool errorPending(SysObjAdaptorSFun* block) {
-    return sysobj::bsGetErrorStatus(block) != nullptr;
-}
 
 }  // namespace
 

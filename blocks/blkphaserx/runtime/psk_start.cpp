@@ -1,5 +1,6 @@
 // mdlStart of the floating-point M-PSK demodulator: the state record with the
 // kernels chosen once, in one cache object kept as the user data.
+#include "modulation/error_status.h"
 #include "runtime/psk_start.h"
 
 #include <cmath>
@@ -23,10 +24,6 @@
 using namespace sysobj;
 
 namespace {
-
-bool errorPending(SysObjAdaptorSFun* block) {
-    return bsGetErrorStatus(block) != nullptr;
-}
 
 const void* rtpOfRole(SysObjAdaptorSFun* block, PskRtpRole role) {
     const int index = pskRtpIndex(block, role);
@@ -97,8 +94,8 @@ void configureHardDecisionRecord(SysObjAdaptorSFun* block, PskDemodRecord* recor
 
 void startFltptDemod(SysObjAdaptorSFun* block) {
     const int M = getMParam(block);
-    if (errorPending(block)) {
-        return;
+    if (errorPending(block) || M < 2) {
+        return;  // no M to decide over (an empty one in simulation mode 1): nothing runs
     }
     int exponent = 0;
     std::frexp(static_cast<double>(M), &exponent);

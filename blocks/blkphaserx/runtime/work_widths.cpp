@@ -10,6 +10,7 @@
 #include "foundation/port_helpers.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
+#include "modulation/error_status.h"
 #include "modulation/host_trig.h"
 #include "modulation/init_phase_rtps.h"
 #include "modulation/symbol_math.h"
@@ -29,15 +30,6 @@ constexpr double kEps = 1.1920928955078125e-7;  // 2^-23
 constexpr double kPiOver8 = 0.39269908169872414;
 constexpr double kPiOver4 = 0.7853981633974483;
 constexpr int kInt32Type = 6;
-
-bool errorPending(SysObjAdaptorSFun* block) {
-    return bsGetErrorStatus(block) != nullptr;
-}
-
-void createScalarRtp(SysObjAdaptorSFun* block, double value, int index, const char* name, int typeId) {
-    const int dims[2] = {1, 1};
-    VELSimCommon::ConvertDTypeAndCreateRTP(block, &value, 2, dims, 0, 0, index, name, typeId, 0, 0, 0, nullptr);
-}
 
 // "mapping": the first M labels of parameter 3 truncated; labels missing
 // from a shorter vector (an empty one in simulation mode 1) are 0.

@@ -3,7 +3,10 @@
 #include <callbackbridge/block_record.h>
 #include <codegen/builder.h>
 
+#include <libyx/yx.h>
+
 #include <algorithm>
+#include <cstdio>
 
 namespace emit {
 
@@ -31,12 +34,42 @@ CG::StorageDesc describe(const std::string& name, int typeId, int complexity, in
     return d;
 }
 
+// A dialog value as a short literal: numbers, rows and matrices of up to 64
+// elements, strings; anything else by its size and kind.
+std::string dialogText(const yxArray_tag* a)
+{
+    if (!a) return "(missing)";
+    if (yxIsChar(a)) return "'" + yxGetStdString(a) + "'";
+    const size_t m = yxGetM(a), n = yxGetN(a), count = yxGetNumberOfElements(a);
+    const bool numeric = yxIsNumeric(a) || yxIsLogical(a);
+    if (!numeric || yxIsSparse(a) || yxGetNumberOfDimensions(a) > 2 || count > 64)
+        return "(" + std::to_string(m) + "x" + std::to_string(n) + (numeric ? " array)" : " value)");
+    auto number = [&](size_t i) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.17g", yxGetRealElementAsDouble(a, i));
+        std::string s = buf;
+        if (yxIsComplex(a)) {
+            std::snprintf(buf, sizeof buf, "%+.17gi", yxGetImagElementAsDouble(a, i));
+            s += buf;
+        }
+        return s;
+    };
+    if (count == 1) return number(0);
+    std::string s = "[";
+    for (size_t r = 0; r < m; ++r) {
+        for (size_t c = 0; c < n; ++c) s += (c ? " " : "") + number(c * m + r);
+        if (r + 1 < m) s += "; ";
+    }
+    return s + "]";
+}
+
 }  // namespace
 
 CG::BlockDesc describeBlock(const SysObjAdaptorSFun& S)
 {
     CG::BlockDesc d;
     d.name = S.name;
+    for (const yxArray_tag* p : S.params) d.dialog.push_back(dialogText(p));
     for (size_t i = 0; i < S.inputs.size(); ++i) {
         const auto& p = S.inputs[i];
         d.inputs.push_back(describe("u" + std::to_string(i), p.dataType, p.complexity, p.width(), p.numDims, p.dimsMode == 1));

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 
 namespace emit {
@@ -102,14 +103,18 @@ std::string commentText(std::string s)
 
 std::string floatLit(double v, bool single)
 {
-    if (std::isnan(v)) return single ? "((float)NAN)" : "((double)NAN)";
-    if (std::isinf(v)) return std::string(v < 0 ? "(-" : "(") + (single ? "(float)INFINITY)" : "(double)INFINITY)");
+    if (std::isnan(v)) return single ? "(float)NAN" : "(double)NAN";
+    if (std::isinf(v)) return std::string(v < 0 ? "-" : "") + (single ? "(float)INFINITY" : "(double)INFINITY");
+    // the shortest decimal that reads back as the same value
     char buf[64];
-    if (v == std::trunc(v) && std::fabs(v) < 1e15) std::snprintf(buf, sizeof buf, "%.1f", v);
-    else std::snprintf(buf, sizeof buf, "%a", v);
+    for (int prec = 1; prec <= 17; ++prec) {
+        std::snprintf(buf, sizeof buf, "%.*g", prec, v);
+        if (single ? std::strtof(buf, nullptr) == static_cast<float>(v) : std::strtod(buf, nullptr) == v) break;
+    }
     std::string s = buf;
-    if (single) s = "((float)" + s + ")";
-    return v < 0 ? "(" + s + ")" : s;
+    if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
+    if (single) s += "f";
+    return v < 0 || std::signbit(v) ? "(" + s + ")" : s;
 }
 
 bool wide(const ScalarType* t) { return t && t->isFixed() && t->wordLength() > 128; }
@@ -128,12 +133,17 @@ std::string toWide(const std::string& x, const ScalarType* t)
 std::string intLit(int64_t v, const ScalarType* t)
 {
     if (wide(t)) return "cg_w_from128((cg_i128)INT64_C(" + std::to_string(v) + "))";
-    if (t == TypeFactory::intT(true, 32) && v > INT32_MIN && v <= INT32_MAX) return v < 0 ? "(" + std::to_string(v) + ")" : std::to_string(v);
-    std::string lit;
-    if (v == INT64_MIN) lit = "(-INT64_C(9223372036854775807) - 1)";
-    else lit = "INT64_C(" + std::to_string(v) + ")";
-    if (!t->isSigned() && !t->isBool() && t->wordLength() >= 64) lit = "UINT64_C(" + std::to_string(static_cast<uint64_t>(v)) + ")";
-    return "((" + cScalar(t) + ")" + lit + ")";
+    const int w = t->isBool() ? 1 : t->wordLength();
+    const bool uns = t->isBool() || !t->isSigned();
+    if (w > 64) {
+        if (uns) return "((cg_u128)UINT64_C(" + std::to_string(static_cast<uint64_t>(v)) + "))";
+        return v == INT64_MIN ? "((cg_i128)(-INT64_C(9223372036854775807) - 1))" : "((cg_i128)INT64_C(" + std::to_string(v) + "))";
+    }
+    if (uns && w > 32) return "UINT64_C(" + std::to_string(static_cast<uint64_t>(v)) + ")";
+    if (uns && w > 16) return std::to_string(static_cast<uint64_t>(v)) + "u";
+    if (w > 32 || v < INT32_MIN || v > INT32_MAX) return v == INT64_MIN ? "(-INT64_C(9223372036854775807) - 1)" : (v < 0 ? "(" : "") + std::string("INT64_C(") + std::to_string(v) + ")" + (v < 0 ? ")" : "");
+    if (v == INT32_MIN) return "(-2147483647 - 1)";
+    return v < 0 ? "(" + std::to_string(v) + ")" : std::to_string(v);
 }
 
 }  // namespace detail

@@ -75,7 +75,9 @@ std::string CompiledBlock::compilerCommand()
     return "cc -std=gnu11 -O2 -ffp-contract=off -fno-fast-math -fwrapv -Wall -Wextra -Werror -shared -fPIC";
 }
 
-CompiledBlock::CompiledBlock(const std::string& cSource, const std::string& blockName)
+std::string CompiledBlock::clangO0Command() { return "clang -std=c99 -O0 -Wall -Wextra -Werror -shared -fPIC"; }
+
+CompiledBlock::CompiledBlock(const std::string& cSource, const std::string& blockName, const std::string& command)
 {
     char tmpl[] = "/tmp/corvan_emit_XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("cannot create a temporary folder");
@@ -85,7 +87,7 @@ CompiledBlock::CompiledBlock(const std::string& cSource, const std::string& bloc
         std::ofstream f(src);
         f << cSource;
     }
-    const std::string cmd = compilerCommand() + " -o " + so + " " + src + " -lm > " + log + " 2>&1";
+    const std::string cmd = command + " -o " + so + " " + src + " -lm > " + log + " 2>&1";
     if (std::system(cmd.c_str()) != 0) {
         std::ifstream l(log);
         std::stringstream ss;

@@ -31,13 +31,14 @@ std::string generate(sim::Model& model, const std::string& name, CG::ModelUnit& 
 
 }  // namespace
 
-SimParity::SimParity(sim::Model& model, const std::string& blockName) : model_(model), name_(blockName)
+SimParity::SimParity(sim::Model& model, const std::string& blockName, const std::string& compilerCommand)
+    : model_(model), name_(blockName)
 {
     model_.initialize();
     CG::ModelUnit unit;
     std::string blk;
     source_ = generate(model_, name_, unit, &blk, &hasOutputDims_);
-    compiled_ = std::make_unique<CompiledBlock>(source_, blk);
+    compiled_ = std::make_unique<CompiledBlock>(source_, blk, compilerCommand);
     live_ = blockStorage(*model_.block(name_).record());
     copy_ = std::make_unique<StorageCopy>(live_);
     compiled_->bind(copy_->view());

@@ -147,6 +147,7 @@ struct SysObjAdaptorSFun {
     int normalModeSupport = 0;
     int inheritanceRule = 0;
     bool stopRequested = false;
+    bool warnForFrameUpgrade = false;  // the host warns when a sample-based signal arrives
 
     std::vector<sysobj::host::RecordedMessage> messages;
     std::string errorText;

@@ -118,6 +118,9 @@ int bsGetDWorkComplexSignal(SysObjAdaptorSFun* S, int i);
 const char* bsGetDWorkName(SysObjAdaptorSFun* S, int i);  // "" when unnamed
 
 // ---- Run-time parameters -----------------------------------------------------
+// Registrations and updates (bsUpdateDlgParamAsRunTimeParam too) can be
+// refused by the host with host:system:rtpRefused; the parameter then stays
+// as it was (tests arm this through hostutil/FaultInjection.h).
 int bsSetNumRunTimeParams(SysObjAdaptorSFun* S, int n);  // 0: refused
 int bsGetNumRunTimeParams(SysObjAdaptorSFun* S);
 // Publishes dialog parameter dlgIdx under name, converted to typeId:

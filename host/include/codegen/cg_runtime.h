@@ -1,9 +1,11 @@
 /* Arithmetic helpers of generated code.
  *
- * This header is valid C (gnu11) and C++. The C emitter copies it verbatim
- * into every generated translation unit, and the facade and simulation
- * kernels include it, so generated code and simulation share one definition
- * of every conversion, division and quantisation rule.
+ * This header is valid C (C99 with __int128) and C++. The C emitter copies
+ * from it every helper a generated translation unit reaches (each definition
+ * apart, a macro family expanded into its members), and the facade includes
+ * it, so generated code and the host share one definition of every
+ * conversion, division and quantisation rule. Formats of up to 64 bits have
+ * helpers of their own that need no 128-bit type.
  *
  * Rounding codes: 0 toward zero, 1 nearest ties toward +inf, 2 ceiling,
  * 3 floor, 4 nearest ties toward zero, 5 nearest ties away from zero,
@@ -27,8 +29,8 @@
 #define CG_INLINE static inline
 #endif
 
-typedef __int128 cg_i128;
-typedef unsigned __int128 cg_u128;
+__extension__ typedef __int128 cg_i128;
+__extension__ typedef unsigned __int128 cg_u128;
 
 typedef struct { double re, im; } cg_cdouble;
 typedef struct { float re, im; } cg_csingle;
@@ -60,6 +62,114 @@ CG_INLINE int32_t cg_check(cg_status* st, int32_t value, int32_t expected, const
    differ from x*x in the last place, and compilers fold one into the other
    only at some optimisation levels. The simulation squares the same way. */
 CG_INLINE double cg_pow(double x, double y) { return y == 2.0 ? x * x : pow(x, y); }
+
+/* ---- stored integers of formats of up to 64 bits: 64-bit bit patterns
+   (sign-extended for signed formats), the results of the 128-bit helpers
+   below without a 128-bit type ---- */
+/* The low wl bits (1..64) of bits, sign-extended for a signed format. */
+CG_INLINE uint64_t cg_wrap64(uint64_t bits, int32_t wl, int32_t sgn)
+{
+    uint64_t mask;
+    if (wl >= 64) return bits;
+    mask = ((uint64_t)1 << wl) - 1;
+    bits &= mask;
+    if (sgn && (bits >> (wl - 1)) != 0) bits |= ~mask;
+    return bits;
+}
+
+/* Requantise (-1)^neg * mag with fsrc fraction bits to fdst fraction bits
+   and a wl-bit container (1..64), by the rounding and overflow codes of the
+   shared table: the stored integer's bit pattern (as cg_fx_quant). */
+CG_INLINE uint64_t cg_fxq(int neg, uint64_t mag, int32_t fsrc, int32_t fdst, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
+{
+    int32_t s = fsrc - fdst;
+    int beyond = 0; /* the magnitude is at least 2^64; mag holds its low bits */
+    uint64_t maxMag, negMag;
+    if (s > 0) {
+        uint64_t q, rem;
+        int halfCmp;
+        if (s >= 64) {
+            q = 0;
+            rem = mag;
+            halfCmp = s > 64 ? -1 : (mag < ((uint64_t)1 << 63) ? -1 : (mag == ((uint64_t)1 << 63) ? 0 : 1));
+        } else {
+            uint64_t half = (uint64_t)1 << (s - 1);
+            q = mag >> s;
+            rem = mag & ((half << 1) - 1);
+            halfCmp = rem < half ? -1 : (rem == half ? 0 : 1);
+        }
+        if (rem != 0) q += (uint64_t)nfRoundUp(rnd, neg, halfCmp, (int)(q & 1));
+        mag = q;
+    } else if (s < 0) {
+        int32_t up = -s;
+        if (mag != 0 && (up >= 64 || (mag >> (64 - up)) != 0)) beyond = 1;
+        mag = up >= 64 ? 0 : mag << up;
+    }
+    maxMag = sgn ? ((uint64_t)1 << (wl - 1)) - 1 : (wl >= 64 ? ~(uint64_t)0 : ((uint64_t)1 << wl) - 1);
+    negMag = sgn ? (uint64_t)1 << (wl - 1) : 0; /* magnitude of the smallest value */
+    if (ovf && (beyond || (neg ? mag > negMag : mag > maxMag))) return neg ? (uint64_t)0 - negMag : maxMag;
+    return cg_wrap64(neg ? (uint64_t)0 - mag : mag, wl, sgn);
+}
+CG_INLINE uint64_t cg_fxq_s(int64_t v, int32_t fsrc, int32_t fdst, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
+{
+    return cg_fxq(v < 0, v < 0 ? (uint64_t)0 - (uint64_t)v : (uint64_t)v, fsrc, fdst, wl, sgn, rnd, ovf);
+}
+CG_INLINE uint64_t cg_fxq_u(uint64_t v, int32_t fsrc, int32_t fdst, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
+{
+    return cg_fxq(0, v, fsrc, fdst, wl, sgn, rnd, ovf);
+}
+
+/* Saturation of an integer to [lo, hi] (to hi for unsigned values). */
+CG_INLINE int64_t cg_sat_s64(int64_t v, int64_t lo, int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+CG_INLINE uint64_t cg_sat_u64(uint64_t v, uint64_t hi) { return v > hi ? hi : v; }
+
+/* Floating value to a wl-bit (1..64) stored integer with fl fraction bits:
+   scaled by 2^fl, toward zero, NaN -> 0, saturating (as cg_d2fx). */
+CG_INLINE int64_t cg_d2sfx(double x, int32_t fl, int32_t wl)
+{
+    double t, lim;
+    if (x != x) return 0;
+    t = trunc(ldexp(x, fl));
+    lim = ldexp(1.0, wl - 1);
+    if (t >= lim) return (int64_t)(((uint64_t)1 << (wl - 1)) - 1);
+    if (t < -lim) return -(int64_t)(((uint64_t)1 << (wl - 1)) - 1) - 1;
+    return (int64_t)t;
+}
+CG_INLINE uint64_t cg_d2ufx(double x, int32_t fl, int32_t wl)
+{
+    double t;
+    if (x != x) return 0;
+    t = trunc(ldexp(x, fl));
+    if (t >= ldexp(1.0, wl)) return wl >= 64 ? ~(uint64_t)0 : ((uint64_t)1 << wl) - 1;
+    if (t < 0.0) return 0;
+    return (uint64_t)t;
+}
+
+/* Shifts and absolute value of a wl-bit value (as cg_shl, cg_shra, cg_shrl
+   and cg_absfx). */
+CG_INLINE uint64_t cg_shl64(uint64_t v, int64_t n, int32_t wl, int32_t sgn)
+{
+    if (n <= 0) return v;
+    if (n >= wl) return 0;
+    return cg_wrap64(v << n, wl, sgn);
+}
+CG_INLINE uint64_t cg_shra64(uint64_t v, int64_t n, int32_t wl, int32_t sgn)
+{
+    int neg = sgn && (v >> 63) != 0;
+    if (n <= 0) return v;
+    if (n >= wl) return neg ? ~(uint64_t)0 : 0;
+    return neg ? ~(~v >> n) : v >> n;
+}
+CG_INLINE uint64_t cg_shrl64(uint64_t v, int64_t n, int32_t wl, int32_t sgn)
+{
+    if (n <= 0) return v;
+    if (n >= wl) return 0;
+    return cg_wrap64(cg_wrap64(v, wl, 0) >> n, wl, sgn);
+}
+CG_INLINE uint64_t cg_absfx64(uint64_t v, int32_t wl, int32_t sgn)
+{
+    return (sgn && (v >> 63) != 0) ? cg_wrap64((uint64_t)0 - v, wl, sgn) : v;
+}
 
 #define CG_COMPARE_OPS(S, T)                                     \
     CG_INLINE int cg_lt_##S(T a, T b) { return a < b; }          \
@@ -331,12 +441,12 @@ CG_INLINE cg_i128 cg_d2fx(double x, int32_t fl, int32_t wl, int32_t sgn)
     if (t >= 0x1p127) return (cg_i128)(cg_u128)t; /* unsigned 128 bits: the bit pattern */
     return (cg_i128)t;
 }
-CG_INLINE int32_t cg_d2s32(double x) { return (int32_t)cg_d2fx(x, 0, 32, 1); }
-CG_INLINE uint32_t cg_d2u32(double x) { return (uint32_t)cg_d2fx(x, 0, 32, 0); }
-CG_INLINE int16_t cg_d2s16(double x) { return (int16_t)cg_d2fx(x, 0, 16, 1); }
-CG_INLINE uint16_t cg_d2u16(double x) { return (uint16_t)cg_d2fx(x, 0, 16, 0); }
-CG_INLINE int8_t cg_d2s8(double x) { return (int8_t)cg_d2fx(x, 0, 8, 1); }
-CG_INLINE uint8_t cg_d2u8(double x) { return (uint8_t)cg_d2fx(x, 0, 8, 0); }
+CG_INLINE int32_t cg_d2s32(double x) { return (int32_t)cg_d2sfx(x, 0, 32); }
+CG_INLINE uint32_t cg_d2u32(double x) { return (uint32_t)cg_d2ufx(x, 0, 32); }
+CG_INLINE int16_t cg_d2s16(double x) { return (int16_t)cg_d2sfx(x, 0, 16); }
+CG_INLINE uint16_t cg_d2u16(double x) { return (uint16_t)cg_d2ufx(x, 0, 16); }
+CG_INLINE int8_t cg_d2s8(double x) { return (int8_t)cg_d2sfx(x, 0, 8); }
+CG_INLINE uint8_t cg_d2u8(double x) { return (uint8_t)cg_d2ufx(x, 0, 8); }
 
 /* Stored integer with fl fraction bits to floating point (one rounding). */
 CG_INLINE double cg_fx2d(cg_i128 v, int32_t fl) { return ldexp((double)v, -fl); }

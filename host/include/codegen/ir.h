@@ -121,6 +121,7 @@ struct StorageDesc {
 struct BlockDesc {
     std::string name;         // identifier used for the emitted functions
     std::vector<StorageDesc> inputs, outputs, dworks, params;
+    std::vector<std::string> dialog;  // the dialog parameters as literals (for the generated file's header)
 };
 
 enum class SystemFcn { Start = 0, Initialize = 2, Output = 3, OutputDims = 100 };

@@ -13,6 +13,8 @@
 #ifndef NUMFORMAT_QUANTIZE_KERNEL_H
 #define NUMFORMAT_QUANTIZE_KERNEL_H
 
+#include <stdint.h>
+
 /* Event bits reported by the quantisers. */
 #define NF_EVENT_OVERFLOW 1u /* the rounded value lay outside the format */
 #define NF_EVENT_INEXACT 2u  /* rounding changed the value */
@@ -110,6 +112,17 @@ static inline nf_i128 nfQuantizeI128(nf_i128 mant, int mantFrac, int isSigned, i
         return nfOverflowI128((nf_i128)((nf_u128)mant << up), isSigned, wordLength, overflow, events);
     }
     return nfOverflowI128(mant, isSigned, wordLength, overflow, events);
+}
+
+/* A floating value as int32: toward zero, NaN -> 0, values beyond the int32
+ * range (infinities too) clamped to its ends. Rounding code 0 with overflow
+ * code 1, for integer targets; it never converts an out-of-range value. */
+static inline int32_t nfSaturatingToInt32(double x)
+{
+    if (x != x) return 0;
+    if (x >= 2147483647.0) return INT32_MAX;
+    if (x <= -2147483648.0) return INT32_MIN;
+    return (int32_t)x;
 }
 
 #endif

@@ -1,6 +1,8 @@
 // Making fixed-point values. Every value is owned by the caller and deleted
 // through its virtual destructor. A handle the library cannot hold (see
-// detail::isValidHandle) gives null.
+// detail::isValidHandle) gives null, and so does any call a test makes fail
+// (hostutil/FaultInjection.h, Service::fixptValue; the writable view counts
+// once).
 #pragma once
 
 #include "velnumeric/DSPDataAttributesHandle.h"

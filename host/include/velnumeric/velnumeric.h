@@ -9,3 +9,4 @@
 #include "velnumeric/FixptFactory.h"
 #include "velnumeric/FixptLog.h"
 #include "velnumeric/FixptValue.h"
+#include "velnumeric/Fltpt.h"

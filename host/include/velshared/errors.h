@@ -16,7 +16,8 @@ void dspWarning(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& messag
 
 // Zero-filled memory. On failure (overflow, more than 2 GiB, or no memory)
 // null, with dspshared::system::memoryAllocationFailed recorded. A zero-sized
-// request gives a valid pointer.
+// request gives a valid pointer. Tests make them fail through
+// hostutil/FaultInjection.h (Service::blockMemory; bnMalloc counts once).
 void* bnCalloc(SysObjAdaptorSFun* block, std::size_t count, std::size_t size);
 void* bnMalloc(SysObjAdaptorSFun* block, std::size_t bytes);  // zero-filled as well
 void bnFree(void* p);                                          // null is ignored

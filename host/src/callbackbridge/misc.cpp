@@ -33,7 +33,9 @@ void bsSupportsMultipleExecInstances(SysObjAdaptorSFun* S, bool value) {
 void bsSetModelReferenceNormalModeSupport(SysObjAdaptorSFun* S, int value) {
     if (S) S->normalModeSupport = value;
 }
-void bsSetWarnForFrameUpgrade(SysObjAdaptorSFun*) {}
+void bsSetWarnForFrameUpgrade(SysObjAdaptorSFun* S) {
+    if (S) S->warnForFrameUpgrade = true;
+}
 void bsSetStopRequested(SysObjAdaptorSFun* S, int value) {
     if (S && value) S->stopRequested = true;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "callbackbridge/bs.h"
+#include "hostutil/FaultInjection.h"
 #include "internal.h"
 #include "libyx/yx.h"
 
@@ -21,6 +22,14 @@ RunTimeParamRecord* rtpSlot(SysObjAdaptorSFun* S, int rtpIdx, const char* call) 
         hostError(S, "rtpIndexOutOfRange", {call, std::to_string(rtpIdx)},
                   std::string(call) + ": run-time parameter " + std::to_string(rtpIdx) + " was not reserved.");
     return nullptr;
+}
+
+// A test may make the host refuse a registration or an update
+// (hostutil/FaultInjection.h); the parameter then stays as it was.
+bool refusedByHost(SysObjAdaptorSFun* S, const std::string& name) {
+    if (!hostutil::faults::injectFailure(hostutil::faults::Service::runTimeParam)) return false;
+    hostError(S, "rtpRefused", {name}, "The host refused to register or update run-time parameter \"" + name + "\".");
+    return true;
 }
 
 void refreshInfo(RunTimeParamRecord& r) {
@@ -103,7 +112,7 @@ bool store(SysObjAdaptorSFun* S, RunTimeParamRecord& r, const Values& v, int req
 void registerDialog(SysObjAdaptorSFun* S, int dlgIdx, int rtpIdx, const char* name, int typeId, int cplx,
                     const char* call) {
     RunTimeParamRecord* r = rtpSlot(S, rtpIdx, call);
-    if (!r) return;
+    if (!r || refusedByHost(S, name ? name : "")) return;
     const yxArray_tag* a = bsGetSFcnParam(S, dlgIdx);
     if (!a) return;
     Values v;
@@ -166,7 +175,7 @@ void bsCreateRunTimeParamFromData(SysObjAdaptorSFun* S, const void* data, int nu
                                   int srcCplx, int /*copy*/, int /*numDlg*/, const int* /*dlgIdx*/, int rtpIdx,
                                   const char* name, int dstTypeId, int dstCplx) {
     RunTimeParamRecord* r = rtpSlot(S, rtpIdx, "bsCreateRunTimeParamFromData");
-    if (!r) return;
+    if (!r || refusedByHost(S, name ? name : "")) return;
     if (numDims < 0 || numDims > 32 || (numDims > 0 && !dims)) {
         hostError(S, "rtpTooLarge", {}, "Run-time parameter data has invalid dimensions.");
         return;
@@ -210,6 +219,7 @@ void bsUpdateDlgParamAsRunTimeParam(SysObjAdaptorSFun* S, int rtpIdx) {
                   "Run-time parameter " + std::to_string(rtpIdx) + " does not come from a dialog parameter.");
         return;
     }
+    if (refusedByHost(S, r->name)) return;
     const yxArray_tag* a = bsGetSFcnParam(S, r->dialogIndex);
     Values v;
     if (!a || !valuesFromDialog(S, a, v)) return;
@@ -229,6 +239,7 @@ bool updateRunTimeParamFromData(SysObjAdaptorSFun* S, int rtpIdx, const void* da
                           "Run-time parameter " + std::to_string(rtpIdx) + " is not registered.");
         return false;
     }
+    if (refusedByHost(S, r->name)) return false;
     Values v;
     if (!valuesFromData(S, data, numElements, srcTypeId, srcCplx, v)) return false;
     return store(S, *r, v, r->complexity, false);

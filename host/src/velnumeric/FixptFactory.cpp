@@ -3,11 +3,17 @@
 #include <cstring>
 #include <memory>
 
+#include "hostutil/FaultInjection.h"
+
 namespace VELDSPFixpt {
+namespace {
+// A test may make any call fail as the factory fails: with null.
+bool refused() { return hostutil::faults::injectFailure(hostutil::faults::Service::fixptValue); }
+}  // namespace
 
 Fixpt* FixptFactory::createFixpt(const DSPDataAttributesHandle& handle, const void* data, int count, bool readOnly)
 {
-    if (!detail::isValidHandle(handle)) return nullptr;
+    if (refused() || !detail::isValidHandle(handle)) return nullptr;
     return new Fixpt(handle, static_cast<unsigned char*>(const_cast<void*>(data)), count, false, readOnly);
 }
 
@@ -18,7 +24,7 @@ Fixpt* FixptFactory::createFixpt(const DSPDataAttributesHandle& handle, void* da
 
 Fixpt* FixptFactory::createFixpt(const DSPDataAttributesHandle& handle, int count, int init)
 {
-    if (!detail::isValidHandle(handle)) return nullptr;
+    if (refused() || !detail::isValidHandle(handle)) return nullptr;
     const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
     auto* value = new Fixpt(handle, nullptr, 0, true, false);
     const std::size_t bytes = n * value->stride_;  // 64-bit
@@ -36,6 +42,7 @@ Fixpt* FixptFactory::createFixpt(const DSPDataAttributesHandle& handle, int coun
 
 Fixpt* FixptFactory::createFixpt(const Fixpt& other, CopyType type)
 {
+    if (refused()) return nullptr;
     const DSPDataAttributesHandle& handle = other.attrs_->handle;
     if (type == copyShareData) {
         auto* value = new Fixpt(handle, other.data_, other.requestedCount_, false, other.readOnly_);

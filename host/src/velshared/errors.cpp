@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "callbackbridge/host_services.h"
+#include "hostutil/FaultInjection.h"
 #include "messages/dspshared_system.h"
 #include "velshared/errors.h"
 
@@ -31,8 +32,9 @@ void dspWarning(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& messag
 
 void* bnCalloc(SysObjAdaptorSFun* block, std::size_t count, std::size_t size) {
     void* p = nullptr;
+    const bool refused = hostutil::faults::injectFailure(hostutil::faults::Service::blockMemory);
     const bool tooLarge = size != 0 && count > kMaxBlockAllocation / size;
-    if (!tooLarge) p = (count == 0 || size == 0) ? std::calloc(1, 1) : std::calloc(count, size);
+    if (!refused && !tooLarge) p = (count == 0 || size == 0) ? std::calloc(1, 1) : std::calloc(count, size);
     if (!p) dspError(block, dspshared::system::memoryAllocationFailed());
     return p;
 }

@@ -140,6 +140,54 @@ TEST(Fnregformconv, LongestRegister) {
     }
 }
 
+// Registers whose lowest coefficient is 0 lose part of their state at each
+// step. For every such polynomial of 4 cells, some of 5 cells, and every
+// mask, the answer is the first shift that produces the mask, or
+// MaskNotReachable when none of the searched shifts does.
+TEST(Fnregformconv, SingularRegistersAnswerEveryMask) {
+    for (int cells = 4; cells <= 5; ++cells) {
+        const int searchEnd = 1 << cells;
+        for (int middle = 0; middle < (1 << (cells - 1)); middle += cells == 4 ? 1 : 5) {
+            std::vector<int> poly(static_cast<std::size_t>(cells) + 1, 0);
+            poly[0] = 1;
+            for (int i = 0; i < cells - 1; ++i) poly[static_cast<std::size_t>(i) + 1] = (middle >> i) & 1;
+            const std::string p = literalOf(poly);
+            std::map<std::vector<int>, int> firstShift;
+            for (int s = cells; s <= searchEnd - 2; ++s) firstShift.emplace(maskOf(p, std::to_string(s)), s);
+            for (int m = 0; m < searchEnd; ++m) {
+                std::vector<int> mask(static_cast<std::size_t>(cells));
+                for (int i = 0; i < cells; ++i) mask[static_cast<std::size_t>(i)] = (m >> i) & 1;
+                if (std::count(mask.begin(), mask.end(), 1) == 1) continue;  // answered from the position of the one
+                const auto found = firstShift.find(mask);
+                if (found == firstShift.end()) {
+                    EXPECT_EQ(errorId("fnregformconv", 1, {p, literalOf(mask)}), "comm:fnregformconv:MaskNotReachable")
+                        << p << " " << literalOf(mask);
+                } else {
+                    EXPECT_EQ(shiftOf(p, mask), double(found->second)) << p << " " << literalOf(mask);
+                }
+            }
+        }
+    }
+}
+
+// The longest singular register answers at the cost of the invertible one
+// (it used to walk about 2^31 steps before giving up).
+TEST(Fnregformconv, LongestSingularRegister) {
+    // x^31 + x^4 + x, a register of 31 cells that loses one cell per step.
+    std::vector<int> poly(32, 0);
+    poly[0] = poly[27] = poly[30] = 1;
+    const std::string p = literalOf(poly);
+    for (const char* s : {"31", "100", "5000", "1234567890"}) {
+        const auto mask = maskOf(p, s);
+        const double found = shiftOf(p, mask);
+        EXPECT_LE(found, std::stod(s)) << s;
+        EXPECT_EQ(maskOf(p, std::to_string(static_cast<long long>(found))), mask) << s;
+    }
+    std::vector<int> lost(31, 0);
+    lost[30] = lost[29] = 1;
+    EXPECT_EQ(errorId("fnregformconv", 1, {p, literalOf(lost)}), "comm:fnregformconv:MaskNotReachable");
+}
+
 TEST(Fnregformconv, Errors) {
     struct Case {
         std::vector<std::string> args;

@@ -157,3 +157,45 @@ TEST(CgRuntime, IntegerDivisionShiftsAndAbsoluteValueAreDefinedEverywhere)
 }
 
 }  // namespace
+
+namespace {
+
+// The 64-bit helpers give the 128-bit helpers' results for every format of
+// up to 64 bits (sources of up to 64 bits, signed or unsigned).
+TEST(CgRuntime, SixtyFourBitHelpersMatchThe128BitOnes)
+{
+    std::mt19937_64 rng(11);
+    auto source = [&](bool sgn, int wl) {
+        // a stored integer of a wl-bit format, often near its ends
+        uint64_t bits = rng();
+        if (rng() % 4 == 0) bits = (rng() & 1) ? ~(uint64_t)0 : ((uint64_t)1 << 63);
+        return cg_wrap64(bits, wl, sgn ? 1 : 0);
+    };
+    for (int n = 0; n < 60000; ++n) {
+        const int wls = 1 + static_cast<int>(rng() % 64), wl = 1 + static_cast<int>(rng() % 64);
+        const bool ss = wls > 1 && (rng() & 1), sgn = wl > 1 && (rng() & 1);
+        const int fsrc = static_cast<int>(rng() % 150) - 40, fdst = static_cast<int>(rng() % 150) - 40;
+        const int r = static_cast<int>(n % 7), ovf = static_cast<int>((n / 7) % 2);
+        const uint64_t bits = source(ss, wls);
+        const cg_i128 v = ss ? (cg_i128)(int64_t)bits : (cg_i128)bits;
+        const uint64_t want = (uint64_t)cg_fx_quant(v, fsrc, fdst, wl, sgn, r, ovf);
+        const uint64_t got = ss ? cg_fxq_s((int64_t)bits, fsrc, fdst, wl, sgn, r, ovf) : cg_fxq_u(bits, fsrc, fdst, wl, sgn, r, ovf);
+        ASSERT_EQ(got, want) << "src " << (ss ? "s" : "u") << wls << " " << fsrc << " -> " << (sgn ? "s" : "u") << wl << " " << fdst
+                             << " rnd " << r << " ovf " << ovf;
+        const int64_t count = static_cast<int64_t>(rng() % 70) - 3;
+        ASSERT_EQ(cg_shl64(bits, count, wls, ss), (uint64_t)cg_shl(v, count, wls, ss)) << wls << " << " << count;
+        ASSERT_EQ(cg_shra64(bits, count, wls, ss), (uint64_t)cg_shra(v, count, wls, ss)) << wls << " >> " << count;
+        ASSERT_EQ(cg_shrl64(bits, count, wls, ss), (uint64_t)cg_shrl(v, count, wls, ss)) << wls << " >>> " << count;
+        ASSERT_EQ(cg_absfx64(bits, wls, ss), (uint64_t)cg_absfx(v, wls, ss)) << wls;
+    }
+    const double xs[] = {0.0, -0.0, 0.49, -0.49, 1.5, -1.5, 1e300, -1e300, NAN, INFINITY, -INFINITY, 127.99, -128.5, 255.5,
+                         4294967295.7, -2147483648.9, 9.3e18, 1.8e19, -9.3e18, 3.0e-5};
+    for (double x : xs)
+        for (int wl = 1; wl <= 64; ++wl)
+            for (int fl : {-3, 0, 1, 7, 30}) {
+                ASSERT_EQ((uint64_t)cg_d2sfx(x, fl, wl), (uint64_t)cg_d2fx(x, fl, wl, 1)) << x << " s" << wl << " " << fl;
+                ASSERT_EQ(cg_d2ufx(x, fl, wl), (uint64_t)cg_d2fx(x, fl, wl, 0)) << x << " u" << wl << " " << fl;
+            }
+}
+
+}  // namespace

@@ -98,7 +98,9 @@ TEST(ParityRules, OneUlpPassesOnlyWithAToleranceOnThatBuffer)
         }
         ASSERT_TRUE(d.found) << c.name;
         EXPECT_EQ(d.buffer, c.buffer) << c.name;
-        if (std::string(c.buffer) == "y1") EXPECT_EQ(d.genValue, "-0") << c.name;
+        if (std::string(c.buffer) == "y1") {
+            EXPECT_EQ(d.genValue, "-0") << c.name;
+        }
         if (std::string(c.name) == "absolute below the step") {
             EXPECT_EQ(d.step, 0) << c.name;  // u = 8 is off by 2^-49
             EXPECT_EQ(d.element, 3) << c.name;
@@ -136,7 +138,9 @@ TEST(ParityRules, ExcludedElementsMayDiffer)
     for (size_t i = 0; i < std::size(cases); ++i) {
         const emit::Difference d = s.run(cases[i].rules);
         EXPECT_EQ(d.found, cases[i].found) << "case " << i << ": " << d.describe();
-        if (d.found) EXPECT_EQ(d.buffer + "[" + std::to_string(d.element) + "]", "y2[2]") << "case " << i;
+        if (d.found) {
+            EXPECT_EQ(d.buffer + "[" + std::to_string(d.element) + "]", "y2[2]") << "case " << i;
+        }
     }
 }
 

@@ -6,6 +6,9 @@
 #include <codegen/sigemit.h>
 #include <emit/c_emitter.h>
 #include <emit/parity.h>
+#include <emit/portable_c.h>
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <deque>
@@ -124,8 +127,19 @@ public:
         (input ? storage_.inputDims : storage_.outputDims).at(port) = {dims_.back().data(), static_cast<int>(dims_.back().size())};
     }
 
+    // Compiles for the parity runs, after checking that the unit compiles
+    // cleanly as strict C99 with GCC and clang, and for a 32-bit freestanding
+    // target unless it needs 128-bit integers (then it stops with its #error).
     emit::CompiledBlock& compile()
     {
+        EXPECT_EQ(emit::compileErrors(c_, emit::CTarget::GccC99Pedantic), "");
+        EXPECT_EQ(emit::compileErrors(c_, emit::CTarget::ClangC99), "");
+        const std::string arm = emit::compileErrors(c_, emit::CTarget::ClangArmFreestanding);
+        if (c_.find("__SIZEOF_INT128__") != std::string::npos) {
+            EXPECT_NE(arm.find("needs a compiler with 128-bit integers"), std::string::npos) << arm;
+        } else {
+            EXPECT_EQ(arm, "");
+        }
         block_ = std::make_unique<emit::CompiledBlock>(c_, desc_.name);
         block_->bind(storage_);
         return *block_;

@@ -238,7 +238,7 @@ TEST(EmitRaw, CommStyleGeneratorBuildsLoopsCallsAndTaskSections)
     Bench b("raw", {{0, 4}}, {{6, 4}}, {{6, 1, "cnt"}});
     CG::ModelUnit model;
     CG::GenContext ctx(CG::BlockDesc{"raw", {{"", 0, CG::TypeFactory::doubleT(), false, 4}}, {{"", 6, CG::TypeFactory::intT(true, 32), false, 4}},
-                                     {{"cnt", 6, CG::TypeFactory::intT(true, 32), false, 1}}, {}},
+                                     {{"cnt", 6, CG::TypeFactory::intT(true, 32), false, 1}}, {}, {}},
                        model);
     {
         RawGen g(&ctx);

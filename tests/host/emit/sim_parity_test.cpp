@@ -1,5 +1,6 @@
 // The parity runner on a block the simulator runs: the test block "cgacc"
 // and its generator agree; a deliberate slip is reported where it happens.
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <libyx/yx.h>
 #include <sim/model.h>
@@ -34,6 +35,7 @@ TEST(EmitSimParity, GeneratedCodeMatchesTheSimulation)
     build(m, 0, 0);
     emit::SimParity p(m, "acc");
     EXPECT_NE(p.source().find("/* tests/host/emit/cgacc:"), std::string::npos);
+    EXPECT_EQ(emit::portabilityErrors(p.source()), "");
     EXPECT_FALSE(p.checkInitialization().found);
     emit::Difference d = p.run(10);
     EXPECT_FALSE(d.found) << d.describe();

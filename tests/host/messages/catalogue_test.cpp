@@ -1,7 +1,10 @@
-// The catalogue as a whole: identifier counts per namespace, uniqueness, texts.
+// The catalogue as a whole: every row of the catalogue files present once,
+// texts and placeholders (rendering of each entry: render_test.cpp).
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -9,19 +12,46 @@
 
 using resource_core::catalogue;
 
-TEST(MessageCatalogue, HoldsEveryIdentifierOnceWithItsNamespaceCount) {
-    std::map<std::string, int> perNamespace;
-    std::set<std::string> seen;
+namespace {
+
+// Every row of the catalogue files, as "namespace:name" with its text
+// template; a file comm_system.def holds namespace comm:system.
+std::map<std::string, std::string> rowsOfTheCatalogueFiles() {
+    std::map<std::string, std::string> rows;
+    for (const auto& entry : std::filesystem::directory_iterator(CATALOGUE_DIR)) {
+        if (entry.path().extension() != ".def") continue;
+        std::string ns = entry.path().stem().string();
+        ns[ns.find('_')] = ':';
+        std::ifstream in(entry.path());
+        std::string line;
+        while (std::getline(in, line)) {
+            if (line.rfind("MSG(", 0) != 0) continue;
+            const std::string name = line.substr(4, line.find(',') - 4);
+            const std::size_t open = line.find('"'), close = line.rfind('"');
+            EXPECT_TRUE(rows.emplace(ns + ":" + name, line.substr(open + 1, close - open - 1)).second) << name;
+        }
+    }
+    return rows;
+}
+
+}  // namespace
+
+TEST(MessageCatalogue, HoldsEveryRowOfTheCatalogueFilesOnce) {
+    const auto rows = rowsOfTheCatalogueFiles();
+    std::set<std::string> seen, namespaces;
     for (const auto& d : catalogue()) {
         EXPECT_TRUE(seen.insert(d.identifier).second) << d.identifier;
-        perNamespace[std::string(d.identifier, d.namespaceLength)]++;
+        EXPECT_TRUE(rows.count(d.identifier)) << d.identifier << " comes from no catalogue row";
+        namespaces.insert(std::string(d.identifier, d.namespaceLength));
     }
-    EXPECT_GE(perNamespace["comm:system"], 284);  // later identifiers are appended
-    EXPECT_EQ(perNamespace["dspshared:system"], 55);
-    EXPECT_GE(perNamespace["dsp:system"], 43);  // later identifiers are appended
-    EXPECT_EQ(perNamespace["dspshared:systemmessagefragment"], 232);
-    EXPECT_EQ(perNamespace["velshared:system"], 7);
-    EXPECT_EQ(perNamespace["host:system"], 23);
+    for (const auto& [id, text] : rows) {
+        const auto* d = resource_core::findMessage(id);
+        ASSERT_NE(d, nullptr) << id;
+        EXPECT_EQ(std::string(d->text), text) << id;
+    }
+    EXPECT_EQ(namespaces, (std::set<std::string>{"comm:system", "dsp:system", "dspshared:system",
+                                                 "dspshared:systemmessagefragment", "host:system",
+                                                 "velshared:system"}));
 }
 
 TEST(MessageCatalogue, EveryTextIsAPlainSentenceOrFieldName) {

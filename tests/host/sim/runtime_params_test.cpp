@@ -53,16 +53,22 @@ TEST(RuntimeParams, RefreshedInPlaceOnATunedValue) {
     try {
         m.tuneParameter("r", 0, column({1, 2, 3}));
         FAIL();
-    } catch (const sim::BlockError& e) {
+    } catch (const sim::ParameterRefused& e) {
         EXPECT_EQ(e.id(), "host:system:tunableSizeChanged");
         EXPECT_EQ(e.callback(), "mdlProcessParameters");
     }
+    // refused: the dialog keeps its old value and the run goes on
+    EXPECT_EQ(yxGetNumberOfElements(b.record()->params[0]), 2u);
+    EXPECT_EQ(b.runTimeParamValues(0), (std::vector<double>{-8, 9}));
+    EXPECT_EQ(b.terminateCount(), 0);
+    EXPECT_TRUE(m.step());
+    m.terminate();
     EXPECT_EQ(b.terminateCount(), 1);
 }
 
 TEST(RuntimeParams, TunedGainReachesTheOutputs) {
     sim::Model m;
-    m.addSource("src", ramp(4, 2));
+    m.addSource("src", ramp(8, 2));
     m.addBlock("g", "fxscale", params(2));
     m.addSink("out");
     m.connect("src", 0, "g", 0);
@@ -74,8 +80,15 @@ TEST(RuntimeParams, TunedGainReachesTheOutputs) {
     try {
         m.tuneParameter("g", 0, column({1, 2}));  // its check refuses a non-scalar gain
         FAIL();
-    } catch (const sim::BlockError& e) {
+    } catch (const sim::ParameterRefused& e) {
         EXPECT_EQ(e.id(), "fixture::gainNotScalar");
         EXPECT_EQ(e.callback(), "mdlCheckParameters");
     }
+    // the refused value never reaches the block: the next steps use -3
+    m.run(2);
+    EXPECT_EQ(m.block("out").sinkData().re, (std::vector<double>{2, 4, -9, -12, -15, -18, -21, -24}));
+    m.tuneParameter("g", 0, num(0.5));  // and a later value is taken again
+    m.step();
+    EXPECT_EQ(m.block("out").sinkData().re.back(), 0.0);  // the source has run out
+    EXPECT_EQ(m.block("g").record()->messages.back().message.id, "fixture::gainNotScalar");
 }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "callbackbridge/bs.h"
+#include "hostutil/FaultInjection.h"
 #include "messages/messages.h"
 #include "test_block.h"
 #include "velshared/errors.h"
@@ -50,4 +51,21 @@ TEST(BlockMemory, ZeroFilledAndFailuresReported) {
     EXPECT_EQ(bnMalloc(b, max), nullptr);
     ASSERT_EQ(b.log().size(), 3u);
     EXPECT_EQ(b.log()[0].message.id, "dspshared:system:memoryAllocationFailed");
+}
+
+TEST(BlockMemory, InjectedFailureLooksLikeARealOne) {
+    using namespace hostutil::faults;
+    FaultScope scope;
+    TestBlock b;
+    failCall(Service::blockMemory, 2);
+    void* first = bnCalloc(b, 4, 4);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(bnMalloc(b, 16), nullptr);  // bnMalloc is one call of the service
+    void* third = bnMalloc(b, 16);
+    EXPECT_NE(third, nullptr);
+    bnFree(first);
+    bnFree(third);
+    ASSERT_EQ(b.log().size(), 1u);
+    EXPECT_EQ(b.log()[0].message.id, "dspshared:system:memoryAllocationFailed");
+    EXPECT_EQ(callsSeen(Service::blockMemory), 3u);
 }

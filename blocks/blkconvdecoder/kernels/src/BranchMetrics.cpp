@@ -4,6 +4,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "numformat/QuantizeKernel.h"
+
 namespace {
 
 // Does position i of the step contribute to the metrics?
@@ -152,16 +154,7 @@ constexpr std::array<QuantizedBranchMetricFn, 36> makeQuantizedTable()
 
 int32_t saturatingToInt32(double x)
 {
-    if (std::isnan(x)) {
-        return 0;
-    }
-    if (x >= 2147483648.0) {
-        return std::numeric_limits<int32_t>::max();
-    }
-    if (x <= -2147483649.0) {
-        return std::numeric_limits<int32_t>::min();
-    }
-    return static_cast<int32_t>(x);
+    return nfSaturatingToInt32(x);
 }
 
 const std::array<UnquantizedBranchMetricFn, 8> unquantizedBranchMetricTable{

@@ -198,7 +198,7 @@ public:
     uint32_t predecessor(int32_t column, uint32_t state) const
     {
         if (deferred_[column] != 0) {
-            return 2u * (state % static_cast<uint32_t>(H_)) + dec_[static_cast<int64_t>(column) * S_ + state];
+            return 2u * (state & static_cast<uint32_t>(H_ - 1)) + dec_[static_cast<int64_t>(column) * S_ + state];
         }
         return tbState_[static_cast<int64_t>(column) * S_ + state];
     }
@@ -278,7 +278,7 @@ private:
         uint32_t* rowInput = tbInput_ + static_cast<int64_t>(q) * S_;
         const uint8_t* dec = dec_ + static_cast<int64_t>(q) * S_;
         for (int32_t t = 0; t < S_; ++t) {
-            rowState[t] = 2u * static_cast<uint32_t>(t % H_) + dec[t];
+            rowState[t] = 2u * static_cast<uint32_t>(t & (H_ - 1)) + dec[t];
             rowInput[t] = t >= H_ ? 1u : 0u;
         }
         deferred_[q] = 0;

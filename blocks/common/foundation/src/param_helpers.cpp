@@ -5,22 +5,10 @@
 
 #include "callbackbridge/bs.h"
 #include "libyx/yx.h"
+#include "numformat/QuantizeKernel.h"
 #include "velshared/velshared.h"
 
-std::int32_t truncateDialogValue(double value) {
-    if (std::isnan(value)) {
-        return 0;
-    }
-    constexpr double lo = std::numeric_limits<std::int32_t>::min();
-    constexpr double hi = std::numeric_limits<std::int32_t>::max();
-    if (value <= lo) {
-        return std::numeric_limits<std::int32_t>::min();
-    }
-    if (value >= hi) {
-        return std::numeric_limits<std::int32_t>::max();
-    }
-    return static_cast<std::int32_t>(value);  // truncates toward zero
-}
+std::int32_t truncateDialogValue(double value) { return nfSaturatingToInt32(value); }
 
 std::int32_t readIntDialogParam(SysObjAdaptorSFun* block, int index) {
     const yxArray_tag* value = sysobj::bsGetSFcnParam(block, index);

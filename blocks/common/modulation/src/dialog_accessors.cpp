@@ -1,12 +1,18 @@
 #include "modulation/dialog_accessors.h"
 
+#include "callbackbridge/bs.h"
 #include "foundation/param_helpers.h"
+#include "libyx/yx.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "velshared/params.h"
 
 int readTruncatedParam(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& fragment) {
     const VELSimCommon::dspParam param(block, VELSimCommon::ProductPrefix::comm, index, fragment);
     return truncateDialogValue(param.getRealValueAsDouble(0));
+}
+
+bool isParamEmptyInSimMode1(SysObjAdaptorSFun* block, int index) {
+    return sysobj::bsGetSimMode(block) == 1 && yxIsEmpty(sysobj::bsGetSFcnParam(block, index));
 }
 
 int getOutputTypeParam(SysObjAdaptorSFun* block) {

@@ -4,14 +4,10 @@
 #include "modulation/host_trig.h"
 #include "velshared/rtp.h"
 
-namespace {
-
 void createScalarRtp(SysObjAdaptorSFun* block, double value, int index, const char* name, int dataTypeId) {
     const int dims[2] = {1, 1};
     VELSimCommon::ConvertDTypeAndCreateRTP(block, &value, 2, dims, 0, 0, index, name, dataTypeId, 0, 0, 0, nullptr);
 }
-
-}  // namespace
 
 void createInitPhaseRtps(SysObjAdaptorSFun* block, double phase, int cosRtpIndex, int sinRtpIndex, int dataTypeId) {
     double c = 0.0;

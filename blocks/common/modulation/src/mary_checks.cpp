@@ -1,9 +1,9 @@
 #include "modulation/mary_checks.h"
 
 #include "callbackbridge/bs.h"
-#include "libyx/yx.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
+#include "modulation/dialog_accessors.h"
 #include "velshared/errors.h"
 
 using VELSimCommon::dspParamCheckerID;
@@ -19,10 +19,6 @@ dspParamCheckerID realScalarMChecker(int valueRule, int relation, int bound) {
     checker.setRelation(relation);
     checker.setBound(bound);  // as integer and as real
     return checker;
-}
-
-bool isEmptyInSimMode1(SysObjAdaptorSFun* block, int paramIndex) {
-    return sysobj::bsGetSimMode(block) == 1 && yxIsEmpty(sysobj::bsGetSFcnParam(block, paramIndex));
 }
 
 }  // namespace
@@ -48,7 +44,7 @@ void raiseMaryWrongTypeOrVal(SysObjAdaptorSFun* block) {
 }
 
 void checkMaryNumber(SysObjAdaptorSFun* block, int paramIndex, bool bitMode, bool grayMapping, bool bitOutput) {
-    if (isEmptyInSimMode1(block, paramIndex)) {
+    if (isParamEmptyInSimMode1(block, paramIndex)) {
         return;
     }
     const VELSimCommon::dspParam param(block, ProductPrefix::comm, paramIndex,

@@ -3,7 +3,6 @@
 #include "callbackbridge/bs.h"
 #include "foundation/data_type_helpers.h"
 #include "foundation/param_helpers.h"
-#include "libyx/yx.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
@@ -64,7 +63,7 @@ int getMinOutputWordLength(SysObjAdaptorSFun* block) {
     if (getOutputTypeParam(block) == 1) {
         return 1;
     }
-    if (sysobj::bsGetSimMode(block) == 1 && yxIsEmpty(sysobj::bsGetSFcnParam(block, 0))) {
+    if (isParamEmptyInSimMode1(block, 0)) {
         return bitsPerSymbol(2);
     }
     const dspParam param(block, ProductPrefix::comm, 0, dspshared::systemmessagefragment::mapBlkM());

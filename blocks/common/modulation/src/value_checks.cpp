@@ -1,8 +1,8 @@
 #include "modulation/value_checks.h"
 
 #include "callbackbridge/bs.h"
-#include "libyx/yx.h"
 #include "messages/dspshared_systemmessagefragment.h"
+#include "modulation/dialog_accessors.h"
 #include "velshared/params.h"
 
 using VELSimCommon::dspParamCheckerID;
@@ -13,7 +13,7 @@ namespace {
 
 void checkPositiveUnlessEmptyInSimMode1(SysObjAdaptorSFun* block, int paramIndex,
                                         const resource_core::BaseMsgID& fragment) {
-    if (sysobj::bsGetSimMode(block) == 1 && yxIsEmpty(sysobj::bsGetSFcnParam(block, paramIndex))) {
+    if (isParamEmptyInSimMode1(block, paramIndex)) {
         return;
     }
     initModPositiveRealScalarChecker().check(block, paramIndex, fragment, 0, 0);

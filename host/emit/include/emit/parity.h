@@ -57,12 +57,15 @@ private:
 class CompiledBlock {
 public:
     // Throws std::runtime_error with the compiler's messages on failure.
-    CompiledBlock(const std::string& cSource, const std::string& blockName);
+    // command: the compiler and its flags, without file names.
+    CompiledBlock(const std::string& cSource, const std::string& blockName, const std::string& command = compilerCommand());
     ~CompiledBlock();
     CompiledBlock(const CompiledBlock&) = delete;
     CompiledBlock& operator=(const CompiledBlock&) = delete;
 
     static std::string compilerCommand();  // cc -O2 -ffp-contract=off -fwrapv ... (without file names)
+    // clang at -O0 with no flag for contraction (the file's pragma must do)
+    static std::string clangO0Command();
 
     void bind(const BlockStorage& s);
     void start();

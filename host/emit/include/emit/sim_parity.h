@@ -18,7 +18,7 @@ public:
     // block generate its code, emits and compiles it, and binds it to copies
     // of the block's storage taken now. Throws CG::GenError or
     // std::runtime_error.
-    SimParity(sim::Model& model, const std::string& blockName);
+    SimParity(sim::Model& model, const std::string& blockName, const std::string& compilerCommand = CompiledBlock::compilerCommand());
     ~SimParity();
 
     const std::string& source() const { return source_; }

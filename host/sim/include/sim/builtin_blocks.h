@@ -1,7 +1,14 @@
 // The host's own blocks: a signal source (from an array or a file), a
 // constant, and a sink (to an array or a file).
+//
+// Sample times of a source: a period > 0 (discrete), 0 (continuous: every
+// base step), +infinity (a constant rate: the source writes its first frame
+// once, at step 0, and blocks that inherit the rate run only then), or a
+// triggered rate (triggered = true: period and offset are -1, the blocks
+// it drives inherit the triggered rate and run only on its trigger steps).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -14,8 +21,12 @@ struct SourceSpec {
     std::vector<double> im;     // imaginary parts when complex (same length as re)
     bool complex = false;
     int dataType = 0;           // any registered id; values are converted to it
-    double period = 1.0;        // sample time of the output
+    double period = 1.0;        // sample time of the output (see above)
     double offset = 0.0;
+    // Triggered rate: the source and the blocks that inherit its rate run
+    // on these base steps only (ascending, each >= 0).
+    bool triggered = false;
+    std::vector<std::int64_t> triggerSteps;
     int frameSize = 1;          // samples per hit (the maximum when variable-size)
     bool frameBased = false;    // frameSize x 1 frame-based column, else a 1-D vector
     std::vector<int> dims;      // explicit output dimensions instead (product = frameSize)
@@ -23,16 +34,36 @@ struct SourceSpec {
     bool cyclic = false;        // start again at the end of the data (else zeros)
     // Variable-size output: the current frame size at each hit, cycled.
     std::vector<int> variableFrameSizes;
+    // Variable-size matrix or N-D output: the current dimensions at each hit,
+    // cycled; each as many as dims (the maximum), none larger. A hit takes
+    // as many samples as its current dimensions hold, in column-major order.
+    std::vector<std::vector<int>> variableDims;
 
     // Reads whitespace-separated samples from a text file ("re" or, when
-    // complex, "re im" pairs). Throws sim::ModelError on a bad file.
+    // complex, "re im" pairs). The path must name a regular file; a token
+    // longer than kMaxTokenLength, a token that is not a number or a read
+    // error throws sim::ModelError naming the file (and the line).
     static SourceSpec fromFile(const std::string& path, bool complex);
+    static constexpr std::size_t kMaxTokenLength = 128;
 };
 
 struct SinkSpec {
     double period = -1.0;       // -1: the driving rate
     double offset = 0.0;
-    std::string path;           // when set, terminate writes the samples there
+    // When set, each hit's frame is written there as a line as it arrives
+    // (the file is opened at start); a file that cannot be opened or
+    // written is the error host:system:sinkWriteFailed.
+    std::string path;
+    // Whether the samples are kept in SinkData. A sink that keeps nothing
+    // and writes no file counts its hits only (memory stays flat).
+    bool keep = true;
+    // Typed input (output-first propagation): what is set here is fixed on
+    // the sink's input at registration and proposed back to the driving
+    // output. -1 / empty leave the attribute to the driver.
+    int dataType = -1;
+    int complexity = -1;        // 0 real, 1 complex
+    int frame = -1;             // 0 sample-based, 1 frame-based
+    std::vector<int> dims;
 };
 
 // What a sink collected: one frame per hit, samples as real values.
@@ -44,9 +75,11 @@ struct SinkData {
     std::vector<int> frameSizes;            // samples per hit
     std::vector<std::int64_t> hitSteps;     // base step of each hit
     std::vector<int> frameDims;             // dimensions of the input port
+    std::int64_t hits = 0;                  // hits so far (also when nothing is kept)
 
     // Writes one frame per line ("re" or "re+imi" per sample).
     void writeText(std::ostream& out) const;
+    static void writeFrame(std::ostream& out, const double* re, const double* im, std::size_t n);
 };
 
 }  // namespace sim

@@ -28,6 +28,15 @@ private:
     std::vector<std::string> args_;
 };
 
+// A tuned dialog value the block refused (in mdlCheckParameters or
+// mdlProcessParameters). The model keeps running with the old value.
+class ParameterRefused : public BlockError {
+public:
+    using BlockError::BlockError;
+    explicit ParameterRefused(const BlockError& e) : BlockError(e) {}
+    ~ParameterRefused() override;
+};
+
 // A model that cannot be built as described (unknown block, bad connection).
 class ModelError : public std::runtime_error {
 public:

@@ -8,14 +8,24 @@
 //   m.connect("src", 0, "dec", 0);
 //   m.connect("dec", 0, "out", 0);
 //   m.initialize();                                 // up to mdlInitializeConditions
+//   m.initializeThrough(sim::Stage::allocation);    // or stop after a named stage
 //   m.step();  m.run(10);  m.runUntil(2.0);         // base steps; false/stop on a stop request
 //   m.block("dec").outputValues(0);  .dworkValues(i);  .runTimeParamValues(i);
-//   m.resetBlock("dec");  m.tuneParameter("dec", 1, value);
+//   m.resetBlock("dec");  m.tuneParameter("dec", 1, value);  // a refusal throws
+//                                                   // sim::ParameterRefused; the run goes on
 //   m.block("out").sinkData().re;                   // what the sink collected
 //   m.terminate();                                  // also done by the destructor
+//   m.warnings();  m.errors();                      // every message of the run
 //
 // A block error anywhere surfaces as sim::BlockError (block, callback, id,
 // text); started blocks are then terminated and the model cannot continue.
+// An error recorded in mdlTerminate (a sink that cannot write its file)
+// surfaces from terminate() as a BlockError; the destructor only records it.
+//
+// The host warns (host:system:* warnings, naming block and port) about an
+// output nothing reads, an input nothing drives (it reads zeros), a source
+// that runs out of values or pads a frame, and a sample-based signal
+// reaching a block that asked for frame-upgrade warnings.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +54,17 @@ enum class ProposalOrder {
     inputsFirst,    // forward proposals (driver -> input) before back propagation
     outputsFirst,   // back propagation (input -> driving output) first
     defaultsFirst,  // each block's default callbacks before any proposal
+};
+
+// The host's sequence before the first step, in order. A model can stop
+// after any of them (initializeThrough) and go on later.
+enum class Stage {
+    registration,       // mdlInitializeSizes, mdlCheckParameters, connections
+    propagation,        // port attributes and sample times, to a fixed point
+    workWidths,         // mdlSetWorkWidths
+    allocation,         // port buffers and work vectors (zero-filled)
+    start,              // mdlPreSim, mdlStart, first output sizes
+    initialConditions,  // mdlInitializeConditions: the model is ready to step
 };
 
 class Model;
@@ -81,7 +102,9 @@ public:
     int terminateCount() const { return terminateCount_; }
     bool started() const { return startRan_; }
 
-    // The sink's collected data (only for sinks).
+    // The sink's collected data (only for sinks), complete up to the last
+    // step: read it again after further steps rather than keeping the
+    // reference (the sizes and steps of regular hits are written out here).
     const SinkData& sinkData() const;
 
     Block(const Block&) = delete;
@@ -98,6 +121,13 @@ private:
     std::vector<ArrayPtr> params_;
     std::shared_ptr<void> builtinState_;  // the host's own blocks
     SinkData* sink_ = nullptr;
+    // Triggered rates: a triggered source's steps, and the source whose
+    // trigger fires the block (itself for the source, the source for the
+    // blocks that inherited its triggered rate).
+    std::vector<std::int64_t> triggerSteps_;
+    std::size_t triggerCursor_ = 0;
+    bool firing_ = false;
+    Block* trigger_ = nullptr;
     bool startRan_ = false;
     bool terminated_ = false;
     int terminateCount_ = 0;
@@ -128,6 +158,11 @@ public:
     // The host's sequence up to and including the initial conditions.
     // Throws BlockError when a block fails (terminating started blocks).
     void initialize();
+    // The sequence up to and including a stage (nothing when it is done),
+    // so that a test can look at ports and work vectors between stages.
+    void initializeThrough(Stage last);
+    // Whether a stage has run.
+    bool reached(Stage s) const { return stagesDone_ > static_cast<int>(s); }
     bool initialized() const { return initialized_; }
 
     // One base step (initializes first if needed). Returns false when a
@@ -142,13 +177,18 @@ public:
     // Resets a block's state: mdlInitializeConditions again.
     void resetBlock(const std::string& name);
     // Replaces a tunable dialog value between steps: mdlCheckParameters on
-    // the new value, then mdlProcessParameters.
+    // the new value, then mdlProcessParameters. When either reports an
+    // error the dialog keeps its old value, the block's error status is
+    // cleared, the model keeps running and ParameterRefused (a BlockError
+    // with the block's message) is thrown.
     void tuneParameter(const std::string& name, int index, ArrayPtr value);
     // Code generation of one block: mdlORVCG, then each output-size rule's
     // code-generation function.
     void generateCode(const std::string& name, void* cgContext);
 
     // mdlTerminate of every started block, once. Safe to call repeatedly.
+    // Throws BlockError for the first error a block recorded in
+    // mdlTerminate, unless the model had failed already.
     void terminate();
 
     // Called before each output call of a block within a step (with the task
@@ -161,8 +201,11 @@ public:
     std::int64_t stepCount() const { return step_; }
     double time() const { return static_cast<double>(step_) * baseStep_; }
     const std::vector<double>& taskPeriods() const { return taskPeriods_; }
-    // Every message of every block, in the order recorded.
+    // Every message of every block, in the order recorded; the warnings
+    // and errors among them.
     const std::vector<sysobj::host::RecordedMessage>& messages() const { return log_; }
+    std::vector<sysobj::host::RecordedMessage> warnings() const;
+    std::vector<sysobj::host::RecordedMessage> errors() const;
 
 private:
     struct Connection {
@@ -180,8 +223,11 @@ private:
     void invoke(Block& b, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn);
     [[noreturn]] void fail(Block& b, const char* callback);
 
+    void runStage(Stage s);
     void registerBlocks();
     void checkConnections();
+    void warnUnconnectedPorts();
+    void warnFrameUpgrades();
     void orderBlocks();
     void propagateAttribute(const detail::AttributeRules& rules);
     void propagateFrames();
@@ -193,7 +239,21 @@ private:
     void assignTasks();
     void allocate();
     void startBlocks();
-    void runOutputs(Block& b, int tid);
+    void initializeConditions();
+    void buildSchedule();
+    // mdlTerminate of each started block once; the first error recorded in
+    // one of them, if any.
+    std::unique_ptr<BlockError> terminateBlocks();
+    BlockError errorOf(const Block& b, const char* callback, std::size_t firstMessage = 0) const;
+    // One block as a step walks it, decided at the initial conditions.
+    struct Scheduled {
+        Block* block;
+        SysObjAdaptorSFun* record;
+        sysobj::OutputsFcn outputs;
+        bool everyStep;   // single-tasking, base rate, no offset, not triggered
+        bool sizeRules;   // output sizes computed by rule functions before each call
+    };
+    void runOutputs(const Scheduled& e, int tid);
     void checkCurrentSizes(Block& b, const char* callback);
     void updateVariableSizes(Block& b);
     bool hits(const Block& b, int tid) const;
@@ -207,6 +267,8 @@ private:
     std::vector<Connection> connections_;
     std::map<std::string, std::shared_ptr<Plugin>> plugins_;
     std::vector<sysobj::host::RecordedMessage> log_;
+    bool begun_ = false;
+    int stagesDone_ = 0;
     bool initialized_ = false;
     bool failed_ = false;
     bool terminated_ = false;
@@ -216,6 +278,10 @@ private:
     std::vector<double> taskPeriods_;
     bool multitasking_ = false;
     OutputsObserver outputsObserver_;
+    // Built once at the initial conditions: what a step walks.
+    std::vector<SysObjAdaptorSFun*> records_;
+    std::vector<Scheduled> schedule_;  // in execution order
+    std::vector<Block*> triggerSources_;
 };
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 // every step, across the modes, decision types, puncturing, erasures, resets,
 // variable-size frames and data types.
 #include <emit/block_capture.h>
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ struct Config {
     int frames = 6;
     bool productionHardware = false; // production-hardware device type 1
     int softBits = 3;
+    int stateMetricWordLength = 16;
 };
 
 // Received values for the decision type: antipodal code plus noise, quantised.
@@ -52,15 +54,15 @@ std::vector<double> noisyReceived(std::mt19937& rng, size_t count, int decision,
     return rx;
 }
 
-void runParity(const Config& c)
+void runParityWith(const Config& c, const std::string& compilerCommand, bool checkPortable)
 {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.name + " (" + compilerCommand + ")");
     const TrellisLiterals trellis =
         c.rate23 ? trellisFromHost("[5 4]", "[23 35 0; 0 5 13]") : trellisFromHost("3", "[7 5]");
     DecoderSetup setup(trellis, c.traceback);
     const int n = c.rate23 ? 3 : 2;
     if (c.rate23) setup.set(0, 2).set(1, 3);
-    setup.set(5, c.decision).set(6, c.softBits).set(8, c.mode).set(10, c.outputPopup);
+    setup.set(5, c.decision).set(6, c.softBits).set(8, c.mode).set(10, c.outputPopup).set(15, c.stateMetricWordLength);
     if (c.pattern) setup.set(12, 1).set(13, c.pattern);
     if (c.erasures) setup.set(14, 1);
     if (c.reset) setup.set(9, 1);
@@ -92,13 +94,23 @@ void runParity(const Config& c)
         });
         model->settings().prodHWDeviceType = 1;
     }
-    emit::SimParity parity(*model, "dec");
+    emit::SimParity parity(*model, "dec", compilerCommand);
     EXPECT_NE(parity.source().find(kDecoderPath), std::string::npos);
     EXPECT_NE(parity.source().find("ACS_"), std::string::npos);
+    if (checkPortable) EXPECT_EQ(emit::portabilityErrors(parity.source()), "");
     const emit::Difference init = parity.checkInitialization();
     EXPECT_FALSE(init.found) << init.describe();
     const emit::Difference d = parity.run(frames);
     EXPECT_FALSE(d.found) << d.describe() << "\n" << (d.found ? parity.source() : "");
+}
+
+// Each configuration: built with the system compiler at -O2 (and checked to
+// compile cleanly as strict C99 with GCC and clang and for a 32-bit target),
+// then again with clang at -O0.
+void runParity(const Config& c)
+{
+    runParityWith(c, emit::CompiledBlock::compilerCommand(), true);
+    runParityWith(c, emit::CompiledBlock::clangO0Command(), false);
 }
 
 Config named(std::string name) { Config c; c.name = std::move(name); return c; }
@@ -296,6 +308,41 @@ TEST(GeneratedCodeParity, FixedPointDecoder)
         hardware.productionHardware = true;
         runParity(hardware);
     }
+    sysobj::host::setProdHWFiller(nullptr);
+}
+
+// Soft widths whose path metrics outgrow 32767: the integer decoder raises
+// its ceiling (written to "maxVal" by both sides), and the fixed-point
+// decoder accepts widths its state metrics can hold.
+TEST(GeneratedCodeParity, WideSoftDecisions)
+{
+    for (int mode : {1, 2, 3}) {
+        for (int bits : {13, 14}) {
+            Config c = named("integer soft " + std::to_string(bits) + " bits mode " + std::to_string(mode));
+            c.decision = 3;
+            c.softBits = bits;
+            c.mode = mode;
+            runParity(c);
+        }
+    }
+    const int ufix15 = sysobj::host::registerFixptType(false, 15, 0);
+    for (int mode : {1, 3}) {
+        Config c = named("fixed point soft 15 bits, 24-bit metrics, mode " + std::to_string(mode));
+        c.decision = 3;
+        c.inputType = ufix15;
+        c.softBits = 15;
+        c.stateMetricWordLength = 24;
+        c.outputPopup = 2;
+        c.mode = mode;
+        runParity(c);
+    }
+    Config hardware = named("production hardware uint16 soft 16 bits, 31-bit metrics");
+    hardware.decision = 3;
+    hardware.inputType = 5;
+    hardware.softBits = 16;
+    hardware.stateMetricWordLength = 31;
+    hardware.productionHardware = true;
+    runParity(hardware);
     sysobj::host::setProdHWFiller(nullptr);
 }
 

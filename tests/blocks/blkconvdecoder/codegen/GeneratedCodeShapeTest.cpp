@@ -43,8 +43,8 @@ TEST(GeneratedCodeShape, AddCompareSelectFunctionAndCeilingFollowTheMetricTypes)
         const char* ceiling;
     };
     const Case cases[] = {
-        {1, 0, 1, "ACS_d_d(4, ctx->tempMetric, 2, ctx->bMetric", "0x1.fffffffffffffp+1023"},
-        {1, 1, 3, "ACS_r_r(4, ctx->tempMetric, 2, ctx->bMetric", "((float)0x1.fffffep+127)"},
+        {1, 0, 1, "ACS_d_d(4, ctx->tempMetric, 2, ctx->bMetric", "1.7976931348623157e+308"},
+        {1, 1, 3, "ACS_r_r(4, ctx->tempMetric, 2, ctx->bMetric", "3.4028235e+38f"},
         {2, 0, 1, "ACS_fxp_s32_s32(4, ctx->tempMetric, 2, ctx->bMetric", "32767"},
         {3, 3, 9, "ACS_fxp_s32_s32(4, ctx->tempMetric, 2, ctx->bMetric", "32767"},
     };

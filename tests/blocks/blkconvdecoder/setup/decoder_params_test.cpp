@@ -130,7 +130,12 @@ TEST(DecoderCheckParameters, BoundsKeepDerivedSizesIn32Bits) {
         {"n huge", DecoderParams().set(1, "1e12"), kParamCheckFailed},
         {"S x 2^k beyond 2^31 - 1", DecoderParams().set(0, "2").set(2, "536870912"), tooLarge},
         {"(D + 1) x S beyond 2^31 - 1", DecoderParams().set(7, "536870912"), tooLarge},
-        {"(D + 1) x S just fits", DecoderParams().set(7, "536870910"), kPass},
+        {"(D + 1) x S within the traceback budget", DecoderParams().set(7, "1048575"), kPass},
+        {"(D + 1) x S beyond the traceback budget", DecoderParams().set(7, "1048576"),
+         "comm:system:decoderSizeTooLarge"},
+        {"n = 20", DecoderParams().set(1, "20").set(3, "[0 3; 3 0; 2 1; 1 2]"), kPass},
+        {"n = 21", DecoderParams().set(1, "21"), kParamCheckFailed},
+        {"S x 2^k beyond the table budget", DecoderParams().set(2, "2097153"), "comm:system:decoderSizeTooLarge"},
         {"D huge", DecoderParams().set(7, "1e15"), tooLarge},
     });
 }
@@ -149,22 +154,33 @@ TEST(DecoderCheckParameters, StateMetricWordLengthAtMost32) {
 }
 
 TEST(DecoderCheckParameters, SoftBitsBelowTheMetricCeiling) {
+    // The parameter check bounds b to 1..30; the integer decoder then needs
+    // n x (2^b - 1) below 32767, checked once the input type has chosen it.
     const char* tooWide = "comm:system:softBitsTooWideForMetric";
     struct Case {
         const char* n;
         const char* b;
-        const char* error;
+        const char* checkError;
+        const char* integerError;
     };
-    // n x (2^b - 1) must stay below 32767.
-    const Case cases[] = {{"1", "14", kPass},   {"1", "15", tooWide}, {"2", "14", kPass},
-                          {"3", "14", tooWide}, {"3", "13", kPass},   {"30", "10", kPass},
-                          {"30", "11", tooWide}, {"1", "2000", tooWide}};
+    const Case cases[] = {{"1", "14", kPass, kPass},        {"1", "15", kPass, tooWide},
+                          {"2", "14", kPass, kPass},        {"3", "14", kPass, tooWide},
+                          {"3", "13", kPass, kPass},        {"20", "10", kPass, kPass},
+                          {"20", "11", kPass, tooWide},     {"1", "30", kPass, tooWide},
+                          {"1", "31", kParamCheckFailed, ""}, {"1", "2000", kParamCheckFailed, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "n " << c.n << " b " << c.b);
         // Tables of one state emitting every output symbol below 2^n.
         DecoderParams p = DecoderParams().set(1, c.n).set(2, "1").set(3, "[0 1]").set(4, "[0 0]");
-        DecoderBlock d(p.set(5, "3").set(6, c.b));
-        EXPECT_EQ(d.registerAndCheck(), c.error);
+        p.set(5, "3").set(6, c.b);
+        DecoderBlock d(p);
+        EXPECT_EQ(d.registerAndCheck(), c.checkError);
+        if (std::string(c.checkError).empty()) {
+            SourceSetup source;
+            source.frameSize = std::stoi(c.n) * 5;
+            auto model = buildModel(p, source);
+            EXPECT_EQ(initializeError(*model), c.integerError);
+        }
     }
     // Hard decisions never look at p6.
     DecoderBlock hard(DecoderParams().set(6, "40"));
@@ -173,15 +189,16 @@ TEST(DecoderCheckParameters, SoftBitsBelowTheMetricCeiling) {
 
 TEST(DecoderCheckParameters, TrellisTablesMatchStatesInputsAndOutputs) {
     const char* inconsistent = "comm:system:trellisNotConsistentWithParams";
+    const char* wrongShape = "comm:system:trellisTableWrongShape";
     runChecks({
-        {"a table of S x 2^k entries in another shape", DecoderParams().set(3, "[0 3 3 0; 2 1 1 2]"), kPass},
-        {"outputs too short", DecoderParams().set(3, "[0 3; 3 0; 2 1]"), inconsistent},
-        {"next states too long", DecoderParams().set(4, "[0 2 0; 0 2 0; 1 3 0; 1 3 0]"), inconsistent},
+        {"a table of S x 2^k entries in another shape", DecoderParams().set(3, "[0 3 3 0; 2 1 1 2]"), wrongShape},
+        {"outputs too short", DecoderParams().set(3, "[0 3; 3 0; 2 1]"), wrongShape},
+        {"next states too long", DecoderParams().set(4, "[0 2 0; 0 2 0; 1 3 0; 1 3 0]"), wrongShape},
         {"next state equal to S", DecoderParams().set(4, "[0 2; 0 4; 1 3; 1 3]"), inconsistent},
         {"output equal to 2^n", DecoderParams().set(3, "[0 3; 4 0; 2 1; 1 2]"), inconsistent},
-        {"k = 2 needs four columns", DecoderParams().set(0, "2"), inconsistent},
+        {"k = 2 needs four columns", DecoderParams().set(0, "2"), wrongShape},
         {"n = 1 makes output 3 too large", DecoderParams().set(1, "1"), inconsistent},
-        {"S = 8 needs sixteen entries", DecoderParams().set(2, "8"), inconsistent},
+        {"S = 8 needs sixteen entries", DecoderParams().set(2, "8"), wrongShape},
         {"largest legal entries", DecoderParams().set(3, "[3 3; 3 3; 3 3; 3 3]").set(4, "[3 3; 3 3; 3 3; 3 3]"), kPass},
     });
 }

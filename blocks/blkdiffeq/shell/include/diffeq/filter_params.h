@@ -69,6 +69,35 @@ void getTapSumWordFracLengths(SysObjAdaptorSFun* block, int* wordLength, int* fr
 void getCoefficientWordFracLengths(SysObjAdaptorSFun* block, int* wordLength, int* fracLength, double maxAbsValue,
                                    bool isSigned);
 
+// ---- Output type ---------------------------------------------------------------
+// The word and fraction length the output must have by the output mode
+// (parameter 46): 0 the dialog's, 2 input 0's (false while it is open), 4 the
+// accumulator's (the denominator's fraction length for direct form I).
+// False, with 0 and -999, when the mode gives no format.
+bool getOutputWordFracLengths(SysObjAdaptorSFun* block, int* wordLength, int* fracLength);
+// A fixed-point output has the format the settings prescribe (true when the
+// output is not fixed point or the settings prescribe nothing).
+bool outputMatchesSettings(SysObjAdaptorSFun* block);
+
+// ---- Coefficients and states ------------------------------------------------------
+// Coefficients per set: numerator and denominator of an IIR filter, the
+// only set of the others, from the dialog's run-time parameters or the
+// coefficient ports (divided by the frame length for per-sample sets;
+// symmetric FIR filters take the whole port). Sections: the number of
+// sections. All 0 when unknown.
+struct FilterCoefficientLengths {
+    std::int64_t numerator = 0;    // Lb, or N
+    std::int64_t denominator = 0;  // La
+    std::int64_t sections = 0;     // M
+};
+FilterCoefficientLengths getFilterCoefficientLengths(SysObjAdaptorSFun* block);
+// Input 0 or the coefficients are complex; the FIR direct, symmetric and
+// antisymmetric forms follow input 0 alone.
+bool isFilterStateComplex(SysObjAdaptorSFun* block);
+// IIR filters and sections of structure 2 or 3 keep separate numerator and
+// denominator states and initial conditions.
+bool usesDf1Layout(SysObjAdaptorSFun* block);
+
 // ---- Data types of states and multiplicand -------------------------------------
 // Input 0's type for a floating input; by the state mode (parameter 43)
 // otherwise, with dsp::system::invalidModeMemFixpt and input 0's type for a

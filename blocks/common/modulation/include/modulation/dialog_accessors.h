@@ -10,6 +10,10 @@
 // (NaN gives 0). The view's error, if any, stays pending for the caller.
 int readTruncatedParam(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& fragment);
 
+// Simulation mode 1 (values may be empty) and dialog parameter index empty:
+// the checks skip it and the readers assume a default.
+bool isParamEmptyInSimMode1(SysObjAdaptorSFun* block, int index);
+
 // Parameter 1: 1 bits, 2 integers.
 int getOutputTypeParam(SysObjAdaptorSFun* block);
 // Parameter 2: 1 binary, 2 Gray, 3 user-defined.

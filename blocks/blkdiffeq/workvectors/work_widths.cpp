@@ -1,0 +1,139 @@
+// mdlSetWorkWidths: what can only be checked once the ports are final, then
+// the run-time parameters and the work vectors.
+#include "callbackbridge/bs.h"
+#include "diffeq/filter_params.h"
+#include "foundation/callback_export.h"
+#include "messages/messages.h"
+#include "velshared/datatypes.h"
+#include "velshared/errors.h"
+#include "velshared/params.h"
+#include "velshared/predicates.h"
+#include "workvectors/registration.h"
+
+using namespace diffeq;
+using namespace sysobj;
+namespace fragment = dspshared::systemmessagefragment;
+
+namespace {
+
+bool errorPending(SysObjAdaptorSFun* block) {
+    return bsGetErrorStatus(block) != nullptr;
+}
+
+// Every port of one floating type, or every port fixed point: the filters
+// read and write all their buffers in input 0's element size.
+bool portTypesAgree(SysObjAdaptorSFun* block) {
+    const int inputType = bsGetInputPortDataType(block, 0);
+    const bool floating = VELSimCommon::isInputFloat(block, 0);
+    auto agrees = [&](int type) {
+        return floating ? type == inputType : VELSimCommon::isDataTypeFixpt(block, type);
+    };
+    for (int port = 1; port < bsGetNumInputPorts(block); ++port) {
+        if (!agrees(bsGetInputPortDataType(block, port))) {
+            return false;
+        }
+    }
+    return agrees(bsGetOutputPortDataType(block, 0));
+}
+
+// The filter-object input format must be the input's.
+bool filterObjectInputMatches(SysObjAdaptorSFun* block) {
+    if (!VELSimCommon::isInputPortFixpt(block, 0) || !isFilterObjectMode(block) ||
+        readFilterMode(block, kParamDfiltInputMode) != 2) {
+        return true;
+    }
+    const std::int64_t wordLength = readInt64Param15(block);
+    const std::int64_t fracLength = readIntParam16(block);
+    const std::int64_t inputWordLength = VELSimCommon::dspGetInputPortWordLength(block, 0);
+    const std::int64_t inputFracLength = VELSimCommon::dspGetInputPortFracLength(block, 0);
+    if (inputWordLength != wordLength) {
+        VELSimCommon::dspError(block, dsp::system::inFltWdLenMismatch(wordLength, fracLength, inputWordLength));
+        return false;
+    }
+    if (inputFracLength != fracLength) {
+        VELSimCommon::dspError(block, dsp::system::inFltFraLenMismatch(wordLength, fracLength, inputFracLength));
+        return false;
+    }
+    return true;
+}
+
+// Coefficient ports: not empty, and a symmetric FIR filter holds one set per
+// frame unless the frame is one sample.
+bool coefficientPortsUsable(SysObjAdaptorSFun* block) {
+    const int type = readFilterMode(block, kParamFilterType);
+    const int lastPort = type == kIir ? 2 : 1;
+    for (int port = 1; port <= lastPort; ++port) {
+        if (bsGetInputPortWidth(block, port) <= 0) {
+            VELSimCommon::dspError(block, dsp::system::emptyFilterCoeffs());
+            return false;
+        }
+    }
+    const int structure = readFilterMode(block, kParamStructure);
+    if (type == kFir && (structure == kSymmetric || structure == kAntisymmetric) && !coeffsConstantPerFrame(block) &&
+        getFrameLength(block) > 1) {
+        VELSimCommon::dspError(block, dsp::system::symFirPerSampleCoeffsNotAllowed());
+        return false;
+    }
+    return true;
+}
+
+bool complexInitialConditions(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field) {
+    const VELSimCommon::dspParam ic(block, VELSimCommon::ProductPrefix::dsp, index, field);
+    return !errorPending(block) && ic.isComplex();
+}
+
+// Complex initial conditions need a complex output.
+bool initialConditionsFitOutput(SysObjAdaptorSFun* block) {
+    if (bsGetOutputPortComplexSignal(block, 0) == 1) {
+        return true;
+    }
+    if (isDF1Structure(block)) {
+        if (complexInitialConditions(block, kParamNumInitialConditions, fragment::mapBlkNumeratorInitialConditions()) ||
+            complexInitialConditions(block, kParamDenInitialConditions,
+                                     fragment::mapBlkDenominatorInitialConditions())) {
+            if (!errorPending(block)) {
+                VELSimCommon::dspError(block, dspshared::system::initCondCmplxInputReal());
+            }
+            return false;
+        }
+        return !errorPending(block);
+    }
+    if (complexInitialConditions(block, kParamInitialConditions, fragment::mapBlkInitialConditions())) {
+        if (!errorPending(block)) {
+            VELSimCommon::dspError(block, dspshared::system::initCondCmplxInputReal());
+        }
+        return false;
+    }
+    return !errorPending(block);
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (!portTypesAgree(block)) {
+        VELSimCommon::dspError(block, dspshared::system::inputOutputTypesDiffer());
+        return;
+    }
+    if (readIntParam13(block) == 3 && bsGetInputPortFrameData(block, 0) != 1 &&
+        !VELSimCommon::isInputScalar(block, 0)) {
+        bsSetWarnForFrameUpgrade(block);
+    }
+    if (!filterObjectInputMatches(block)) {
+        return;
+    }
+    if (readFilterMode(block, kParamCoeffSource) == kCoeffsFromPorts) {
+        checkCoefficientPorts(block);
+        if (errorPending(block) || !coefficientPortsUsable(block)) {
+            return;
+        }
+    }
+    if (!initialConditionsFitOutput(block)) {
+        return;
+    }
+    registerFilterRunTimeParams(block);
+    if (errorPending(block)) {
+        return;
+    }
+    registerFilterWorkVectors(block);
+    bsSupportsMultipleExecInstances(block, true);
+}

@@ -1,0 +1,76 @@
+#include "galois/code_checks.h"
+
+#include <string>
+
+#include "foundation/checker_presets.h"
+#include "galois/PrimitivePolynomial.h"
+#include "galois/publishGFTables.h"
+#include "messages/comm_system.h"
+#include "messages/dspshared_systemmessagefragment.h"
+#include "velshared/velshared.h"
+
+namespace {
+
+constexpr int64_t kExponentLimit = int64_t{1} << 31;
+
+template <class Message, class... Args>
+bool reject(SysObjAdaptorSFun* block, Args&&... args) {
+    VELSimCommon::dspError(block, Message(std::forward<Args>(args)...));
+    return false;
+}
+
+}  // namespace
+
+bool checkExtensionFieldRange(SysObjAdaptorSFun* block, int index) {
+    VELSimCommon::dspParamCheckerID checker = initPositiveIntegerScalarChecker(VELSimCommon::ProductPrefix::comm);
+    checker.setRelation(9);
+    checker.setBounds(kGaloisMinDegree, kGaloisMaxDegree);
+    return checker.check(block, index, dspshared::systemmessagefragment::mapBlkExtensionField(),
+                         VELSimCommon::PARAM_ERROR_REPORT, 0);
+}
+
+bool checkCodeLengths(SysObjAdaptorSFun* block, const CyclicCodeSettings& code) {
+    const int64_t n = code.codewordLength;
+    const int64_t k = code.messageLength;
+    if (k >= n) return reject<comm::system::msgLenNotLessThanCdWrdLen>(block);
+    if (2 * code.capability > n - k) return reject<comm::system::corrCapGTHalfParityLen>(block);
+    const int64_t fieldSize = (int64_t{1} << code.extensionField) - 1;
+    if (n + code.shortenedLength > fieldSize) return reject<comm::system::cdWrdLenPlusShortGTFieldSize>(block);
+    return true;
+}
+
+bool checkPrimitivePolynomial(SysObjAdaptorSFun* block, const CyclicCodeSettings& code) {
+    const int64_t p = code.primitivePoly;
+    const int64_t m = code.extensionField;
+    // Degree exactly m: bit m set, no higher bit.
+    const bool degreeM = p >> m == 1;
+    if (degreeM && isPrimitivePolynomial(static_cast<int32_t>(m), static_cast<int32_t>(p))) return true;
+    return reject<comm::system::primPolyNotPrimitive>(
+        block, std::string(dspshared::systemmessagefragment::mapBlkPrimitivePolynomial().text()));
+}
+
+bool checkPunctureVector(SysObjAdaptorSFun* block, int index, const CyclicCodeSettings& code) {
+    const VELSimCommon::dspParam vector(block, index, "");
+    const int64_t parity = code.messageLength < code.codewordLength ? code.codewordLength - code.messageLength : 0;
+    if (vector.getNumberOfElements() != parity) return reject<comm::system::puncVecWrongLen>(block);
+    int64_t zeros = 0;
+    for (int i = 0; i < vector.getNumberOfElements(); ++i) {
+        const double v = vector.getRealValueAsDouble(i);
+        if (vector.isComplex() || (v != 0.0 && v != 1.0)) return reject<comm::system::puncVecWrongTypeOrVals>(block);
+        if (v == 0.0) ++zeros;
+    }
+    if (zeros > 2 * code.capability) return reject<comm::system::puncVecTooManyPunctures>(block);
+    return true;
+}
+
+bool checkExponentProducts(SysObjAdaptorSFun* block, const CyclicCodeSettings& code) {
+    // Every factor is below 2^32 here (b and t saturate at int32 when read),
+    // so neither product overflows 64 bits.
+    const int64_t lastRoot = code.powerOfAlpha + 2 * code.capability;
+    const int64_t fullLength = code.codewordLength + code.shortenedLength;
+    const int64_t order = (int64_t{1} << code.extensionField) - 1;
+    if ((lastRoot - 1) * (fullLength - 1) >= kExponentLimit || (order - 1) * lastRoot >= kExponentLimit) {
+        return reject<comm::system::expProductTooLarge>(block);
+    }
+    return true;
+}

@@ -1,0 +1,213 @@
+// The host's sequence before the first step, stage by stage.
+#include <algorithm>
+#include <map>
+
+#include "builtin.h"
+#include "callbackbridge/bs.h"
+#include "internal.h"
+#include "sim/model.h"
+
+namespace sim {
+
+void Model::initialize() { initializeThrough(Stage::initialConditions); }
+
+void Model::initializeThrough(Stage last) {
+    if (initialized_) return;
+    if (failed_) throw ModelError("the model failed and cannot run again");
+    while (!initialized_ && stagesDone_ <= static_cast<int>(last)) {
+        begun_ = true;
+        const auto next = static_cast<Stage>(stagesDone_);
+        runStage(next);
+        ++stagesDone_;
+        initialized_ = next == Stage::initialConditions;
+    }
+}
+
+void Model::runStage(Stage s) {
+    switch (s) {
+    case Stage::registration:
+        registerBlocks();
+        try {
+            checkConnections();
+            orderBlocks();
+        } catch (const ModelError&) {
+            failed_ = true;
+            throw;
+        }
+        warnUnconnectedPorts();
+        break;
+    case Stage::propagation:
+        for (auto& b : blocks_) b->record()->phase = sysobj::host::Phase::propagation;
+        propagateFrames();
+        propagateDims();
+        propagateDimsModes();
+        propagateSampleTimes();
+        propagateDataTypes();
+        propagateComplexity();
+        break;
+    case Stage::workWidths:
+        for (auto& b : blocks_)
+            if (b->callbacks_.setWorkWidths) invoke(*b, "mdlSetWorkWidths", b->callbacks_.setWorkWidths);
+        warnFrameUpgrades();
+        break;
+    case Stage::allocation:
+        allocate();
+        break;
+    case Stage::start:
+        startBlocks();
+        break;
+    case Stage::initialConditions:
+        initializeConditions();
+        buildSchedule();
+        break;
+    }
+}
+
+void Model::registerBlocks() {
+    for (auto& bp : blocks_) {
+        Block& b = *bp;
+        invoke(b, "mdlInitializeSizes", b.callbacks_.initializeSizes);
+        SysObjAdaptorSFun* S = b.record();
+        if (S->numSampleTimes != -1 && S->rates.size() < static_cast<std::size_t>(std::max(1, S->numSampleTimes)))
+            S->rates.resize(static_cast<std::size_t>(std::max(1, S->numSampleTimes)));
+        if (S->declaredParamCount >= 0 && static_cast<std::size_t>(S->declaredParamCount) != S->params.size()) {
+            detail::hostError(S, "paramCountMismatch",
+                              {std::to_string(S->declaredParamCount), std::to_string(S->params.size())},
+                              "Block '" + S->name + "' expects " + std::to_string(S->declaredParamCount) +
+                                  " dialog parameters; " + std::to_string(S->params.size()) + " were given.");
+            fail(b, "mdlInitializeSizes");
+        }
+    }
+    for (auto& bp : blocks_)
+        if (bp->callbacks_.checkParameters) invoke(*bp, "mdlCheckParameters", bp->callbacks_.checkParameters);
+}
+
+void Model::checkConnections() {
+    for (std::size_t i = 0; i < connections_.size(); ++i) {
+        const Connection& c = connections_[i];
+        const std::string which = detail::connectionLabel(i, c.src->name(), c.out, c.dst->name(), c.in);
+        if (c.out >= c.src->numOutputs())
+            throw ModelError(which + ": block '" + c.src->name() + "' has " + std::to_string(c.src->numOutputs()) +
+                             " output(s)");
+        if (c.in >= c.dst->numInputs())
+            throw ModelError(which + ": block '" + c.dst->name() + "' has " + std::to_string(c.dst->numInputs()) +
+                             " input(s)");
+    }
+}
+
+void Model::orderBlocks() {
+    // Topological order over the connections; when the full graph has a
+    // cycle, inputs without direct feedthrough break it.
+    for (bool feedthroughOnly : {false, true}) {
+        std::map<Block*, int> indeg;
+        std::map<Block*, std::vector<Block*>> next;
+        for (auto& b : blocks_) indeg[b.get()] = 0;
+        for (const auto& c : connections_) {
+            if (feedthroughOnly && c.dst->input(c.in).directFeedThrough == 0) continue;
+            if (c.src == c.dst) continue;
+            ++indeg[c.dst];
+            next[c.src].push_back(c.dst);
+        }
+        order_exec_.clear();
+        std::vector<bool> done(blocks_.size(), false);
+        bool progress = true;
+        while (progress) {
+            progress = false;
+            for (std::size_t i = 0; i < blocks_.size(); ++i) {
+                Block* b = blocks_[i].get();
+                if (done[i] || indeg[b] != 0) continue;
+                done[i] = true;
+                order_exec_.push_back(b);
+                for (Block* n : next[b]) --indeg[n];
+                progress = true;
+                break;
+            }
+        }
+        if (order_exec_.size() == blocks_.size()) return;
+    }
+    throw ModelError("the model has an algebraic loop");
+}
+
+void Model::warnUnconnectedPorts() {
+    for (Block* b : order_exec_) {
+        SysObjAdaptorSFun* S = b->record();
+        for (int i = 0; i < b->numOutputs(); ++i) {
+            bool read = false;
+            for (const auto& c : connections_) read = read || (c.src == b && c.out == i);
+            if (!read)
+                detail::hostWarning(S, "outputUnread", {S->name, std::to_string(i + 1)},
+                                    "Block '" + S->name + "', " + detail::portLabel(false, i) +
+                                        ": nothing reads this output (connect it to a sink to see it).");
+        }
+        for (int i = 0; i < b->numInputs(); ++i) {
+            bool driven = false;
+            for (const auto& c : connections_) driven = driven || (c.dst == b && c.in == i);
+            if (!driven)
+                detail::hostWarning(S, "inputUndriven", {S->name, std::to_string(i + 1)},
+                                    "Block '" + S->name + "', " + detail::portLabel(true, i) +
+                                        ": nothing drives this input; it reads zeros.");
+        }
+    }
+}
+
+void Model::warnFrameUpgrades() {
+    for (Block* b : order_exec_) {
+        SysObjAdaptorSFun* S = b->record();
+        if (!S->warnForFrameUpgrade) continue;
+        for (const auto& c : connections_)
+            if (c.dst == b && S->inputs[static_cast<std::size_t>(c.in)].frame == 0) {
+                detail::hostWarning(S, "frameUpgrade", {S->name, std::to_string(c.in + 1)},
+                                    "Block '" + S->name + "', " + detail::portLabel(true, c.in) +
+                                        ": the sample-based signal from block '" + c.src->name() +
+                                        "' is processed as one frame per step (frame upgrade); make the "
+                                        "signal frame-based to remove this warning.");
+                break;
+            }
+    }
+}
+
+void Model::startBlocks() {
+    for (Block* b : order_exec_) {
+        if (b->callbacks_.preSim) {
+            b->startRan_ = true;
+            invoke(*b, "mdlPreSim", b->callbacks_.preSim);
+        }
+        if (b->callbacks_.start) {
+            b->startRan_ = true;
+            invoke(*b, "mdlStart", b->callbacks_.start);
+        }
+        b->startRan_ = true;
+    }
+    for (Block* b : order_exec_) {
+        updateVariableSizes(*b);
+        checkCurrentSizes(*b, "outputDimsFcn");
+    }
+}
+
+void Model::initializeConditions() {
+    for (Block* b : order_exec_)
+        if (b->callbacks_.initializeConditions) invoke(*b, "mdlInitializeConditions", b->callbacks_.initializeConditions);
+}
+
+void Model::buildSchedule() {
+    records_.clear();
+    triggerSources_.clear();
+    schedule_.clear();
+    for (const auto& b : blocks_) {
+        records_.push_back(b->record());
+        if (b->trigger_ == b.get()) triggerSources_.push_back(b.get());
+    }
+    for (Block* b : order_exec_) {
+        SysObjAdaptorSFun* S = b->record();
+        bool everyStep = !multitasking_ && !S->rates.empty();
+        for (const auto& r : S->rates)
+            everyStep = everyStep && r.periodSteps == 1 && r.offsetSteps == 0 && !(r.period == -1.0 && r.offset <= -1.0);
+        const bool sizeRules = S->signalSizesComputeType == 0 && !S->outputDimsRules.empty();
+        schedule_.push_back({b, S, b->callbacks_.outputs, everyStep, sizeRules});
+        // Steps call mdlOutputs alone; the name stays set between them (other
+        // calls set their own and restore it), so a step assigns no string.
+        S->currentCallback = "mdlOutputs";
+    }
+}
+
+}  // namespace sim

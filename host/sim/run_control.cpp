@@ -1,0 +1,86 @@
+// Between and after steps: resets, tuned parameters, termination.
+#include "builtin.h"
+#include "callbackbridge/bs.h"
+#include "internal.h"
+#include "sim/model.h"
+
+namespace sim {
+
+void Model::resetBlock(const std::string& name) {
+    Block& b = block(name);
+    initialize();
+    if (failed_ || terminated_) throw ModelError("the model is not running");
+    if (b.callbacks_.initializeConditions) invoke(b, "mdlInitializeConditions", b.callbacks_.initializeConditions);
+}
+
+void Model::tuneParameter(const std::string& name, int index, ArrayPtr value) {
+    Block& b = block(name);
+    initialize();
+    if (failed_ || terminated_) throw ModelError("the model is not running");
+    if (!value) throw ModelError("a tuned value is missing");
+    if (index < 0 || static_cast<std::size_t>(index) >= b.params_.size())
+        throw ModelError("block '" + name + "' has no dialog parameter " + std::to_string(index + 1) + " (it has " +
+                         std::to_string(b.params_.size()) + ")");
+    SysObjAdaptorSFun* S = b.record();
+    const auto i = static_cast<std::size_t>(index);
+    if (i >= S->tunable.size() || !S->tunable[i])
+        throw ModelError("dialog parameter " + std::to_string(index + 1) + " of block '" + name + "' is not tunable");
+    ArrayPtr old = std::move(b.params_[i]);
+    b.params_[i] = std::move(value);
+    S->params[i] = b.params_[i].get();
+    const std::size_t before = S->messages.size();
+    // The block's own checks; a refusal leaves the model running.
+    auto call = [&](const char* callback, sysobj::BlockFcn fn) {
+        if (!fn) return true;
+        detail::callGuarded(S, callback, fn);
+        if (!S->hasError) return true;
+        ParameterRefused refused(errorOf(b, callback, before));
+        b.params_[i] = std::move(old);
+        S->params[i] = b.params_[i].get();
+        S->hasError = false;
+        S->errorText.clear();
+        throw refused;
+    };
+    if (call("mdlCheckParameters", b.callbacks_.checkParameters))
+        call("mdlProcessParameters", b.callbacks_.processParameters);
+}
+
+void Model::terminate() {
+    std::unique_ptr<BlockError> err = terminateBlocks();
+    if (err && !failed_) {
+        failed_ = true;
+        throw *err;
+    }
+}
+
+std::unique_ptr<BlockError> Model::terminateBlocks() {
+    std::unique_ptr<BlockError> first;
+    if (terminated_) return first;
+    terminated_ = true;
+    for (Block* b : order_exec_) {
+        if (!b->startRan_ || b->terminated_) continue;
+        b->terminated_ = true;
+        ++b->terminateCount_;
+        SysObjAdaptorSFun* S = b->record();
+        const std::size_t before = S->messages.size();
+        if (b->callbacks_.terminate) {
+            S->currentCallback = "mdlTerminate";
+            try {
+                b->callbacks_.terminate(S);
+            } catch (...) {
+                sysobj::host::recordError(S, {"host:system:callbackThrew", {"mdlTerminate"},
+                                              "mdlTerminate ended with an exception."});
+            }
+            S->currentCallback.clear();
+        }
+        S->phase = sysobj::host::Phase::terminated;
+        bool newError = false;
+        for (std::size_t k = before; k < S->messages.size(); ++k)
+            newError = newError || S->messages[k].severity == sysobj::host::Severity::error;
+        if (!first && newError)
+            first = std::make_unique<BlockError>(errorOf(*b, "mdlTerminate", before));
+    }
+    return first;
+}
+
+}  // namespace sim

@@ -1,0 +1,80 @@
+// Samples of a source read from a text file: a regular file of
+// whitespace-separated numbers, each token of bounded length.
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "sim/builtin_blocks.h"
+#include "sim/errors.h"
+
+namespace sim {
+
+namespace {
+
+[[noreturn]] void fileError(const std::string& path, const std::string& what) { throw ModelError(path + ": " + what); }
+
+void requireRegularFile(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) fileError(path, std::string("cannot open the file (") + std::strerror(errno) + ")");
+    if (S_ISDIR(info.st_mode)) fileError(path, "is a directory, not a file of samples");
+    if (!S_ISREG(info.st_mode)) fileError(path, "is not a regular file");
+}
+
+}  // namespace
+
+SourceSpec SourceSpec::fromFile(const std::string& path, bool complex) {
+    requireRegularFile(path);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) fileError(path, "cannot open the file");
+    std::vector<double> values;
+    std::string token;
+    long line = 1, tokenLine = 1;
+    auto finish = [&] {
+        if (token.empty()) return;
+        double v = 0.0;
+        const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
+        if (p != token.data() + token.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
+            fileError(path, "line " + std::to_string(tokenLine) + ": '" + token + "' is not a number");
+        if (ec == std::errc::result_out_of_range)
+            fileError(path, "line " + std::to_string(tokenLine) + ": '" + token + "' is out of the range of a double");
+        values.push_back(v);
+        token.clear();
+    };
+    char buf[4096];
+    while (in) {
+        in.read(buf, sizeof buf);
+        const std::streamsize got = in.gcount();
+        for (std::streamsize i = 0; i < got; ++i) {
+            const char c = buf[i];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+                finish();
+                if (c == '\n') ++line;
+                continue;
+            }
+            if (token.empty()) tokenLine = line;
+            if (token.size() == kMaxTokenLength)
+                fileError(path, "line " + std::to_string(tokenLine) + ": a token is longer than " +
+                                    std::to_string(kMaxTokenLength) + " characters");
+            token.push_back(c);
+        }
+    }
+    if (in.bad()) fileError(path, std::string("read error (") + std::strerror(errno) + ")");
+    finish();
+    SourceSpec config;
+    config.complex = complex;
+    if (complex) {
+        if (values.size() % 2)
+            fileError(path, "complex samples need pairs of numbers; the file holds " + std::to_string(values.size()));
+        for (std::size_t i = 0; i < values.size(); i += 2) {
+            config.re.push_back(values[i]);
+            config.im.push_back(values[i + 1]);
+        }
+    } else {
+        config.re = std::move(values);
+    }
+    return config;
+}
+
+}  // namespace sim

@@ -1,0 +1,2 @@
+// Run-time kernels shared by the blocks; see lnkrt/lnkrt.h.
+#include "lnkrt/lnkrt.h"

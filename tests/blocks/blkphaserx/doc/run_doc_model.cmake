@@ -1,0 +1,16 @@
+# Runs the JSON model of a reference page: the first ```json block of DOC is
+# written to OUT and run with CORVAN; its output goes to the test log.
+file(READ ${DOC} text)
+string(FIND "${text}" "```json" start)
+if(start EQUAL -1)
+  message(FATAL_ERROR "${DOC} has no json block")
+endif()
+math(EXPR start "${start} + 7")
+string(SUBSTRING "${text}" ${start} -1 rest)
+string(FIND "${rest}" "```" end)
+string(SUBSTRING "${rest}" 0 ${end} model)
+file(WRITE ${OUT} "${model}")
+execute_process(COMMAND ${CORVAN} run ${OUT} RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "corvan run failed (${rc})")
+endif()

@@ -1,0 +1,80 @@
+// Generated C for small targets: only the helpers a unit reaches, 128-bit
+// types only where its formats need them, and the K=7 soft-decision decoder
+// at most a third of the size it had when every unit carried every helper.
+#include "fixture_bench.h"
+
+#include <emit/sim_parity.h>
+#include <sim/model.h>
+#include <sim/model_file.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using fixture::Bench;
+using fixture::Gen;
+using fixture::kPath;
+
+namespace {
+
+TEST(PortableC, DoubleUnitsCarryNeither128BitTypesNorUnusedHelpers)
+{
+    Bench b("dbl", {{0, 4}}, {{0, 4}, {6, 4}});
+    const std::string& c = b.generate([](Gen& g) {
+        auto u = g.getInputNumRef(0);
+        auto y = g.getOutputNumRef(0);
+        auto n = g.getOutputIdxRef(1);
+        auto k = g.localIdxVar(g.sint32T(), "k");
+        g.beginCFor(k = 0, k < 4, ++k, kPath, 1);
+        g.append(y[k] = u[k] * 2.0 + 1.0, kPath, 2);
+        g.append(n[k] = g.cast(u[k], g.sint32T()), kPath, 3);
+        g.endCFor(kPath, 4);
+    });
+    EXPECT_EQ(c.find("__int128"), std::string::npos);
+    EXPECT_EQ(c.find("cg_fx_quant"), std::string::npos);
+    EXPECT_EQ(c.find("nfQuantizeI128"), std::string::npos);
+    EXPECT_NE(c.find("#pragma STDC FP_CONTRACT OFF"), std::string::npos);
+    EXPECT_EQ(emit::portabilityErrors(c), "");  // clang's -Wunused-function included
+    b.compile();
+    b.in<double>(0)[2] = 2.75;
+    b.step();
+    EXPECT_EQ(b.out<double>(0)[2], 6.5);
+    EXPECT_EQ(b.out<int32_t>(1)[2], 2);
+}
+
+TEST(PortableC, A128BitUnitSaysSoAndStopsOnTargetsWithout)
+{
+    const CG::ScalarType* wide = CG::TypeFactory::fixedT(true, 100, 40);
+    Bench b("w", {{0, 1}}, {{0, 1}}, {{12, 1, "acc", false, wide}});
+    const std::string& c = b.generate([](Gen& g) {
+        auto acc = g.getDWorkNumRef(0);
+        g.append(acc[0] = g.getInputNumRef(0)[0], kPath, 1);
+        g.append(g.getOutputNumRef(0)[0] = acc[0], kPath, 2);
+    });
+    EXPECT_NE(c.find("128-bit integers (__int128"), std::string::npos);
+    EXPECT_NE(c.find("#error"), std::string::npos);
+    b.compile();  // checks the #error on the 32-bit target
+    b.in<double>(0)[0] = -3.25;
+    b.step();
+    EXPECT_EQ(b.out<double>(0)[0], -3.25);
+}
+
+TEST(PortableC, TheK7SoftDecoderIsAThirdOfItsFormerSize)
+{
+    sim::LoadedModel m = sim::loadModelFile(MODELS_DIR "/k7_soft_decoder.json");
+    emit::SimParity p(*m.model, "dec");
+    const std::string& c = p.source();
+    // 41789 bytes when every unit carried every helper
+    EXPECT_LE(c.size(), 41789u / 3) << c;
+    EXPECT_EQ(emit::portabilityErrors(c), "");
+    EXPECT_EQ(c.find("__int128"), std::string::npos);
+    EXPECT_NE(c.find("Dialog parameters it was generated for"), std::string::npos);
+    EXPECT_NE(c.find("slots[9] StateVec: uint32_t[128], run-time parameter"), std::string::npos);
+    EXPECT_FALSE(p.checkInitialization().found);
+    const emit::Difference d = p.run(2);
+    EXPECT_FALSE(d.found) << d.describe();
+}
+
+}  // namespace

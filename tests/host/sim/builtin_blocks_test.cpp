@@ -1,0 +1,232 @@
+// The host's sources and sinks: variable-size matrix sources, typed sinks
+// that decide a block's output first, sinks that keep nothing or stream to
+// a file, and the rules for a source file.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "sim_test_util.h"
+
+using namespace simtest;
+
+namespace {
+
+std::string tempPath(const std::string& name) {
+    return testing::TempDir() + "/sim_builtin_" + std::to_string(::getpid()) + "_" + name;
+}
+
+std::string readAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string fromFileError(const std::string& path) {
+    try {
+        sim::SourceSpec::fromFile(path, false);
+    } catch (const sim::ModelError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST(Sources, VariableSizeMatrixChangesItsDimensionsPerHit) {
+    sim::Model m;
+    sim::SourceSpec s = ramp(30, 6);
+    s.dims = {3, 2};
+    s.variableDims = {{2, 2}, {3, 1}, {0, 2}, {3, 2}};
+    m.addSource("src", s);
+    m.addSink("out");
+    m.connect("src", 0, "out", 0);
+    m.initialize();
+    EXPECT_EQ(m.block("out").input(0).dimsMode, 1);
+    EXPECT_EQ(m.block("out").input(0).dims, (std::vector<int>{3, 2}));
+    std::vector<std::vector<int>> dims;
+    for (int i = 0; i < 4; ++i) {
+        m.step();
+        dims.push_back(m.block("src").currentOutputDims(0));
+    }
+    EXPECT_EQ(dims, (std::vector<std::vector<int>>{{2, 2}, {3, 1}, {0, 2}, {3, 2}}));
+    const sim::SinkData& d = m.block("out").sinkData();
+    EXPECT_EQ(d.frameSizes, (std::vector<int>{4, 3, 0, 6}));
+    EXPECT_EQ(d.re, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}));
+}
+
+TEST(Sources, ThreeDimensionalVariableSize) {
+    sim::Model m;
+    sim::SourceSpec s = ramp(8, 8);
+    s.dims = {2, 2, 2};
+    s.variableDims = {{1, 2, 2}};
+    s.cyclic = true;
+    m.addSource("src", s);
+    m.addSink("out");
+    m.connect("src", 0, "out", 0);
+    m.run(2);
+    EXPECT_EQ(m.block("out").input(0).dims, (std::vector<int>{2, 2, 2}));
+    EXPECT_EQ(m.block("out").sinkData().re, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));
+}
+
+TEST(Sources, BadVariableDimensionsAreModelErrors) {
+    sim::Model m;
+    sim::SourceSpec s = ramp(6, 6);
+    s.dims = {3, 2};
+    for (const std::vector<int>& bad : std::vector<std::vector<int>>{{4, 1}, {3}, {-1, 2}, {1, 1, 1}}) {
+        s.variableDims = {bad};
+        EXPECT_THROW(m.addSource("s", s), sim::ModelError);
+    }
+    s.dims.clear();
+    s.variableDims = {{1}};
+    EXPECT_THROW(m.addSource("s", s), sim::ModelError);  // needs its maximum
+}
+
+TEST(Sinks, TypedSinkDecidesTheDrivingOutputFirst) {
+    for (auto order : {sim::ProposalOrder::inputsFirst, sim::ProposalOrder::outputsFirst}) {
+        sim::Model m;
+        m.setProposalOrder(order);
+        m.addBlock("d", "fxdims", params(0, 0));  // widths, type open; its input undriven
+        sim::SinkSpec typed;
+        typed.dataType = 1;  // single
+        typed.dims = {4};
+        typed.complexity = 0;
+        m.addSink("out", typed);
+        m.connect("d", 0, "out", 0);
+        m.initialize();
+        EXPECT_EQ(m.block("d").output(0).dataType, 1);
+        EXPECT_EQ(m.block("d").output(0).dims, (std::vector<int>{4}));
+        EXPECT_EQ(m.block("d").input(0).dims, (std::vector<int>{2}));  // the block derives its input
+        EXPECT_EQ(m.block("d").input(0).dataType, 1);
+        m.step();
+        EXPECT_EQ(m.block("out").sinkData().dataType, 1);
+    }
+}
+
+TEST(Sinks, TypedSinkThatContradictsTheDriverIsRefused) {
+    sim::Model m;
+    m.addSource("src", ramp(4, 2));  // double
+    sim::SinkSpec typed;
+    typed.dataType = 6;  // int32
+    m.addSink("out", typed);
+    m.connect("src", 0, "out", 0);
+    try {
+        m.initialize();
+        FAIL();
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "host:system:propagationRefused");
+        EXPECT_NE(e.text().find("double"), std::string::npos) << e.text();
+        EXPECT_NE(e.text().find("int32"), std::string::npos) << e.text();
+        EXPECT_NE(e.text().find("connection 1 (output 1 of 'src' to input 1 of 'out')"), std::string::npos) << e.text();
+    }
+}
+
+TEST(Sinks, KeepingNothingStaysFlat) {
+    sim::Model m;
+    sim::SourceSpec s = ramp(4, 4);
+    s.cyclic = true;
+    m.addSource("src", s);
+    sim::SinkSpec none;
+    none.keep = false;
+    m.addSink("out", none);
+    m.connect("src", 0, "out", 0);
+    m.run(1000000);
+    const sim::SinkData& d = m.block("out").sinkData();
+    EXPECT_EQ(d.hits, 1000000);
+    EXPECT_EQ(d.re.capacity() + d.frameSizes.capacity() + d.hitSteps.capacity(), 0u);
+}
+
+TEST(Sinks, AKeepingSinkReservesForTheRun) {
+    sim::Model m;
+    m.addSource("src", ramp(6, 2));
+    m.addSink("out");
+    m.connect("src", 0, "out", 0);
+    m.run(3);
+    const sim::SinkData& d = m.block("out").sinkData();
+    EXPECT_EQ(d.re, (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    EXPECT_GE(d.re.capacity(), 6u);
+    EXPECT_EQ(d.hits, 3);
+}
+
+TEST(Sinks, FileSinkStreamsEachFrame) {
+    const std::string path = tempPath("stream.txt");
+    sim::Model m;
+    sim::SourceSpec s = ramp(4, 2);
+    s.complex = true;
+    s.im = {0.5, -1, 0, 2};
+    m.addSource("src", s);
+    sim::SinkSpec file;
+    file.path = path;
+    file.keep = false;
+    m.addSink("out", file);
+    m.connect("src", 0, "out", 0);
+    m.run(2);
+    m.terminate();
+    EXPECT_EQ(readAll(path), "1+0.5i 2-1i\n3+0i 4+2i\n");
+    EXPECT_TRUE(m.block("out").sinkData().re.empty());
+    std::remove(path.c_str());
+}
+
+TEST(Sinks, AFileThatCannotBeWrittenIsAnError) {
+    {  // cannot be opened: at start
+        sim::Model m;
+        m.addSource("src", ramp(2, 1));
+        sim::SinkSpec file;
+        file.path = tempPath("nodir") + "/out.txt";
+        m.addSink("out", file);
+        m.connect("src", 0, "out", 0);
+        try {
+            m.initialize();
+            FAIL();
+        } catch (const sim::BlockError& e) {
+            EXPECT_EQ(e.id(), "host:system:sinkWriteFailed");
+            EXPECT_EQ(e.callback(), "mdlStart");
+            EXPECT_NE(e.text().find("nodir/out.txt"), std::string::npos);
+        }
+    }
+    {  // fails when written: reported by terminate
+        sim::Model m;
+        m.addSource("src", ramp(2, 1));
+        sim::SinkSpec file;
+        file.path = "/dev/full";
+        m.addSink("out", file);
+        m.connect("src", 0, "out", 0);
+        m.run(2);
+        try {
+            m.terminate();
+            FAIL();
+        } catch (const sim::BlockError& e) {
+            EXPECT_EQ(e.id(), "host:system:sinkWriteFailed");
+            EXPECT_EQ(e.callback(), "mdlTerminate");
+            EXPECT_EQ(e.block(), "out");
+        }
+        EXPECT_EQ(m.errors().size(), 1u);
+        EXPECT_NO_THROW(m.terminate());  // once
+    }
+}
+
+TEST(SourceFiles, MustBeRegularFilesOfBoundedTokens) {
+    const std::string dir = testing::TempDir();
+    EXPECT_NE(fromFileError(dir).find("is a directory"), std::string::npos);
+    EXPECT_NE(fromFileError("/dev/zero").find("is not a regular file"), std::string::npos);
+    EXPECT_NE(fromFileError(tempPath("missing")).find("cannot open"), std::string::npos);
+
+    const std::string path = tempPath("samples.txt");
+    auto write = [&](const std::string& text) {
+        std::ofstream(path) << text;
+        return fromFileError(path);
+    };
+    EXPECT_EQ(write("1 2.5\n-3e2\t4\n"), "");
+    EXPECT_EQ(sim::SourceSpec::fromFile(path, false).re, (std::vector<double>{1, 2.5, -300, 4}));
+    EXPECT_EQ(write("1 2\n3 x4\n"), path + ": line 2: 'x4' is not a number");
+    EXPECT_EQ(write("1\n\n1e400\n"), path + ": line 3: '1e400' is out of the range of a double");
+    EXPECT_EQ(write("1 " + std::string(200, '7')), path + ": line 1: a token is longer than 128 characters");
+    EXPECT_EQ(write(std::string(128, '1')), "");
+    std::ofstream(path) << "1 2 3";
+    EXPECT_THROW(sim::SourceSpec::fromFile(path, true), sim::ModelError);  // an odd count of complex parts
+    std::remove(path.c_str());
+}
