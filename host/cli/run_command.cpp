@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "command.h"
 #include "options.h"
@@ -93,33 +94,32 @@ int runModel(const std::vector<std::string>& args) {
     }
     sim::Model& model = *loaded.model;
     cli::RunProgress progress(0, false);
-    std::int64_t done = 0;
     std::string ending;
-    bool stoppedByError = false;
+    std::optional<sim::BlockError> runError, endError;
     try {
         const std::int64_t total = loaded.totalSteps();
         progress = cli::RunProgress(total, !quiet && ::isatty(2));
-        done = runSteps(loaded, progress, total);
-        if (done < total) ending = " (a block asked to stop)";
-        model.terminate();
+        if (runSteps(loaded, progress, total) < total) ending = " (a block asked to stop)";
     } catch (const sim::BlockError& e) {
-        progress.finish();
-        model.terminate();
-        cli::printRecordedMessages(std::cerr, model, &e);
-        stoppedByError = true;
+        runError = e;
     }
     progress.finish();
-    if (stoppedByError) {
-        if (!quiet) std::cerr << cli::runSummary(model.name(), done, model.time(), progress.elapsedSeconds(), " (stopped by an error)") << "\n";
-        return cli::exitFailed;
+    try {
+        model.terminate();
+    } catch (const sim::BlockError& e) {
+        endError = e;
     }
-    for (const std::string& name : loaded.printedSinks) {
-        std::cout << name << ":\n";
-        model.block(name).sinkData().writeText(std::cout);
+    if (!runError) {
+        for (const std::string& name : loaded.printedSinks) {
+            std::cout << name << ":\n";
+            model.block(name).sinkData().writeText(std::cout);
+        }
+        std::cout.flush();
     }
-    std::cout.flush();
-    const int errors = cli::printRecordedMessages(std::cerr, model, nullptr);
-    if (!quiet) std::cerr << cli::runSummary(model.name(), done, model.time(), progress.elapsedSeconds(), ending) << "\n";
+    const sim::BlockError* reported = runError ? &*runError : endError ? &*endError : nullptr;
+    const int errors = cli::printRecordedMessages(std::cerr, model, reported);
+    if (runError) ending = " (stopped by an error)";
+    if (!quiet) std::cerr << cli::runSummary(model.name(), model.stepCount(), model.time(), progress.elapsedSeconds(), ending) << "\n";
     return errors > 0 ? cli::exitFailed : cli::exitOk;
 #endif
 }
