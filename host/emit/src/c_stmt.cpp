@@ -29,6 +29,15 @@ std::string zeroInit(const Type* t)
     return " = 0";
 }
 
+// The largest value of an integer counter.
+int64_t maxOf(const CG::Var* v)
+{
+    const CG::ScalarType* t = CG::Type::cast(v->type);
+    const int w = t->wordLength();
+    if (t->isSigned()) return w >= 64 ? INT64_MAX : (int64_t{1} << (w - 1)) - 1;
+    return w >= 63 ? INT64_MAX : (int64_t{1} << w) - 1;
+}
+
 }  // namespace
 
 CG::Block unrollTrivialLoops(const CG::Block& b, const CG::Block& fcnBody)
@@ -40,7 +49,8 @@ CG::Block unrollTrivialLoops(const CG::Block& b, const CG::Block& fcnBody)
         t.elseBody = unrollTrivialLoops(s.elseBody, fcnBody);
         for (auto& br : t.branches) br.second = unrollTrivialLoops(br.second, fcnBody);
         const auto loop = countedLoop(t);
-        if (!loop || !loop->constantBounds || loop->last > loop->first) {
+        // (a pass whose counter would then step past its type's range stays a loop)
+        if (!loop || !loop->constantBounds || loop->last > loop->first || (loop->last == loop->first && loop->first >= maxOf(loop->var))) {
             out.push_back(std::move(t));
             continue;
         }
@@ -74,7 +84,13 @@ void Printer::statement(std::ostringstream& os, const Stmt& s, int depth, bool t
         } else {
             const Op op = s.expr->op;
             const bool effect = op == Op::Assign || op == Op::Outline || op == Op::LibCheck || op == Op::StopRequest;
-            os << ind << (effect ? ex(s.expr) : "(void)" + operand(ex(s.expr))) << ";" << own << "\n";
+            std::string text = effect ? ex(s.expr) : "(void)" + operand(ex(s.expr));
+            if (op == Op::Assign) {
+                // x = x (what x = x + 0 prints as) does nothing but read x
+                const std::string target = ex(s.expr->args[0]);
+                if (text == target + " = " + target) text = "(void)" + operand(target);
+            }
+            os << ind << text << ";" << own << "\n";
         }
         break;
     case Stmt::Kind::Comment: os << ind << "/* " << commentText(s.text) << " */" << own << "\n"; break;

@@ -8,23 +8,11 @@
 #include <cmath>
 
 using fixture::Bench;
+using fixture::CompiledReference;
 using fixture::Gen;
 using fixture::kPath;
 
 namespace {
-
-// Both sides compiled from fixture generators; the reference one stands in
-// for the simulation.
-class CompiledReference : public emit::ReferenceBlock {
-public:
-    explicit CompiledReference(Bench& b) : b_(b), block_(b.c(), "ref") { block_.bind(b.storage()); }
-    const emit::BlockStorage& storage() override { return b_.storage(); }
-    void output(const int* taskHits) override { block_.output(taskHits); }
-
-private:
-    Bench& b_;
-    emit::CompiledBlock block_;
-};
 
 // y0 = u * scale, y1 = zeroSign * (u - u), y2 = u as int32 (+ bump at element 2)
 Gen::Body body(double scale, double zeroSign, int bump)

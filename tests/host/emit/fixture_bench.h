@@ -155,6 +155,7 @@ public:
     T* param(size_t i) { return reinterpret_cast<T*>(storage_.params.at(i).data); }
 
     emit::BlockStorage& storage() { return storage_; }
+    const std::string& name() const { return desc_.name; }
     const std::string& c() const { return c_; }
     CG::GenContext& context() { return *ctx_; }
 
@@ -174,6 +175,18 @@ private:
     emit::BlockStorage storage_;
     std::string c_;
     std::unique_ptr<emit::CompiledBlock> block_;
+};
+
+// A compiled fixture standing in for the simulated block of a parity run.
+class CompiledReference : public emit::ReferenceBlock {
+public:
+    explicit CompiledReference(Bench& b) : b_(b), block_(b.c(), b.name()) { block_.bind(b.storage()); }
+    const emit::BlockStorage& storage() override { return b_.storage(); }
+    void output(const int* taskHits) override { block_.output(taskHits); }
+
+private:
+    Bench& b_;
+    emit::CompiledBlock block_;
 };
 
 }  // namespace fixture

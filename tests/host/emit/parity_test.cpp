@@ -5,22 +5,11 @@
 #include <gtest/gtest.h>
 
 using fixture::Bench;
+using fixture::CompiledReference;
 using fixture::Gen;
 using fixture::kPath;
 
 namespace {
-
-// A compiled fixture standing in for the simulated block.
-class CompiledReference : public emit::ReferenceBlock {
-public:
-    explicit CompiledReference(Bench& b) : b_(b), block_(b.c(), "acc") { block_.bind(b.storage()); }
-    const emit::BlockStorage& storage() override { return b_.storage(); }
-    void output(const int* taskHits) override { block_.output(taskHits); }
-
-private:
-    Bench& b_;
-    emit::CompiledBlock block_;
-};
 
 // y0[k] = u0[k] + dw "acc"[k]; acc[k] = y0[k]; with a deliberate slip in one variant.
 Gen::Body accumulate(bool slip)

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <sstream>
 
 using fixture::Bench;
@@ -61,6 +62,52 @@ TEST(PortableC, A128BitUnitSaysSoAndStopsOnTargetsWithout)
     EXPECT_EQ(b.out<double>(0)[0], -3.25);
 }
 
+// What the IR makes obvious is printed plainly: a loop of one pass is its
+// body, x + 0 and x * 1 are x, comparisons are C comparisons, a run of
+// statements from one source line gets one comment, only locals never read
+// get (void), and locals never used are not declared.
+TEST(ReadableC, ObviousThingsPrintPlainly)
+{
+    Bench b("plain", {{6, 4}}, {{6, 4}});
+    const std::string& c = b.generate([](Gen& g) {
+        auto u = g.getInputIdxRef(0);
+        auto y = g.getOutputIdxRef(0);
+        auto k = g.localIdxVar(g.sint32T(), "k");
+        auto once = g.localIdxVar(g.sint32T(), "once");
+        auto written = g.localIdxVar(g.sint32T(), "written");
+        auto unused = g.localIdxVar(g.sint32T(), "unused");
+        auto onlySet = g.localIdxVar(g.sint32T(), "onlySet");
+        (void)unused;
+        g.beginCFor(once = 0, once < 1, ++once, kPath, 1);
+        g.append(y[once] = u[once] * 1 + 0, kPath, 2);
+        g.endCFor(kPath, 3);
+        g.beginCFor(k = 1, k < 4, ++k, kPath, 4);
+        g.beginIf(u[k] < 10, kPath, 5);
+        g.append(y[k] = u[k] + 1, kPath, 6);
+        g.endIf(kPath, 6);
+        g.endCFor(kPath, 7);
+        g.append(written = 3, kPath, 8);
+        g.append(written = written + 0, kPath, 8);
+        g.append(onlySet = 5, kPath, 9);
+    });
+    EXPECT_EQ(c.find("once < 1"), std::string::npos) << c;
+    EXPECT_NE(c.find("ctx->y0[0] = ctx->u0[0]; /* tests/host/emit/fixture:2 */"), std::string::npos) << c;
+    EXPECT_NE(c.find("for (k = 1; k < 4; ++k) {"), std::string::npos) << c;
+    EXPECT_NE(c.find("if (ctx->u0[k] < 10) {"), std::string::npos) << c;
+    // written = written + 0 does nothing; written is read there
+    EXPECT_NE(c.find("    /* tests/host/emit/fixture:8 */\n    written = 3;\n    (void)written;\n"), std::string::npos) << c;
+    EXPECT_NE(c.find("    (void)onlySet;\n"), std::string::npos) << c;
+    EXPECT_EQ(c.find("(void)k;"), std::string::npos) << c;
+    EXPECT_EQ(c.find("int32_t unused"), std::string::npos) << c;
+    EXPECT_EQ(c.find("cg_lt_"), std::string::npos) << c;
+    b.compile();
+    const int32_t in[] = {5, 9, 10, -4};
+    std::memcpy(b.in<int32_t>(0), in, sizeof in);
+    b.step();
+    const int32_t want[] = {5, 10, 0, -3};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(b.out<int32_t>(0)[i], want[i]) << i;
+}
+
 TEST(PortableC, TheK7SoftDecoderIsAThirdOfItsFormerSize)
 {
     sim::LoadedModel m = sim::loadModelFile(MODELS_DIR "/k7_soft_decoder.json");
@@ -70,6 +117,8 @@ TEST(PortableC, TheK7SoftDecoderIsAThirdOfItsFormerSize)
     EXPECT_LE(c.size(), 41789u / 3) << c;
     EXPECT_EQ(emit::portabilityErrors(c), "");
     EXPECT_EQ(c.find("__int128"), std::string::npos);
+    EXPECT_EQ(c.find("cg_lt_"), std::string::npos);
+    EXPECT_EQ(c.find("cg_fx_quant"), std::string::npos);
     EXPECT_NE(c.find("Dialog parameters it was generated for"), std::string::npos);
     EXPECT_NE(c.find("slots[9] StateVec: uint32_t[128], run-time parameter"), std::string::npos);
     EXPECT_FALSE(p.checkInitialization().found);
