@@ -227,45 +227,45 @@ bool registerCoefficients(SysObjAdaptorSFun* block) {
 
 // Types and complexities of the two initial-condition parameters: those of
 // the work vectors they fill.
-struct InitialConditionSpec {
+struct InitialConditionTypes {
     int numeratorType;
     int numeratorComplex;
     int denominatorType;
     int denominatorComplex;
 };
 
-bool df1InitialConditions(SysObjAdaptorSFun* block, InitialConditionSpec* spec) {
+bool df1InitialConditions(SysObjAdaptorSFun* block, InitialConditionTypes* types) {
     const int states = getStateDataTypeId(block);
     const int c = isFilterStateComplex(block) ? 1 : 0;
-    *spec = {states, c, states, c};
+    *types = {states, c, states, c};
     const int type = readFilterMode(block, kParamFilterType);
     const int structure = readFilterMode(block, kParamStructure);
     const int outputComplex = VELSimCommon::isOutputComplex(block, 0) ? 1 : 0;
     if (structure == kDF1 && type == kSos) {
-        spec->numeratorComplex = outputComplex;
-        spec->denominatorComplex = outputComplex;
+        types->numeratorComplex = outputComplex;
+        types->denominatorComplex = outputComplex;
     } else if (structure == kDF1 && !canUseFloatFastPath(block, 0)) {
-        spec->numeratorComplex = VELSimCommon::isInputComplex(block, 0) ? 1 : 0;
-        spec->denominatorComplex = outputComplex;
+        types->numeratorComplex = VELSimCommon::isInputComplex(block, 0) ? 1 : 0;
+        types->denominatorComplex = outputComplex;
     }
     if (!VELSimCommon::isInputPortFixpt(block, 0)) {
         return true;
     }
     if (structure == kDF1 && type == kIir) {
-        spec->numeratorType = bsGetInputPortDataType(block, 0);
-        spec->denominatorType = bsGetOutputPortDataType(block, 0);
+        types->numeratorType = bsGetInputPortDataType(block, 0);
+        types->denominatorType = bsGetOutputPortDataType(block, 0);
     } else if (structure == kDF1) {
         int inWord = 0, inFrac = 0, outWord = 0, outFrac = 0;
         getSectionIOWordFracLengths(block, &inWord, &inFrac, &outWord, &outFrac);
-        spec->numeratorType = VELSimCommon::dspGetFixPtDataTypeIDFromAttribs(block, 1, inWord, inFrac, 2);
-        spec->denominatorType = VELSimCommon::dspGetFixPtDataTypeIDFromAttribs(block, 1, outWord, outFrac, 2);
+        types->numeratorType = VELSimCommon::dspGetFixPtDataTypeIDFromAttribs(block, 1, inWord, inFrac, 2);
+        types->denominatorType = VELSimCommon::dspGetFixPtDataTypeIDFromAttribs(block, 1, outWord, outFrac, 2);
         if (errorPending(block)) {
             return false;
         }
     } else {
-        getNumDenStateDataTypeIds(block, &spec->numeratorType, &spec->denominatorType);
+        getNumDenStateDataTypeIds(block, &types->numeratorType, &types->denominatorType);
     }
-    return spec->numeratorType >= 0 && spec->denominatorType >= 0;
+    return types->numeratorType >= 0 && types->denominatorType >= 0;
 }
 
 void registerInitialConditions(SysObjAdaptorSFun* block) {
@@ -277,14 +277,14 @@ void registerInitialConditions(SysObjAdaptorSFun* block) {
         }
         return;
     }
-    InitialConditionSpec spec{};
-    if (!df1InitialConditions(block, &spec)) {
+    InitialConditionTypes types{};
+    if (!df1InitialConditions(block, &types)) {
         return;
     }
-    bsRegDlgParamAsRunTimeParamFull(block, kParamNumInitialConditions, 0, "ICRTP", spec.numeratorType,
-                                    spec.numeratorComplex);
+    bsRegDlgParamAsRunTimeParamFull(block, kParamNumInitialConditions, 0, "ICRTP", types.numeratorType,
+                                    types.numeratorComplex);
     bsRegDlgParamAsRunTimeParamFull(block, kParamDenInitialConditions, ic2RunTimeParamIndex(block), "IC2RTP",
-                                    spec.denominatorType, spec.denominatorComplex);
+                                    types.denominatorType, types.denominatorComplex);
 }
 
 }  // namespace

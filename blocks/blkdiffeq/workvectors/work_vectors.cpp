@@ -1,4 +1,4 @@
-// The work vectors: one row of specifications per filter type, structure
+// The work vectors: one list of rows per filter type, structure
 // and path, registered by one routine. Widths are computed in 64 bits and
 // checked before they are narrowed.
 #include <algorithm>
@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kInt32TypeId = 6;
 
-struct WorkVectorSpec {
+struct WorkVectorRow {
     const char* name;
     std::int64_t width;
     int dataType;
@@ -29,11 +29,11 @@ struct WorkVectorSpec {
     bool isState;
 };
 
-WorkVectorSpec state(const char* name, std::int64_t width, int dataType, bool complex) {
+WorkVectorRow state(const char* name, std::int64_t width, int dataType, bool complex) {
     return {name, width, dataType, complex ? 1 : 0, true};
 }
 
-WorkVectorSpec circularIndex(std::int64_t width) {
+WorkVectorRow circularIndex(std::int64_t width) {
     return {"CIRCBUFFIDX", width, kInt32TypeId, 0, false};
 }
 
@@ -42,7 +42,7 @@ int signedFixptType(SysObjAdaptorSFun* block, int wordLength, int fracLength) {
 }
 
 // IIR: false with a message when the structure cannot take these lengths.
-bool iirRows(SysObjAdaptorSFun* block, std::int64_t c, std::vector<WorkVectorSpec>* rows) {
+bool iirRows(SysObjAdaptorSFun* block, std::int64_t c, std::vector<WorkVectorRow>* rows) {
     const FilterCoefficientLengths n = getFilterCoefficientLengths(block);
     const std::int64_t lb = n.numerator;
     const std::int64_t la = n.denominator;
@@ -88,7 +88,7 @@ bool iirRows(SysObjAdaptorSFun* block, std::int64_t c, std::vector<WorkVectorSpe
     }
 }
 
-bool singleSetRows(SysObjAdaptorSFun* block, std::int64_t c, std::vector<WorkVectorSpec>* rows) {
+bool singleSetRows(SysObjAdaptorSFun* block, std::int64_t c, std::vector<WorkVectorRow>* rows) {
     const std::int64_t n = getFilterCoefficientLengths(block).numerator;
     const int structure = readFilterMode(block, kParamStructure);
     const bool symmetric = structure == kSymmetric || structure == kAntisymmetric;
@@ -108,7 +108,7 @@ bool singleSetRows(SysObjAdaptorSFun* block, std::int64_t c, std::vector<WorkVec
     return true;
 }
 
-bool sectionRows(SysObjAdaptorSFun* block, std::int64_t c, std::vector<WorkVectorSpec>* rows) {
+bool sectionRows(SysObjAdaptorSFun* block, std::int64_t c, std::vector<WorkVectorRow>* rows) {
     const std::int64_t width = 2 * getFilterCoefficientLengths(block).sections * c;
     if (bsGetErrorStatus(block) != nullptr) {
         return false;
@@ -149,8 +149,8 @@ bool sectionRows(SysObjAdaptorSFun* block, std::int64_t c, std::vector<WorkVecto
     }
 }
 
-void registerRows(SysObjAdaptorSFun* block, const std::vector<WorkVectorSpec>& rows) {
-    for (const WorkVectorSpec& r : rows) {
+void registerRows(SysObjAdaptorSFun* block, const std::vector<WorkVectorRow>& rows) {
+    for (const WorkVectorRow& r : rows) {
         if (r.width < 0 || r.width > std::numeric_limits<int>::max() || r.dataType < 0) {
             VELSimCommon::dspError(block, dsp::system::filterStatesTooLarge());
             return;
@@ -160,7 +160,7 @@ void registerRows(SysObjAdaptorSFun* block, const std::vector<WorkVectorSpec>& r
         return;
     }
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const WorkVectorSpec& r = rows[i];
+        const WorkVectorRow& r = rows[i];
         const int index = static_cast<int>(i);
         bsSetDWorkName(block, index, r.name);
         bsSetDWorkWidth(block, index, static_cast<int>(r.width));
@@ -176,7 +176,7 @@ void registerRows(SysObjAdaptorSFun* block, const std::vector<WorkVectorSpec>& r
 
 void registerFilterWorkVectors(SysObjAdaptorSFun* block) {
     const std::int64_t channels = getNumChannels(block);
-    std::vector<WorkVectorSpec> rows;
+    std::vector<WorkVectorRow> rows;
     bool ok = false;
     switch (readFilterMode(block, kParamFilterType)) {
         case kIir:

@@ -2,11 +2,13 @@
 // path and channel count.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "filter_setup.h"
+#include "hostutil/FaultInjection.h"
 
 namespace {
 
@@ -145,6 +147,33 @@ TEST(FilterRegistration, CoefficientTypesAndStoredValues) {
     const auto* den = static_cast<const std::int8_t*>(h->record().rtps[2].buffer.data());
     EXPECT_EQ(den[0], 64);
     EXPECT_EQ(den[1], -19);  // -0.3 * 64 = -19.2
+}
+
+TEST(FilterRegistration, CoefficientModeTwoTakesTheInputWordLength) {
+    FilterSetup s = with(FilterDialog().set(34, "2").set(35, "1"), {fixptInput()});
+    auto h = makeFilter(s);
+    ASSERT_EQ(setUp(*h, s), "");
+    EXPECT_EQ(h->record().rtps[1].dataType, sfix(16, 14));  // largest magnitude 1 in 16 bits
+    EXPECT_EQ(h->record().rtps[2].dataType, sfix(16, 14));
+    FilterSetup bad = with(FilterDialog().set(34, "-1"), {fixptInput()});
+    auto b = makeFilter(bad);
+    EXPECT_EQ(setUp(*b, bad), "dsp:system:invalidModeSpecCoefFixpt");
+    EXPECT_TRUE(b->record().dworks.empty());
+}
+
+// The fixed-point sections split their matrix; a failed allocation is an
+// error with nothing left allocated and nothing registered after it.
+TEST(FilterRegistration, SectionSplitAllocationFailure) {
+    for (std::uint64_t n : {1u, 2u}) {
+        SCOPED_TRACE(n);
+        hostutil::faults::FaultScope scope;
+        FilterSetup s = with(FilterDialog().set(1, "3").set(2, "5"), {fixptInput()});
+        auto h = makeFilter(s);
+        ASSERT_EQ(propose(*h, s), "");
+        hostutil::faults::failCall(hostutil::faults::Service::blockMemory, n);
+        EXPECT_EQ(h->setWorkWidths(), "dspshared:system:memoryAllocationFailed");
+        EXPECT_TRUE(h->record().dworks.empty());
+    }
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // section-matrix split.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "diffeq/filter_params.h"
 #include "filter_fixture.h"
+#include "hostutil/FaultInjection.h"
 #include "messages/messages.h"
 #include "velshared/errors.h"
 #include "velshared/params.h"
@@ -167,6 +169,22 @@ TEST(FilterSosSplit, ABadMatrixLeavesNothingAllocated) {
     EXPECT_EQ(num, nullptr);
     EXPECT_EQ(den, nullptr);
     EXPECT_FALSE(f.firstErrorId().empty());
+}
+
+// Either allocation failing leaves nothing allocated (LeakSanitizer checks).
+TEST(FilterSosSplit, AFailedAllocationFreesWhatWasAllocated) {
+    for (std::uint64_t n : {1u, 2u}) {
+        SCOPED_TRACE(n);
+        hostutil::faults::FaultScope scope;
+        FilterFixture f(FilterDialog().set(8, "[1 2; 3 4; 5 6; 7 8; 9 10]"));
+        hostutil::faults::failCall(hostutil::faults::Service::blockMemory, n);
+        double* num = nullptr;
+        double* den = nullptr;
+        splitSosCoefficients(f.block(), &num, &den);
+        EXPECT_EQ(num, nullptr);
+        EXPECT_EQ(den, nullptr);
+        EXPECT_EQ(f.firstErrorId(), "dspshared:system:memoryAllocationFailed");
+    }
 }
 
 }  // namespace
