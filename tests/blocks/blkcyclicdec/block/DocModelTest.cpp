@@ -32,7 +32,7 @@ TEST(CyclicDecDocs, ExampleModelPrintsWhatThePageSays) {
 
     const std::string path = std::string(MODEL_DIR) + "/blkcyclicdec_doc_model.json";
     std::ofstream(path) << model;
-    FILE* p = popen((std::string(CORVAN_EXE) + " run " + path + " 2>&1").c_str(), "r");
+    FILE* p = popen((std::string(CORVAN_EXE) + " run --quiet " + path + " 2>&1").c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;
     std::array<char, 256> buf{};
