@@ -8,7 +8,7 @@ std::optional<std::string> ParsedArgs::value(const std::string& option) const {
     return it->second;
 }
 
-ParsedArgs parseArgs(const std::vector<std::string>& args, const OptionSpec& spec) {
+ParsedArgs parseArgs(const std::vector<std::string>& args, const OptionSpec& known) {
     ParsedArgs p;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -28,7 +28,7 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const OptionSpec& spe
         }
         const auto eq = a.find('=');
         const std::string name = a.substr(0, eq);
-        if (spec.withValue.count(name)) {
+        if (known.withValue.count(name)) {
             if (eq != std::string::npos) {
                 p.values[name] = a.substr(eq + 1);
             } else if (i + 1 < args.size()) {
@@ -36,10 +36,10 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const OptionSpec& spe
             } else if (p.error.empty()) {
                 p.error = name + " needs a value";
             }
-        } else if (spec.flags.count(name) && eq == std::string::npos) {
+        } else if (known.flags.count(name) && eq == std::string::npos) {
             p.flags.insert(name);
         } else if (p.error.empty()) {
-            p.error = spec.flags.count(name) ? name + " takes no value" : "unknown option '" + name + "'";
+            p.error = known.flags.count(name) ? name + " takes no value" : "unknown option '" + name + "'";
         }
     }
     return p;

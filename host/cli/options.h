@@ -28,7 +28,7 @@ struct ParsedArgs {
     std::optional<std::string> value(const std::string& option) const;
 };
 
-ParsedArgs parseArgs(const std::vector<std::string>& args, const OptionSpec& spec);
+ParsedArgs parseArgs(const std::vector<std::string>& args, const OptionSpec& known);
 
 // A whole number from lo to hi, or nothing.
 std::optional<long long> parseCount(const std::string& text, long long lo, long long hi);

@@ -11,12 +11,12 @@ SimResult runSimDecoder(const DecoderSettings& settings, const SimInput& symbols
                         int steps) {
     sim::Model model("decoder");
     const auto addSource = [&](const std::string& name, const SimInput& in) {
-        sim::SourceSpec spec;
-        spec.re = in.samples;
-        spec.dataType = in.dataType;
-        spec.frameSize = frame;
-        spec.frameBased = true;
-        model.addSource(name, spec);
+        sim::SourceSpec source;
+        source.re = in.samples;
+        source.dataType = in.dataType;
+        source.frameSize = frame;
+        source.frameBased = true;
+        model.addSource(name, source);
     };
     addSource("rx", symbols);
     if (flags != nullptr) addSource("erased", *flags);

@@ -15,11 +15,11 @@ namespace {
 
 std::unique_ptr<sim::Model> initialised(const DecoderSettings& s, int frame) {
     auto model = std::make_unique<sim::Model>("decoder");
-    sim::SourceSpec spec;
-    spec.re.assign(static_cast<std::size_t>(frame), 0.0);
-    spec.frameSize = frame;
-    spec.frameBased = true;
-    model->addSource("rx", spec);
+    sim::SourceSpec source;
+    source.re.assign(static_cast<std::size_t>(frame), 0.0);
+    source.frameSize = frame;
+    source.frameBased = true;
+    model->addSource("rx", source);
     model->addBlock("dec", "blkcyclicdec", sim::literalParams(s.literals()));
     model->addSink("msg");
     model->connect("rx", 0, "dec", 0);
