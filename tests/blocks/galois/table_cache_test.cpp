@@ -11,6 +11,7 @@
 #include "galois/GFTableHandle.h"
 #include "galois/GFTableRegistry.h"
 #include "galois/publishGFTables.h"
+#include "hostutil/FaultInjection.h"
 #include "velshared/rtp.h"
 
 namespace {
@@ -67,6 +68,23 @@ TEST(TableCache, DegreesOutsideTwoToSixteenAreRefused) {
         EXPECT_TRUE(recorded(f, "comm:system:extFieldDegNot2To16")) << m;
         EXPECT_EQ(VELSimCommon::GetRTPDataPtr(f.block(), 0), nullptr) << m;
         EXPECT_EQ(VELSimCommon::GetRTPDataPtr(f.block(), 1), nullptr) << m;
+        EXPECT_EQ(registryInstance, nullptr);
+        EXPECT_EQ(registryUsers, 0);
+    }
+}
+
+TEST(TableCache, AFailedCopyReportsTheBlockAndPublishesNothing) {
+    // The first or the second table copy fails as the host's allocator does.
+    for (std::uint64_t failing : {1u, 2u}) {
+        hostutil::faults::FaultScope scope;
+        hostutil::faults::failCall(hostutil::faults::Service::blockMemory, failing);
+        BlockFixture f;
+        ASSERT_EQ(sysobj::bsSetNumRunTimeParams(f.block(), 2), 1);
+        publishGFTables(f.block(), 4, 4, 19, 0, 1, "sblkcyclicdec");
+        EXPECT_EQ(hostutil::faults::failuresInjected(hostutil::faults::Service::blockMemory), 1u) << failing;
+        EXPECT_TRUE(recorded(f, "dspshared:system:memoryAllocationFailed")) << failing;
+        EXPECT_EQ(VELSimCommon::GetRTPDataPtr(f.block(), 0), nullptr) << failing;
+        EXPECT_EQ(VELSimCommon::GetRTPDataPtr(f.block(), 1), nullptr) << failing;
         EXPECT_EQ(registryInstance, nullptr);
         EXPECT_EQ(registryUsers, 0);
     }
