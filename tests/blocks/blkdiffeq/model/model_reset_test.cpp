@@ -13,11 +13,11 @@
 
 namespace {
 
-std::unique_ptr<sim::Model> filterModel(const FilterDialog& dialog, int frameSize) {
+std::unique_ptr<sim::Model> filterModel(const FilterDialog& dialog, int frameSize, bool frameBased = true) {
     auto model = std::make_unique<sim::Model>("model");
     sim::SourceSpec source;
     source.frameSize = frameSize;
-    source.frameBased = true;
+    source.frameBased = frameBased;
     source.re = std::vector<double>(static_cast<std::size_t>(frameSize), 1.0);
     model->addSource("src", source);
     std::vector<sim::ArrayPtr> params;
@@ -57,6 +57,20 @@ TEST(FilterModel, RegistersUnderEveryProposalOrder) {
         EXPECT_EQ(filter.dwork(0).name, "FILT_STATES");
         EXPECT_EQ(filter.dwork(0).width, 5);
         EXPECT_EQ(filter.runTimeParam(3)->name, std::string("IC2RTP"));
+    }
+}
+
+TEST(FilterModel, SampleBasedVectorsGetTheFrameUpgradeWarning) {
+    // Parameter 13 at 3 treats a sample-based vector as one frame: the host
+    // warns once, naming the filter; a frame-based input passes quietly.
+    for (bool frameBased : {false, true}) {
+        auto model = filterModel(FilterDialog().set(2, "2").set(13, "3"), 2, frameBased);
+        model->initialize();
+        int upgrades = 0;
+        for (const auto& w : model->warnings()) {
+            if (w.message.id == "host:system:frameUpgrade") ++upgrades;
+        }
+        EXPECT_EQ(upgrades, frameBased ? 0 : 1) << frameBased;
     }
 }
 
