@@ -97,7 +97,9 @@ void runParityWith(const Config& c, const std::string& compilerCommand, bool che
     emit::SimParity parity(*model, "dec", compilerCommand);
     EXPECT_NE(parity.source().find(kDecoderPath), std::string::npos);
     EXPECT_NE(parity.source().find("ACS_"), std::string::npos);
-    if (checkPortable) EXPECT_EQ(emit::portabilityErrors(parity.source()), "");
+    if (checkPortable) {
+        EXPECT_EQ(emit::portabilityErrors(parity.source()), "");
+    }
     const emit::Difference init = parity.checkInitialization();
     EXPECT_FALSE(init.found) << init.describe();
     const emit::Difference d = parity.run(frames);

@@ -28,8 +28,9 @@ template <typename T>
 class GuardedArray {
 public:
     static constexpr std::size_t kGuard = 16;
-    explicit GuardedArray(std::size_t n, T fill = T(0)) : n_(n), storage_(n + 2 * kGuard, sentinel()) {
-        std::fill_n(storage_.begin() + kGuard, n, fill);
+    explicit GuardedArray(std::size_t n, T fill = T(0)) : n_(n), storage_(n + 2 * kGuard, fill) {
+        std::fill(storage_.begin(), storage_.begin() + kGuard, sentinel());
+        std::fill(storage_.end() - kGuard, storage_.end(), sentinel());
     }
     T* data() { return storage_.data() + kGuard; }
     const T* data() const { return storage_.data() + kGuard; }
