@@ -3,8 +3,12 @@
 # used.
 add_compile_options(-ffp-contract=off -fno-fast-math -Wall -Wextra -Wno-unused-parameter)
 
+# GCC's "undefined" group leaves out float-cast-overflow, so a floating value
+# converted to an integer type that cannot hold it (NaN, infinities, out of
+# range) would pass unnoticed; it is named here.
 if(CORVAN_SANITIZE)
-  set(CORVAN_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  set(CORVAN_SANITIZER_FLAGS -fsanitize=address,undefined,float-cast-overflow
+                             -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
   add_compile_options(${CORVAN_SANITIZER_FLAGS})
   add_link_options(${CORVAN_SANITIZER_FLAGS})
 endif()
