@@ -22,3 +22,11 @@ int getOutputTypeParam(SysObjAdaptorSFun* block) {
 int getMappingParam(SysObjAdaptorSFun* block) {
     return readTruncatedParam(block, 2, dspshared::systemmessagefragment::mapBlkMapping());
 }
+
+bool isMappingFirstChoice(SysObjAdaptorSFun* block) {
+    return getMappingParam(block) == 1;
+}
+
+bool isMappingSecondChoice(SysObjAdaptorSFun* block) {
+    return getMappingParam(block) == 2;
+}

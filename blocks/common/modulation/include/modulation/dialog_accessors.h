@@ -18,3 +18,7 @@ bool isParamEmptyInSimMode1(SysObjAdaptorSFun* block, int index);
 int getOutputTypeParam(SysObjAdaptorSFun* block);
 // Parameter 2: 1 binary, 2 Gray, 3 user-defined.
 int getMappingParam(SysObjAdaptorSFun* block);
+// Parameter 2 is 1 (binary mapping).
+bool isMappingFirstChoice(SysObjAdaptorSFun* block);
+// Parameter 2 is 2 (Gray mapping).
+bool isMappingSecondChoice(SysObjAdaptorSFun* block);
