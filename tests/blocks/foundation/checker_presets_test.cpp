@@ -1,4 +1,4 @@
-// The ten checker presets: the rules each sets, and what they then accept.
+// The twelve checker presets: the rules each sets, and what they then accept.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -26,9 +26,11 @@ const PresetCase kPresets[] = {
     {"initRealParamChecker", initRealParamChecker, 0, 0, 0},
     {"initRealScalarChecker", initRealScalarChecker, 1, 0, 0},
     {"initPositiveRealScalarChecker", initPositiveRealScalarChecker, 1, 0, 5},
+    {"initNonNegativeRealScalarChecker", initNonNegativeRealScalarChecker, 1, 0, 7},
     {"initIntegerScalarChecker", initIntegerScalarChecker, 1, 1, 0},
     {"initPositiveIntegerScalarChecker", initPositiveIntegerScalarChecker, 1, 1, 5},
     {"initRealVectorChecker", initRealVectorChecker, 2, 0, 0},
+    {"initNonNegativeRealVectorChecker", initNonNegativeRealVectorChecker, 2, 0, 7},
     {"initIntegerVectorChecker", initIntegerVectorChecker, 2, 1, 0},
     {"initRealDims5Checker", initRealDims5Checker, 5, 0, 0},
     {"initNonNegativeRealDims5Checker", initNonNegativeRealDims5Checker, 5, 0, 7},
@@ -95,9 +97,17 @@ TEST(CheckerPresets, AcceptAndRejectThroughTheChecker) {
         {initPositiveRealScalarChecker, "0.25", true},
         {initPositiveRealScalarChecker, "-0.25", false},
         {initIntegerScalarChecker, "-4", true},
+        {initNonNegativeRealScalarChecker, "0", true},
+        {initNonNegativeRealScalarChecker, "0.5", true},
+        {initNonNegativeRealScalarChecker, "-0.5", false},
+        {initNonNegativeRealScalarChecker, "[0 1]", false},
+        {initNonNegativeRealScalarChecker, "1i", false},
         {initIntegerVectorChecker, "[1 0 1 1]", true},
         {initIntegerVectorChecker, "[1 0; 1 1]", false},
         {initIntegerVectorChecker, "[]", false},
+        {initNonNegativeRealVectorChecker, "[0 0.5 3]", true},
+        {initNonNegativeRealVectorChecker, "[0 -0.5 3]", false},
+        {initNonNegativeRealVectorChecker, "[0 1; 2 3]", false},
         {initNonNegativeIntegerDims5Checker, "[0 1; 2 3]", true},
         {initNonNegativeIntegerDims5Checker, "[0 -1; 2 3]", false},
         {initNonNegativeIntegerDims5Checker, "[0 0.5]", false},

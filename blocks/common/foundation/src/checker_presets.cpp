@@ -31,6 +31,12 @@ dspParamCheckerID initPositiveRealScalarChecker(ProductPrefix prefix) {
     return checker;
 }
 
+dspParamCheckerID initNonNegativeRealScalarChecker(ProductPrefix prefix) {
+    dspParamCheckerID checker = initRealScalarChecker(prefix);
+    setZeroBound(checker, 7);
+    return checker;
+}
+
 dspParamCheckerID initIntegerScalarChecker(ProductPrefix prefix) {
     dspParamCheckerID checker = initRealScalarChecker(prefix);
     checker.setValueRule(1);
@@ -46,6 +52,12 @@ dspParamCheckerID initPositiveIntegerScalarChecker(ProductPrefix prefix) {
 dspParamCheckerID initRealVectorChecker(ProductPrefix prefix) {
     dspParamCheckerID checker = initRealParamChecker(prefix);
     checker.setDimsRule(2);
+    return checker;
+}
+
+dspParamCheckerID initNonNegativeRealVectorChecker(ProductPrefix prefix) {
+    dspParamCheckerID checker = initRealVectorChecker(prefix);
+    setZeroBound(checker, 7);
     return checker;
 }
 
