@@ -1,4 +1,4 @@
-// The twelve checker presets: the rules each sets, and what they then accept.
+// The fifteen checker presets: the rules each sets, and what they then accept.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -31,7 +31,10 @@ const PresetCase kPresets[] = {
     {"initPositiveIntegerScalarChecker", initPositiveIntegerScalarChecker, 1, 1, 5},
     {"initRealVectorChecker", initRealVectorChecker, 2, 0, 0},
     {"initNonNegativeRealVectorChecker", initNonNegativeRealVectorChecker, 2, 0, 7},
+    {"initNonNegativeIntegerVectorChecker", initNonNegativeIntegerVectorChecker, 2, 1, 7},
     {"initIntegerVectorChecker", initIntegerVectorChecker, 2, 1, 0},
+    {"initRealDims4Checker", initRealDims4Checker, 4, 0, 0},
+    {"initNonNegativeRealDims4Checker", initNonNegativeRealDims4Checker, 4, 0, 7},
     {"initRealDims5Checker", initRealDims5Checker, 5, 0, 0},
     {"initNonNegativeRealDims5Checker", initNonNegativeRealDims5Checker, 5, 0, 7},
     {"initNonNegativeIntegerDims5Checker", initNonNegativeIntegerDims5Checker, 5, 1, 7},
@@ -108,6 +111,15 @@ TEST(CheckerPresets, AcceptAndRejectThroughTheChecker) {
         {initNonNegativeRealVectorChecker, "[0 0.5 3]", true},
         {initNonNegativeRealVectorChecker, "[0 -0.5 3]", false},
         {initNonNegativeRealVectorChecker, "[0 1; 2 3]", false},
+        {initNonNegativeIntegerVectorChecker, "[0 2 3]", true},
+        {initNonNegativeIntegerVectorChecker, "[0 -1 3]", false},
+        {initNonNegativeIntegerVectorChecker, "[0 1.5]", false},
+        {initRealDims4Checker, "[0.5 -2]", true},
+        {initRealDims4Checker, "0.5", false},
+        {initNonNegativeRealDims4Checker, "[0.5 0.75]", true},
+        {initNonNegativeRealDims4Checker, "[0.5 -0.75]", false},
+        {initNonNegativeRealDims4Checker, "[0.5 Inf]", false},
+        {initNonNegativeRealDims4Checker, "[]", false},
         {initNonNegativeIntegerDims5Checker, "[0 1; 2 3]", true},
         {initNonNegativeIntegerDims5Checker, "[0 -1; 2 3]", false},
         {initNonNegativeIntegerDims5Checker, "[0 0.5]", false},

@@ -61,9 +61,27 @@ dspParamCheckerID initNonNegativeRealVectorChecker(ProductPrefix prefix) {
     return checker;
 }
 
+dspParamCheckerID initNonNegativeIntegerVectorChecker(ProductPrefix prefix) {
+    dspParamCheckerID checker = initNonNegativeRealVectorChecker(prefix);
+    checker.setValueRule(1);
+    return checker;
+}
+
 dspParamCheckerID initIntegerVectorChecker(ProductPrefix prefix) {
     dspParamCheckerID checker = initRealVectorChecker(prefix);
     checker.setValueRule(1);
+    return checker;
+}
+
+dspParamCheckerID initRealDims4Checker(ProductPrefix prefix) {
+    dspParamCheckerID checker = initRealParamChecker(prefix);
+    checker.setDimsRule(4);
+    return checker;
+}
+
+dspParamCheckerID initNonNegativeRealDims4Checker(ProductPrefix prefix) {
+    dspParamCheckerID checker = initRealDims4Checker(prefix);
+    setZeroBound(checker, 7);
     return checker;
 }
 

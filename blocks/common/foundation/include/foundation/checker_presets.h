@@ -21,8 +21,14 @@ VELSimCommon::dspParamCheckerID initPositiveIntegerScalarChecker(VELSimCommon::P
 VELSimCommon::dspParamCheckerID initRealVectorChecker(VELSimCommon::ProductPrefix prefix);
 // ... and greater than or equal to 0 (relation 7, bound 0).
 VELSimCommon::dspParamCheckerID initNonNegativeRealVectorChecker(VELSimCommon::ProductPrefix prefix);
+// ... and integer-valued.
+VELSimCommon::dspParamCheckerID initNonNegativeIntegerVectorChecker(VELSimCommon::ProductPrefix prefix);
 // Real vector, integer-valued.
 VELSimCommon::dspParamCheckerID initIntegerVectorChecker(VELSimCommon::ProductPrefix prefix);
+// Real vector of at least two elements (dims 4).
+VELSimCommon::dspParamCheckerID initRealDims4Checker(VELSimCommon::ProductPrefix prefix);
+// ... and greater than or equal to 0 (relation 7, bound 0).
+VELSimCommon::dspParamCheckerID initNonNegativeRealDims4Checker(VELSimCommon::ProductPrefix prefix);
 // Real table of trellis shape (dims 5).
 VELSimCommon::dspParamCheckerID initRealDims5Checker(VELSimCommon::ProductPrefix prefix);
 // ... and greater than or equal to 0 (relation 7, bound 0).
