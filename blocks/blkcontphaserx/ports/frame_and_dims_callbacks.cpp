@@ -19,27 +19,6 @@ using namespace sysobj;
 
 constexpr std::int64_t kMaxFrame = std::numeric_limits<std::int32_t>::max();
 
-struct Proposal {
-    int numDims = 0;
-    std::int64_t rows = 0;
-    std::int64_t width = 0;
-};
-
-// False for an open record, from which nothing follows.
-bool readProposal(const DimsInfo_tag* dims, Proposal& p) {
-    if (dims == nullptr || dims->numDims < 1 || dims->dims == nullptr) {
-        return false;
-    }
-    p.numDims = dims->numDims;
-    p.rows = dims->dims[0];
-    p.width = dims->width;
-    return true;
-}
-
-bool isMultichannel(const DimsInfo_tag* dims) {
-    return dims->numDims >= 2 && dims->dims[1] > 1;
-}
-
 bool raise(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message) {
     VELSimCommon::dspError(block, message);
     return false;
@@ -84,11 +63,11 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
     if (!bsSetInputPortDimensionInfo(block, port, dims)) {
         return;
     }
-    Proposal p;
-    if (!readProposal(dims, p)) {
+    DimsProposal p;
+    if (!readDimsProposal(dims, p)) {
         return;
     }
-    if (isMultichannel(dims)) {
+    if (p.cols > 1) {
         raise(block, dspshared::system::multChanNotSupport());
         return;
     }
@@ -121,11 +100,11 @@ FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block,
     if (!bsSetOutputPortDimensionInfo(block, port, dims)) {
         return;
     }
-    Proposal p;
-    if (!readProposal(dims, p)) {
+    DimsProposal p;
+    if (!readDimsProposal(dims, p)) {
         return;
     }
-    if (isMultichannel(dims)) {
+    if (p.cols > 1) {
         raise(block, dspshared::system::multChanNotSupport());
         return;
     }

@@ -17,24 +17,6 @@ using namespace sysobj;
 
 constexpr std::int64_t kMaxFrame = std::numeric_limits<std::int32_t>::max();
 
-struct Proposal {
-    int numDims = 0;
-    std::int64_t rows = 0;
-    std::int64_t cols = 1;
-};
-
-// Rows and columns of a proposal (columns 1 for a vector). False for an
-// open record, which leaves nothing to derive.
-bool readProposal(const DimsInfo_tag* dims, Proposal& p) {
-    if (dims == nullptr || dims->numDims < 1 || dims->dims == nullptr) {
-        return false;
-    }
-    p.numDims = dims->numDims;
-    p.rows = dims->dims[0];
-    p.cols = dims->numDims >= 2 ? dims->dims[1] : 1;
-    return true;
-}
-
 bool raise(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message) {
     VELSimCommon::dspError(block, message);
     return false;
@@ -57,8 +39,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
     if (!bsSetInputPortDimensionInfo(block, port, dims)) {
         return;
     }
-    Proposal p;
-    if (!readProposal(dims, p)) {
+    DimsProposal p;
+    if (!readDimsProposal(dims, p)) {
         return;
     }
     if (p.cols > 1) {
@@ -97,8 +79,8 @@ FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block,
     if (!bsSetOutputPortDimensionInfo(block, port, dims)) {
         return;
     }
-    Proposal p;
-    if (!readProposal(dims, p)) {
+    DimsProposal p;
+    if (!readDimsProposal(dims, p)) {
         return;
     }
     if (p.cols >= 2) {

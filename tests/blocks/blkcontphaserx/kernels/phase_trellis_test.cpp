@@ -8,17 +8,15 @@
 #include <functional>
 #include <vector>
 
+#include "cpm_pulses.h"
 #include "kernels/phase_trellis.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+using cpmtest::kPi;
 
-double rectangularQ(double t, int l) {
-    return t <= 0.0 ? 0.0 : t >= l ? 0.5 : t / (2.0 * l);
-}
-double raisedCosineQ(double t, int l) {
-    return t <= 0.0 ? 0.0 : t >= l ? 0.5 : t / (2.0 * l) - std::sin(2.0 * kPi * t / l) / (4.0 * kPi);
+cpmtest::Pulse pulseOf(bool raisedCosine, int l) {
+    return raisedCosine ? cpmtest::raisedCosine(l) : cpmtest::rectangular(l);
 }
 
 // Every table of one trellis, sized as the block registers them.
@@ -36,19 +34,11 @@ struct Trellis {
     cpm::TrellisView<Real> v;
 
     Trellis(int m_, int l_, int p_, int sps_, std::vector<double> indices, bool raisedCosine)
-        : m(m_), l(l_), p(p_), sps(sps_) {
+        : m(m_), l(l_), p(p_), sps(sps_), filter(cpmtest::pulseFilter<Real>(pulseOf(raisedCosine, l_), l_, sps_)) {
         for (double x : indices) {
             h.push_back(static_cast<Real>(x));
         }
         const int rows = l + 1;
-        filter.resize(static_cast<std::size_t>(rows * sps));
-        for (int c = 0; c < sps; ++c) {
-            for (int t = 0; t < rows; ++t) {
-                auto q = [&](double x) { return raisedCosine ? raisedCosineQ(x, l) : rectangularQ(x, l); };
-                filter[static_cast<std::size_t>(t + c * rows)] =
-                    static_cast<Real>(2.0 * kPi * sps * (q(t + (c + 1.0) / sps) - q(t + static_cast<double>(c) / sps)));
-            }
-        }
         const int mpow = static_cast<int>(cpm::memoryStatesPower(m, l));
         const int n = p * mpow;
         const int nh = static_cast<int>(h.size());
@@ -160,7 +150,7 @@ TEST(CpmPhaseTrellis, FollowsTheClosedForm) {
         t.build({1.0}, 0.4);
         const int nh = static_cast<int>(c.h.size());
         const int memory = c.l - 1;
-        auto q = [&](double x) { return c.raisedCosine ? raisedCosineQ(x, c.l) : rectangularQ(x, c.l); };
+        const cpmtest::Pulse q = pulseOf(c.raisedCosine, c.l);
         for (int i = 0; i < nh; ++i) {
             for (int st = 0; st < t.v.numStates; ++st) {
                 const int p = st / t.v.mpow;

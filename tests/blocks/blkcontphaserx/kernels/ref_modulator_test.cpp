@@ -8,23 +8,15 @@
 #include <functional>
 #include <vector>
 
+#include "cpm_pulses.h"
 #include "kernels/ref_modulator.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-using Pulse = std::function<double(double)>;  // q(t), T = 1
-
-// Rectangular frequency pulse of L symbols: q rises linearly to 1/2.
-Pulse rectangular(int l) {
-    return [l](double t) { return t <= 0.0 ? 0.0 : t >= l ? 0.5 : t / (2.0 * l); };
-}
-// Raised-cosine frequency pulse of L symbols.
-Pulse raisedCosine(int l) {
-    return [l](double t) {
-        return t <= 0.0 ? 0.0 : t >= l ? 0.5 : t / (2.0 * l) - std::sin(2.0 * kPi * t / l) / (4.0 * kPi);
-    };
-}
+using cpmtest::kPi;
+using cpmtest::Pulse;
+using cpmtest::raisedCosine;
+using cpmtest::rectangular;
 
 // Work vectors and filter of one reference modulator.
 template <class Real>
@@ -36,16 +28,8 @@ struct Bench {
     std::int32_t tapIdx = 5, wrIdx = 3, rdIdx = 1;  // anything: reset clears them
     cpm::RefModView<Real> view;
 
-    // C[t, c] = 2 pi sps (q(t + (c + 1) / sps) - q(t + c / sps)), rows R = L + 1.
-    Bench(const Pulse& q, int l, int sps) {
+    Bench(const Pulse& q, int l, int sps) : filter(cpmtest::pulseFilter<Real>(q, l, sps)) {
         const int rows = l + 1;
-        filter.resize(static_cast<std::size_t>(rows * sps));
-        for (int c = 0; c < sps; ++c) {
-            for (int t = 0; t < rows; ++t) {
-                filter[static_cast<std::size_t>(t + c * rows)] = static_cast<Real>(
-                    2.0 * kPi * sps * (q(t + (c + 1.0) / sps) - q(t + static_cast<double>(c) / sps)));
-            }
-        }
         tapRing.assign(static_cast<std::size_t>(rows - 1), Real(9));
         outBuff.assign(static_cast<std::size_t>(2 * sps), Real(9));
         phVect.assign(static_cast<std::size_t>(2 * sps), Real(9));
