@@ -25,7 +25,7 @@ void pskOptApproxLlr(const ComplexOf<T>* inSignal, int numElements, const T* noi
         const ComplexOf<T> x = inSignal[e];
         const T re = x.re * c - x.im * s;
         const T im = x.re * s + x.im * c;
-        const std::int32_t sector = pskSectorByFormula<T>(re, im, scaleFactor, M);
+        const std::int32_t sector = pskSector<T>(re, im, scaleFactor, M);
         for (int b = 0; b < nBits; ++b) {
             const std::int32_t entry = sector * nBits + b;
             const T min0 = squaredDistance<T>(constellation[MinIdx0[entry]], x);

@@ -1,8 +1,8 @@
 // The outlined "LLR_" and "PSK_Opt_Approx_LLR_" functions, compiled, against
 // the lnkrt kernels llr_* and psk_opt_approx_llr_* on the same arguments, bit
 // for bit: M from 2 to 64, binary, Gray and permuted labels, random samples,
-// axes, sector boundaries, the origin, NaN and infinities, variances from
-// the smallest to large, and an empty frame.
+// axes, sector boundaries and samples just beside them, the origin, NaN and
+// infinities, variances from the smallest to large, and an empty frame.
 #include "fixture_bench.h"
 #include "llr/setOutputLLR.h"
 #include "llr/setOutputPSKOptApproxLLR.h"
@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kMaxM = 64;
 constexpr int kMaxBits = 6;
-constexpr int kSamples = 48;
+constexpr int kSamples = 160;
 constexpr int kOut = kSamples * kMaxBits;
 
 template <class T>
@@ -64,9 +64,14 @@ std::vector<C> samples(int M, double phi, unsigned seed) {
     for (C c : {C{1, 0}, C{0, 1}, C{-1, 0}, C{0, -1}, C{0, 0}, C{nan, 0}, C{0, nan}, C{inf, 1}, C{-inf, -inf},
                 C{1, -inf}})
         x.push_back(c);
-    for (int s = 0; s < 2 * M && x.size() < kSamples - 8; ++s) {
-        const double a = s * kPi / M + phi;
-        x.push_back({static_cast<T>(0.8 * std::cos(a)), static_cast<T>(0.8 * std::sin(a))});
+    // on the sector boundaries and beside them, inside and outside the
+    // margin of the kernel's quick sector test
+    const double offsets[] = {0.0, 1e-9, -1e-6, 0.009, -0.0101, 0.5};
+    for (int s = 0; s < 2 * M && x.size() < kSamples - 16; ++s) {
+        for (double o : offsets) {
+            const double a = (s + (s % 2 ? -o : o)) * kPi / M + phi;
+            x.push_back({static_cast<T>(0.8 * std::cos(a)), static_cast<T>(0.8 * std::sin(a))});
+        }
     }
     while (x.size() < kSamples) x.push_back({static_cast<T>(u(rng)), static_cast<T>(u(rng))});
     return x;
