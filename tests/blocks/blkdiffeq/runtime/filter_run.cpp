@@ -1,6 +1,7 @@
 #include "filter_run.h"
 
 #include <cmath>
+#include <random>
 
 #include "callbackbridge/host_services.h"
 #include "libyx/literal.h"
@@ -122,4 +123,36 @@ FilterDialog losslessDialog() {
     d.set(28, "2").set(29, wide).set(30, frac);
     d.set(49, "3").set(50, "2");  // floor, saturate
     return d;
+}
+
+CxVec randomIntegers(std::size_t n, bool complex, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::uniform_int_distribution<int> d(-8, 8);
+    CxVec v;
+    for (std::size_t i = 0; i < n; ++i) {
+        const int re = d(gen);
+        v.emplace_back(re, complex ? d(gen) : 0);
+    }
+    return v;
+}
+
+FilterRunSpec simpleSpec(const FilterDialog& dialog, int inputType, int channels, int frameLength, int steps,
+                         bool complex) {
+    FilterRunSpec spec;
+    spec.dialog = dialog;
+    spec.input.dataType = inputType;
+    spec.input.complex = complex;
+    spec.input.channels = channels;
+    spec.input.frameLength = frameLength;
+    spec.input.samples = randomIntegers(static_cast<std::size_t>(channels * frameLength * steps), complex, 5u);
+    return spec;
+}
+
+std::string initializeError(FilterRun& run) {
+    try {
+        run.model().initialize();
+    } catch (const sim::BlockError& e) {
+        return e.id();
+    }
+    return "";
 }

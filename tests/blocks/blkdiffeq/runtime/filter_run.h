@@ -77,3 +77,14 @@ int sfixType(int wordLength, int fracLength);
 // accumulators, states, output, tap sum, multiplicand and section values
 // with 62 bits and 40 fraction bits; rounding floor, saturation.
 FilterDialog losslessDialog();
+
+// Random integer samples in -8..8 (both parts when complex).
+CxVec randomIntegers(std::size_t n, bool complex, unsigned seed);
+
+// One input of `channels` x `frameLength` random integer samples for
+// `steps` steps, of type inputType.
+FilterRunSpec simpleSpec(const FilterDialog& dialog, int inputType, int channels = 1, int frameLength = 4,
+                         int steps = 3, bool complex = false);
+
+// The identifier of the error that ends initialize(), or "".
+std::string initializeError(FilterRun& run);

@@ -5,7 +5,6 @@
 // logging on, the same fixtures give the same outputs whatever the formats.
 #include <gtest/gtest.h>
 
-#include <random>
 #include <sstream>
 
 #include "filter_run.h"
@@ -71,14 +70,6 @@ const SingleSetCase kCases[] = {
     {"AllPoleTransposed", 2, 1, {1.0, -0.5, 0.25}},
     {"AllPoleLattice", 2, 6, {-0.5, 0.25}},
 };
-
-CxVec randomIntegers(std::size_t n, bool complex, unsigned seed) {
-    std::mt19937 gen(seed);
-    std::uniform_int_distribution<int> d(-8, 8);
-    CxVec v;
-    for (std::size_t i = 0; i < n; ++i) v.emplace_back(d(gen), complex ? d(gen) : 0);
-    return v;
-}
 
 struct Shape {
     int channels;
