@@ -5,6 +5,7 @@
 
 #include "callbackbridge/host_services.h"
 #include "libyx/literal.h"
+#include "libyx/yx.h"
 
 namespace {
 
@@ -25,12 +26,17 @@ sim::SourceSpec sourceOf(const PortSignal& s, bool continuous) {
 
 }  // namespace
 
+sim::ArrayPtr parseParam(const std::string& literal) {
+    if (literal == "zeros(5,0)") return sim::ArrayPtr(yxCreateDoubleMatrix_730(5, 0, 0));
+    return sim::ArrayPtr(yx::parseLiteral(literal));
+}
+
 FilterRun::FilterRun(const FilterRunSpec& spec) : model_(std::make_unique<sim::Model>("model")) {
     model_->settings().minMaxOverflowLogging = spec.logging;
     model_->settings().simMode = spec.simMode;
     model_->addSource("src", sourceOf(spec.input, spec.continuousRate));
     std::vector<sim::ArrayPtr> params;
-    for (const std::string& literal : spec.dialog.p) params.emplace_back(yx::parseLiteral(literal));
+    for (const std::string& literal : spec.dialog.p) params.push_back(parseParam(literal));
     model_->addBlock("filt", "blkdiffeq", std::move(params));
     model_->addSink("snk");
     model_->connect("src", 0, "filt", 0);
@@ -81,7 +87,7 @@ std::vector<LoggedRecord> FilterRun::recordsOf(const std::string& label) const {
 }
 
 void FilterRun::tune(int index, const std::string& literal) {
-    model_->tuneParameter("filt", index, sim::ArrayPtr(yx::parseLiteral(literal)));
+    model_->tuneParameter("filt", index, parseParam(literal));
 }
 
 CxVec channelSamples(const CxVec& frames, int channels, int frameLength, int ch) {

@@ -70,6 +70,9 @@ CxVec channelSamples(const CxVec& frames, int channels, int frameLength, int ch)
 // Channels' sequences back into frames (the inverse of channelSamples).
 CxVec framesOf(const std::vector<CxVec>& channels, int frameLength);
 
+// A dialog value from its literal; "zeros(5,0)" is the empty 5 x 0 matrix.
+sim::ArrayPtr parseParam(const std::string& literal);
+
 // Registered signed fixed-point type id.
 int sfixType(int wordLength, int fracLength);
 
