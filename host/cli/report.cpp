@@ -6,14 +6,15 @@ namespace cli {
 
 namespace {
 void printError(std::ostream& os, const std::string& block, const std::string& callback, const std::string& id,
-                const std::string& text) {
+                const std::string& text, const std::string& detail) {
     os << "Error in block '" << block << "' (" << (callback.empty() ? "host" : callback) << ")\n  identifier: " << id
        << "\n  message: " << text << "\n";
+    if (!detail.empty()) os << "  values: " << detail << "\n";
 }
 }  // namespace
 
 void printBlockError(std::ostream& os, const sim::BlockError& e) {
-    printError(os, e.block(), e.callback(), e.id(), e.text());
+    printError(os, e.block(), e.callback(), e.id(), e.text(), e.detail());
 }
 
 int printRecordedMessages(std::ostream& os, const sim::Model& model, const sim::BlockError* reported) {
@@ -26,7 +27,7 @@ int printRecordedMessages(std::ostream& os, const sim::Model& model, const sim::
             continue;
         }
         ++errors;
-        printError(os, m.block, m.callback, m.message.id, m.message.text);
+        printError(os, m.block, m.callback, m.message.id, m.message.text, m.message.detail);
         if (reported && m.block == reported->block() && m.message.id == reported->id()) reportedSeen = true;
     }
     if (reported && !reportedSeen) {

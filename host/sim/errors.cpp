@@ -3,14 +3,15 @@
 namespace sim {
 
 BlockError::BlockError(std::string block, std::string callback, std::string id, std::string text,
-                       std::vector<std::string> args)
+                       std::vector<std::string> args, std::string detail)
     : std::runtime_error("block '" + block + "', " + (callback.empty() ? std::string("host") : callback) + ": " + id +
-                         ": " + text),
+                         ": " + text + (detail.empty() ? std::string() : " (" + detail + ")")),
       block_(std::move(block)),
       callback_(std::move(callback)),
       id_(std::move(id)),
       text_(std::move(text)),
-      args_(std::move(args)) {}
+      args_(std::move(args)),
+      detail_(std::move(detail)) {}
 
 BlockError::~BlockError() = default;
 

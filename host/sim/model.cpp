@@ -134,7 +134,8 @@ BlockError Model::errorOf(const Block& b, const char* callback, std::size_t firs
     return BlockError(b.name(), first && !first->callback.empty() ? first->callback : callback,
                       first ? first->message.id : "host:system:unknownError",
                       first ? first->message.text : b.record()->errorText,
-                      first ? first->message.args : std::vector<std::string>{});
+                      first ? first->message.args : std::vector<std::string>{},
+                      first ? first->message.detail : std::string());
 }
 
 void Model::fail(Block& b, const char* callback) {

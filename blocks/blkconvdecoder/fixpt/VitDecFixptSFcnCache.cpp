@@ -139,7 +139,7 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::checkInputValues
     const std::uint64_t limit = (*m_.maxInput)[0].getUnsignedValue();
     for (int i = 0; i < count; ++i) {
         if ((*values)[i].getUnsignedValue() > limit) {
-            throw VitRuntimeError{};
+            throw VitRuntimeError{i, static_cast<double>((*values)[i].getUnsignedValue())};
         }
     }
 }

@@ -9,7 +9,7 @@
 #include "callbackbridge/bs.h"
 #include "fixpt/VitDecFixptSFcnCache.h"
 #include "foundation/data_attributes.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 #include "params/metric_ceiling.h"
 #include "runtime/decoder_start.h"

@@ -8,7 +8,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 #include "params/trellis_limits.h"
 

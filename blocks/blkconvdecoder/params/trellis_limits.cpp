@@ -5,7 +5,7 @@
 
 #include "callbackbridge/bs.h"
 #include "libyx/yx.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 #include "params/metric_ceiling.h"
 #include "foundation/data_type_helpers.h"

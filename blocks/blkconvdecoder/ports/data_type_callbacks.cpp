@@ -6,7 +6,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/data_type_helpers.h"
 #include "numformat/HardwareTypes.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 #include "ports/port_callbacks.h"
 

@@ -5,7 +5,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/port_helpers.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 #include "ports/port_callbacks.h"
 #include "ports/puncture_pattern.h"
@@ -78,7 +78,7 @@ bool decodedRowsFor(SysObjAdaptorSFun* block, const Proposal& p, std::int64_t& o
     }
     const FrameSizes sizes = codedToDecoded(p.rows, k, n, punctured ? &counts : nullptr);
     if (sizes.fault != FrameFault::none) {
-        raiseFrameFault(block, sizes.fault, punctured ? &counts : nullptr, k, n);
+        raiseFrameFault(block, sizes.fault, p.rows, punctured ? &counts : nullptr, k, n);
         return false;
     }
     outRows = sizes.rows;
@@ -146,7 +146,7 @@ FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block,
     }
     const FrameSizes sizes = decodedToCoded(p.rows, k, n, punctured ? &counts : nullptr);
     if (sizes.fault != FrameFault::none) {
-        raiseFrameFault(block, sizes.fault, punctured ? &counts : nullptr, k, n);
+        raiseFrameFault(block, sizes.fault, p.rows, punctured ? &counts : nullptr, k, n);
         return;
     }
     const int inRows = static_cast<int>(sizes.rows);

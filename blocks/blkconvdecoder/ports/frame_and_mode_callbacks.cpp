@@ -1,6 +1,6 @@
 // Frame setting and dimensions mode (fixed or variable size) of the ports.
 #include "callbackbridge/bs.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 #include "ports/port_callbacks.h"
 #include "ports/puncture_pattern.h"

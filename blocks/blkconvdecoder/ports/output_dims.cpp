@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "callbackbridge/bs.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 #include "ports/port_callbacks.h"
 #include "ports/puncture_pattern.h"
@@ -35,7 +35,7 @@ FOUNDATION_CALLBACK void setOutputDims(SysObjAdaptorSFun* block, const sysobj::D
         }
         const FrameSizes sizes = codedToDecoded(width, k, n, &counts);
         if (sizes.fault != FrameFault::none) {
-            raiseFrameFault(block, sizes.fault, &counts, k, n);
+            raiseFrameFault(block, sizes.fault, width, &counts, k, n);
             return;
         }
         if (!tracebackFits(block, sizes.symbols)) {
@@ -45,7 +45,7 @@ FOUNDATION_CALLBACK void setOutputDims(SysObjAdaptorSFun* block, const sysobj::D
     } else {
         const FrameSizes sizes = codedToDecoded(width, k, n, nullptr);
         if (sizes.fault != FrameFault::none) {
-            raiseFrameFault(block, sizes.fault, nullptr, k, n);
+            raiseFrameFault(block, sizes.fault, width, nullptr, k, n);
             return;
         }
         if (!tracebackFits(block, sizes.symbols)) {
@@ -53,7 +53,7 @@ FOUNDATION_CALLBACK void setOutputDims(SysObjAdaptorSFun* block, const sysobj::D
         }
         const FrameSizes byRows = codedToDecoded(bsGetCurrentInputPortDimensions(block, 0, 0) / n * n, k, n, nullptr);
         if (byRows.fault != FrameFault::none) {
-            raiseFrameFault(block, byRows.fault, nullptr, k, n);
+            raiseFrameFault(block, byRows.fault, bsGetCurrentInputPortDimensions(block, 0, 0), nullptr, k, n);
             return;
         }
         bsSetCurrentOutputPortDimensions(block, 0, 0, static_cast<int>(byRows.rows));

@@ -1,10 +1,11 @@
 #include "ports/puncture_pattern.h"
 
 #include <cstdint>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/param_helpers.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 
 bool readPunctureCounts(SysObjAdaptorSFun* block, PunctureCounts& counts) {
@@ -29,28 +30,38 @@ bool readKeptPunctureCounts(SysObjAdaptorSFun* block, PunctureCounts& counts) {
     return true;
 }
 
-void raiseFrameFault(SysObjAdaptorSFun* block, FrameFault fault, const PunctureCounts* punct, int k, int n) {
+void raiseFrameFault(SysObjAdaptorSFun* block, FrameFault fault, std::int64_t length, const PunctureCounts* punct,
+                     int k, int n) {
+    const std::string in = "input length " + std::to_string(length);
+    const std::string out = "output length " + std::to_string(length);
+    const std::string kept = punct ? "puncture vector of " + std::to_string(punct->period) + " elements keeping " +
+                                         std::to_string(punct->kept)
+                                   : std::string();
     switch (fault) {
         case FrameFault::none:
             return;
         case FrameFault::inNotMultipleOfN:
-            raiseError<comm::system::inDimNotConsistentTrellisInDecd>(block);
+            raiseErrorWithValues<comm::system::inDimNotConsistentTrellisInDecd>(
+                block, in + ", output bits per trellis step n = " + std::to_string(n));
             return;
         case FrameFault::inNotMultipleOfKept:
-            raiseError<comm::system::inWdthNotMultOnesPuncVec>(block);
+            raiseErrorWithValues<comm::system::inWdthNotMultOnesPuncVec>(block, in + ", " + kept);
             return;
         case FrameFault::depuncturedNotMultipleOfN:
-            raiseError<comm::system::dimTrellisNotConsistent>(block);
+            raiseErrorWithValues<comm::system::dimTrellisNotConsistent>(
+                block, in + ", " + kept + ", n = " + std::to_string(n));
             return;
         case FrameFault::outNotMultipleOfK:
-            raiseError<comm::system::outDimNotConsistentTrellisOutDecd>(block);
+            raiseErrorWithValues<comm::system::outDimNotConsistentTrellisOutDecd>(
+                block, out + ", input bits per trellis step k = " + std::to_string(k));
             return;
         case FrameFault::outNotWholePeriods:
-            raiseError<comm::system::outWdDivCodeRtWrong>(block, static_cast<std::int64_t>(punct ? punct->period : 0),
-                                                          static_cast<std::int64_t>(k), static_cast<std::int64_t>(n));
+            raiseErrorWithValues<comm::system::outWdDivCodeRtWrong>(
+                block, out, static_cast<std::int64_t>(punct ? punct->period : 0), static_cast<std::int64_t>(k),
+                static_cast<std::int64_t>(n));
             return;
         case FrameFault::sizeTooLarge:
-            raiseError<comm::system::frameSizeTooLarge>(block);
+            raiseErrorWithValues<comm::system::frameSizeTooLarge>(block, "frame of length " + std::to_string(length));
             return;
     }
 }

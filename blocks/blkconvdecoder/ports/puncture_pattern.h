@@ -1,6 +1,8 @@
 // The puncture pattern as the size computations need it.
 #pragma once
 
+#include <cstdint>
+
 #include "callbackbridge/types.h"
 #include "ports/frame_relation.h"
 
@@ -13,5 +15,8 @@ bool readPunctureCounts(SysObjAdaptorSFun* block, PunctureCounts& counts);
 // returns false when no position is kept: every caller divides by P.
 bool readKeptPunctureCounts(SysObjAdaptorSFun* block, PunctureCounts& counts);
 
-// Raises the message that belongs to a failed size relation.
-void raiseFrameFault(SysObjAdaptorSFun* block, FrameFault fault, const PunctureCounts* punct, int k, int n);
+// Raises the message that belongs to a failed size relation, with the values
+// involved. `length` is the size the relation was given: the input length
+// (coded to decoded) or the output length (decoded to coded).
+void raiseFrameFault(SysObjAdaptorSFun* block, FrameFault fault, std::int64_t length, const PunctureCounts* punct,
+                     int k, int n);

@@ -3,11 +3,15 @@
 // delayed reset), follows a variable-size input, and decodes the frame with
 // one call of the cache; bad received values become a block error with the
 // output and the decoder state untouched.
+#include <charconv>
+#include <cmath>
+#include <string>
+
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/data_type_helpers.h"
 #include "foundation/sfcn_cache.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 #include "runtime/decoder_start.h"
 #include "vitdec/DecoderState.h"
@@ -20,6 +24,14 @@ FOUNDATION_CALLBACK void mdlInitializeConditions(SysObjAdaptorSFun* block);
 namespace {
 
 constexpr int kDoubleTypeId = 0;
+
+// A received value as the user wrote it: the shortest form that reads back.
+std::string formatInputValue(double v) {
+    if (std::isnan(v)) return "NaN";
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
+    return std::string(text, end);
+}
 
 foundation::COMMSFcnCache* cacheOf(SysObjAdaptorSFun* block) {
     return static_cast<foundation::COMMSFcnCache*>(bsGetUserData(block));
@@ -73,8 +85,9 @@ FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int /*tid*/) {
     }
     try {
         cache->outputs();
-    } catch (const VitRuntimeError&) {
-        raiseError<comm::system::inValsWrongForDecide>(block);
+    } catch (const VitRuntimeError& bad) {
+        raiseErrorWithValues<comm::system::inValsWrongForDecide>(
+            block, "input " + std::to_string(bad.index + 1) + " is " + formatInputValue(bad.value));
         return;
     }
     if (delayed) {

@@ -5,7 +5,7 @@
 
 #include "callbackbridge/bs.h"
 #include "libyx/yx.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 #include "runtime/VitDecBuiltInSFcnCache.h"
 #include "runtime/decoder_start.h"

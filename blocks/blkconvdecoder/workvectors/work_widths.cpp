@@ -7,7 +7,7 @@
 #include "codegen/CGViterbiDec.h"
 #include "foundation/data_type_helpers.h"
 #include "foundation/dwork_helpers.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 #include "params/trellis_limits.h"
 #include "ports/port_callbacks.h"

@@ -7,7 +7,7 @@
 #include "codegen/CGBerlekamp.h"
 #include "cyclicdec/BerlekampDecoderState.h"
 #include "foundation/callback_export.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 
 FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
     const auto* s = static_cast<const BerlekampDecoderState*>(sysobj::bsGetUserData(block));

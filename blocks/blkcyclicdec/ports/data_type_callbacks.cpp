@@ -7,7 +7,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 #include "ports/port_types.h"
 #include "velshared/velshared.h"

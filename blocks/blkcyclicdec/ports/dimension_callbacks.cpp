@@ -8,7 +8,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 
 namespace {

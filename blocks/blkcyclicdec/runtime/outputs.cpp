@@ -6,7 +6,7 @@
 #include "callbackbridge/bs.h"
 #include "cyclicdec/DecoderKernels.h"
 #include "foundation/callback_export.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 
 FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int /*tid*/) {
     auto* state = static_cast<BerlekampDecoderState*>(sysobj::bsGetUserData(block));

@@ -8,7 +8,7 @@
 #include "cyclicdec/DecoderKernels.h"
 #include "foundation/callback_export.h"
 #include "galois/plain_record.h"
-#include "params/decoder_errors.h"
+#include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 #include "velshared/rtp.h"
 #include "workvectors/work_vector_layout.h"

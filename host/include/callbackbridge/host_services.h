@@ -19,6 +19,8 @@ struct MessageRecord {
     std::string id;
     std::vector<std::string> args;
     std::string text;
+    // The values involved ("input length 27, n = 2"), shown beside the text.
+    std::string detail = {};
 };
 
 enum class Severity { error, warning };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "callbackbridge/types.h"
 #include "messages/BaseMsgID.h"
@@ -11,6 +12,9 @@ namespace VELSimCommon {
 // Records the message as the block's error (identifier, arguments, text);
 // the caller returns at once.
 void dspError(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message);
+// The same with the values involved, shown beside the message's text
+// ("input length 27, n = 2").
+void dspError(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message, const std::string& detail);
 // Records a warning; the error status is unchanged.
 void dspWarning(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message);
 

@@ -1,6 +1,7 @@
 // Errors, warnings and block memory.
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #include "callbackbridge/host_services.h"
 #include "hostutil/FaultInjection.h"
@@ -24,6 +25,13 @@ sysobj::host::MessageRecord toRecord(const resource_core::BaseMsgID& message) {
 
 void dspError(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message) {
     if (block) sysobj::host::recordError(block, toRecord(message));
+}
+
+void dspError(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message, const std::string& detail) {
+    if (!block) return;
+    sysobj::host::MessageRecord r = toRecord(message);
+    r.detail = detail;
+    sysobj::host::recordError(block, std::move(r));
 }
 
 void dspWarning(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message) {

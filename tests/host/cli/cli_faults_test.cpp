@@ -28,10 +28,13 @@ const char* const twoSteps = R"({"steps": 1, "blocks": [
   "connections": [{"from": "src", "to": "out"}]})";
 
 // The K=3 decoder of the main example; PARAMS stands for its trellis.
-std::string decoderModel(const std::string& variables, const std::string& p2, const std::string& p3, const std::string& p4) {
+const char* const k3Received = "[1 1 1 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]";
+
+std::string decoderModel(const std::string& variables, const std::string& p2, const std::string& p3, const std::string& p4,
+                         const std::string& received = k3Received, int frameSize = 28) {
     return R"({"steps": 1, "variables": {)" + variables + R"(}, "blocks": [
-      {"name": "channel", "source": {"values": "[1 1 1 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]",
-                                     "frameSize": 28, "frameBased": true}},
+      {"name": "channel", "source": {"values": ")" + received + R"(",
+                                     "frameSize": )" + std::to_string(frameSize) + R"(, "frameBased": true}},
       {"name": "decoder", "block": "blkconvdecoder", "parameters": ["1", "2", ")" +
            p2 + R"(", ")" + p3 + R"(", ")" + p4 + R"(",
         "2", "3", "5", "3", "0", "3", "1", "0", "[1; 1]", "0", "16", "0"]},
@@ -113,6 +116,17 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
          {"run", "m.json"}, 2, "field 'connection 1 (x:0 -> s)': there is no block named 'x'"},
         {"a block error", {{"m.json", decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 4 3]")}}, {"run", "m.json"}, 1,
          "Error in block 'decoder'"},
+        {"an input length that is not a multiple of n",
+         {{"m.json", decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 1 3]", "[1 1 1]", 3)}}, {"run", "m.json"}, 1,
+         "identifier: comm:system:inDimNotConsistentTrellisInDecd\n  message: The input length must be a multiple of the number "
+         "of output bits per trellis step.\n  values: input length 3, output bits per trellis step n = 2\n"},
+        {"a trellis table of the wrong shape", {{"m.json", decoderModel("", "4", "[0 3; 3 0; 2 1]", "[0 2; 0 2; 1 3; 1 3]")}},
+         {"run", "m.json"}, 1, "values: expected 4x2, found 3x2\n"},
+        {"a received value that is not a hard decision",
+         {{"m.json", decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 1 3]", "[1 1 2.5 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]")}}, {"run", "m.json"}, 1,
+         "identifier: comm:system:inValsWrongForDecide\n  message: "},
+        {"its position and value", {{"m.json", decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 1 3]", "[1 1 2.5 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]")}},
+         {"run", "m.json"}, 1, "values: input 3 is 2.5\n"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

@@ -11,7 +11,7 @@ void checkFloating(const T* values, int32_t count, int32_t bits)
     for (int32_t i = 0; i < count; ++i) {
         const double x = static_cast<double>(values[i]);
         if (std::isnan(x) || std::floor(x) != x || !(x < limit) || x < 0.0) {
-            throw VitRuntimeError{};
+            throw VitRuntimeError{i, x};
         }
     }
 }
@@ -23,7 +23,7 @@ void checkInteger(const T* values, int32_t count, int32_t bits)
     for (int32_t i = 0; i < count; ++i) {
         const double x = static_cast<double>(values[i]);
         if (!(x < limit) || x < 0.0) {
-            throw VitRuntimeError{};
+            throw VitRuntimeError{i, x};
         }
     }
 }

@@ -48,10 +48,21 @@ bool hasTrellisShape(SysObjAdaptorSFun* block, int index, std::int64_t numStates
            static_cast<std::int64_t>(dims[1]) == numInputs;
 }
 
+// "4x2" for a table's dimensions.
+std::string shapeText(const yxArray_tag* table) {
+    std::string text;
+    const std::size_t numDims = table ? yxGetNumberOfDimensions(table) : 0;
+    const std::size_t* dims = table ? yxGetDimensions(table) : nullptr;
+    for (std::size_t i = 0; i < numDims; ++i) text += (i ? "x" : "") + std::to_string(dims[i]);
+    return text.empty() ? "none" : text;
+}
+
 bool checkTableShape(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field,
                      std::int64_t numStates, std::int64_t numInputs) {
     if (!hasTrellisShape(block, index, numStates, numInputs)) {
-        VELSimCommon::dspError(block, comm::system::trellisTableWrongShape(field.text()));
+        VELSimCommon::dspError(block, comm::system::trellisTableWrongShape(field.text()),
+                               "expected " + std::to_string(numStates) + "x" + std::to_string(numInputs) + ", found " +
+                                   shapeText(sysobj::bsGetSFcnParam(block, index)));
         return false;
     }
     return true;

@@ -11,7 +11,7 @@ namespace sim {
 class BlockError : public std::runtime_error {
 public:
     BlockError(std::string block, std::string callback, std::string id, std::string text,
-               std::vector<std::string> args = {});
+               std::vector<std::string> args = {}, std::string detail = {});
     ~BlockError() override;
 
     const std::string& block() const { return block_; }
@@ -19,6 +19,8 @@ public:
     const std::string& id() const { return id_; }
     const std::string& text() const { return text_; }
     const std::vector<std::string>& args() const { return args_; }
+    // The values involved, when the block gave them ("input length 27, n = 2").
+    const std::string& detail() const { return detail_; }
 
 private:
     std::string block_;
@@ -26,6 +28,7 @@ private:
     std::string id_;
     std::string text_;
     std::vector<std::string> args_;
+    std::string detail_;
 };
 
 // A tuned dialog value the block refused (in mdlCheckParameters or

@@ -5,8 +5,12 @@
 
 #include <cstdint>
 
-// Thrown by value by the input-value checks; the decoder's step reports it.
-struct VitRuntimeError {};
+// Thrown by value by the input-value checks; the decoder's step reports it
+// with the position (from 0 within the frame) and the value of the bad input.
+struct VitRuntimeError {
+    int32_t index = 0;
+    double value = 0.0;
+};
 
 void checkInputValuesDouble(const double* values, int32_t count, int32_t bits);
 void checkInputValuesSingle(const float* values, int32_t count, int32_t bits);
