@@ -67,6 +67,7 @@ DirectCombiner::DirectCombiner(const CombinerParams& p, const std::vector<int>& 
     b_.settings().needToCheckHWImplementation = false;
     std::string e = b_.ready();
     if (e.empty()) e = b_.proposeInputType(0, type);
+    if (e.empty() && b_.input(1).dataType == -1) e = b_.proposeInputType(1, type);
     if (e.empty()) e = b_.proposeInputDims(0, received);
     if (e.empty()) e = b_.proposeFrame(0, 1);
     if (e.empty()) e = b_.proposeFrame(1, 1);
