@@ -1,5 +1,6 @@
-// mdlStart and mdlOutputs of the OSTBC encoder (mdlTerminate is the shared
-// cache-deleting one, corvan::filter_cache_terminate).
+// mdlStart of the OSTBC encoder (mdlOutputs and mdlTerminate are
+// the shared cache callbacks, corvan::ostbc_cache_outputs and
+// corvan::filter_cache_terminate).
 #include "callbackbridge/bs.h"
 #include "filter/logging.h"
 #include "foundation/callback_export.h"
@@ -60,12 +61,4 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
         return;
     }
     startFixptEncoder(block);
-}
-
-// A start that failed left no cache: the step does nothing.
-FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int /*taskId*/) {
-    auto* cache = static_cast<DSPSFcnCache*>(bsGetUserData(block));
-    if (cache != nullptr) {
-        cache->outputs();
-    }
 }

@@ -9,22 +9,16 @@
 
 #include "callbackbridge/host_services.h"
 #include "combiner_harness.h"
-#include "numformat/HardwareTypes.h"
 #include "params/word_lengths.h"
 
 namespace {
 
-// The simulator fills the production hardware from the model settings;
-// these tests run without a model, so they install the same filling.
+// The simulator fills the production hardware from the model settings
+// (prodHWDeviceType, prodHWIntBits ...) once a model exists; these tests
+// drive the block record of the per-callback harness, whose settings they set.
 class WordLengths : public ::testing::Test {
 protected:
-    void SetUp() override {
-        sysobj::host::setProdHWFiller([](fxpProdHardware* hw, const sysobj::host::ModelSettings& s) {
-            hw->setHWDeviceType(s.prodHWDeviceType);
-            hw->setHWIntegerWordlengths(HWIntegerWordLengths(8, 16, static_cast<unsigned>(s.prodHWIntBits), 64));
-        });
-    }
-    void TearDown() override { sysobj::host::setProdHWFiller(nullptr); }
+    void SetUp() override { sim::Model installsTheHostHooks("hooks"); }
 };
 
 struct LengthsRun {

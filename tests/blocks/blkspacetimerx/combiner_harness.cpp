@@ -58,3 +58,29 @@ std::string propagate(sim::Model& model, std::vector<std::string>* args) {
     }
     return "";
 }
+
+DirectCombiner::DirectCombiner(const CombinerParams& p, const std::vector<int>& received, int type, int logging,
+                               int simMode)
+    : b_(p) {
+    b_.settings().minMaxOverflowLogging = logging;
+    b_.settings().simMode = simMode;
+    b_.settings().needToCheckHWImplementation = false;
+    std::string e = b_.ready();
+    if (e.empty()) e = b_.proposeInputType(0, type);
+    if (e.empty() && b_.input(1).dataType == -1) e = b_.proposeInputType(1, type);
+    if (e.empty()) e = b_.proposeInputDims(0, received);
+    if (e.empty()) e = b_.proposeFrame(0, 1);
+    if (e.empty()) e = b_.proposeFrame(1, 1);
+    if (e.empty()) e = b_.proposeDimsMode(0, FIXED_DIMS_MODE);
+    if (e.empty()) e = b_.call("mdlInitializeSampleTimes");
+    if (e.empty()) e = b_.setWorkWidths();
+    if (e.empty()) {
+        b_.allocate();
+        e = b_.call("mdlStart");
+    }
+    error_ = e;
+}
+
+DirectCombiner::~DirectCombiner() {
+    b_.call("mdlTerminate");
+}

@@ -37,3 +37,30 @@ std::unique_ptr<sim::Model> combinerModel(const CombinerParams& p, const std::ve
                                           const std::vector<int>& channel, int type0 = 0, int type1 = 0);
 // Propagation of such a model: "" or the first error's id (args in `args`).
 std::string propagate(sim::Model& model, std::vector<std::string>* args = nullptr);
+
+// A combiner driven through its callbacks with fixed-size inputs of the
+// given received dimensions and type, started and ready to run frames:
+// write inputs with received<C>() / channel<C>(), call step(), read out<C>().
+class DirectCombiner {
+public:
+    DirectCombiner(const CombinerParams& p, const std::vector<int>& received, int type, int logging = 0,
+                   int simMode = 0);
+    ~DirectCombiner();
+    const std::string& error() const { return error_; }
+    CombinerBlock& block() { return b_; }
+    template <class C>
+    C* received() { return b_.inputData<C>(0); }
+    template <class C>
+    C* channel() { return b_.inputData<C>(1); }
+    template <class C>
+    C* out() { return b_.outputData<C>(0); }
+    int receivedWidth() const { return b_.input(0).width(); }
+    int channelWidth() const { return b_.input(1).width(); }
+    int outWidth() const { return b_.output(0).width(); }
+    std::string step() { return b_.outputs(); }
+    std::string terminate() { return b_.call("mdlTerminate"); }
+
+private:
+    CombinerBlock b_;
+    std::string error_;
+};

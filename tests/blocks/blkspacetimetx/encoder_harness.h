@@ -29,7 +29,7 @@ public:
     explicit EncoderBlock(const EncoderParams& p = {}) : CallbackHarness("blkspacetimetx", p.literals()) {}
 };
 
-// A model: complex source (its spec as given, complex forced) -> encoder ->
+// A model: complex source (as given, made complex) -> encoder ->
 // sink. The result of initialize and some steps.
 struct EncoderRun {
     std::string error;          // "" on success

@@ -1,5 +1,7 @@
-// The model of the reference page runs through `corvan run` and prints what
-// the page says it prints.
+// The model of a reference page runs through `corvan run` and prints what
+// the page says it prints: the first fenced block after "## Example" is the
+// model, the first after "`corvan run` prints:" the expected output.
+// Built per page by corvan_add_doc_model_test (cmake/DocModelTests.cmake).
 #include <gtest/gtest.h>
 
 #include <array>
@@ -20,7 +22,7 @@ std::string fencedBlockAfter(const std::string& page, const std::string& after) 
     return page.substr(body, close - body);
 }
 
-TEST(OstbcEncoderDocs, ExampleModelPrintsWhatThePageSays) {
+TEST(DocPage, ExampleModelPrintsWhatThePageSays) {
     std::ifstream in(DOC_PAGE);
     ASSERT_TRUE(in) << DOC_PAGE;
     std::stringstream page;
@@ -30,7 +32,7 @@ TEST(OstbcEncoderDocs, ExampleModelPrintsWhatThePageSays) {
     ASSERT_FALSE(model.empty());
     ASSERT_FALSE(expected.empty());
 
-    const std::string path = std::string(MODEL_DIR) + "/blkspacetimetx_doc_model.json";
+    const std::string path = std::string(MODEL_DIR) + "/doc_model.json";
     std::ofstream(path) << model;
     FILE* p = popen((std::string(CORVAN_EXE) + " run --quiet " + path + " 2>&1").c_str(), "r");
     ASSERT_NE(p, nullptr);
