@@ -17,6 +17,7 @@
 #include "lnkrt/llr.h"
 
 #ifdef CORVAN_HAVE_PLUGIN
+#include "callbackbridge/bs.h"
 #include "libyx/literal.h"
 #include "sim/model.h"
 #endif
@@ -140,7 +141,8 @@ void pluginOutputs(benchmark::State& state, int decision) {
     model.step();
     const sysobj::OutputsFcn outputs = psk.callbacks().outputs;
     SysObjAdaptorSFun* record = psk.record();
-    auto* input = static_cast<creal_T*>(record->inputs[0].buffer.data());
+    // the buffer the block reads (the source's output)
+    auto* input = static_cast<creal_T*>(const_cast<void*>(sysobj::bsGetInputPortSignal(record, 0)));
     for (auto _ : state) {
         for (int f = 0; f < kFrames; ++f) {
             std::memcpy(input, &d.samples[f * kFrame], kFrame * sizeof(creal_T));

@@ -52,10 +52,11 @@ inline std::int32_t pskSector(T re, T im, T scaleFactor, std::int32_t M) {
     const bool finite = std::fabs(x) < inf && std::fabs(y) < inf;
     if (std::fabs(static_cast<double>(scaleFactor)) <= kFastMaxScale && finite && (x != 0 || y != 0)) {
         const double u = approximateAngle(x, y) * static_cast<double>(scaleFactor);
-        const double whole = std::floor(u);
-        const double fraction = u - whole;
+        // floor of |u| <= 32 pi without a library call
+        std::int32_t index = static_cast<std::int32_t>(u);
+        if (u < index) --index;
+        const double fraction = u - index;
         if (fraction > kMargin && fraction < 1 - kMargin) {
-            const auto index = static_cast<std::int32_t>(whole);
             return index < 0 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(index) + 2u * static_cast<std::uint32_t>(M))
                              : index;
         }
