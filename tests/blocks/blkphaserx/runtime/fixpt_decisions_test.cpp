@@ -14,6 +14,7 @@
 #include "hostutil/FaultInjection.h"
 #include "psk_harness.h"
 #include "reference_decisions.h"
+#include "velnumeric/FixptLog.h"
 
 namespace {
 
@@ -225,6 +226,103 @@ TEST(PskFixptDecisions, Writers) {
         for (int k = 0; k < 8; ++k) EXPECT_EQ(outputElement(b, k), gray[k]) << k;
         EXPECT_EQ(b.call("mdlTerminate"), "");
     }
+}
+
+// QPSK Gray bits, 8-PSK binary and Gray bits, a user table on bits and
+// integers.
+TEST(PskFixptDecisions, BitWriters) {
+    const InputType s16 = sfix16En13();
+    const std::int64_t a = 4096;
+    auto points = [&](int M, double phi, std::vector<int> ks) {
+        std::vector<std::int64_t> x;
+        for (int k : ks) {
+            x.push_back(std::llround(a * std::cos(phi + 2 * kPi * k / M)));
+            x.push_back(std::llround(a * std::sin(phi + 2 * kPi * k / M)));
+        }
+        return x;
+    };
+    struct Row {
+        Case c;
+        std::vector<int> labels, symbols;
+        std::vector<double> want;
+    };
+    const std::vector<Row> rows = {
+        {{4, kPi / 4, 2, true, 6, s16, 0}, {0, 1, 2, 3}, {0, 1, 2, 3}, {0, 0, 0, 1, 1, 1, 1, 0}},
+        {{8, 0.2, 1, true, 6, s16, 0}, {0, 1, 2, 3, 4, 5, 6, 7}, {6}, {1, 1, 0}},
+        {{8, 0.2, 2, true, 6, s16, 0}, {0, 1, 2, 3, 4, 5, 6, 7}, {4}, {1, 1, 0}},
+        {{4, 0.0, 3, true, 6, s16, 0}, {3, 2, 1, 0}, {0}, {1, 1}},
+        {{4, 0.0, 3, false, 6, s16, 0}, {3, 2, 1, 0}, {0}, {3}},
+    };
+    for (const Row& r : rows) {
+        PskBlock b(paramsOf(r.c, r.labels));
+        ASSERT_EQ(prepare(b, r.c, static_cast<int>(r.symbols.size())), "");
+        writeInput(b, s16, points(r.c.M, r.c.phi, r.symbols));
+        ASSERT_EQ(b.outputs(), "");
+        for (std::size_t i = 0; i < r.want.size(); ++i) EXPECT_EQ(outputElement(b, static_cast<int>(i)), r.want[i]) << i;
+        EXPECT_EQ(b.call("mdlTerminate"), "");
+    }
+}
+
+// With logging on, the derotated values' statistics are merged into the
+// first value of "Derotated input" (the saturating sum counted); the
+// product scratch keeps its own; an axis-aligned decision logs none.
+TEST(PskFixptDecisions, DerotatedValuesMergeTheirLogs) {
+    struct Published {
+        std::string label;
+        VELDSPFixpt::FixptLogRecord record;
+    };
+    std::vector<Published> published;
+    VELDSPFixpt::setFixptLogSink([&](SysObjAdaptorSFun*, const std::string& label,
+                                     const VELDSPFixpt::FixptLogRecord& record) {
+        if (label == "Derotated input") published.push_back({label, record});
+    });
+    const InputType s8{sysobj::host::registerFixptType(true, 8, 6), 8, 6, 1.9};
+    for (double phi : {0.3, 0.0}) {
+        published.clear();
+        const Case c{2, phi, 1, false, 5, s8, 8};
+        PskBlock b(paramsOf(c, {0, 1}));
+        b.settings().minMaxOverflowLogging = 1;
+        ASSERT_EQ(prepare(b, c, 2), "");
+        writeInput(b, s8, {127, 127, 20, -50});  // the first turns to re 2.48: saturates
+        ASSERT_EQ(b.outputs(), "");
+        EXPECT_EQ(b.call("mdlTerminate"), "");
+        if (phi == 0.0) {
+            EXPECT_TRUE(published.empty());
+            continue;
+        }
+        ASSERT_EQ(published.size(), 3u);  // productTemp, derotatedRe (merged), derotatedIm
+        const auto& merged = published[1].record;
+        const auto& im = published[2].record;
+        EXPECT_EQ(merged.rangeFlag, 1);
+        EXPECT_GE(merged.counters[1], 1u);
+        EXPECT_GE(merged.counters[2], im.counters[2]);
+        EXPECT_LE(merged.minimum, im.minimum);
+        EXPECT_GE(merged.maximum, im.maximum);
+        EXPECT_EQ(merged.maximum, 127.0 / 64);
+    }
+    VELDSPFixpt::setFixptLogSink(nullptr);
+}
+
+// A variable-size fixed-point input processes its current width.
+TEST(PskFixptDecisions, VariableSizeInput) {
+    const InputType s16 = sfix16En13();
+    const Case c{4, kPi / 4, 1, false, 6, s16, 0};
+    PskBlock b(paramsOf(c, {0, 1, 2, 3}));
+    ASSERT_EQ(b.registerAndCheck(), "");
+    b.beginPropagation();
+    ASSERT_EQ(b.proposeInputType(0, s16.id), "");
+    ASSERT_EQ(b.proposeInputDims(0, {4, 1}), "");
+    ASSERT_EQ(b.proposeDimsMode(0, VARIABLE_DIMS_MODE), "");
+    ASSERT_EQ(b.setWorkWidths(), "");
+    b.allocate();
+    ASSERT_EQ(b.call("mdlStart"), "");
+    writeInput(b, s16, {4096, 4096, -4096, 4096, -4096, -4096, 4096, -4096});
+    std::uint8_t* out = b.outputData<std::uint8_t>(0);
+    std::fill(out, out + 4, 9);
+    b.record().inputs[0].currentDims = {2, 1};
+    ASSERT_EQ(b.outputs(), "");
+    EXPECT_EQ(std::vector<int>(out, out + 4), (std::vector<int>{0, 1, 9, 9}));
+    EXPECT_EQ(b.call("mdlTerminate"), "");
 }
 
 // Each stop of the start leaves the user data null and leaks nothing
