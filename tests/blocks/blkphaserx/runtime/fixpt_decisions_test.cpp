@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "callbackbridge/host_services.h"
+#include "fixpt/fixpt_classes.h"
 #include "hostutil/FaultInjection.h"
 #include "psk_harness.h"
 #include "reference_decisions.h"
@@ -322,6 +323,41 @@ TEST(PskFixptDecisions, VariableSizeInput) {
     b.record().inputs[0].currentDims = {2, 1};
     ASSERT_EQ(b.outputs(), "");
     EXPECT_EQ(std::vector<int>(out, out + 4), (std::vector<int>{0, 1, 9, 9}));
+    EXPECT_EQ(b.call("mdlTerminate"), "");
+}
+
+// The six ordered operations of the derotation by hand: sfix8_En6 input, an
+// 8-bit sine and cosine (En7) of 0.3 - 2^-23, rounding to nearest (ties
+// up), saturation. x = (1.5, -0.5): re = 1.5 * 122/128 = 91.5/64 -> 92;
+// tmp = -0.5 * 38/128 = -9.5/64 -> -9; re = 83; im = -0.5 * 122/128 ->
+// -30.5 -> -30; tmp = 1.5 * 38/128 = 28.5/64 -> 29; im = -59. x = (127,
+// 127)/64: re = 121.05 -> 121, tmp = 37.7 -> 38, re = 159 saturates to 127;
+// im = 121 - 38 = 83.
+// The derotated value the BPSK object holds. Its class lives in the plug-in,
+// whose type information stays private, so the dynamic type is not checked.
+__attribute__((no_sanitize("vptr"))) std::int64_t derotatedPart(void* userData, bool imaginary) {
+    auto* object = static_cast<BPSKDemodHardDecFixPtClass<std::int8_t>*>(static_cast<MPSKDemodBaseClass*>(userData));
+    return (*(imaginary ? object->derotatedIm : object->derotatedRe))[0].getSignedValue();
+}
+
+TEST(PskFixptDecisions, DerotationByHand) {
+    const InputType s8{sysobj::host::registerFixptType(true, 8, 6), 8, 6, 1.9};
+    const Case c{2, 0.3, 1, false, 5, s8, 8};
+    PskBlock b(paramsOf(c, {0, 1}));
+    ASSERT_EQ(prepare(b, c, 1), "");
+    const auto& rtps = b.record().rtps;
+    ASSERT_EQ(rtps.size(), 2u);
+    EXPECT_EQ(*static_cast<const std::int8_t*>(rtps[0].buffer.data()), 122);  // cos, En7
+    EXPECT_EQ(*static_cast<const std::int8_t*>(rtps[1].buffer.data()), 38);   // sin, En7
+    struct Row {
+        std::int64_t re, im, wantRe, wantIm;
+    };
+    for (const Row& r : {Row{96, -32, 83, -59}, Row{127, 127, 127, 83}}) {
+        writeInput(b, s8, {r.re, r.im});
+        ASSERT_EQ(b.outputs(), "");
+        EXPECT_EQ(derotatedPart(b.record().userData, false), r.wantRe);
+        EXPECT_EQ(derotatedPart(b.record().userData, true), r.wantIm);
+    }
     EXPECT_EQ(b.call("mdlTerminate"), "");
 }
 
