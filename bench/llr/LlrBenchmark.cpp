@@ -3,7 +3,8 @@
 // log-likelihood ratios, through the plug-in's mdlOutputs, through the bare
 // lnkrt kernels, and through IT++'s PSK soft demodulation (LOGMAP, APPROX) on
 // the same samples. The closing table gives Msymbols/s and the goals as
-// ratios measured in this run.
+// ratios measured in this run; on a shared machine run it with
+// --benchmark_repetitions=7 so that the table takes the medians.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
