@@ -3,7 +3,8 @@
 // log-likelihood ratios, through the plug-in's mdlOutputs, through the bare
 // lnkrt kernels, and through IT++'s PSK soft demodulation (LOGMAP, APPROX) on
 // the same samples. The closing table gives Msymbols/s and the goals as
-// ratios measured in this run.
+// ratios measured in this run; on a shared machine run it with
+// --benchmark_repetitions=7 so that the table takes the medians.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "lnkrt/llr.h"
 
 #ifdef CORVAN_HAVE_PLUGIN
+#include "callbackbridge/bs.h"
 #include "libyx/literal.h"
 #include "sim/model.h"
 #endif
@@ -140,7 +142,8 @@ void pluginOutputs(benchmark::State& state, int decision) {
     model.step();
     const sysobj::OutputsFcn outputs = psk.callbacks().outputs;
     SysObjAdaptorSFun* record = psk.record();
-    auto* input = static_cast<creal_T*>(record->inputs[0].buffer.data());
+    // the buffer the block reads (the source's output)
+    auto* input = static_cast<creal_T*>(const_cast<void*>(sysobj::bsGetInputPortSignal(record, 0)));
     for (auto _ : state) {
         for (int f = 0; f < kFrames; ++f) {
             std::memcpy(input, &d.samples[f * kFrame], kFrame * sizeof(creal_T));

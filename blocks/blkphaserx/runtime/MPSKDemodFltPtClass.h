@@ -33,6 +33,9 @@ public:
     PskDemodRecord record;
 };
 
+// The runner of the block's input: runOutputsVarSize for a variable-size
+// input, else runPskOutputs.
+PskRunner pskRunnerFor(SysObjAdaptorSFun* block);
 // Runner of a fixed-size input: one frame, a bad port variance reported.
 void runPskOutputs(MPSKDemodBaseClass* cache);
 // Runner of a variable-size input: the current width first.

@@ -135,8 +135,7 @@ void startFltptDemod(SysObjAdaptorSFun* block) {
     } else {
         configureHardDecisionRecord(block, &record);
     }
-    const PskRunner runner = isInputPortVarSize(block, 0) ? &runOutputsVarSize : &runPskOutputs;
-    auto* cache = new (std::nothrow) MPSKDemodFltPtClass(runner, block, record);
+    auto* cache = new (std::nothrow) MPSKDemodFltPtClass(pskRunnerFor(block), block, record);
     if (cache == nullptr) {
         VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         return;

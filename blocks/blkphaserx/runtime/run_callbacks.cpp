@@ -1,6 +1,7 @@
 // mdlStart and mdlOutputs of the M-PSK demodulator (mdlTerminate is the shared
 // cache-deleting one, corvan::filter_cache_terminate).
 #include "callbackbridge/bs.h"
+#include "fixpt/fixpt_start.h"
 #include "foundation/callback_export.h"
 #include "runtime/MPSKDemodFltPtClass.h"
 #include "runtime/psk_start.h"
@@ -12,6 +13,8 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
     bsSetUserData(block, nullptr);
     if (VELSimCommon::isInputFloat(block, 0)) {
         startFltptDemod(block);
+    } else {
+        startFixptHardDecision(block);
     }
 }
 

@@ -20,14 +20,9 @@ void approxLlr(const ComplexOf<T>* inSignal, int numElements, const T* noiseVar,
         for (int b = 0; b < nBits; ++b) {
             const int* row0 = S0 + (b << (nBits - 1));
             const int* row1 = S1 + (b << (nBits - 1));
-            T min0 = kLargest<T>;
-            T min1 = kLargest<T>;
-            for (int s = 0; s < half; ++s) {
-                const T d0 = squaredDistance<T>(constellation[row0[s]], x);
-                if (d0 < min0) min0 = d0;
-                const T d1 = squaredDistance<T>(constellation[row1[s]], x);
-                if (d1 < min1) min1 = d1;
-            }
+            T min0;
+            T min1;
+            rowMinima<T>(x, constellation, row0, row1, half, min0, min1);
             T& out = approxllr[e * nBits + b];
             out = min1 - min0;
             out = out / noiseVar[0];

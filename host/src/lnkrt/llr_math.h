@@ -47,4 +47,20 @@ inline T squaredDistance(const ComplexOf<T>& p, const ComplexOf<T>& x) {
 template <class T>
 inline constexpr T kLargest = std::numeric_limits<T>::max();
 
+// The smallest squared distances from x to the points of two rows of half
+// entries, as the generated bodies find them: from the largest finite T,
+// replaced only by a strictly smaller value.
+template <class T>
+inline void rowMinima(const ComplexOf<T>& x, const ComplexOf<T>* constellation, const int* row0, const int* row1,
+                      int half, T& min0, T& min1) {
+    min0 = kLargest<T>;
+    min1 = kLargest<T>;
+    for (int s = 0; s < half; ++s) {
+        const T d0 = squaredDistance<T>(constellation[row0[s]], x);
+        if (d0 < min0) min0 = d0;
+        const T d1 = squaredDistance<T>(constellation[row1[s]], x);
+        if (d1 < min1) min1 = d1;
+    }
+}
+
 }  // namespace lnkrt_detail

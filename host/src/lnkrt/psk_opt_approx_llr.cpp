@@ -1,6 +1,12 @@
 // psk_opt_approx_llr_d, psk_opt_approx_llr_r: approximate log-likelihood
 // ratios of M-PSK from the sector tables, the body of "PSK_Opt_Approx_LLR_".
 #include <cassert>
+#include <cstdint>
+#include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "llr_math.h"
 #include "lnkrt/llr.h"
@@ -10,30 +16,61 @@ namespace {
 
 using namespace lnkrt_detail;
 
+// values of one chunk of samples (nBits of each)
+constexpr int kChunkValues = 256;
+
+// out[i] = a[i] / d, several quotients an instruction where the target has
+// vector division (each quotient the same IEEE division).
+template <class T>
+inline void divideAll(const T* a, int n, T d, T* out) {
+    int i = 0;
+#ifdef __SSE2__
+    if constexpr (std::is_same_v<T, double>) {
+        const __m128d dv = _mm_set1_pd(d);
+        for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, _mm_div_pd(_mm_loadu_pd(a + i), dv));
+    } else {
+        const __m128 dv = _mm_set1_ps(d);
+        for (; i + 4 <= n; i += 4) _mm_storeu_ps(out + i, _mm_div_ps(_mm_loadu_ps(a + i), dv));
+    }
+#endif
+    for (; i < n; ++i) out[i] = a[i] / d;
+}
+
 template <class T>
 void pskOptApproxLlr(const ComplexOf<T>* inSignal, int numElements, const T* noiseVar, int M, int nBits,
                      T scaleFactor, const T* cosInitPhase, const T* sinInitPhase,
                      const ComplexOf<T>* constellation, const int* MinIdx0, const int* MinIdx1, T* approxllr) {
-    assert(numElements >= 0 && M >= 2 && nBits >= 1);
+    assert(numElements >= 0 && M >= 2 && nBits >= 1 && nBits <= kChunkValues);
     assert(numElements == 0 || (inSignal && noiseVar && cosInitPhase && sinInitPhase && constellation && MinIdx0 &&
                                 MinIdx1 && approxllr));
     if (numElements <= 0) return;
-    // derot = x * conj(cos + i sin), as the complex product of generated code
     const T c = *cosInitPhase;
     const T s = -*sinInitPhase;
-    for (int e = 0; e < numElements; ++e) {
-        const ComplexOf<T> x = inSignal[e];
-        const T re = x.re * c - x.im * s;
-        const T im = x.re * s + x.im * c;
-        const std::int32_t sector = pskSector<T>(re, im, scaleFactor, M);
-        for (int b = 0; b < nBits; ++b) {
-            const std::int32_t entry = sector * nBits + b;
-            const T min0 = squaredDistance<T>(constellation[MinIdx0[entry]], x);
-            const T min1 = squaredDistance<T>(constellation[MinIdx1[entry]], x);
-            T& out = approxllr[e * nBits + b];
-            out = min1 - min0;
-            out = out / noiseVar[0];
+    const T variance = noiseVar[0];
+    // in chunks: the sectors, then the differences, then one run of divisions
+    T difference[kChunkValues];
+    std::int32_t sector[kChunkValues];
+    const int chunk = kChunkValues / nBits;
+    for (int first = 0; first < numElements; first += chunk) {
+        const int n = numElements - first < chunk ? numElements - first : chunk;
+        const ComplexOf<T>* x = inSignal + first;
+        for (int e = 0; e < n; ++e) {
+            // derot = x * conj(cos + i sin), as the complex product of generated code
+            const T re = x[e].re * c - x[e].im * s;
+            const T im = x[e].re * s + x[e].im * c;
+            sector[e] = pskSector<T>(re, im, scaleFactor, M);
         }
+        for (int e = 0; e < n; ++e) {
+            const int* nearest0 = MinIdx0 + static_cast<std::ptrdiff_t>(sector[e]) * nBits;
+            const int* nearest1 = MinIdx1 + static_cast<std::ptrdiff_t>(sector[e]) * nBits;
+            for (int b = 0; b < nBits; ++b) {
+                const T min0 = squaredDistance<T>(constellation[nearest0[b]], x[e]);
+                const T min1 = squaredDistance<T>(constellation[nearest1[b]], x[e]);
+                difference[e * nBits + b] = min1 - min0;
+            }
+        }
+        T* out = approxllr + static_cast<std::ptrdiff_t>(first) * nBits;
+        divideAll(difference, n * nBits, variance, out);
     }
 }
 

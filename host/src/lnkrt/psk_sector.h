@@ -4,6 +4,7 @@
 // one of generated code (NaN gives 0).
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -32,16 +33,22 @@ inline std::int32_t pskSectorByFormula(T re, T im, T scaleFactor, std::int32_t M
 inline constexpr double kFastMaxScale = 32.0;
 inline constexpr double kMargin = 0.01;
 
+// atan2(y, x) within 1e-5 rad, without a branch on the sample: the
+// octant from three comparisons, the angle within it from a polynomial of
+// min(|x|, |y|) / max(|x|, |y|) (not both 0).
 inline double approximateAngle(double x, double y) {
+    constexpr double h = 1.5707963267948966;  // pi / 2
+    constexpr double p = 3.141592653589793;
+    // by (y < 0) (x < 0) (|y| > |x|): angle = base + sign * r
+    static constexpr double base[8] = {0, h, p, h, 0, -h, -p, -h};
+    static constexpr double sign[8] = {1, -1, -1, 1, -1, 1, 1, -1};
     const double ax = std::fabs(x);
     const double ay = std::fabs(y);
-    const bool steep = ay > ax;
-    const double a = steep ? ax / ay : ay / ax;
-    const double s = a * a;
-    double r = a * (0.9998660 + s * (-0.3302995 + s * (0.1801410 + s * (-0.0851330 + s * 0.0208351))));
-    if (steep) r = 1.5707963267948966 - r;
-    if (x < 0) r = 3.141592653589793 - r;
-    return y < 0 ? -r : r;
+    const double a = std::min(ax, ay) / std::max(ax, ay);
+    const double t = a * a;
+    const double r = a * (0.9998660 + t * (-0.3302995 + t * (0.1801410 + t * (-0.0851330 + t * 0.0208351))));
+    const int octant = (static_cast<int>(y < 0) << 2) | (static_cast<int>(x < 0) << 1) | static_cast<int>(ay > ax);
+    return base[octant] + sign[octant] * r;
 }
 
 template <class T>
@@ -52,12 +59,14 @@ inline std::int32_t pskSector(T re, T im, T scaleFactor, std::int32_t M) {
     const bool finite = std::fabs(x) < inf && std::fabs(y) < inf;
     if (std::fabs(static_cast<double>(scaleFactor)) <= kFastMaxScale && finite && (x != 0 || y != 0)) {
         const double u = approximateAngle(x, y) * static_cast<double>(scaleFactor);
-        const double whole = std::floor(u);
-        const double fraction = u - whole;
+        // floor of |u| <= 32 pi, and the wrap of a negative sector, without branches
+        std::int32_t index = static_cast<std::int32_t>(u);
+        index -= static_cast<std::int32_t>(u < index);
+        const double fraction = u - index;
         if (fraction > kMargin && fraction < 1 - kMargin) {
-            const auto index = static_cast<std::int32_t>(whole);
-            return index < 0 ? static_cast<std::int32_t>(static_cast<std::uint32_t>(index) + 2u * static_cast<std::uint32_t>(M))
-                             : index;
+            const auto wrapped = static_cast<std::uint32_t>(index) +
+                                 (static_cast<std::uint32_t>(index < 0) * 2u * static_cast<std::uint32_t>(M));
+            return static_cast<std::int32_t>(wrapped);
         }
     }
     return pskSectorByFormula<T>(re, im, scaleFactor, M);

@@ -1,6 +1,6 @@
 // The outlined "LLR_" and "PSK_Opt_Approx_LLR_" functions, compiled, against
 // the lnkrt kernels llr_* and psk_opt_approx_llr_* on the same arguments, bit
-// for bit: M from 2 to 64, binary, Gray and permuted labels, random samples,
+// for bit: M from 2 to 128, binary, Gray and permuted labels, random samples,
 // axes, sector boundaries and samples just beside them, the origin, NaN and
 // infinities, variances from the smallest to large, and an empty frame.
 #include "fixture_bench.h"
@@ -22,8 +22,8 @@ using namespace llrtest;
 
 namespace {
 
-constexpr int kMaxM = 64;
-constexpr int kMaxBits = 6;
+constexpr int kMaxM = 128;  // beyond the kernels' cached path (64)
+constexpr int kMaxBits = 7;
 constexpr int kSamples = 160;
 constexpr int kOut = kSamples * kMaxBits;
 
