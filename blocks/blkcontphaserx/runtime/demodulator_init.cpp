@@ -4,6 +4,7 @@
 
 #include "callbackbridge/bs.h"
 #include "kernels/phase_trellis.h"
+#include "lnkrt/circular_buffer.h"
 #include "messages/messages.h"
 #include "modulation/dialog_accessors.h"
 #include "params/cpm_params.h"
@@ -113,6 +114,16 @@ void initializeDemodulator(SysObjAdaptorSFun* block) {
         cpm::buildPhaseTrellis(v, i);
     }
     cpm::resetPathMetrics(v, cpm::startingMemoryState(prehistory, prehistoryCount, s.m, s.l));
+
+    // The decision delay: initLen zero symbols wait in the output buffer.
+    const std::int32_t initLen = isSingleRateProcessing(block, 0) ? s.d : s.d + 1;
+    std::int32_t* zeros = dwork<std::int32_t>(block, kInitCondPtr);
+    for (std::int32_t k = 0; k < initLen; ++k) {
+        zeros[k] = 0;
+    }
+    writeBuffer(dwork<std::int32_t>(block, kOutputBuff), zeros, initLen, dwork<std::int32_t>(block, kOutBuffTopIdx),
+                dwork<std::int32_t>(block, kOutBuffDtAvail), bsGetDWorkWidth(block, kOutputBuff),
+                static_cast<std::int32_t>(sizeof(std::int32_t)));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Initialisation of the demodulator's search state from its work vectors
-// and run-time parameters: phase offsets, the trellis of every index
-// position, the starting state and the path metrics.
+// and run-time parameters: buffer positions, phase offsets, the trellis of
+// every index position, the starting state, the path metrics and the
+// decision delay preloaded into the output buffer.
 #pragma once
 
 #include "callbackbridge/types.h"

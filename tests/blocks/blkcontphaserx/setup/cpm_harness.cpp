@@ -4,17 +4,17 @@
 
 std::unique_ptr<sim::Model> buildCpmModel(const CpmParams& params, const CpmSource& source) {
     auto model = std::make_unique<sim::Model>("model");
-    sim::SourceSpec spec;
-    spec.frameSize = source.frameSize;
-    spec.frameBased = source.frameBased;
-    spec.period = source.period;
-    spec.triggered = source.triggered;
+    sim::SourceSpec config;
+    config.frameSize = source.frameSize;
+    config.frameBased = source.frameBased;
+    config.period = source.period;
+    config.triggered = source.triggered;
     if (source.triggered) {
-        spec.triggerSteps = {0, 3, 5};
+        config.triggerSteps = {0, 3, 5};
     }
-    spec.complex = true;
-    spec.dataType = source.dataType;
-    model->addSource("src", spec);
+    config.complex = true;
+    config.dataType = source.dataType;
+    model->addSource("src", config);
     std::vector<sim::ArrayPtr> arrays;
     for (const std::string& literal : params.p) {
         arrays.emplace_back(yx::parseLiteral(literal));

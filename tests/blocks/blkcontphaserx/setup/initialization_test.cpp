@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "cpm_harness.h"
 #include "runtime/demodulator_init.h"
@@ -42,10 +44,12 @@ void checkInitialState(int inputType, void (*initialize)(SysObjAdaptorSFun*)) {
     }
     EXPECT_EQ(*dworkData<std::int32_t>(b, kDecPathPos), -1);
     EXPECT_FALSE(*dworkData<bool>(b, kDecTBack));
-    for (int counter : {kHCurrentIdx, kOutBuffTopIdx, kOutBuffBotIdx, kOutBuffDtAvail, kInBuffTopIdx, kInBuffBotIdx,
-                        kInBuffDtAvail}) {
+    for (int counter : {kHCurrentIdx, kOutBuffBotIdx, kInBuffTopIdx, kInBuffBotIdx, kInBuffDtAvail}) {
         EXPECT_EQ(*dworkData<std::int32_t>(b, counter), 0) << counter;
     }
+    // The D zero decisions of the delay wait in the output buffer.
+    EXPECT_EQ(*dworkData<std::int32_t>(b, kOutBuffDtAvail), 5);
+    EXPECT_EQ(*dworkData<std::int32_t>(b, kOutBuffTopIdx), 5);
     // Every branch of both index positions has a next state within range,
     // and its symbol.
     const Real* next = dworkData<Real>(b, kTrNxtPhase);
@@ -76,6 +80,69 @@ TEST(CpmInitialization, StartingMemoryCarriesThePhaseOffset) {
     b.allocate();
     initializeDemodulatorDouble(b.block());
     EXPECT_NEAR(dworkData<double>(b, kPhase)[15], 0.7, 1e-15);
+}
+
+struct PreloadCase {
+    const char* what;
+    CpmParams params;
+    bool frameBased;
+    int inRows;
+    int initLen;
+};
+
+// The decision delay waits in the output buffer as zero symbols: D in
+// single-rate processing, D + 1 in multirate processing.
+TEST(CpmInitialization, OutputBufferHoldsTheDecisionDelay) {
+    const PreloadCase cases[] = {
+        {"single-rate, D 5", CpmParams(), true, 8, 5},
+        {"multirate, D 5", CpmParams().set(10, "2"), false, 1, 6},
+        {"by frame, sample-based, D 3", CpmParams().set(10, "3").set(14, "3"), false, 1, 4},
+    };
+    for (const PreloadCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CpmBlock b(c.params);
+        ASSERT_EQ(b.registerAndCheck(), "");
+        b.beginPropagation();
+        ASSERT_EQ(b.proposeFrame(0, c.frameBased ? 1 : 0), "");
+        ASSERT_EQ(b.proposeInputDims(0, {c.inRows, 1}), "");
+        ASSERT_EQ(b.proposeInputType(0, 0), "");
+        ASSERT_EQ(b.setWorkWidths(), "");
+        b.allocate();
+        std::int32_t* buffer = static_cast<std::int32_t*>(b.record().dworks[kOutputBuff].buffer.data());
+        for (int k = 0; k < b.dwork(kOutputBuff).width; ++k) {
+            buffer[k] = 77;
+        }
+        EXPECT_EQ(b.call("mdlInitializeConditions"), "");
+        EXPECT_EQ(*dworkData<std::int32_t>(b, kOutBuffDtAvail), c.initLen);
+        EXPECT_EQ(*dworkData<std::int32_t>(b, kOutBuffTopIdx), c.initLen % b.dwork(kOutputBuff).width);
+        EXPECT_EQ(*dworkData<std::int32_t>(b, kOutBuffBotIdx), 0);
+        for (int k = 0; k < b.dwork(kOutputBuff).width; ++k) {
+            EXPECT_EQ(buffer[k], k < c.initLen ? 0 : 77) << k;
+        }
+        EXPECT_EQ(b.dwork(kInitCondPtr).width, c.initLen);
+    }
+}
+
+// A reset runs the initial conditions again: every table and counter is as
+// after the first initialisation, whatever the run left in them.
+TEST(CpmInitialization, AResetRebuildsEverything) {
+    CpmSource source;
+    source.frameSize = 8;
+    auto model = buildCpmModel(initParams(), source);
+    ASSERT_EQ(errorThrough(*model, sim::Stage::initialConditions), "");
+    sim::Block& cpm = model->block("cpm");
+    std::vector<std::vector<double>> first;
+    for (int i = 0; i < cpm.numDWorks(); ++i) {
+        first.push_back(cpm.dworkValues(i));
+    }
+    for (int i : {kPhase, kTrNxtPhase, kPathMemMetric, kPhState, kOutBuffDtAvail, kHCurrentIdx, kTapIdx}) {
+        const auto& w = cpm.dwork(i);
+        std::memset(cpm.dworkData(i), 0x3f, static_cast<std::size_t>(w.width) * (w.dataType == 0 ? 8 : 4));
+    }
+    model->resetBlock("cpm");
+    for (int i = 0; i < cpm.numDWorks(); ++i) {
+        EXPECT_EQ(cpm.dworkValues(i), first[static_cast<std::size_t>(i)]) << cpm.dwork(i).name;
+    }
 }
 
 }  // namespace

@@ -189,6 +189,19 @@ TEST(CpmPorts, DataTypes) {
     EXPECT_EQ(b.output(0).dataType, 0);  // the dialog's type stands
 }
 
+TEST(CpmPorts, AnOpenInputDefaultsToDouble) {
+    CpmBlock b(CpmParams().set(17, "4"));  // int32 output
+    ready(b);
+    EXPECT_EQ(b.setDefaultTypes(), "");
+    EXPECT_EQ(b.input(0).dataType, 0);
+    EXPECT_EQ(b.output(0).dataType, 6);
+    CpmBlock single;
+    ready(single);
+    EXPECT_EQ(single.proposeInputType(0, 1), "");
+    EXPECT_EQ(single.setDefaultTypes(), "");
+    EXPECT_EQ(single.input(0).dataType, 1);
+}
+
 struct RateCase {
     const char* what;
     CpmParams params;

@@ -2,20 +2,20 @@
 
 #include "libyx/literal.h"
 
-std::unique_ptr<sim::Model> buildMlseModel(const MlseModelSpec& spec) {
+std::unique_ptr<sim::Model> buildMlseModel(const MlseModelSetup& setup) {
     auto model = std::make_unique<sim::Model>("model");
     sim::SourceSpec source;
-    source.frameSize = spec.frameSize;
+    source.frameSize = setup.frameSize;
     source.frameBased = true;
     source.complex = true;
-    source.dataType = spec.dataType;
+    source.dataType = setup.dataType;
     model->addSource("src", source);
     std::vector<sim::ArrayPtr> arrays;
-    for (const std::string& literal : spec.params.p) {
+    for (const std::string& literal : setup.params.p) {
         arrays.emplace_back(yx::parseLiteral(literal));
     }
     model->addBlock("eq", "blktrelliseq", std::move(arrays));
-    model->addSink("snk", spec.sink);
+    model->addSink("snk", setup.sink);
     model->connect("src", 0, "eq", 0);
     model->connect("eq", 0, "snk", 0);
     return model;

@@ -43,13 +43,13 @@ public:
 
 // A complex source of frameSize samples (frame-based column) into input 0,
 // the equalizer, and a sink whose input may carry a type and dimensions.
-struct MlseModelSpec {
+struct MlseModelSetup {
     MlseParams params;
     int frameSize = 8;
     int dataType = 0;
     sim::SinkSpec sink;
 };
-std::unique_ptr<sim::Model> buildMlseModel(const MlseModelSpec& spec);
+std::unique_ptr<sim::Model> buildMlseModel(const MlseModelSetup& setup);
 
 // The error id of propagating the model ("" on success).
 std::string propagationError(sim::Model& model);

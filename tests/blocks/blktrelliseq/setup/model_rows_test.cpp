@@ -13,7 +13,7 @@ using Dims = std::vector<int>;
 
 struct ModelCase {
     const char* what;
-    MlseModelSpec spec;
+    MlseModelSetup setup;
     sim::ProposalOrder order;
     std::string error;
     Dims input0;  // compared on success
@@ -21,8 +21,8 @@ struct ModelCase {
     int type;
 };
 
-MlseModelSpec spec(MlseParams params, int frameSize, Dims sinkDims, int sourceType = 0, int sinkType = -1) {
-    MlseModelSpec s;
+MlseModelSetup modelSetup(MlseParams params, int frameSize, Dims sinkDims, int sourceType = 0, int sinkType = -1) {
+    MlseModelSetup s;
     s.params = std::move(params);
     s.frameSize = frameSize;
     s.dataType = sourceType;
@@ -35,21 +35,21 @@ const MlseParams kPreamble1 = MlseParams().set(7, "1").set(8, "1");
 
 TEST(MlseModel, RowsAndTypesFromEitherSide) {
     const ModelCase cases[] = {
-        {"8 samples forward", spec(MlseParams(), 8, {}), sim::ProposalOrder::inputsFirst, "", {8, 1}, {2, 1}, 0},
-        {"sink of 2 rows, preamble of 1", spec(kPreamble1, 8, {2, 1}), sim::ProposalOrder::outputsFirst,
+        {"8 samples forward", modelSetup(MlseParams(), 8, {}), sim::ProposalOrder::inputsFirst, "", {8, 1}, {2, 1}, 0},
+        {"sink of 2 rows, preamble of 1", modelSetup(kPreamble1, 8, {2, 1}), sim::ProposalOrder::outputsFirst,
          "comm:system:tracebackDepthGTOutRows", {}, {}, 0},
-        {"sink of 3 rows, preamble of 1", spec(kPreamble1, 12, {3, 1}), sim::ProposalOrder::outputsFirst, "",
+        {"sink of 3 rows, preamble of 1", modelSetup(kPreamble1, 12, {3, 1}), sim::ProposalOrder::outputsFirst, "",
          {12, 1}, {3, 1}, 0},
-        {"single sink types the input", spec(MlseParams(), 8, {2, 1}, 1, 1), sim::ProposalOrder::outputsFirst, "",
+        {"single sink types the input", modelSetup(MlseParams(), 8, {2, 1}, 1, 1), sim::ProposalOrder::outputsFirst, "",
          {8, 1}, {2, 1}, 1},
-        {"int8 source", spec(MlseParams(), 8, {}, 2), sim::ProposalOrder::inputsFirst,
+        {"int8 source", modelSetup(MlseParams(), 8, {}, 2), sim::ProposalOrder::inputsFirst,
          "dspshared:system:inDataTypeNotFloat", {}, {}, 0},
-        {"6 samples", spec(MlseParams(), 6, {}), sim::ProposalOrder::inputsFirst,
+        {"6 samples", modelSetup(MlseParams(), 6, {}), sim::ProposalOrder::inputsFirst,
          "comm:system:lenDataNotMultSampsPerSym", {}, {}, 0},
     };
     for (const ModelCase& c : cases) {
         SCOPED_TRACE(c.what);
-        auto model = buildMlseModel(c.spec);
+        auto model = buildMlseModel(c.setup);
         model->setProposalOrder(c.order);
         EXPECT_EQ(propagationError(*model), c.error);
         if (c.error.empty()) {
