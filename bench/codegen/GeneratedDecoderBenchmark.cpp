@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
@@ -98,6 +100,7 @@ struct Bench {
         model.connect("src", 0, "dec", 0);
         model.connect("dec", 0, "out", 0);
         parity = std::make_unique<emit::SimParity>(model, "dec");
+        if (const char* path = std::getenv("CORVAN_BENCH_SOURCE")) std::ofstream(path) << parity->source();  // the C timed
         parity->checkInitialization();  // the generated start and initialize
         model.step();
         const emit::BlockStorage live = emit::blockStorage(*dec->record());

@@ -208,7 +208,9 @@ std::string Printer::convert(const std::string& x, const Type* from, const Type*
     if (f->isFloat()) {
         const std::string d = f == TypeFactory::doubleT() ? x : castTo("double", x);
         if (native(t)) {
-            if (t->isSigned() && t->wordLength() == 32 && t->fractionLength() == 0) return "cg_d2s32(" + d + ")";
+            const int wl = t->wordLength();
+            if (t->fractionLength() == 0 && (wl == 8 || wl == 16 || wl == 32))
+                return std::string(t->isSigned() ? "cg_d2s" : "cg_d2u") + num(wl) + "(" + d + ")";
             return castTo(tc, std::string(t->isSigned() ? "cg_d2sfx(" : "cg_d2ufx(") + d + ", " + num(t->fractionLength()) + ", " +
                                   num(t->wordLength()) + ")");
         }

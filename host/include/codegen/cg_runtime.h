@@ -441,12 +441,49 @@ CG_INLINE cg_i128 cg_d2fx(double x, int32_t fl, int32_t wl, int32_t sgn)
     if (t >= 0x1p127) return (cg_i128)(cg_u128)t; /* unsigned 128 bits: the bit pattern */
     return (cg_i128)t;
 }
-CG_INLINE int32_t cg_d2s32(double x) { return (int32_t)cg_d2sfx(x, 0, 32); }
-CG_INLINE uint32_t cg_d2u32(double x) { return (uint32_t)cg_d2ufx(x, 0, 32); }
-CG_INLINE int16_t cg_d2s16(double x) { return (int16_t)cg_d2sfx(x, 0, 16); }
-CG_INLINE uint16_t cg_d2u16(double x) { return (uint16_t)cg_d2ufx(x, 0, 16); }
-CG_INLINE int8_t cg_d2s8(double x) { return (int8_t)cg_d2sfx(x, 0, 8); }
-CG_INLINE uint8_t cg_d2u8(double x) { return (uint8_t)cg_d2ufx(x, 0, 8); }
+/* The same rule for the built-in integer types, without scaling: C's own
+   conversion truncates toward zero and is defined once the out-of-range
+   values are saturated (x <= -2^(wl-1) - 1 truncates below the range, x in
+   (-1, 0) truncates to 0). */
+CG_INLINE int32_t cg_d2s32(double x)
+{
+    if (x != x) return 0;
+    if (x >= 2147483648.0) return 2147483647;
+    if (x <= -2147483649.0) return -2147483647 - 1;
+    return (int32_t)x;
+}
+CG_INLINE uint32_t cg_d2u32(double x)
+{
+    if (x != x || x <= -1.0) return 0u;
+    if (x >= 4294967296.0) return 4294967295u;
+    return (uint32_t)x;
+}
+CG_INLINE int16_t cg_d2s16(double x)
+{
+    if (x != x) return 0;
+    if (x >= 32768.0) return 32767;
+    if (x <= -32769.0) return -32767 - 1;
+    return (int16_t)(int32_t)x;
+}
+CG_INLINE uint16_t cg_d2u16(double x)
+{
+    if (x != x || x <= -1.0) return 0u;
+    if (x >= 65536.0) return 65535u;
+    return (uint16_t)(int32_t)x;
+}
+CG_INLINE int8_t cg_d2s8(double x)
+{
+    if (x != x) return 0;
+    if (x >= 128.0) return 127;
+    if (x <= -129.0) return -127 - 1;
+    return (int8_t)(int32_t)x;
+}
+CG_INLINE uint8_t cg_d2u8(double x)
+{
+    if (x != x || x <= -1.0) return 0u;
+    if (x >= 256.0) return 255u;
+    return (uint8_t)(int32_t)x;
+}
 
 /* Stored integer with fl fraction bits to floating point (one rounding). */
 CG_INLINE double cg_fx2d(cg_i128 v, int32_t fl) { return ldexp((double)v, -fl); }

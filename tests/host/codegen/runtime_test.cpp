@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -196,6 +197,32 @@ TEST(CgRuntime, SixtyFourBitHelpersMatchThe128BitOnes)
                 ASSERT_EQ((uint64_t)cg_d2sfx(x, fl, wl), (uint64_t)cg_d2fx(x, fl, wl, 1)) << x << " s" << wl << " " << fl;
                 ASSERT_EQ(cg_d2ufx(x, fl, wl), (uint64_t)cg_d2fx(x, fl, wl, 0)) << x << " u" << wl << " " << fl;
             }
+}
+
+// The built-in integer conversions take C's own truncation once the values
+// out of range are saturated: the same results as the scaled rule, at and
+// next to every range end.
+TEST(CgRuntime, BuiltInIntegerConversionsMatchTheScaledRule)
+{
+    std::vector<double> xs = {0.0, -0.0, 0.5, -0.5, -0.999, -1.0, -1.0000001, 1e300, -1e300, NAN, INFINITY, -INFINITY, 5e-324};
+    for (int wl : {8, 16, 32}) {
+        for (double end : {std::ldexp(1.0, wl - 1), std::ldexp(1.0, wl)}) {
+            for (double d : {-1.5, -1.0, -0.5, -1e-9, 0.0, 1e-9, 0.5, 1.0}) {
+                xs.push_back(end + d);
+                xs.push_back(-end + d);
+            }
+        }
+    }
+    std::mt19937_64 rng(17);
+    for (int n = 0; n < 20000; ++n) xs.push_back(std::ldexp(static_cast<double>(static_cast<int64_t>(rng())), static_cast<int>(rng() % 40) - 60));
+    for (double x : xs) {
+        ASSERT_EQ(cg_d2s32(x), (int32_t)cg_d2sfx(x, 0, 32)) << x;
+        ASSERT_EQ(cg_d2u32(x), (uint32_t)cg_d2ufx(x, 0, 32)) << x;
+        ASSERT_EQ(cg_d2s16(x), (int16_t)cg_d2sfx(x, 0, 16)) << x;
+        ASSERT_EQ(cg_d2u16(x), (uint16_t)cg_d2ufx(x, 0, 16)) << x;
+        ASSERT_EQ(cg_d2s8(x), (int8_t)cg_d2sfx(x, 0, 8)) << x;
+        ASSERT_EQ(cg_d2u8(x), (uint8_t)cg_d2ufx(x, 0, 8)) << x;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The per-codeword driver of the decoder.
 #include "cyclicdec/Berlekamp.h"
 #include "galois/FieldView.h"
+#include "multiplier_tables.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void COMM_DoBerlekamp(int32_t N, int32_t K, int32_t m, int32_t t, int32_t b, int
     const int32_t twoT = 2 * t;
     const int32_t len = twoT + 1;
     const int32_t nfull = N + S;
+    const MultiplierTables tables(m, b, twoT, static_cast<int64_t>(numWords) * N, antilog, log);
     for (int32_t w = 0; w < numWords; ++w) {
         const auto finish = [&](int32_t count) {
             assignOutputs(N, K, w, input, CCode, count, S, punctureVector, P, hasErrorCountOutput, outMsg,
@@ -65,7 +67,10 @@ void COMM_DoBerlekamp(int32_t N, int32_t K, int32_t m, int32_t t, int32_t b, int
             continue;
         }
 
-        if (!computeSyndromes(Syndrome, CCode, nfull, S, b, twoT, m, antilog, log)) {
+        const bool nonzero = tables.usable() && nfull > S
+                                 ? tables.syndromes(Syndrome, CCode, nfull, S)
+                                 : computeSyndromes(Syndrome, CCode, nfull, S, b, twoT, m, antilog, log);
+        if (!nonzero) {
             finish(0);
             continue;
         }
@@ -79,7 +84,8 @@ void COMM_DoBerlekamp(int32_t N, int32_t K, int32_t m, int32_t t, int32_t b, int
             continue;
         }
 
-        const int32_t numRoots = findErrorLocators(Errloc, PsiZ, degPsiZ, d, tmp, tmpQuotient, len, m, antilog, log);
+        const int32_t numRoots = findErrorLocators(Errloc, PsiZ, degPsiZ, d, tmp, tmpQuotient, len, m, antilog, log,
+                                                 &tables);
         if (numRoots != degPsiZ || !allDistinct(Errloc, numRoots) || !insideCodeword(f, Errloc, numRoots, nfull)) {
             finish(-1);
             continue;

@@ -15,8 +15,22 @@
 #include "cyclicdec/Berlekamp.h"
 #include "galois/FieldView.h"
 #include "galois/gf_arith.h"
+#include "multiplier_tables.h"
 
 namespace {
+
+// Insertion sort by element value: at most 2t entries.
+void sortRoots(int32_t* roots, int32_t found) {
+    for (int32_t i = 1; i < found; ++i) {
+        const int32_t v = roots[i];
+        int32_t j = i - 1;
+        while (j >= 0 && roots[j] > v) {
+            roots[j + 1] = roots[j];
+            --j;
+        }
+        roots[j + 1] = v;
+    }
+}
 
 // The distinct roots x of poly (degree deg) in increasing order into roots;
 // stops when deg have been found. Uses d and tmp as scratch (both rewritten
@@ -45,26 +59,28 @@ int32_t chienSearch(const galois::FieldView& f, const int32_t* poly, int32_t deg
         }
         if (sum == 0) roots[found++] = f.exp(k);
     }
-    // Insertion sort by element value: at most 2t entries.
-    for (int32_t i = 1; i < found; ++i) {
-        const int32_t v = roots[i];
-        int32_t j = i - 1;
-        while (j >= 0 && roots[j] > v) {
-            roots[j + 1] = roots[j];
-            --j;
-        }
-        roots[j + 1] = v;
-    }
+    sortRoots(roots, found);
+    return found;
+}
+
+// The same roots, found through the frame's multiplier tables.
+int32_t chienSearch(const galois::FieldView& f, const MultiplierTables& tables, const int32_t* poly, int32_t deg,
+                    int32_t* roots) {
+    const int32_t found = tables.rootExponents(poly, deg, roots);
+    for (int32_t i = 0; i < found; ++i) roots[i] = f.exp(roots[i]);
+    sortRoots(roots, found);
     return found;
 }
 
 }  // namespace
 
 int32_t findErrorLocators(int32_t* Errloc, const int32_t* PsiZ, int32_t deg, int32_t* d, int32_t* tmp,
-                          int32_t* tmpQuotient, int32_t len, int32_t m, const int32_t* antilog, const int32_t* log) {
+                          int32_t* tmpQuotient, int32_t len, int32_t m, const int32_t* antilog, const int32_t* log,
+                          const MultiplierTables* tables) {
     const galois::FieldView f(m, antilog, log);
     for (int32_t i = 0; i + 1 < len; ++i) Errloc[i] = 0;
-    const int32_t found = chienSearch(f, PsiZ, deg, Errloc, d, tmp);
+    const int32_t found = tables != nullptr && tables->usable() ? chienSearch(f, *tables, PsiZ, deg, Errloc)
+                                                                : chienSearch(f, PsiZ, deg, Errloc, d, tmp);
     if (found != deg) {
         for (int32_t i = 0; i + 1 < len; ++i) Errloc[i] = 0;
         return gf_roots(Errloc, PsiZ, d, tmp, tmpQuotient, len, m, antilog, log);

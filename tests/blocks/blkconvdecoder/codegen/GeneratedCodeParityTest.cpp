@@ -115,6 +115,13 @@ void runParity(const Config& c)
     runParityWith(c, emit::CompiledBlock::clangO0Command(), false);
 }
 
+// Only with the system compiler at -O2: for configurations whose code has
+// the shape of one that runParity checks, differing in its constants.
+void runParityOnce(const Config& c)
+{
+    runParityWith(c, emit::CompiledBlock::compilerCommand(), false);
+}
+
 Config named(std::string name) { Config c; c.name = std::move(name); return c; }
 
 TEST(GeneratedCodeParity, ModesAndDecisionTypes)
@@ -315,7 +322,10 @@ TEST(GeneratedCodeParity, FixedPointDecoder)
 
 // Soft widths whose path metrics outgrow 32767: the integer decoder raises
 // its ceiling (written to "maxVal" by both sides), and the fixed-point
-// decoder accepts widths its state metrics can hold.
+// decoder accepts widths its state metrics can hold. Every width and mode
+// runs with the system compiler; the widest of each kind also with clang at
+// -O0 and through the portability compiles (the other widths differ from it
+// only in constants).
 TEST(GeneratedCodeParity, WideSoftDecisions)
 {
     for (int mode : {1, 2, 3}) {
@@ -324,7 +334,11 @@ TEST(GeneratedCodeParity, WideSoftDecisions)
             c.decision = 3;
             c.softBits = bits;
             c.mode = mode;
-            runParity(c);
+            if (bits == 14 && mode == 3) {
+                runParity(c);
+            } else {
+                runParityOnce(c);
+            }
         }
     }
     const int ufix15 = sysobj::host::registerFixptType(false, 15, 0);
@@ -336,7 +350,11 @@ TEST(GeneratedCodeParity, WideSoftDecisions)
         c.stateMetricWordLength = 24;
         c.outputPopup = 2;
         c.mode = mode;
-        runParity(c);
+        if (mode == 3) {
+            runParity(c);
+        } else {
+            runParityOnce(c);
+        }
     }
     Config hardware = named("production hardware uint16 soft 16 bits, 31-bit metrics");
     hardware.decision = 3;

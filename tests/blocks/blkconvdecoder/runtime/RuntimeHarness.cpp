@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hostcall/shared_library.h"
 #include "sim/model_file.h"
 
 namespace vrt {
@@ -17,6 +18,10 @@ DecoderSetup::DecoderSetup(const TrellisLiterals& trellis, int traceback) {
 }
 
 std::unique_ptr<sim::Model> decoderModel(const DecoderSetup& setup, const std::vector<InputSignal>& inputs) {
+    // The plug-in stays loaded between models: each model's own load then
+    // finds it in memory instead of relocating and initialising it again,
+    // which under the sanitizers costs far more than a short simulation.
+    static const hostcall::SharedLibrary keepLoaded("blkconvdecoder");
     auto model = std::make_unique<sim::Model>("model");
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         sim::SourceSpec config;

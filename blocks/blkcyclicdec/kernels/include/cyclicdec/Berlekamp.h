@@ -25,6 +25,8 @@
 
 #include <cstdint>
 
+class MultiplierTables;
+
 void COMM_DoBerlekamp(int32_t N, int32_t K, int32_t m, int32_t t, int32_t b, int32_t S,
                       const uint8_t* punctureVector, int32_t P, uint8_t* ErasPuncVec, bool hasErrorCountOutput,
                       int32_t numWords, const int32_t* antilog, const int32_t* log, int32_t* Syndrome,
@@ -70,5 +72,7 @@ bool computeSyndromes(int32_t* Syndrome, const int32_t* CCode, int32_t nfull, in
 // gf_roots(Errloc, PsiZ, d, tmp, tmpQuotient, len) for a locator of degree
 // deg (1 <= deg < len, PsiZ[0] = 1), with Errloc cleared first: the same
 // count and the same contents of all four arrays, found by a Chien search.
+// With usable multiplier tables of the frame, the search steps through them.
 int32_t findErrorLocators(int32_t* Errloc, const int32_t* PsiZ, int32_t deg, int32_t* d, int32_t* tmp,
-                          int32_t* tmpQuotient, int32_t len, int32_t m, const int32_t* antilog, const int32_t* log);
+                          int32_t* tmpQuotient, int32_t len, int32_t m, const int32_t* antilog, const int32_t* log,
+                          const MultiplierTables* tables = nullptr);
