@@ -225,3 +225,20 @@ TEST(QamDemodPorts, DefaultTypesAreDouble) {
     EXPECT_EQ(b.input(0).dataType, 0);
     EXPECT_EQ(b.output(0).dataType, 0);
 }
+
+TEST(QamDemodRunTime, StepAndRefreshWithoutARecordDoNothing) {
+    QamDemodParams p;
+    p.set(2, "1").set(3, "3").set(4, "1");
+    QamDemodBlock b(p);
+    ASSERT_EQ(b.registerAndCheck(), "");
+    b.beginPropagation();
+    ASSERT_EQ(b.proposeInputType(0, 0), "");
+    ASSERT_EQ(b.proposeInputDims(0, {2, 1}), "");
+    b.setDefaultTypes();
+    b.allocate();
+    // No start ran: no record.
+    b.clearMessages();
+    EXPECT_EQ(b.outputs(), "");
+    EXPECT_EQ(b.call("mdlProcessParameters"), "");
+    EXPECT_EQ(b.call("mdlTerminate"), "");
+}
