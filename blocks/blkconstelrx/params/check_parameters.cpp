@@ -1,0 +1,76 @@
+// mdlCheckParameters: the popups, the fixed-point modes of a hard decision,
+// the constellation (both parts real vectors of one length) and the dialog
+// variance of a soft decision, stopping at the first failure.
+#include <cstddef>
+
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "libyx/yx.h"
+#include "messages/comm_system.h"
+#include "messages/dspshared_systemmessagefragment.h"
+#include "modulation/error_status.h"
+#include "modulation/value_checks.h"
+#include "params/fixpt_checks.h"
+#include "params/qam_demod_params.h"
+#include "velshared/checkers.h"
+#include "velshared/errors.h"
+#include "velshared/params.h"
+
+using VELSimCommon::dspIsPopupParamValid;
+namespace frag = dspshared::systemmessagefragment;
+
+namespace {
+
+void checkQamPopupParams(SysObjAdaptorSFun* block) {
+    if (!dspIsPopupParamValid(block, kParamOutputForm, 1, 2) ||
+        !dspIsPopupParamValid(block, kParamDecisionType, 1, 3)) {
+        return;
+    }
+    if (isSoftDecision(block)) {
+        dspIsPopupParamValid(block, kParamVarianceSource, 1, 2);
+        return;
+    }
+    const bool valid = isBitOutput(block) ? dspIsPopupParamValid(block, kParamBitOutputType, 1, 11)
+                                          : dspIsPopupParamValid(block, kParamIntOutputType, 1, 10);
+    if (valid) {
+        checkFixptPopups(block);
+    }
+}
+
+std::size_t elementCount(SysObjAdaptorSFun* block, int index) {
+    const yxArray_tag* a = sysobj::bsGetSFcnParam(block, index);
+    return a == nullptr ? 0 : yxGetNumberOfElements(a);
+}
+
+// Both parts real vectors; parameter 1 is read at every index of parameter 0,
+// so the two lengths must agree.
+void checkConstellation(SysObjAdaptorSFun* block) {
+    VELSimCommon::dspParamCheckerID checker(VELSimCommon::ProductPrefix::comm);
+    checker.setDimsRule(2);
+    checker.setComplexityRule(1);
+    checker.setValueClass(1);
+    checker.setValueRule(2);
+    if (!checker.check(block, kParamConstellationRe, frag::mapBlkSignalConstellation(), 0, 0) ||
+        !checker.check(block, kParamConstellationIm, frag::mapBlkSignalConstellation(), 0, 0)) {
+        return;
+    }
+    if (elementCount(block, kParamConstellationRe) != elementCount(block, kParamConstellationIm)) {
+        VELSimCommon::dspError(block, comm::system::sigConstReImLenMismatch());
+    }
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
+    checkQamPopupParams(block);
+    if (errorPending(block)) {
+        return;
+    }
+    checkConstellation(block);
+    if (errorPending(block)) {
+        return;
+    }
+    if (hasDialogVariance(block)) {
+        checkNoiseVariance(block, kParamNoiseVariance);
+    }
+}

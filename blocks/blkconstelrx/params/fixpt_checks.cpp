@@ -1,0 +1,110 @@
+#include "params/fixpt_checks.h"
+
+#include <cstdint>
+
+#include "foundation/checker_presets.h"
+#include "messages/comm_system.h"
+#include "messages/dspshared_systemmessagefragment.h"
+#include "modulation/dialog_accessors.h"
+#include "modulation/error_status.h"
+#include "params/qam_demod_params.h"
+#include "velshared/checkers.h"
+#include "velshared/errors.h"
+
+using VELSimCommon::ProductPrefix;
+namespace frag = dspshared::systemmessagefragment;
+namespace msg = comm::system;
+
+namespace {
+
+int popup(SysObjAdaptorSFun* block, int index) {
+    return readTruncatedParam(block, index, frag::mapBlkDummyParameter());
+}
+
+// Raises the message and gives false when parameter index is outside 1..last.
+template <class Msg>
+bool modeInRange(SysObjAdaptorSFun* block, int index, int last) {
+    const int v = popup(block, index);
+    if (v >= 1 && v <= last) {
+        return true;
+    }
+    VELSimCommon::dspError(block, Msg(static_cast<std::int64_t>(last)));
+    return false;
+}
+
+bool wordLengthValid(SysObjAdaptorSFun* block, int index) {
+    VELSimCommon::dspParamCheckerID checker(ProductPrefix::comm);
+    checker.setValueClass(6);
+    checker.setComplexityRule(1);
+    checker.setDimsRule(1);
+    checker.setValueRule(1);
+    checker.setRelation(9);
+    checker.setBounds(2, 128);
+    return checker.check(block, index, frag::mapBlkDummyParameter(), 1, 0);
+}
+
+// A word length from the dialog (message when invalid), then its fraction
+// length (the preset reports itself).
+template <class Msg>
+bool lengthsValid(SysObjAdaptorSFun* block, int wordIndex, const resource_core::BaseMsgID& fractionFragment) {
+    if (!wordLengthValid(block, wordIndex)) {
+        VELSimCommon::dspError(block, Msg());
+        return false;
+    }
+    return initPositiveIntegerScalarChecker(ProductPrefix::comm).check(block, wordIndex + 1, fractionFragment, 0, 0);
+}
+
+}  // namespace
+
+void checkFixptPopups(SysObjAdaptorSFun* block) {
+    modeInRange<msg::sigConstModeWrong>(block, 10, 2) && modeInRange<msg::accOneModeWrong>(block, 12, 2) &&
+        modeInRange<msg::prodInModeWrong>(block, 15, 2) && modeInRange<msg::prodOutModewrong>(block, 18, 2) &&
+        modeInRange<msg::accTwoModeWrong>(block, 21, 2) && modeInRange<msg::accThreeModeWrong>(block, 24, 2) &&
+        modeInRange<msg::noiseScalModeWrong>(block, 27, 2) && modeInRange<msg::invVarModeWrong>(block, 30, 3) &&
+        modeInRange<msg::outModeWrong>(block, 33, 2);
+}
+
+void checkFixptParams(SysObjAdaptorSFun* block) {
+    if (popup(block, 10) == 2 && !wordLengthValid(block, 11)) {
+        VELSimCommon::dspError(block, msg::sigConstelWdLenWrong());
+        return;
+    }
+    const bool ok = (popup(block, 12) != 2 ||
+                     lengthsValid<msg::acc1WdLenWrong>(block, 13, frag::mapBlkAccumulator1FractionLength())) &&
+                    (popup(block, 15) != 2 ||
+                     lengthsValid<msg::prodInWdLenWrong>(block, 16, frag::mapBlkProductInputFractionLength())) &&
+                    (popup(block, 18) != 2 ||
+                     lengthsValid<msg::prodOutWdLenWrong>(block, 19, frag::mapBlkProductOutputFractionLength())) &&
+                    (popup(block, 21) != 2 ||
+                     lengthsValid<msg::acc2WdLenWrong>(block, 22, frag::mapBlkAccumulator2FractionLength()));
+    if (!ok || errorPending(block) || !isApproxLlr(block)) {
+        return;
+    }
+    if (popup(block, 24) == 2 &&
+        !lengthsValid<msg::acc3WdLenWrong>(block, 25, frag::mapBlkAccumulator3FractionLength())) {
+        return;
+    }
+    if (popup(block, 27) == 2 &&
+        !lengthsValid<msg::noiseScaleLenWrong>(block, 28, frag::mapBlkNoiseScalingInputFractionLength())) {
+        return;
+    }
+    const int invMode = popup(block, 30);
+    if (getVarianceSourceParam(block) == 1 && (invMode == 2 || invMode == 3)) {
+        if (!wordLengthValid(block, 31)) {
+            VELSimCommon::dspError(block, msg::invNoiseVarLenWrong());
+            return;
+        }
+        if (invMode == 3 &&
+            !initPositiveIntegerScalarChecker(ProductPrefix::comm)
+                 .check(block, 32, frag::mapBlkInverseNoiseVarianceFractionLength(), 0, 0)) {
+            return;
+        }
+    }
+    if (popup(block, 33) == 2) {
+        if (!wordLengthValid(block, 34)) {
+            VELSimCommon::dspError(block, msg::outWdLenWrong());
+        }
+    } else {
+        initPositiveIntegerScalarChecker(ProductPrefix::comm).check(block, 35, frag::mapBlkOutputFractionLength(), 0, 0);
+    }
+}

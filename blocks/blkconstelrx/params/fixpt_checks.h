@@ -1,0 +1,12 @@
+// Checks of the fixed-point dialog settings: the data-mode popups and the
+// word and fraction lengths the dialog gives.
+#pragma once
+
+#include "callbackbridge/types.h"
+
+// Each mode popup within its range, else its *ModeWrong message with the
+// largest valid choice; the first failure ends the checks.
+void checkFixptPopups(SysObjAdaptorSFun* block);
+// Word lengths in [2, 128] and positive integer fraction lengths of the
+// signals set from the dialog; the first failure ends the checks.
+void checkFixptParams(SysObjAdaptorSFun* block);

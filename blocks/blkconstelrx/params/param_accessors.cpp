@@ -1,0 +1,77 @@
+#include "callbackbridge/bs.h"
+#include "libyx/yx.h"
+#include "messages/dspshared_systemmessagefragment.h"
+#include "modulation/dialog_accessors.h"
+#include "modulation/symbol_math.h"
+#include "modulation/type_rules.h"
+#include "params/qam_demod_params.h"
+
+namespace frag = dspshared::systemmessagefragment;
+
+int getDecisionTypeParam(SysObjAdaptorSFun* block) {
+    return readTruncatedParam(block, kParamDecisionType, frag::mapBlkDecisionType());
+}
+
+int getVarianceSourceParam(SysObjAdaptorSFun* block) {
+    return readTruncatedParam(block, kParamVarianceSource, frag::mapBlkSoftDecisionVarianceSource());
+}
+
+bool isBitOutput(SysObjAdaptorSFun* block) {
+    return readTruncatedParam(block, kParamOutputForm, frag::mapBlkOutputType()) == 1;
+}
+
+bool isSoftDecision(SysObjAdaptorSFun* block) {
+    return isBitOutput(block) && getDecisionTypeParam(block) != 1;
+}
+
+bool isExactLlr(SysObjAdaptorSFun* block) {
+    return isBitOutput(block) && getDecisionTypeParam(block) == 2;
+}
+
+bool isApproxLlr(SysObjAdaptorSFun* block) {
+    return isBitOutput(block) && getDecisionTypeParam(block) == 3;
+}
+
+bool hasDialogVariance(SysObjAdaptorSFun* block) {
+    return isSoftDecision(block) && getVarianceSourceParam(block) == 1;
+}
+
+bool hasVariancePort(SysObjAdaptorSFun* block) {
+    if (isParamEmptyInSimMode1(block, kParamDecisionType) || isParamEmptyInSimMode1(block, kParamOutputForm) ||
+        isParamEmptyInSimMode1(block, kParamVarianceSource)) {
+        return false;
+    }
+    return isSoftDecision(block) && getVarianceSourceParam(block) == 2;
+}
+
+int getNumPoints(SysObjAdaptorSFun* block) {
+    const yxArray_tag* re = sysobj::bsGetSFcnParam(block, kParamConstellationRe);
+    if (re == nullptr) {
+        return 0;
+    }
+    const auto n = yxGetNumberOfElements(re);
+    return n > 0x7fffffff ? 0x7fffffff : static_cast<int>(n);
+}
+
+int getQamBitsPerSymbol(SysObjAdaptorSFun* block) {
+    const int M = getNumPoints(block);
+    return M < 2 ? 1 : bitsPerSymbol(static_cast<unsigned>(M));
+}
+
+int getQamMinOutputWordLength(SysObjAdaptorSFun* block) {
+    if (isBitOutput(block)) {
+        return 1;
+    }
+    const int M = getNumPoints(block);
+    return M == 0 ? 1 : getQamBitsPerSymbol(block);
+}
+
+int getDialogOutputDataTypeId(SysObjAdaptorSFun* block) {
+    if (isSoftDecision(block)) {
+        return -1;
+    }
+    const bool bits = isBitOutput(block);
+    const int popup = readTruncatedParam(block, bits ? kParamBitOutputType : kParamIntOutputType,
+                                         frag::mapBlkOutputDataType());
+    return getOutputDataTypeIdFromPopup(block, popup, getQamMinOutputWordLength(block));
+}
