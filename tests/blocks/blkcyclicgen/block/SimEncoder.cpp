@@ -60,3 +60,24 @@ EncoderRun runSimRoundTrip(const EncoderSettings& settings, const std::vector<st
     r.counts = model.block("cnt").sinkData().re;
     return r;
 }
+
+EncoderRun runSimDecoderOn(const std::vector<std::string>& decoder, const std::vector<double>& received, int dataType,
+                           int frame, int steps) {
+    sim::Model model("decoder");
+    withSource(model, received, dataType, frame, 0.0);
+    model.addBlock("dec", "blkcyclicdec", sim::literalParams(decoder));
+    model.addSink("out");
+    model.addSink("cnt");
+    model.connect("msg", 0, "dec", 0);
+    model.connect("dec", 0, "out", 0);
+    model.connect("dec", 1, "cnt", 0);
+    EncoderRun r;
+    try {
+        model.run(steps);
+    } catch (const sim::BlockError& e) {
+        r.errorId = e.id();
+    }
+    r.messages = model.block("out").sinkData().re;
+    r.counts = model.block("cnt").sinkData().re;
+    return r;
+}

@@ -215,6 +215,24 @@ TEST(CyclicGenSim, RoundTripsThroughTheDecoder) {
             ASSERT_EQ(r.errorId, "") << c.name << " type " << type;
             EXPECT_EQ(r.messages, asDoubles(messages)) << c.name << " type " << type;
             EXPECT_EQ(r.counts, std::vector<double>(6, 0.0)) << c.name << " type " << type;
+
+            // The encoder's codewords with as many errors as the code corrects
+            // beside its punctures (2 errors + punctures <= 2t), through the decoder.
+            EncoderRun sent = runSimEncoder(enc, asDoubles(messages), type, 3 * c.code.K, 2);
+            ASSERT_EQ(sent.errorId, "");
+            const size_t length = sent.codewords.size() / 6;
+            const int errors = (2 * c.t - (c.code.N - static_cast<int>(length))) / 2;
+            for (size_t w = 0; w < 6; ++w) {
+                for (int e = 0; e < errors; ++e) {
+                    double& v = sent.codewords[w * length + static_cast<size_t>(3 * e + 1) % length];
+                    v = static_cast<double>(static_cast<int>(v) ^ (c.code.bch || type == 8 ? 1 : 1 + e));
+                }
+            }
+            const EncoderRun back = runSimDecoderOn(decoderFor(c.code, c.t, c.b, c.punctureVector), sent.codewords,
+                                                    type, static_cast<int>(3 * length), 2);
+            ASSERT_EQ(back.errorId, "") << c.name << " type " << type;
+            EXPECT_EQ(back.messages, asDoubles(messages)) << c.name << " type " << type;
+            EXPECT_EQ(back.counts, std::vector<double>(6, static_cast<double>(errors))) << c.name << " type " << type;
         }
     }
 }
