@@ -45,9 +45,9 @@ TEST(CyclicGenSim, ReedSolomonEqualsLibfec) {
     for (const Case& c : codes) {
         for (int b : {0, 1, 3}) {
             for (int S : {0, 4}) {
-                // GF(8) shortened by 4: RS(3,1), so that N + S stays within 7.
-                const int N = c.m == 3 && S > 0 ? 3 : c.N;
-                const int K = c.m == 3 && S > 0 ? 1 : c.K;
+                // Shortened by 4, N + S stays within 2^m - 1: RS(3,1) over GF(8), RS(11,7) over GF(16).
+                const int N = S > 0 && c.m == 3 ? 3 : S > 0 && c.m == 4 ? 11 : c.N;
+                const int K = S > 0 && c.m == 3 ? 1 : S > 0 && c.m == 4 ? 7 : c.K;
                 const TestCode code(N, K, c.m, c.poly, (N - K) / 2, b, S, false);
                 const FecCode fec(N, K, c.m, c.poly, b);
                 ASSERT_TRUE(fec.valid());
