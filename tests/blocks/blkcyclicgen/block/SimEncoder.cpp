@@ -38,16 +38,16 @@ EncoderRun runSimEncoder(const EncoderSettings& settings, const std::vector<doub
     return r;
 }
 
-EncoderRun runSimRoundTrip(const EncoderSettings& settings, const std::vector<std::string>& decoder,
-                           const std::vector<double>& messages, int dataType, int frame, int steps) {
-    sim::Model model("roundtrip");
-    withSource(model, messages, dataType, frame, 0.0);
-    model.addBlock("enc", "blkcyclicgen", sim::literalParams(settings.literals()));
+namespace {
+
+// The decoder after `from`, with sinks for its messages and counts; runs the
+// model and collects them.
+EncoderRun decodeAfter(sim::Model& model, const std::string& from, const std::vector<std::string>& decoder,
+                       int steps) {
     model.addBlock("dec", "blkcyclicdec", sim::literalParams(decoder));
     model.addSink("out");
     model.addSink("cnt");
-    model.connect("msg", 0, "enc", 0);
-    model.connect("enc", 0, "dec", 0);
+    model.connect(from, 0, "dec", 0);
     model.connect("dec", 0, "out", 0);
     model.connect("dec", 1, "cnt", 0);
     EncoderRun r;
@@ -59,4 +59,22 @@ EncoderRun runSimRoundTrip(const EncoderSettings& settings, const std::vector<st
     r.messages = model.block("out").sinkData().re;
     r.counts = model.block("cnt").sinkData().re;
     return r;
+}
+
+}  // namespace
+
+EncoderRun runSimRoundTrip(const EncoderSettings& settings, const std::vector<std::string>& decoder,
+                           const std::vector<double>& messages, int dataType, int frame, int steps) {
+    sim::Model model("roundtrip");
+    withSource(model, messages, dataType, frame, 0.0);
+    model.addBlock("enc", "blkcyclicgen", sim::literalParams(settings.literals()));
+    model.connect("msg", 0, "enc", 0);
+    return decodeAfter(model, "enc", decoder, steps);
+}
+
+EncoderRun runSimDecoderOn(const std::vector<std::string>& decoder, const std::vector<double>& received, int dataType,
+                           int frame, int steps) {
+    sim::Model model("decoder");
+    withSource(model, received, dataType, frame, 0.0);
+    return decodeAfter(model, "msg", decoder, steps);
 }

@@ -22,3 +22,7 @@ EncoderRun runSimEncoder(const EncoderSettings& settings, const std::vector<doub
 // the decoder's error count.
 EncoderRun runSimRoundTrip(const EncoderSettings& settings, const std::vector<std::string>& decoder,
                            const std::vector<double>& messages, int dataType, int frame, int steps);
+
+// The decoder alone on received frames (messages and counts).
+EncoderRun runSimDecoderOn(const std::vector<std::string>& decoder, const std::vector<double>& received, int dataType,
+                           int frame, int steps);

@@ -45,9 +45,9 @@ TEST(CyclicGenSim, ReedSolomonEqualsLibfec) {
     for (const Case& c : codes) {
         for (int b : {0, 1, 3}) {
             for (int S : {0, 4}) {
-                // GF(8) shortened by 4: RS(3,1), so that N + S stays within 7.
-                const int N = c.m == 3 && S > 0 ? 3 : c.N;
-                const int K = c.m == 3 && S > 0 ? 1 : c.K;
+                // Shortened by 4, N + S stays within 2^m - 1: RS(3,1) over GF(8), RS(11,7) over GF(16).
+                const int N = S > 0 && c.m == 3 ? 3 : S > 0 && c.m == 4 ? 11 : c.N;
+                const int K = S > 0 && c.m == 3 ? 1 : S > 0 && c.m == 4 ? 7 : c.K;
                 const TestCode code(N, K, c.m, c.poly, (N - K) / 2, b, S, false);
                 const FecCode fec(N, K, c.m, c.poly, b);
                 ASSERT_TRUE(fec.valid());
@@ -215,6 +215,24 @@ TEST(CyclicGenSim, RoundTripsThroughTheDecoder) {
             ASSERT_EQ(r.errorId, "") << c.name << " type " << type;
             EXPECT_EQ(r.messages, asDoubles(messages)) << c.name << " type " << type;
             EXPECT_EQ(r.counts, std::vector<double>(6, 0.0)) << c.name << " type " << type;
+
+            // The encoder's codewords with as many errors as the code corrects
+            // beside its punctures (2 errors + punctures <= 2t), through the decoder.
+            EncoderRun sent = runSimEncoder(enc, asDoubles(messages), type, 3 * c.code.K, 2);
+            ASSERT_EQ(sent.errorId, "");
+            const size_t length = sent.codewords.size() / 6;
+            const int errors = (2 * c.t - (c.code.N - static_cast<int>(length))) / 2;
+            for (size_t w = 0; w < 6; ++w) {
+                for (int e = 0; e < errors; ++e) {
+                    double& v = sent.codewords[w * length + static_cast<size_t>(3 * e + 1) % length];
+                    v = static_cast<double>(static_cast<int>(v) ^ (c.code.bch || type == 8 ? 1 : 1 + e));
+                }
+            }
+            const EncoderRun back = runSimDecoderOn(decoderFor(c.code, c.t, c.b, c.punctureVector), sent.codewords,
+                                                    type, static_cast<int>(3 * length), 2);
+            ASSERT_EQ(back.errorId, "") << c.name << " type " << type;
+            EXPECT_EQ(back.messages, asDoubles(messages)) << c.name << " type " << type;
+            EXPECT_EQ(back.counts, std::vector<double>(6, static_cast<double>(errors))) << c.name << " type " << type;
         }
     }
 }
