@@ -118,17 +118,7 @@ int getPAMOutputDataTypeId(SysObjAdaptorSFun* block) {
     if (id == -1 || getDTOverrideFlag(block) == DSP_DT_OVERRIDE_OFF) {
         return id;
     }
-    switch (getDTOverrideFlag(block)) {
-        case DSP_DT_OVERRIDE_TRUE_DOUBLES:
-            return 0;
-        case DSP_DT_OVERRIDE_TRUE_SINGLES:
-            return 1;
-        case DSP_DT_OVERRIDE_SCALED_DOUBLES:
-            dspError(block, dspshared::system::scaledDoublesNotSupported());
-            return -1;
-        default:
-            return -1;
-    }
+    return getOverrideOutputDataTypeId(block);
 }
 
 int getDenormFactorDataTypeId(SysObjAdaptorSFun* block, double scale) {

@@ -65,3 +65,25 @@ TEST(PamChecks, Uint8OutputCannotHoldIndicesOf512Levels) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PamChecks, DataTypeOverrideReplacesTheDialogOutputType) {
+    struct Row {
+        int flag;
+        int type;
+        std::string error;
+    };
+    for (const Row& r : {Row{0, 3, ""}, Row{1, 0, ""}, Row{2, 1, ""},
+                         Row{3, -1, "dspshared:system:scaledDoublesNotSupported"}}) {
+        SCOPED_TRACE(r.flag);
+        PamBlock b(PamDialog().set(8, "6"));  // uint8
+        b.settings().dataTypeOverride = r.flag;
+        EXPECT_EQ(b.registerAndCheck(), r.error);
+        if (r.error.empty()) {
+            EXPECT_EQ(b.output(0).dataType, r.type);
+        }
+    }
+}
+
+}  // namespace
