@@ -15,9 +15,7 @@
 
 using namespace VELSimCommon;
 
-namespace {
-
-int overrideTypeOfUIntPopup(SysObjAdaptorSFun* block) {
+int getOverrideOutputDataTypeId(SysObjAdaptorSFun* block) {
     switch (getDTOverrideFlag(block)) {
         case DSP_DT_OVERRIDE_TRUE_DOUBLES:
             return 0;
@@ -31,12 +29,14 @@ int overrideTypeOfUIntPopup(SysObjAdaptorSFun* block) {
     }
 }
 
+namespace {
+
 int typeIdOfPopup(SysObjAdaptorSFun* block, int popup, int bits) {
     if (popup == 2) {
         if (getDTOverrideFlag(block) == DSP_DT_OVERRIDE_OFF) {
             return getTargetUIntDataTypeId(block, static_cast<unsigned>(bits));
         }
-        return overrideTypeOfUIntPopup(block);
+        return getOverrideOutputDataTypeId(block);
     }
     if (popup >= 3 && popup <= 11) {
         return popup - 3;

@@ -45,6 +45,11 @@ void setDemodOutputPortDataType(SysObjAdaptorSFun* block, int outPort, int typeI
 // 32 bits: comm::system::outFixPtLenGT32NotSupport, and 7.
 int getOutputContainerTypeId(SysObjAdaptorSFun* block, int outPort);
 
+// The type an active data-type override gives an output: true doubles 0,
+// true singles 1, scaled doubles dspshared::system::scaledDoublesNotSupported
+// and -1; none (or any other flag) -1.
+int getOverrideOutputDataTypeId(SysObjAdaptorSFun* block);
+
 // The output-data-type popup of a demodulator: 1 open (-1); 2 the target's
 // unsigned integer of bits bits (under an override the override's type);
 // 3..11 double, single, int8, uint8, int16, uint16, int32, uint32, boolean.
