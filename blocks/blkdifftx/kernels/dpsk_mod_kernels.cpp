@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "callbackbridge/types.h"
+#include "modulation/hard_output_writers.h"
 #include "modulation/symbol_value_checks.h"
 
 namespace {
@@ -144,18 +145,7 @@ int dpskModSymbolEntry(int group, int slot) {
 }
 
 int dpskModInputSlot(int inputTypeId) {
-    switch (inputTypeId) {
-        case 8: return 0;
-        case 2: return 1;
-        case 3: return 2;
-        case 4: return 3;
-        case 5: return 4;
-        case 6: return 5;
-        case 7: return 6;
-        case 0: return 7;
-        case 1: return 8;
-        default: return -1;
-    }
+    return builtInTypeSlot(inputTypeId);
 }
 
 std::int32_t grayWordToIndex(std::int32_t g, int k) {

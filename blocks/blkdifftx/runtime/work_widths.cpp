@@ -7,12 +7,10 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
-#include "messages/dspshared_system.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
 #include "modulation/phase_table.h"
 #include "params/dpsk_mod_params.h"
-#include "velshared/errors.h"
 
 using namespace sysobj;
 
@@ -24,16 +22,9 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     }
     bsSetNumDWork(block, 1);
     configureDWork(block, "prevPhase", 0, 1, 0, outputType, 1);
-    if (!bsSetNumRunTimeParams(block, 1)) {
-        VELSimCommon::dspError(block, dspshared::system::rtpAllocFailed());
-        return;
-    }
-    const BlockBuffer<double> table = allocatePhaseTable(block, M);
+    double rotation = 0.0;
+    const BlockBuffer<double> table = beginPhaseTableRtps(block, 1, M, kParamPhaseRotation, &rotation);
     if (table == nullptr) {
-        return;
-    }
-    const double rotation = readPhaseOffsetParam(block, kParamPhaseRotation);
-    if (errorPending(block)) {
         return;
     }
     fillPhaseTable(table.get(), M, std::fmod(rotation, kTwoPiDouble));

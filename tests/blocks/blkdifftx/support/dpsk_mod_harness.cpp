@@ -92,12 +92,7 @@ DpskChainRun::DpskChainRun(const DpskModParams& tx, const DpskDemodParams& rx, c
 }
 
 std::string DpskChainRun::initialize() {
-    try {
-        model_->initialize();
-    } catch (const sim::BlockError& e) {
-        return e.id();
-    }
-    return "";
+    return initializeError(*model_);
 }
 
 std::vector<double> DpskChainRun::step() {
