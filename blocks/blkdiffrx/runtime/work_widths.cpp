@@ -45,16 +45,9 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     bsSetNumDWork(block, 2);
     configureDWork(block, "prevSymbol", 1, 1, 1, inputType, 1);
     configureDWork(block, "phDiff", 0, static_cast<int>(sizes.phDiffWidth), 0, inputType, 1);
-    if (!bsSetNumRunTimeParams(block, 2)) {
-        VELSimCommon::dspError(block, dspshared::system::rtpAllocFailed());
-        return;
-    }
-    const BlockBuffer<double> table = allocatePhaseTable(block, M);
+    double rotation = 0.0;
+    const BlockBuffer<double> table = beginPhaseTableRtps(block, 2, M, kParamPhaseRotation, &rotation);
     if (table == nullptr) {
-        return;
-    }
-    const double rotation = readPhaseOffsetParam(block, kParamPhaseRotation);
-    if (errorPending(block)) {
         return;
     }
     const double inPh = reducedRotation(rotation);

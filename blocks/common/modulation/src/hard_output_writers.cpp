@@ -1,7 +1,7 @@
 #include "modulation/hard_output_writers.h"
 
-int hardOutputSlotOfContainer(int containerTypeId) {
-    switch (containerTypeId) {
+int builtInTypeSlot(int typeId) {
+    switch (typeId) {
         case 0: return 7;
         case 1: return 8;
         case 2: return 1;
@@ -10,8 +10,14 @@ int hardOutputSlotOfContainer(int containerTypeId) {
         case 5: return 4;
         case 6: return 5;
         case 7: return 6;
-        default: return 0;
+        case 8: return 0;
+        default: return -1;
     }
+}
+
+int hardOutputSlotOfContainer(int containerTypeId) {
+    const int slot = builtInTypeSlot(containerTypeId);
+    return slot < 0 ? 0 : slot;
 }
 
 int hardOutputWriterIndex(bool integerOutput, int mappingPopup, int containerTypeId) {

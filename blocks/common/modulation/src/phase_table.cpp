@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <limits>
 
+#include "callbackbridge/bs.h"
 #include "messages/dspshared_system.h"
+#include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
 
 BlockBuffer<double> allocatePhaseTable(SysObjAdaptorSFun* block, std::int64_t M) {
@@ -17,6 +19,23 @@ BlockBuffer<double> allocatePhaseTable(SysObjAdaptorSFun* block, std::int64_t M)
         if (!errorPending(block)) {
             VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         }
+    }
+    return table;
+}
+
+BlockBuffer<double> beginPhaseTableRtps(SysObjAdaptorSFun* block, int rtpCount, std::int64_t M, int rotationIndex,
+                                        double* rotation) {
+    if (!sysobj::bsSetNumRunTimeParams(block, rtpCount)) {
+        VELSimCommon::dspError(block, dspshared::system::rtpAllocFailed());
+        return nullptr;
+    }
+    BlockBuffer<double> table = allocatePhaseTable(block, M);
+    if (table == nullptr) {
+        return nullptr;
+    }
+    *rotation = readPhaseOffsetParam(block, rotationIndex);
+    if (errorPending(block)) {
+        return nullptr;
     }
     return table;
 }

@@ -109,13 +109,17 @@ DpskDemodRun::DpskDemodRun(const DpskDemodParams& params, const std::vector<std:
     model_->connect("rx", 0, "snk", 0);
 }
 
-std::string DpskDemodRun::initialize() {
+std::string initializeError(sim::Model& model) {
     try {
-        model_->initialize();
+        model.initialize();
     } catch (const sim::BlockError& e) {
         return e.id();
     }
     return "";
+}
+
+std::string DpskDemodRun::initialize() {
+    return initializeError(*model_);
 }
 
 std::vector<double> DpskDemodRun::step() {

@@ -46,6 +46,9 @@ struct DirectFrame {
 DirectFrame runDirect(const DpskDemodParams& params, const std::vector<std::complex<double>>& samples, int inputType,
                       int proposedOutputType = -1);
 
+// Runs model.initialize(); the error id of a block error, "" on success.
+std::string initializeError(sim::Model& model);
+
 // A model: complex source (frameSize samples per step, a frame-based column,
 // of dataType) -> "rx" -> sink.
 class DpskDemodRun {

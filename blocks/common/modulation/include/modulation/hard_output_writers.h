@@ -99,8 +99,11 @@ constexpr std::array<HardOutputWriter<Record>, kHardOutputSlots> hardOutputSlotR
             &writeHardDecision<Record, Form, Map, float, Fields>};
 }
 
-// The slot of an output container type: double 7, single 8, int8 1, uint8 2,
-// int16 3, uint16 4, int32 5, uint32 6, anything else (boolean, open) 0.
+// The slot of a built-in element type: boolean 0, int8 1, uint8 2, int16 3,
+// uint16 4, int32 5, uint32 6, double 7, single 8; -1 for any other id.
+int builtInTypeSlot(int typeId);
+// The slot of an output container type: builtInTypeSlot, and 0 for any
+// other id (an open type).
 int hardOutputSlotOfContainer(int containerTypeId);
 
 // The 54 writers in the order of hardOutputWriterIndex.
