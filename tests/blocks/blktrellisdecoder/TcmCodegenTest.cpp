@@ -5,6 +5,7 @@
 // functions shared with a Viterbi decoder in one model.
 #include <emit/block_capture.h>
 #include <emit/c_emitter.h>
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -156,6 +157,44 @@ TEST(TcmGeneratedCode, ShapeFollowsTheSettings) {
     EXPECT_EQ(s.find("ACS_d_d("), std::string::npos);
     EXPECT_NE(s.find("3.4028235e+38f"), std::string::npos) << s;
     EXPECT_NE(noReset.find("ACS_d_d("), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// A model with this decoder and a Viterbi decoder on unquantized doubles:
+// generated into one model unit, the outlined add-compare-select function of
+// doubles and "traceBackDecode" are defined once each, and each block's
+// translation unit compiles.
+TEST(TcmGeneratedCode, SharesItsOutlinedFunctionsWithTheViterbiDecoder) {
+    TcmSetup s;
+    auto model = tcmModel(s, qpskPoints(encode75({1, 0, 1, 1, 0, 0, 1, 0})));
+    sim::SourceSpec coded;
+    coded.re = {1, -1, 1, 1, -1, -1, 1, 1};
+    coded.frameSize = 8;
+    coded.frameBased = true;
+    model->addSource("coded", coded);
+    model->addBlock("vit", "blkconvdecoder",
+                    sim::literalParams({"1", "2", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 1 3]", "1", "3", "3",
+                                        "1", "0", "1", "0", "0", "[1; 1]", "0", "16", "0"}));
+    model->addSink("bits");
+    model->connect("coded", 0, "vit", 0);
+    model->connect("vit", 0, "bits", 0);
+    model->initialize();
+
+    CG::ModelUnit unit;
+    for (const char* name : {"dec", "vit"}) {
+        CG::BlockDesc desc = emit::describeBlock(*model->block(name).record());
+        desc.name = name;
+        CG::GenContext ctx(desc, unit, emit::hostTypeResolver());
+        model->generateCode(name, &ctx);
+        const std::string c = emit::emitBlockC(ctx.unit(), unit);
+        EXPECT_EQ(emit::compileErrors(c, emit::CTarget::GccC99Pedantic), "") << name;
+    }
+    EXPECT_EQ(unit.outlines.size(), 2u);
+    EXPECT_EQ(unit.outlines.count("ACS_d_d"), 1u);
+    EXPECT_EQ(unit.outlines.count("traceBackDecode"), 1u);
 }
 
 }  // namespace
