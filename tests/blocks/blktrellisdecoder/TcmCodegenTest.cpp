@@ -153,6 +153,8 @@ TEST(TcmGeneratedCode, ShapeFollowsTheSettings) {
     Config single = config("single shape", TcmCode::psk8, 1, 3, 4);
     single.setup.inputType = 1;
     const std::string s = runParity(single);
+    EXPECT_EQ(emit::portabilityErrors(s), "");
+    EXPECT_EQ(emit::portabilityErrors(terminated), "");
     EXPECT_NE(s.find("ACS_r_r("), std::string::npos);
     EXPECT_EQ(s.find("ACS_d_d("), std::string::npos);
     EXPECT_NE(s.find("3.4028235e+38f"), std::string::npos) << s;
@@ -166,7 +168,8 @@ namespace {
 // A model with this decoder and a Viterbi decoder on unquantized doubles:
 // generated into one model unit, the outlined add-compare-select function of
 // doubles and "traceBackDecode" are defined once each, and each block's
-// translation unit compiles.
+// translation unit compiles cleanly as strict C99 with GCC and clang and for
+// a 32-bit target.
 TEST(TcmGeneratedCode, SharesItsOutlinedFunctionsWithTheViterbiDecoder) {
     TcmSetup s;
     auto model = tcmModel(s, qpskPoints(encode75({1, 0, 1, 1, 0, 0, 1, 0})));
@@ -190,7 +193,7 @@ TEST(TcmGeneratedCode, SharesItsOutlinedFunctionsWithTheViterbiDecoder) {
         CG::GenContext ctx(desc, unit, emit::hostTypeResolver());
         model->generateCode(name, &ctx);
         const std::string c = emit::emitBlockC(ctx.unit(), unit);
-        EXPECT_EQ(emit::compileErrors(c, emit::CTarget::GccC99Pedantic), "") << name;
+        EXPECT_EQ(emit::portabilityErrors(c), "") << name;
     }
     EXPECT_EQ(unit.outlines.size(), 2u);
     EXPECT_EQ(unit.outlines.count("ACS_d_d"), 1u);
