@@ -14,71 +14,11 @@
 #include "TcmCodes.h"
 #include "callback_harness.h"
 #include "hostutil/FaultInjection.h"
-#include "sim/model.h"
-#include "sim/model_file.h"
-#include "trellis_from_host.h"
+#include "TcmModel.h"
 
 namespace {
 
-using hosttrellis::trellisFromHost;
-
-// The [7 5] encoder: the first generator gives the high bit of the output
-// index (points 0 ... 3 of the constellation below), from state 0 each frame.
-std::vector<int> encode75(const std::vector<int>& bits) {
-    std::vector<int> out;
-    unsigned reg = 0;
-    for (int b : bits) {
-        const unsigned window = (static_cast<unsigned>(b) << 2) | reg;
-        out.push_back(2 * __builtin_parity(window & 7u) + __builtin_parity(window & 5u));
-        reg = window >> 1;
-    }
-    return out;
-}
-
-const std::vector<double> kRe = {1, 1, -1, -1}, kIm = {1, -1, 1, -1};
-
-struct TcmSetup {
-    int mode = 1;
-    int depth = 3;
-    int outputPopup = 2;  // 1 boolean, 2 double
-    int inputType = 0;    // 0 double, 1 single
-    int resetType = -1;   // -1 no reset port, 0 double, 8 boolean
-    int frame = 8;
-};
-
-std::vector<std::string> literals(const TcmSetup& s) {
-    const auto t = trellisFromHost("3", "[7 5]");
-    return {"1", "2", std::to_string(t.numStates), t.outputs, t.nextStates, tcmtest::vectorLiteral(kRe),
-            tcmtest::vectorLiteral(kIm), std::to_string(s.depth), std::to_string(s.mode),
-            s.resetType >= 0 ? "1" : "0", std::to_string(s.outputPopup)};
-}
-
-std::unique_ptr<sim::Model> tcmModel(const TcmSetup& s, const std::vector<int>& points,
-                                     const std::vector<double>& resets = {}) {
-    auto m = std::make_unique<sim::Model>("model");
-    sim::SourceSpec in;
-    for (int p : points) {
-        in.re.push_back(kRe[static_cast<size_t>(p)]);
-        in.im.push_back(kIm[static_cast<size_t>(p)]);
-    }
-    in.complex = true;
-    in.dataType = s.inputType;
-    in.frameSize = s.frame;
-    in.frameBased = true;
-    m->addSource("src", in);
-    m->addBlock("dec", "blktrellisdecoder", sim::literalParams(literals(s)));
-    m->addSink("out");
-    m->connect("src", 0, "dec", 0);
-    if (s.resetType >= 0) {
-        sim::SourceSpec r;
-        r.re = resets;
-        r.dataType = s.resetType;
-        m->addSource("rst", r);
-        m->connect("rst", 0, "dec", 1);
-    }
-    m->connect("dec", 0, "out", 0);
-    return m;
-}
+using namespace tcmtest;
 
 // Random frames of bits, each coded from state 0 and ending with two zero
 // bits, so that state 0 lies at every frame boundary.
@@ -132,7 +72,7 @@ TEST(TcmRuntime, NoiselessFramesInEveryModeAndType) {
                         points.insert(points.end(), p.begin(), p.end());
                     }
                 }
-                auto m = tcmModel(s, points);
+                auto m = tcmModel(s, qpskPoints(points));
                 m->run(5);
                 const std::vector<double> got = m->block("out").sinkData().re;
                 const std::vector<double> want =
@@ -159,7 +99,7 @@ TEST(TcmRuntime, ResetInputClearsTheSearchBeforeItsFrame) {
         s.resetType = c.type;
         std::vector<int> bits;
         const std::vector<int> points = terminatedFrames(rng, 6, s.frame, bits);
-        auto m = tcmModel(s, points, c.values);
+        auto m = tcmModel(s, qpskPoints(points), c.values);
         m->run(6);
         EXPECT_EQ(m->block("out").sinkData().re, delayed(bits, s.depth, s.frame, c.resetFrames)) << c.type;
     }
@@ -173,7 +113,7 @@ TEST(TcmRuntime, ReinitialisationEqualsAFreshBlock) {
     s.depth = 5;
     std::vector<int> bits;
     const std::vector<int> points = terminatedFrames(rng, 6, s.frame, bits);
-    auto m = tcmModel(s, points);
+    auto m = tcmModel(s, qpskPoints(points));
     m->run(2);  // 16 stages written: tbPtr 4
     ASSERT_EQ(m->block("dec").dworkValues(5)[0], 4.0);
     m->resetBlock("dec");
@@ -182,7 +122,7 @@ TEST(TcmRuntime, ReinitialisationEqualsAFreshBlock) {
     m->run(4);
     const std::vector<double> all = m->block("out").sinkData().re;
 
-    auto fresh = tcmModel(s, std::vector<int>(points.begin() + 2 * s.frame, points.end()));
+    auto fresh = tcmModel(s, qpskPoints(std::vector<int>(points.begin() + 2 * s.frame, points.end())));
     fresh->run(4);
     EXPECT_EQ(std::vector<double>(all.begin() + static_cast<long>(before), all.end()),
               fresh->block("out").sinkData().re);
@@ -194,7 +134,7 @@ TEST(TcmRuntime, SingleInputKeepsSingleMetrics) {
     s.inputType = 1;
     std::vector<int> bits;
     std::mt19937 rng(50);
-    auto m = tcmModel(s, terminatedFrames(rng, 1, s.frame, bits));
+    auto m = tcmModel(s, qpskPoints(terminatedFrames(rng, 1, s.frame, bits)));
     m->initialize();
     EXPECT_EQ(m->block("dec").dwork(6).dataType, 1);
     EXPECT_EQ(m->block("dec").dworkValues(6)[0], 3.4028234663852886e38);
