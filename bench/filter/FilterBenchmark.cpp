@@ -138,34 +138,38 @@ const Fir& fir() {
     return f;
 }
 
+// The past inputs stand before the frame in one buffer, so each output is
+// one plain dot product.
 struct FirIntState {
-    std::vector<std::int16_t> past = std::vector<std::int16_t>(kTaps - 1, 0);
+    std::vector<std::int16_t> buf = std::vector<std::int16_t>(kTaps - 1 + kFrame, 0);
 };
 
 // y = sat16((sum of (int64) x h) >> 15), states carried across frames.
 void firInt64(FirIntState& s, const std::int16_t* x, const std::int16_t* h, std::int16_t* y) {
+    std::copy(x, x + kFrame, s.buf.begin() + (kTaps - 1));
+    const std::int16_t* newest = s.buf.data() + (kTaps - 1);
     for (int n = 0; n < kFrame; ++n) {
-        std::int64_t acc = static_cast<std::int64_t>(x[n]) * h[0];
-        for (int k = 1; k < kTaps; ++k) acc += static_cast<std::int64_t>(s.past[static_cast<std::size_t>(k - 1)]) * h[k];
-        std::copy_backward(s.past.begin(), s.past.end() - 1, s.past.end());
-        s.past[0] = x[n];
+        std::int64_t acc = 0;
+        for (int k = 0; k < kTaps; ++k) acc += static_cast<std::int64_t>(newest[n - k]) * h[k];
         const std::int64_t v = acc >> 15;
         y[n] = static_cast<std::int16_t>(std::clamp<std::int64_t>(v, -32768, 32767));
     }
+    std::copy(s.buf.end() - (kTaps - 1), s.buf.end(), s.buf.begin());
 }
 
 struct FirDoubleState {
-    std::vector<double> past = std::vector<double>(kTaps - 1, 0.0);
+    std::vector<double> buf = std::vector<double>(kTaps - 1 + kFrame, 0.0);
 };
 
 void firDouble(FirDoubleState& s, const double* x, const double* h, double* y) {
+    std::copy(x, x + kFrame, s.buf.begin() + (kTaps - 1));
+    const double* newest = s.buf.data() + (kTaps - 1);
     for (int n = 0; n < kFrame; ++n) {
-        double acc = x[n] * h[0];
-        for (int k = 1; k < kTaps; ++k) acc += s.past[static_cast<std::size_t>(k - 1)] * h[k];
-        std::copy_backward(s.past.begin(), s.past.end() - 1, s.past.end());
-        s.past[0] = x[n];
+        double acc = 0.0;
+        for (int k = 0; k < kTaps; ++k) acc += newest[n - k] * h[k];
         y[n] = acc;
     }
+    std::copy(s.buf.end() - (kTaps - 1), s.buf.end(), s.buf.begin());
 }
 
 // ---- Sections -------------------------------------------------------------------
@@ -339,8 +343,9 @@ public:
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration) continue;
             const double perFrame = r.GetAdjustedRealTime();  // ns per iteration (one frame)
-            auto it = best_.find(r.run_name.str());
-            if (it == best_.end() || perFrame < it->second) best_[r.run_name.str()] = perFrame;
+            const std::string name = r.run_name.function_name;
+            auto it = best_.find(name);
+            if (it == best_.end() || perFrame < it->second) best_[name] = perFrame;
         }
         ConsoleReporter::ReportRuns(runs);
     }
