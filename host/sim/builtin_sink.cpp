@@ -96,6 +96,14 @@ void append(std::vector<double>& re, std::vector<double>* im, const void* in, in
     }
 }
 
+// Room for n more elements. A run made of many short runs grows the storage
+// geometrically, never by exactly n each time (that copies it all each run).
+template <class T>
+void growFor(std::vector<T>& v, std::int64_t n) {
+    const std::size_t need = v.size() + static_cast<std::size_t>(n);
+    if (v.capacity() < need) v.reserve(std::max(need, 2 * v.capacity()));
+}
+
 void settle(SinkState& st) {
     SinkData& d = st.data;
     for (std::int64_t k = 0; k < st.pending; ++k) {
@@ -209,11 +217,11 @@ void reserveSink(void* state, std::int64_t steps) {
     const std::int64_t hits = std::min(steps / st.periodSteps + 1, kMaxSamples);
     const std::int64_t samples = std::min(hits * std::max(st.width, 1), kMaxSamples);
     SinkData& d = st.data;
-    d.re.reserve(d.re.size() + static_cast<std::size_t>(samples));
-    if (d.complex) d.im.reserve(d.im.size() + static_cast<std::size_t>(samples));
+    growFor(d.re, samples);
+    if (d.complex) growFor(d.im, samples);
     if (st.regular) return;  // sizes and steps are settled when read
-    d.frameSizes.reserve(d.frameSizes.size() + static_cast<std::size_t>(hits));
-    d.hitSteps.reserve(d.hitSteps.size() + static_cast<std::size_t>(hits));
+    growFor(d.frameSizes, hits);
+    growFor(d.hitSteps, hits);
 }
 
 }  // namespace detail

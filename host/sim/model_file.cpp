@@ -1,9 +1,11 @@
 // Reading model files (JSON) into a model.
 #include "sim/model_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "callbackbridge/host_services.h"
@@ -83,6 +85,27 @@ public:
         if (!it->is_number_integer() || it->get<long long>() < lo || it->get<long long>() > hi)
             fail(key, "must be an integer from " + std::to_string(lo) + " to " + std::to_string(hi));
         return static_cast<int>(it->get<long long>());
+    }
+
+    // A list of integers from lo to hi, at most maxCount of them (none when
+    // the key is absent).
+    std::vector<int> integers(const Json& obj, const char* key, long long lo, long long hi, std::size_t maxCount) const {
+        std::vector<int> out;
+        const auto it = obj.find(key);
+        if (it == obj.end()) return out;
+        listOfIntegers(*it, key, lo, hi, maxCount, out);
+        return out;
+    }
+
+    void listOfIntegers(const Json& v, const std::string& field, long long lo, long long hi, std::size_t maxCount,
+                        std::vector<int>& out) const {
+        const std::string rule = "must be a list of at most " + std::to_string(maxCount) + " integers from " +
+                                 std::to_string(lo) + " to " + std::to_string(hi);
+        if (!v.is_array() || v.empty() || v.size() > maxCount) fail(field, rule);
+        for (const Json& e : v) {
+            if (!e.is_number_integer() || e.get<long long>() < lo || e.get<long long>() > hi) fail(field, rule);
+            out.push_back(static_cast<int>(e.get<long long>()));
+        }
     }
 
     bool flag(const Json& obj, const char* key, bool fallback) const {
@@ -168,13 +191,63 @@ std::pair<std::string, int> endpoint(const Reader& r, const Json& c, const char*
     return {s.substr(0, colon), std::stoi(port)};
 }
 
+// "variableFrameSizes" (a variable-size vector) or "variableDims" (a
+// variable-size matrix or N-D array, each entry no larger than "dims"),
+// cycled over the hits.
+void readVariableSizes(const Reader& r, const Json& config, SourceSpec& s) {
+    s.variableFrameSizes = r.integers(config, "variableFrameSizes", 0, 1 << 24, 1 << 20);
+    const auto it = config.find("variableDims");
+    if (it == config.end()) return;
+    if (!it->is_array() || it->empty() || it->size() > (1u << 20))
+        r.fail("variableDims", "must be a list of dimension lists, such as [[2, 3], [1, 3]]");
+    for (std::size_t h = 0; h < it->size(); ++h) {
+        s.variableDims.emplace_back();
+        r.listOfIntegers((*it)[h], "variableDims " + std::to_string(h + 1), 0, 1 << 24, 32, s.variableDims.back());
+    }
+}
+
+// "sampleTime" (positive, 0 for every base step, "inf" for a constant
+// rate) with "offset", or "triggerSteps" (the base steps of a triggered rate).
+void readSourceRate(const Reader& r, const Json& config, SourceSpec& s) {
+    if (config.contains("triggerSteps")) {
+        if (config.contains("sampleTime") || config.contains("offset"))
+            r.fail("triggerSteps", "a triggered source takes no \"sampleTime\" or \"offset\"");
+        const Json& steps = config["triggerSteps"];
+        if (!steps.is_array() || steps.empty() || steps.size() > (1u << 20))
+            r.fail("triggerSteps", "must be a list of ascending base steps from 0");
+        for (const Json& e : steps) {
+            if (!e.is_number_integer() || e.get<long long>() < 0 ||
+                (!s.triggerSteps.empty() && e.get<long long>() <= s.triggerSteps.back()))
+                r.fail("triggerSteps", "must be a list of ascending base steps from 0");
+            s.triggerSteps.push_back(e.get<long long>());
+        }
+        s.triggered = true;
+        s.period = s.offset = -1.0;
+        return;
+    }
+    const auto st = config.find("sampleTime");
+    if (st != config.end() && st->is_string()) {
+        if (st->get<std::string>() != "inf") r.fail("sampleTime", "must be a number, or \"inf\" for a constant rate");
+        if (config.contains("offset")) r.fail("offset", "a constant rate takes no offset");
+        s.period = std::numeric_limits<double>::infinity();
+        s.offset = 0.0;
+        return;
+    }
+    s.period = r.number(config, "sampleTime", 1.0);
+    s.offset = r.number(config, "offset", 0.0);
+    if (!(s.period >= 0.0)) r.fail("sampleTime", "must be positive, 0 (every base step) or \"inf\"");
+    if (s.period == 0.0 ? s.offset != 0.0 : (s.offset < 0.0 || s.offset >= s.period))
+        r.fail("offset", "must lie in [0, sampleTime)");
+}
+
 void addSource(Reader& r, Model& m, const std::string& name, const Json& config, bool constant) {
     const char* field = constant ? "constant" : "source";
     if (!config.is_object()) r.fail(field, "must be an object");
     if (constant) r.knownKeys(config, "'constant'", {"value", "complex", "sampleTime", "offset", "dataType"});
     else
         r.knownKeys(config, "'source'", {"values", "file", "frameSize", "frameBased", "complex", "dims", "cyclic",
-                                         "sampleTime", "offset", "dataType"});
+                                         "repeatFirstFrame", "variableFrameSizes", "variableDims", "sampleTime",
+                                         "offset", "triggerSteps", "dataType"});
     r.setPrefix(std::string(field) + ".");
     SourceSpec s;
     s.complex = r.flag(config, "complex", false);
@@ -200,23 +273,20 @@ void addSource(Reader& r, Model& m, const std::string& name, const Json& config,
         }
         s.frameSize = r.integer(config, "frameSize", 1, 1, 1 << 24);
         s.frameBased = r.flag(config, "frameBased", false);
-        if (config.contains("dims")) {
-            const Json& d = config["dims"];
-            if (!d.is_array() || d.empty() || d.size() > 32) r.fail("dims", "must be a list of sizes");
-            for (const Json& v : d) {
-                if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > (1 << 24))
-                    r.fail("dims", "must be a list of sizes from 0 to 16777216");
-                s.dims.push_back(static_cast<int>(v.get<long long>()));
-            }
+        s.dims = r.integers(config, "dims", 0, 1 << 24, 32);
+        if (!s.dims.empty() && !config.contains("frameSize")) {
+            long long product = 1;
+            for (int d : s.dims) product = std::min<long long>(product * d, 1LL << 25);
+            if (product < 1 || product > (1 << 24)) r.fail("dims", "must hold 1 to 16777216 samples");
+            s.frameSize = static_cast<int>(product);
         }
+        readVariableSizes(r, config, s);
         s.cyclic = r.flag(config, "cyclic", false);
+        s.constant = r.flag(config, "repeatFirstFrame", false);
     }
     if (!s.complex) s.im.clear();
-    s.period = r.number(config, "sampleTime", 1.0);
-    s.offset = r.number(config, "offset", 0.0);
+    readSourceRate(r, config, s);
     s.dataType = r.dataType(config, "dataType");
-    if (!(s.period > 0.0)) r.fail("sampleTime", "must be positive");
-    if (s.offset < 0.0 || s.offset >= s.period) r.fail("offset", "must lie in [0, sampleTime)");
     r.setPrefix("");
     try {
         m.addSource(name, s);
@@ -267,13 +337,20 @@ void readSettings(Reader& r, const Json& doc, LoadedModel& out) {
 
 void addSink(Reader& r, Model& m, const std::string& name, const Json& s, LoadedModel& out) {
     if (!s.is_object()) r.fail("sink", "must be an object");
-    r.knownKeys(s, "'sink'", {"print", "file", "sampleTime"});
+    r.knownKeys(s, "'sink'", {"print", "file", "keep", "sampleTime", "dataType", "complex", "frameBased", "dims"});
     SinkSpec config;
     r.setPrefix("sink.");
     config.period = r.number(s, "sampleTime", -1.0);
     if (config.period != -1.0 && !(config.period > 0.0)) r.fail("sampleTime", "must be positive or -1");
     if (s.contains("file")) config.path = r.path(r.text(s, "file", ""));
     const bool print = r.flag(s, "print", config.path.empty());
+    // A sink nobody reads back keeps nothing unless asked: memory stays flat.
+    config.keep = r.flag(s, "keep", print);
+    // A typed sink fixes these on its input and proposes them to its driver.
+    if (s.contains("dataType")) config.dataType = r.dataType(s, "dataType");
+    if (s.contains("complex")) config.complexity = r.flag(s, "complex", false) ? 1 : 0;
+    if (s.contains("frameBased")) config.frame = r.flag(s, "frameBased", false) ? 1 : 0;
+    config.dims = r.integers(s, "dims", 0, 1 << 24, 32);
     r.setPrefix("");
     m.addSink(name, config);
     if (print) out.printedSinks.push_back(name);

@@ -9,6 +9,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/port_helpers.h"
 #include "kernels/psk_hard_kernels.h"
+#include "kernels/psk_soft_wrappers.h"
 #include "messages/dspshared_system.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/hard_output_writers.h"
@@ -24,6 +25,8 @@
 using namespace sysobj;
 
 namespace {
+
+constexpr double kPi = 3.141592653589793;
 
 const void* rtpOfRole(SysObjAdaptorSFun* block, PskRtpRole role) {
     const int index = pskRtpIndex(block, role);
@@ -92,6 +95,28 @@ void configureHardDecisionRecord(SysObjAdaptorSFun* block, PskDemodRecord* recor
     record->symbolKernel = pskHardKernelTable[static_cast<std::size_t>(base + getSymbolKernelOffset(block, M))];
 }
 
+void configureSoftDecisionRecord(SysObjAdaptorSFun* block, PskDemodRecord* record) {
+    const bool approximate = !isExactLlrOutput(block);
+    const bool fromDialog = isVarianceFromDialog(block);
+    const bool single = bsGetOutputPortDataType(block, 0) == 1;
+    record->step = &runSoftDecisionStep;
+    record->outputKernel = softDecisionWrapperTable[static_cast<std::size_t>(4 * fromDialog + 2 * approximate + single)];
+    record->noiseVariance = hasVariancePort(block)
+                                ? bsGetInputPortSignal(block, 1)
+                                : VELSimCommon::GetRTPDataPtr(block, bsGetNumRunTimeParams(block) - 1);
+    record->constellation = VELSimCommon::GetRTPDataPtr(block, 0);
+    if (!approximate) {
+        record->s0 = static_cast<const std::int32_t*>(VELSimCommon::GetRTPDataPtr(block, 1));
+        record->s1 = static_cast<const std::int32_t*>(VELSimCommon::GetRTPDataPtr(block, 2));
+        return;
+    }
+    record->scaleFactor = record->M / kPi;
+    record->minIdx0 = static_cast<const std::int32_t*>(VELSimCommon::GetRTPDataPtr(block, 1));
+    record->minIdx1 = static_cast<const std::int32_t*>(VELSimCommon::GetRTPDataPtr(block, 2));
+    record->cosInitPhase = VELSimCommon::GetRTPDataPtr(block, 3);
+    record->sinInitPhase = VELSimCommon::GetRTPDataPtr(block, 4);
+}
+
 void startFltptDemod(SysObjAdaptorSFun* block) {
     const int M = getMParam(block);
     if (errorPending(block) || M < 2) {
@@ -106,9 +131,10 @@ void startFltptDemod(SysObjAdaptorSFun* block) {
     record.numBitsPerSymbol = exponent - 1;
     record.M = M;
     if (isSoftDecisionOutput(block)) {
-        return;  // the soft-decision path is not part of this start
+        configureSoftDecisionRecord(block, &record);
+    } else {
+        configureHardDecisionRecord(block, &record);
     }
-    configureHardDecisionRecord(block, &record);
     const PskRunner runner = isInputPortVarSize(block, 0) ? &runOutputsVarSize : &runPskOutputs;
     auto* cache = new (std::nothrow) MPSKDemodFltPtClass(runner, block, record);
     if (cache == nullptr) {

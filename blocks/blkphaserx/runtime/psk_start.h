@@ -15,5 +15,8 @@ int getSymbolKernelOffset(SysObjAdaptorSFun* block, int M);
 int getOutputWriterIndex(SysObjAdaptorSFun* block);
 // Kernels and run-time-parameter pointers of the hard decisions.
 void configureHardDecisionRecord(SysObjAdaptorSFun* block, PskDemodRecord* record);
+// The chosen soft-decision wrapper and the run-time-parameter pointers of
+// the soft decisions.
+void configureSoftDecisionRecord(SysObjAdaptorSFun* block, PskDemodRecord* record);
 // Builds the floating-point cache and stores it as the user data.
 void startFltptDemod(SysObjAdaptorSFun* block);

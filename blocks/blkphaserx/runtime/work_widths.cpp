@@ -1,5 +1,5 @@
-// mdlSetWorkWidths: run-time parameters of the hard-decision modes, the
-// output-size rule of a variable-size output.
+// mdlSetWorkWidths: run-time parameters of the hard- and soft-decision modes,
+// the output-size rule of a variable-size output.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,6 +17,7 @@
 #include "params/psk_params.h"
 #include "params/rtp_layout.h"
 #include "runtime/psk_start.h"
+#include "runtime/soft_work_widths.h"
 #include "velshared/errors.h"
 #include "velshared/params.h"
 #include "velshared/predicates.h"
@@ -130,11 +131,13 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     if (errorPending(block)) {
         return;
     }
-    if (!isSoftDecisionOutput(block)) {
+    if (isSoftDecisionOutput(block)) {
+        registerSoftDecisionRtps(block, M);
+    } else {
         registerHardDecisionRtps(block, M);
-        if (errorPending(block)) {
-            return;
-        }
+    }
+    if (errorPending(block)) {
+        return;
     }
     if (isOutputPortVarSize(block, 0)) {
         bsSetSignalSizesComputeType(block, 0);

@@ -3,3 +3,5 @@
 // traceback, parity-check decoding and encoding) are declared here, one
 // header each, and built in host/src/lnkrt.
 #pragma once
+
+#include "lnkrt/llr.h"

@@ -162,3 +162,27 @@ TEST(InheritedSampleTime, PeriodMinusOneOffsetOne) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PortHelpers, ReadDimsProposal) {
+    int matrix[] = {6, 2};
+    int vector[] = {5};
+    const DimsInfo_tag twoD{12, 2, matrix, nullptr};
+    const DimsInfo_tag oneD{5, 1, vector, nullptr};
+    const DimsInfo_tag open{-1, -1, nullptr, nullptr};
+    DimsProposal p;
+    ASSERT_TRUE(readDimsProposal(&twoD, p));
+    EXPECT_EQ(p.numDims, 2);
+    EXPECT_EQ(p.rows, 6);
+    EXPECT_EQ(p.cols, 2);
+    EXPECT_EQ(p.width, 12);
+    ASSERT_TRUE(readDimsProposal(&oneD, p));
+    EXPECT_EQ(p.numDims, 1);
+    EXPECT_EQ(p.rows, 5);
+    EXPECT_EQ(p.cols, 1);
+    EXPECT_FALSE(readDimsProposal(&open, p));
+    EXPECT_FALSE(readDimsProposal(nullptr, p));
+}
+
+}  // namespace

@@ -145,4 +145,18 @@ TEST_F(CorvanFaults, EveryRunEndsWithASummaryOnStderr) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
+TEST_F(CorvanFaults, ASinkNobodyReadsKeepsNothing) {
+    const char* quiet = R"({"steps": 1, "blocks": [
+      {"name": "src", "source": {"values": "[1 2]", "cyclic": true}},
+      {"name": "out", "sink": {"print": false}}],
+      "connections": [{"from": "src", "to": "out"}]})";
+    const Case shortRun{"", {{"m.json", quiet}}, {"run", "m.json", "--steps", "10000", "--quiet"}, 0, ""};
+    const Case longRun{"", {{"m.json", quiet}}, {"run", "m.json", "--steps", "1000000", "--quiet"}, 0, ""};
+    const corvantest::ProgramRun a = run(shortRun, 0);
+    const corvantest::ProgramRun b = run(longRun, 1);
+    ASSERT_EQ(b.exitCode, 0) << b.err;
+    // Keeping the samples, their steps and sizes would take 20 MB more.
+    EXPECT_LT(b.peakKiB - a.peakKiB, 4096) << a.peakKiB << " KiB, then " << b.peakKiB << " KiB";
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fixture {
@@ -118,6 +119,21 @@ public:
     const std::string& generate(Gen::Body out, Gen::Body init = {}, Gen::Body dims = {})
     {
         return generate(ownModel_, std::move(out), std::move(init), std::move(dims));
+    }
+
+    // Runs a generator of the test's own class, constructed from the context
+    // and args (a block's generator with single routines exposed); returns
+    // the C text.
+    template <class G, class... A>
+    const std::string& generateWith(A&&... args)
+    {
+        ctx_ = std::make_unique<CG::GenContext>(desc_, ownModel_);
+        {
+            G g(ctx_.get(), std::forward<A>(args)...);
+            g.constructCode();
+        }
+        c_ = emit::emitBlockC(ctx_->unit(), ownModel_);
+        return c_;
     }
 
     // Current sizes of a port the generated code sees (before compile()).

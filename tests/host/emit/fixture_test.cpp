@@ -605,3 +605,82 @@ TEST(EmitFixture, OutOfRangeElementsAfterAFailedCheckStayInsideTheStorage)
 }
 
 }  // namespace
+
+namespace {
+
+// The loop forms and local declarations of the trellis and modulation
+// generators: a local's initial value runs again on every pass of the
+// enclosing loop, loops counting down, doubling the counter, or ending on
+// something other than the counter.
+TEST(EmitFixture, LoopFormsAndLocalsInitialisedOnEveryPass)
+{
+    Bench b("loops", {{6, 1}}, {{6, 12}});
+    b.generate([](Gen& g) {
+        auto y = g.getOutputIdxRef(0);
+        auto i32 = g.sint32T();
+        auto i = g.localIdxVar(i32, "i");
+        g.beginCFor(i = 0, i < 4, ++i, kPath, 1);
+        auto t = g.localIdxVar(i32, "t", g.getInputIdxRef(0)[0], kPath, 2);  // 10 on every pass
+        g.append(t += i, kPath, 3);
+        g.append(y[i] = t, kPath, 4);
+        g.endCFor(kPath, 5);
+        auto k = g.localIdxVar(i32, "k");
+        auto pos = g.localIdxVar(i32, "pos", 4, kPath, 6);
+        g.beginCFor(k = 3, k >= 0, --k, kPath, 7);  // y[4..7] = 3, 2, 1, 0
+        g.append(y[pos] = k, kPath, 8);
+        g.append(pos += 1, kPath, 9);
+        g.endCFor(kPath, 10);
+        auto bitIdx = g.localIdxVar(i32, "bitIdx");
+        auto n = g.localIdxVar(i32, "n", 0, kPath, 11);
+        g.beginCFor(bitIdx = 1, bitIdx < 100, bitIdx += bitIdx, kPath, 12);  // 1, 2, 4, ..., 64
+        g.append(n += 1, kPath, 13);
+        g.endCFor(kPath, 14);
+        g.append(y[8] = n, kPath, 15);
+        g.append(y[9] = bitIdx, kPath, 16);
+        auto s = g.localIdxVar(i32, "s", 0, kPath, 17);
+        g.beginCFor(k = 0, s < 20, ++k, kPath, 18);  // the condition tests s, not k
+        g.append(s += 6, kPath, 19);
+        g.endCFor(kPath, 20);
+        g.append(y[10] = k, kPath, 21);
+        auto t2 = g.localIdxVar(i32, "t", 5, kPath, 22);  // a second "t" is another variable
+        g.append(y[11] = t2, kPath, 23);
+    });
+    b.compile();
+    b.in<int32_t>(0)[0] = 10;
+    b.step();
+    const int32_t want[] = {10, 11, 12, 13, 3, 2, 1, 0, 7, 128, 4, 5};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(b.out<int32_t>(0)[i], want[i]) << "element " << i;
+}
+
+// Shifts by an unsigned index constant, || and && with a constant first
+// operand, a one-element int32 matrix local and a pointer local never assigned.
+TEST(EmitFixture, UnsignedShiftCountsConstantFirstOperandsAndOddLocals)
+{
+    Bench b("odd", {{6, 2}}, {{6, 8}});
+    b.generate([](Gen& g) {
+        auto u = g.getInputIdxRef(0);
+        auto y = g.getOutputIdxRef(0);
+        auto i32 = g.sint32T();
+        auto three = g.idxConst(3, g.uint32T());
+        g.append(y[0] = g.shiftLeft(u[0], three, i32), kPath, 1);                               // 5 << 3
+        g.append(y[1] = g.shiftLeft(g.idxConst(1, i32), g.idxConst(31, g.uint32T()), i32), kPath, 2);
+        g.append(y[2] = g.logicalCondition(g.idxConst(0, i32) || u[1] > 1, 1, 0), kPath, 3);   // u1 = 2
+        g.append(y[3] = g.logicalCondition(g.idxConst(1, i32) || u[1] > 5, 1, 0), kPath, 4);
+        g.append(y[4] = g.logicalCondition(g.idxConst(0, i32) && u[1] > 1, 1, 0), kPath, 5);
+        g.append(y[5] = g.logicalCondition(g.idxConst(1, i32) && u[1] > 1, 1, 0), kPath, 6);
+        auto one = g.localIdxVar(g.staticMatrixT(i32, 1), "one");
+        g.append(one[0] = u[0] * 3, kPath, 7);
+        g.append(y[6] = one[0], kPath, 8);
+        auto unusedPtr = g.localNumVar(g.pointerT(g.staticUnknownMatrixT(g.doubleT())), "pUnused");
+        (void)unusedPtr;
+        g.append(y[7] = u[0] ^ u[1], kPath, 9);
+    });
+    b.compile();
+    b.in<int32_t>(0)[0] = 5;
+    b.in<int32_t>(0)[1] = 2;
+    b.step();
+    const int32_t want[] = {40, INT32_MIN, 1, 1, 0, 1, 15, 7};
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(b.out<int32_t>(0)[i], want[i]) << "element " << i;
+}
+
+}  // namespace

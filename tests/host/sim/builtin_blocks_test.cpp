@@ -152,6 +152,29 @@ TEST(Sinks, AKeepingSinkReservesForTheRun) {
     EXPECT_EQ(d.hits, 3);
 }
 
+TEST(Sinks, ManyShortRunsGrowTheStorageGeometrically) {
+    // corvan runs a model in short runs to show progress; each run used to
+    // reserve exactly its own samples more, copying everything kept so far.
+    sim::Model m;
+    sim::SourceSpec s = ramp(2, 1);
+    s.cyclic = true;
+    m.addSource("src", s);
+    sim::SinkSpec irregular;
+    irregular.period = 2.0;  // slower than the source, so sizes and steps are kept per hit
+    m.addSink("out", irregular);
+    m.connect("src", 0, "out", 0);
+    int moves = 0;
+    const double* last = nullptr;
+    for (int run = 0; run < 2000; ++run) {
+        m.run(64);
+        const double* now = m.block("out").sinkData().re.data();
+        moves += now != last;
+        last = now;
+    }
+    EXPECT_EQ(m.block("out").sinkData().hits, 64000);
+    EXPECT_LT(moves, 24);
+}
+
 TEST(Sinks, FileSinkStreamsEachFrame) {
     const std::string path = tempPath("stream.txt");
     sim::Model m;

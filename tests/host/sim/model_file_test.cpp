@@ -32,7 +32,7 @@ TEST(ModelFile, BuildsAndRunsAModel) {
                                      "dataType": {"signed": true, "wordLength": 8, "fractionLength": 0}}},
           {"name": "fix", "source": {"values": "[0.3 0.7]", "dataType": {"signed": false, "wordLength": 4, "fractionLength": 2}}},
           {"name": "k", "constant": {"value": "[1+2i 3]"}},
-          {"name": "a", "sink": {}}, {"name": "b", "sink": {"print": false}}, {"name": "c", "sink": {}}
+          {"name": "a", "sink": {}}, {"name": "b", "sink": {"print": false, "keep": true}}, {"name": "c", "sink": {}}
         ],
         "connections": [{"from": "src", "to": "a"}, {"from": "fix:0", "to": "b:0"}, {"from": "k", "to": "c"}]
     })", "m.json", "");
@@ -66,6 +66,40 @@ TEST(ModelFile, SourcesAndSinksUseFilesBesideTheModel) {
     std::filesystem::remove_all(dir);
 }
 
+// The simulator's source and sink settings, each reached from the file.
+TEST(ModelFile, SourceRatesSizesAndTypedSinks) {
+    auto loaded = sim::parseModel(R"({
+        "steps": 6, "proposalOrder": "outputsFirst",
+        "blocks": [
+          {"name": "trig", "source": {"values": "[1 2 3]", "triggerSteps": [1, 4]}},
+          {"name": "once", "source": {"values": "[7 8]", "sampleTime": "inf"}},
+          {"name": "hold", "source": {"values": "[5 6 9]", "repeatFirstFrame": true}},
+          {"name": "vec", "source": {"values": "[1 2 3 4 5 6]", "frameSize": 3, "variableFrameSizes": [1, 3, 0]}},
+          {"name": "mat", "source": {"values": "[1 2 3 4 5 6 7 8]", "dims": [2, 2], "variableDims": [[2, 1], [1, 2]]}},
+          {"name": "d", "block": "fxdims", "parameters": ["0", "0"]},
+          {"name": "a", "sink": {}}, {"name": "b", "sink": {}}, {"name": "c", "sink": {}},
+          {"name": "v", "sink": {}}, {"name": "w", "sink": {}},
+          {"name": "typed", "sink": {"dataType": "single", "complex": false, "dims": [4], "print": false, "keep": true}},
+          {"name": "quiet", "sink": {"print": false}}
+        ],
+        "connections": [{"from": "trig", "to": "a"}, {"from": "once", "to": "b"}, {"from": "hold", "to": "c"},
+                        {"from": "vec", "to": "v"}, {"from": "mat", "to": "w"}, {"from": "d", "to": "typed"},
+                        {"from": "hold", "to": "quiet"}]
+    })", "m.json", "");
+    loaded.run();
+    sim::Model& m = *loaded.model;
+    EXPECT_EQ(m.block("a").sinkData().hitSteps, (std::vector<std::int64_t>{1, 4}));
+    EXPECT_EQ(m.block("a").sinkData().re, (std::vector<double>{1, 2}));
+    EXPECT_EQ(m.block("b").sinkData().hitSteps, (std::vector<std::int64_t>{0}));
+    EXPECT_EQ(m.block("c").sinkData().re, (std::vector<double>(6, 5.0)));
+    EXPECT_EQ(m.block("v").sinkData().frameSizes, (std::vector<int>{1, 3, 0, 1, 3, 0}));
+    EXPECT_EQ(m.block("w").sinkData().re, (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8, 0, 0, 0, 0}));  // then it ran out
+    EXPECT_EQ(m.block("d").output(0).dataType, 1);  // the typed sink decided its driver
+    EXPECT_EQ(m.block("d").output(0).dims, (std::vector<int>{4}));
+    EXPECT_EQ(m.block("quiet").sinkData().hits, 6);
+    EXPECT_TRUE(m.block("quiet").sinkData().re.empty());  // read by nobody, kept by nobody
+}
+
 TEST(ModelFile, LiteralParams) {
     auto p = sim::literalParams({"2", "[1 0 1]", "'abc'"});
     ASSERT_EQ(p.size(), 3u);
@@ -91,6 +125,18 @@ TEST(ModelFile, ErrorsNameTheFileTheBlockAndTheField) {
          "m.json: field 'connection 1 (x -> s)': there is no block named 'x'"},
         {R"({"steps": 1, "blocks": [{"name": "s", "sink": {}}, {"name": "s", "sink": {}}]})",
          "m.json: block '#2', field 'name': 's' names two blocks"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "triggerSteps": [3, 2]}}]})",
+         "m.json: block 's', field 'source.triggerSteps': must be a list of ascending base steps from 0"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "triggerSteps": [1], "offset": 0}}]})",
+         "m.json: block 's', field 'source.triggerSteps': a triggered source takes no"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "sampleTime": "fast"}}]})",
+         "m.json: block 's', field 'source.sampleTime': must be a number, or \"inf\""},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "dims": [2], "variableDims": [[3]]}}]})",
+         "m.json: block 's', field 'source': variable dimensions 1 must have one size per dimension"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "variableDims": [2]}}]})",
+         "m.json: block 's', field 'source.variableDims 1': must be a list of at most 32 integers"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "sink": {"dims": [-1]}}]})",
+         "m.json: block 's', field 'sink.dims': must be a list of at most 32 integers from 0"},
     };
     for (const auto& c : cases) {
         const std::string e = loadError(c.text);

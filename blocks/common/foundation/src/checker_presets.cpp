@@ -31,6 +31,12 @@ dspParamCheckerID initPositiveRealScalarChecker(ProductPrefix prefix) {
     return checker;
 }
 
+dspParamCheckerID initNonNegativeRealScalarChecker(ProductPrefix prefix) {
+    dspParamCheckerID checker = initRealScalarChecker(prefix);
+    setZeroBound(checker, 7);
+    return checker;
+}
+
 dspParamCheckerID initIntegerScalarChecker(ProductPrefix prefix) {
     dspParamCheckerID checker = initRealScalarChecker(prefix);
     checker.setValueRule(1);
@@ -49,9 +55,33 @@ dspParamCheckerID initRealVectorChecker(ProductPrefix prefix) {
     return checker;
 }
 
+dspParamCheckerID initNonNegativeRealVectorChecker(ProductPrefix prefix) {
+    dspParamCheckerID checker = initRealVectorChecker(prefix);
+    setZeroBound(checker, 7);
+    return checker;
+}
+
+dspParamCheckerID initNonNegativeIntegerVectorChecker(ProductPrefix prefix) {
+    dspParamCheckerID checker = initNonNegativeRealVectorChecker(prefix);
+    checker.setValueRule(1);
+    return checker;
+}
+
 dspParamCheckerID initIntegerVectorChecker(ProductPrefix prefix) {
     dspParamCheckerID checker = initRealVectorChecker(prefix);
     checker.setValueRule(1);
+    return checker;
+}
+
+dspParamCheckerID initRealDims4Checker(ProductPrefix prefix) {
+    dspParamCheckerID checker = initRealParamChecker(prefix);
+    checker.setDimsRule(4);
+    return checker;
+}
+
+dspParamCheckerID initNonNegativeRealDims4Checker(ProductPrefix prefix) {
+    dspParamCheckerID checker = initRealDims4Checker(prefix);
+    setZeroBound(checker, 7);
     return checker;
 }
 

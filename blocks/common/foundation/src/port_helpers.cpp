@@ -23,3 +23,14 @@ bool isInputPortVarSize(SysObjAdaptorSFun* block, int port) {
 bool isOutputPortVarSize(SysObjAdaptorSFun* block, int port) {
     return sysobj::bsGetOutputPortDimensionsMode(block, port) == VARIABLE_DIMS_MODE;
 }
+
+bool readDimsProposal(const DimsInfo_tag* dims, DimsProposal& proposal) {
+    if (dims == nullptr || dims->numDims < 1 || dims->dims == nullptr) {
+        return false;
+    }
+    proposal.numDims = dims->numDims;
+    proposal.rows = dims->dims[0];
+    proposal.cols = dims->numDims >= 2 ? dims->dims[1] : 1;
+    proposal.width = dims->width;
+    return true;
+}

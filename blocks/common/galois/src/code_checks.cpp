@@ -49,16 +49,33 @@ bool checkPrimitivePolynomial(SysObjAdaptorSFun* block, const CyclicCodeSettings
         block, std::string(dspshared::systemmessagefragment::mapBlkPrimitivePolynomial().text()));
 }
 
-bool checkPunctureVector(SysObjAdaptorSFun* block, int index, const CyclicCodeSettings& code) {
+namespace {
+
+// The number of zero entries, or -1 after reporting a wrong length or entry.
+int64_t puncturesOf(SysObjAdaptorSFun* block, int index, const CyclicCodeSettings& code) {
     const VELSimCommon::dspParam vector(block, index, "");
     const int64_t parity = code.messageLength < code.codewordLength ? code.codewordLength - code.messageLength : 0;
-    if (vector.getNumberOfElements() != parity) return reject<comm::system::puncVecWrongLen>(block);
+    if (vector.getNumberOfElements() != parity) return reject<comm::system::puncVecWrongLen>(block) ? 0 : -1;
     int64_t zeros = 0;
     for (int i = 0; i < vector.getNumberOfElements(); ++i) {
         const double v = vector.getRealValueAsDouble(i);
-        if (vector.isComplex() || (v != 0.0 && v != 1.0)) return reject<comm::system::puncVecWrongTypeOrVals>(block);
+        if (vector.isComplex() || (v != 0.0 && v != 1.0)) {
+            return reject<comm::system::puncVecWrongTypeOrVals>(block) ? 0 : -1;
+        }
         if (v == 0.0) ++zeros;
     }
+    return zeros;
+}
+
+}  // namespace
+
+bool checkPunctureVectorEntries(SysObjAdaptorSFun* block, int index, const CyclicCodeSettings& code) {
+    return puncturesOf(block, index, code) >= 0;
+}
+
+bool checkPunctureVector(SysObjAdaptorSFun* block, int index, const CyclicCodeSettings& code) {
+    const int64_t zeros = puncturesOf(block, index, code);
+    if (zeros < 0) return false;
     if (zeros > 2 * code.capability) return reject<comm::system::puncVecTooManyPunctures>(block);
     return true;
 }

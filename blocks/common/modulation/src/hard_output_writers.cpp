@@ -1,8 +1,6 @@
 #include "modulation/hard_output_writers.h"
 
-namespace {
-
-int slotOfContainer(int containerTypeId) {
+int hardOutputSlotOfContainer(int containerTypeId) {
     switch (containerTypeId) {
         case 0: return 7;
         case 1: return 8;
@@ -16,9 +14,7 @@ int slotOfContainer(int containerTypeId) {
     }
 }
 
-}  // namespace
-
 int hardOutputWriterIndex(bool integerOutput, int mappingPopup, int containerTypeId) {
     return 27 * (integerOutput ? 1 : 0) + 18 * (mappingPopup == 3 ? 1 : 0) + 9 * (mappingPopup == 2 ? 1 : 0) +
-           slotOfContainer(containerTypeId);
+           hardOutputSlotOfContainer(containerTypeId);
 }

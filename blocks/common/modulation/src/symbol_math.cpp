@@ -11,6 +11,12 @@ int bitsPerSymbol(unsigned M) {
     return exponent;
 }
 
+int symbolBitsOf(int M) {
+    int exponent = 0;
+    std::frexp(static_cast<double>(M), &exponent);
+    return exponent - 1;
+}
+
 int bitsPerSymbolOrOne(unsigned M, bool one) {
     return one ? 1 : bitsPerSymbol(M);
 }

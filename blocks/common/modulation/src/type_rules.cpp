@@ -65,6 +65,27 @@ void setDefaultPortTypesToDouble(SysObjAdaptorSFun* block, int inPort, int outPo
     }
 }
 
+void setDefaultInputTypeToDouble(SysObjAdaptorSFun* block, int inPort) {
+    if (isInputDynamicallyTyped(block, inPort)) {
+        sysobj::bsSetInputPortDataType(block, inPort, 0);
+    }
+}
+
+void setDemodOutputPortDataType(SysObjAdaptorSFun* block, int outPort, int typeId, int minWordLength) {
+    constexpr unsigned kOutputTypeMask = 0x5ffu;
+    if (!dspIsDataTypeSupported(block, typeId, ProductPrefix::comm, 1, nullptr, kOutputTypeMask, 0)) {
+        return;
+    }
+    sysobj::bsSetOutputPortDataType(block, outPort, typeId);
+    if (isOutputFloat(block, outPort)) {
+        sysobj::bsSetInputPortDataType(block, 0, typeId);
+        return;
+    }
+    if (static_cast<unsigned>(dspGetOutputPortWordLength(block, outPort)) < static_cast<unsigned>(minWordLength)) {
+        dspError(block, comm::system::outWordLenTooSmall());
+    }
+}
+
 int getOutputContainerTypeId(SysObjAdaptorSFun* block, int outPort) {
     const int type = sysobj::bsGetOutputPortDataType(block, outPort);
     if (type < 9) {

@@ -12,10 +12,14 @@
 //       {"name": "src", "source": {"values": "[1 2 3 4]" | "file": "in.txt",
 //                                  "sampleTime": 1, "offset": 0, "frameSize": 2,
 //                                  "frameBased": false, "complex": false,
-//                                  "cyclic": false, "dims": [3, 2], "dataType": DATATYPE}},
+//                                  "cyclic": false, "dims": [3, 2], "dataType": DATATYPE,
+//                                  "variableFrameSizes": [2, 1], "variableDims": [[3, 1], [1, 2]],
+//                                  "repeatFirstFrame": false, "triggerSteps": [0, 4] (instead of
+//                                  "sampleTime" and "offset"; "sampleTime": "inf" is a constant rate)}},
 //       {"name": "k", "constant": {"value": "[1; 2]", "sampleTime": 1, "dataType": DATATYPE}},
 //       {"name": "g", "block": "deliverable", "parameters": ["2", "t.nextStates", "'text'"]},
-//       {"name": "out", "sink": {"print": true, "file": "out.txt", "sampleTime": -1}}
+//       {"name": "out", "sink": {"print": true, "file": "out.txt", "sampleTime": -1, "keep": true,
+//                                "dataType": DATATYPE, "complex": false, "frameBased": false, "dims": [4]}}
 //     ],
 //     "connections": [{"from": "src", "to": "g"}, {"from": "g:0", "to": "out:0"}]
 //   }

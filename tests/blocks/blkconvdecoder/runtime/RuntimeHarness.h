@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sim/model.h"
+#include "trellis_from_host.h"
 
 namespace vrt {
 
@@ -47,12 +48,8 @@ private:
 };
 
 // fngentostates' trellis as the decoder's dialog literals (S rows, 2^k columns).
-struct TrellisLiterals {
-    int numStates = 0;
-    std::string outputs;
-    std::string nextStates;
-};
-TrellisLiterals trellisFromHost(const std::string& constraintLength, const std::string& generators);
+using hosttrellis::TrellisLiterals;
+using hosttrellis::trellisFromHost;
 
 // Decoder dialog parameters: hard decisions, continuous mode and no optional
 // port unless changed.

@@ -1,12 +1,18 @@
-# Runs the JSON model of a reference page: the first ```json block of DOC is
-# written to OUT and run with CORVAN; its output goes to the test log.
-file(READ ${DOC} text)
-string(FIND "${text}" "```json" start)
-if(start EQUAL -1)
-  message(FATAL_ERROR "${DOC} has no json block")
+# Runs a JSON model of a reference page: the json block number INDEX (0, the
+# first, by default) of DOC is written to OUT and run with CORVAN; its output
+# goes to the test log.
+if(NOT DEFINED INDEX)
+  set(INDEX 0)
 endif()
-math(EXPR start "${start} + 7")
-string(SUBSTRING "${text}" ${start} -1 rest)
+file(READ ${DOC} rest)
+foreach(i RANGE ${INDEX})
+  string(FIND "${rest}" "```json" start)
+  if(start EQUAL -1)
+    message(FATAL_ERROR "${DOC} has no json block ${INDEX}")
+  endif()
+  math(EXPR start "${start} + 7")
+  string(SUBSTRING "${rest}" ${start} -1 rest)
+endforeach()
 string(FIND "${rest}" "```" end)
 string(SUBSTRING "${rest}" 0 ${end} model)
 file(WRITE ${OUT} "${model}")

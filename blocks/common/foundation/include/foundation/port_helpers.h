@@ -1,6 +1,8 @@
 // Port-dimension and dimensions-mode helpers.
 #pragma once
 
+#include <cstdint>
+
 #include "callbackbridge/types.h"
 
 // Sets a vector of `rows` when numDims is 1, else a rows x cols matrix.
@@ -12,3 +14,15 @@ int setOutputPortDims(SysObjAdaptorSFun* block, int port, int numDims, int rows,
 // fixed mode gives false.
 bool isInputPortVarSize(SysObjAdaptorSFun* block, int port);
 bool isOutputPortVarSize(SysObjAdaptorSFun* block, int port);
+
+// What a dimension callback reads from a proposed record: the number of
+// dimensions, the rows (first size), the columns (second size, 1 for a
+// vector) and the width. False for an open record, from which nothing
+// follows.
+struct DimsProposal {
+    int numDims = 0;
+    std::int64_t rows = 0;
+    std::int64_t cols = 1;
+    std::int64_t width = 0;
+};
+bool readDimsProposal(const DimsInfo_tag* dims, DimsProposal& proposal);

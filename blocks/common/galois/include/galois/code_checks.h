@@ -33,6 +33,8 @@ bool checkPrimitivePolynomial(SysObjAdaptorSFun* block, const CyclicCodeSettings
 // The puncture vector (dialog parameter `index`) of a punctured code:
 // exactly N - K entries, each 0 or 1, at most 2t of them 0.
 bool checkPunctureVector(SysObjAdaptorSFun* block, int index, const CyclicCodeSettings& code);
+// Its shape and entries only: exactly N - K entries, each 0 or 1.
+bool checkPunctureVectorEntries(SysObjAdaptorSFun* block, int index, const CyclicCodeSettings& code);
 
 // (b + 2t - 1)(N + S - 1) and (2^m - 2)(b + 2t) below 2^31: exponents of
 // alpha formed in 32 bits never wrap.

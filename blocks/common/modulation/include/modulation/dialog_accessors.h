@@ -14,7 +14,16 @@ int readTruncatedParam(SysObjAdaptorSFun* block, int index, const resource_core:
 // the checks skip it and the readers assume a default.
 bool isParamEmptyInSimMode1(SysObjAdaptorSFun* block, int index);
 
+// Dialog parameter index as M (fragment mapBlkM), truncated.
+int readMParam(SysObjAdaptorSFun* block, int index);
+// Dialog parameter index as a phase in radians (fragment mapBlkPhaseOffset).
+double readPhaseOffsetParam(SysObjAdaptorSFun* block, int index);
+
 // Parameter 1: 1 bits, 2 integers.
 int getOutputTypeParam(SysObjAdaptorSFun* block);
 // Parameter 2: 1 binary, 2 Gray, 3 user-defined.
 int getMappingParam(SysObjAdaptorSFun* block);
+// Parameter 2 is 1 (binary mapping).
+bool isMappingFirstChoice(SysObjAdaptorSFun* block);
+// Parameter 2 is 2 (Gray mapping).
+bool isMappingSecondChoice(SysObjAdaptorSFun* block);

@@ -31,6 +31,15 @@ void checkDemodOutputDataType(SysObjAdaptorSFun* block, int outPort, int typeId,
 void setDefaultPortTypesToDouble(SysObjAdaptorSFun* block, int inPort, int outPort, bool secondInput,
                                  int secondInPort);
 
+// When input inPort is still open it becomes double; outputs are left alone.
+void setDefaultInputTypeToDouble(SysObjAdaptorSFun* block, int inPort);
+
+// A hard-decision demodulator's output proposal: a type outside the mask
+// 0x5ff is refused (the host reports); otherwise the output takes it, a
+// floating output also types input 0, and any other output narrower than
+// minWordLength bits raises comm::system::outWordLenTooSmall.
+void setDemodOutputPortDataType(SysObjAdaptorSFun* block, int outPort, int typeId, int minWordLength);
+
 // The built-in type that holds one output element: built-in ids (and -1)
 // themselves; fixed point by word length uint8, uint16 or uint32. Longer than
 // 32 bits: comm::system::outFixPtLenGT32NotSupport, and 7.

@@ -1,0 +1,243 @@
+// mdlCheckParameters: the popups, then each field in a fixed order, stopping
+// at the first failure with the block's own message. The pulse coefficients
+// must also be real (the run time reads them as such), and M at most 2^30.
+#include <cstdint>
+#include <cstdlib>
+
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "foundation/checker_presets.h"
+#include "foundation/param_helpers.h"
+#include "messages/messages.h"
+#include "modulation/dialog_accessors.h"
+#include "modulation/mary_checks.h"
+#include "params/cpm_params.h"
+#include "velshared/velshared.h"
+
+namespace {
+
+using VELSimCommon::dspParam;
+using VELSimCommon::dspParamCheckerID;
+using VELSimCommon::ProductPrefix;
+namespace fragment = dspshared::systemmessagefragment;
+
+constexpr ProductPrefix kComm = ProductPrefix::comm;
+
+bool pendingError(SysObjAdaptorSFun* block) {
+    return sysobj::bsGetErrorStatus(block) != nullptr;
+}
+
+bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+            const resource_core::BaseMsgID& field) {
+    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_SILENT, 0);
+}
+
+// Runs a silent check and raises the block's message when it fails.
+template <class Message>
+bool passesOrRaises(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+                    const resource_core::BaseMsgID& field) {
+    if (passes(checker, block, index, field)) {
+        return true;
+    }
+    VELSimCommon::dspError(block, Message());
+    return false;
+}
+
+// Real integer scalar, at least `least`.
+dspParamCheckerID integerAtLeast(int least) {
+    dspParamCheckerID checker = initIntegerScalarChecker(kComm);
+    checker.setRelation(7);
+    checker.setBound(least);
+    return checker;
+}
+
+dspParamCheckerID alphabetSizeChecker() {
+    dspParamCheckerID checker = initRealScalarChecker(kComm);
+    checker.setValueRule(4);
+    checker.setRelation(7);
+    checker.setBound(2);
+    return checker;
+}
+
+dspParamCheckerID rollOffChecker() {
+    dspParamCheckerID checker = initRealScalarChecker(kComm);
+    checker.setRelation(9);
+    checker.setBounds(0, 1);
+    return checker;
+}
+
+dspParamCheckerID btProductChecker() {
+    dspParamCheckerID checker = initPositiveRealScalarChecker(kComm);
+    checker.setValueRule(2);
+    return checker;
+}
+
+dspParamCheckerID phaseOffsetChecker() {
+    dspParamCheckerID checker = initRealScalarChecker(kComm);
+    checker.setValueRule(2);
+    return checker;
+}
+
+bool popupsPass(SysObjAdaptorSFun* block) {
+    using VELSimCommon::dspIsPopupParamValid;
+    return dspIsPopupParamValid(block, kParamOutputType, 1, 2) && dspIsPopupParamValid(block, kParamMapping, 1, 2) &&
+           dspIsPopupParamValid(block, kParamPulseShape, 1, 5) &&
+           dspIsPopupParamValid(block, kParamRateOptions, 1, 3) &&
+           dspIsPopupParamValid(block, kParamOutputDataType, 1, 5);
+}
+
+// An integer power of two from 2 to 2^30: every reader truncates M to 32 bits.
+bool alphabetSizePasses(SysObjAdaptorSFun* block) {
+    if (!passesOrRaises<comm::system::maryNotIntPowTwoNonZero>(alphabetSizeChecker(), block, kParamMaryNumber,
+                                                               fragment::mapBlkMaryNumber())) {
+        return false;
+    }
+    const dspParam mary(block, kComm, kParamMaryNumber, fragment::mapBlkMaryNumber());
+    if (mary.getRealValueAsDouble(0) > kMaxMaryNumber) {
+        VELSimCommon::dspError(block, comm::system::maryTooLarge());
+        return false;
+    }
+    return true;
+}
+
+// One non-negative index, or a vector of two or more.
+bool modulationIndexPasses(SysObjAdaptorSFun* block) {
+    if (passes(initNonNegativeRealScalarChecker(kComm), block, kParamModulationIndex,
+               fragment::mapBlkModulationIndex()) ||
+        passes(initNonNegativeRealDims4Checker(kComm), block, kParamModulationIndex,
+               fragment::mapBlkModulationIndexNumerator())) {
+        return true;
+    }
+    VELSimCommon::dspError(block, comm::system::modIndexNotRealNonNeg());
+    return false;
+}
+
+// The parameters of the pulse shape chosen; the other shapes have none here.
+bool pulseShapeParamsPass(const dspParamCheckerID& positive, SysObjAdaptorSFun* block) {
+    const int shape = readTruncatedParam(block, kParamPulseShape, fragment::mapBlkPulseShape());
+    if (pendingError(block)) {
+        return false;
+    }
+    if (shape == 3) {
+        return passesOrRaises<comm::system::mainLobDurNotPosRealIntScl>(
+                   positive, block, kParamMainLobeLength, fragment::mapBlkSpectralRaisedCosineMainLobePulseLength()) &&
+               passesOrRaises<comm::system::rolloffNotRealSclBinaryVal>(
+                   rollOffChecker(), block, kParamRollOff, fragment::mapBlkSpectralRaisedCosineRollOff());
+    }
+    if (shape == 4) {
+        return passesOrRaises<comm::system::btProdNotPosRealScl>(btProductChecker(), block, kParamBtProduct,
+                                                                  fragment::mapBlkGaussianBtProduct());
+    }
+    return true;
+}
+
+// Real coefficients, sps columns and at least two rows.
+bool pulseCoefficientsPass(SysObjAdaptorSFun* block) {
+    const dspParam filter(block, kComm, kParamFilter, fragment::mapBlkFilter());
+    if (pendingError(block)) {
+        return false;
+    }
+    const dspParam sps(block, kComm, kParamSamplesPerSymbol, fragment::mapBlkSamplesPerSymbol());
+    if (pendingError(block)) {
+        return false;
+    }
+    if (!initRealParamChecker(kComm).check(block, kParamFilter, fragment::mapBlkFilter(),
+                                           VELSimCommon::PARAM_ERROR_REPORT, 0)) {
+        return false;
+    }
+    const std::int64_t numCoef = filter.getNumberOfElements();
+    const std::int64_t numSps = sps.getNumberOfElements();
+    if (sysobj::bsGetSimMode(block) == 1 && !(numCoef >= 1 && numSps == 1)) {
+        return true;
+    }
+    const std::int64_t samples = truncateDialogValue(sps.getRealValueAsDouble(0));
+    if (numSps == 0 || filter.getNumberOfColumns() != samples) {
+        VELSimCommon::dspError(block, comm::system::pulsWrongNumCols());
+        return false;
+    }
+    if (numCoef <= samples) {
+        VELSimCommon::dspError(block, comm::system::filtCoefLtSampsSymb());
+        return false;
+    }
+    return true;
+}
+
+// One prehistory value for all L - 1 symbols, or exactly L - 1 of them.
+bool prehistoryLengthPasses(SysObjAdaptorSFun* block) {
+    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkSymbolPrehistory());
+    if (pendingError(block)) {
+        return false;
+    }
+    const dspParam pulseLength(block, kComm, kParamPulseLength, fragment::mapBlkPulseLength());
+    if (pendingError(block)) {
+        return false;
+    }
+    const int count = prehistory.getNumberOfElements();
+    const double pulseSymbols = truncateDialogValue(pulseLength.getRealValueAsDouble(0));
+    if (!passes(initIntegerVectorChecker(kComm), block, kParamPrehistory, fragment::mapBlkSymbolPrehistory()) ||
+        (count >= 2 && static_cast<double>(count) != pulseSymbols - 1.0)) {
+        VELSimCommon::dspError(block, comm::system::symPrehisLengthValuesErr());
+        return false;
+    }
+    return true;
+}
+
+// Every prehistory value is a bipolar symbol value: odd, |v| <= M - 1.
+bool prehistoryValuesPass(SysObjAdaptorSFun* block) {
+    const std::int64_t m = readMaryNumber(block);
+    if (pendingError(block)) {
+        return false;
+    }
+    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkSymbolPrehistory());
+    const int count = prehistory.getNumberOfElements();
+    for (int i = 0; i < count; ++i) {
+        const std::int64_t v = truncateDialogValue(prehistory.getRealValueAsDouble(i));
+        if ((m - v - 1) % 2 != 0 || std::llabs(v) > m - 1) {
+            VELSimCommon::dspError(block, comm::system::symPrehisLengthValuesErr());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool prehistoryPasses(SysObjAdaptorSFun* block) {
+    if (!isParamEmptyInSimMode1(block, kParamPrehistory) && !isParamEmptyInSimMode1(block, kParamPulseLength) &&
+        !prehistoryLengthPasses(block)) {
+        return false;
+    }
+    return isParamEmptyInSimMode1(block, kParamMaryNumber) || prehistoryValuesPass(block);
+}
+
+bool checkAll(SysObjAdaptorSFun* block) {
+    const dspParamCheckerID positive = integerAtLeast(1);
+    if (!popupsPass(block) || !alphabetSizePasses(block) || !modulationIndexPasses(block) || !pulseShapeParamsPass(positive, block)) {
+        return false;
+    }
+    if (!passesOrRaises<comm::system::pulsLenNotPosRealIntScl>(positive, block, kParamPulseLength,
+                                                               fragment::mapBlkPulseLength()) ||
+        !passesOrRaises<comm::system::phsOffNotRealScl>(phaseOffsetChecker(), block, kParamPhaseOffset,
+                                                        fragment::mapBlkPhaseOffset()) ||
+        !passesOrRaises<comm::system::sampPerSymNotPosRealIntScl>(positive, block, kParamSamplesPerSymbol,
+                                                                  fragment::mapBlkSamplesPerSymbol())) {
+        return false;
+    }
+    if (!pulseCoefficientsPass(block)) {
+        return false;
+    }
+    const dspParamCheckerID anything(kComm);
+    if (!anything.check(block, kParamOutputBufferIc, fragment::mapBlkOutputBufferInitialConditions(),
+                        VELSimCommon::PARAM_ERROR_REPORT, 0)) {
+        return false;
+    }
+    return prehistoryPasses(block) &&
+           passesOrRaises<comm::system::tracebkNotPosRealIntScl>(positive, block, kParamTracebackLength,
+                                                                 fragment::mapBlkTracebackLength()) &&
+           passesOrRaises<comm::system::modIndexDenNotPosRealIntScl>(positive, block, kParamIndexDenominator,
+                                                                     fragment::mapBlkModulationIndexDenominator());
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
+    checkAll(block);
+}

@@ -1,0 +1,57 @@
+// mdlSetWorkWidths: the sample times, the four work vectors of the shift
+// register and the four run-time parameters (the field's antilog and log
+// tables, the generator polynomial, the puncture vector).
+#include <cstdint>
+
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "foundation/dwork_helpers.h"
+#include "galois/publishGFTables.h"
+#include "params/encoder_params.h"
+#include "workvectors/work_vector_layout.h"
+
+using namespace sysobj;
+
+namespace {
+
+constexpr int kInt32 = 6;
+constexpr int kBoolean = 8;
+
+bool sampleTimesServe(SysObjAdaptorSFun* block) {
+    if (bsGetInputPortSampleTime(block, 0) == 0.0 || bsGetOutputPortSampleTime(block, 0) == 0.0) {
+        raiseError<dspshared::system::sampleTimeNotDiscrete>(block);
+        return false;
+    }
+    if (bsGetInputPortOffsetTime(block, 0) != 0.0 || bsGetOutputPortOffsetTime(block, 0) != 0.0) {
+        raiseError<dspshared::system::sampleTimeOffsetNotZero>(block);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    const CyclicCodeSettings code = readCodeSettings(block);
+    if (!sampleTimesServe(block)) return;
+    const int64_t parity = code.codewordLength - code.messageLength;
+    const int64_t padded = code.shortenedLength + code.messageLength;
+    if (parity < 1 || padded < 1 || padded > INT32_MAX) return;  // refused by the parameter checks
+
+    bsSetNumDWork(block, kNumDWork);
+    configureDWork(block, "firstParity", kDWorkFirstParity, static_cast<int>(parity), 0, kInt32, 0);
+    configureDWork(block, "currentMessage", kDWorkCurrentMessage, static_cast<int>(parity), 0, kInt32, 0);
+    configureDWork(block, "B", kDWorkParity, static_cast<int>(parity), 0, kInt32, 0);
+    configureDWork(block, "MessagePAD", kDWorkMessagePad, static_cast<int>(padded), 0, kInt32, 0);
+
+    if (!bsSetNumRunTimeParams(block, kNumRunTimeParams)) {
+        raiseError<dspshared::system::rtpAllocFailed>(block);
+        return;
+    }
+    publishGFTables(block, static_cast<int32_t>(code.extensionField), static_cast<int32_t>(parity),
+                    static_cast<int32_t>(code.primitivePoly), kRtpAntilog, kRtpLog, "sblkcyclicgen");
+    if (bsGetErrorStatus(block) != nullptr) return;
+    bsRegDlgParamAsRunTimeParam(block, kParamGenerator, kRtpGenerator, "Polynomial", kInt32);
+    bsRegDlgParamAsRunTimeParam(block, kParamPunctureVector, kRtpPunctureVector, "PunctureVector", kBoolean);
+    if (bsGetErrorStatus(block) == nullptr) bsSupportsMultipleExecInstances(block, true);
+}

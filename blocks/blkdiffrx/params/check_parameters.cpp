@@ -1,0 +1,27 @@
+// mdlCheckParameters: the popups, M and the phase rotation, in that order,
+// stopping at the first group that fails.
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "modulation/dialog_accessors.h"
+#include "modulation/error_status.h"
+#include "modulation/mary_checks.h"
+#include "modulation/value_checks.h"
+#include "params/dpsk_demod_params.h"
+#include "velshared/params.h"
+
+using VELSimCommon::dspIsPopupParamValid;
+
+FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
+    if (dspIsPopupParamValid(block, kParamOutputForm, 1, 2)) {
+        dspIsPopupParamValid(block, kParamOutputDataType, 1, isBitOutput(block) ? 11 : 10);
+        dspIsPopupParamValid(block, kParamMapping, 1, 2);
+    }
+    if (errorPending(block)) {
+        return;
+    }
+    checkMaryNumber(block, kParamM, isBitOutput(block), isMappingSecondChoice(block), true);
+    if (errorPending(block)) {
+        return;
+    }
+    checkPhaseOffset(block, kParamPhaseRotation);
+}

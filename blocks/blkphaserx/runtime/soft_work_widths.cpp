@@ -1,0 +1,154 @@
+#include "runtime/soft_work_widths.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+
+#include "callbackbridge/bs.h"
+#include "kernels/psk_soft_tables.h"
+#include "messages/comm_system.h"
+#include "messages/dspshared_system.h"
+#include "messages/dspshared_systemmessagefragment.h"
+#include "modulation/bit_symbol_sets.h"
+#include "modulation/dialog_accessors.h"
+#include "modulation/error_status.h"
+#include "modulation/init_phase_rtps.h"
+#include "modulation/symbol_math.h"
+#include "params/psk_params.h"
+#include "velshared/errors.h"
+#include "velshared/params.h"
+#include "velshared/predicates.h"
+#include "velshared/rtp.h"
+
+using namespace sysobj;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr int kDoubleType = 0;
+constexpr int kSingleType = 1;
+constexpr int kInt32Type = 6;
+
+struct BlockFree {
+    void operator()(void* p) const { VELSimCommon::bnFree(p); }
+};
+template <class T>
+using BlockBuffer = std::unique_ptr<T[], BlockFree>;
+
+// count elements of elementBytes each; null with the error pending on failure.
+template <class T>
+BlockBuffer<T> allocate(SysObjAdaptorSFun* block, std::int64_t count) {
+    BlockBuffer<T> buffer(static_cast<T*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(count), sizeof(T))));
+    if (buffer == nullptr && !errorPending(block)) {
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+    }
+    if (errorPending(block)) {
+        buffer.reset();
+    }
+    return buffer;
+}
+
+// An int32 column run-time parameter of rows elements.
+void createIndexColumnRtp(SysObjAdaptorSFun* block, const int* data, std::int64_t rows, int index, const char* name) {
+    const int dims[2] = {static_cast<int>(rows), 1};
+    VELSimCommon::ConvertDTypeAndCreateRTP(block, data, 2, dims, kInt32Type, 0, index, name, kInt32Type, 0, 0, 0,
+                                           nullptr);
+}
+
+bool fitsHostDims(std::int64_t count) {
+    return count <= std::numeric_limits<std::int32_t>::max();
+}
+
+// A dialog variance that is positive in double can round to 0 in a single
+// run-time parameter.
+bool dialogVarianceVanishesInSingle(SysObjAdaptorSFun* block, int inputType) {
+    if (inputType != kSingleType) {
+        return false;
+    }
+    const VELSimCommon::dspParam view(block, VELSimCommon::ProductPrefix::comm, kParamNoiseVariance,
+                                      dspshared::systemmessagefragment::mapBlkSoftDecisionVariance());
+    return !(static_cast<float>(view.getRealValueAsDouble(0)) > 0.0f);
+}
+
+}  // namespace
+
+void registerSoftDecisionRtps(SysObjAdaptorSFun* block, int M) {
+    const int k = bitsPerSymbol(static_cast<unsigned>(M));
+    const bool exact = isExactLlrOutput(block);
+    const bool fromDialog = isVarianceFromDialog(block);
+    const int inputType = bsGetInputPortDataType(block, 0);
+    const std::int64_t half = static_cast<std::int64_t>(M) * k / 2;
+    const std::int64_t sectorEntries = 2 * static_cast<std::int64_t>(M) * k;
+    if (!fitsHostDims(half) || (!exact && !fitsHostDims(sectorEntries))) {
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+        return;
+    }
+    if (fromDialog && dialogVarianceVanishesInSingle(block, inputType)) {
+        VELSimCommon::dspError(block, comm::system::noiseVarNotRealPosScl());
+        return;
+    }
+
+    auto labels = allocate<std::int32_t>(block, M);
+    if (!labels) return;
+    {
+        const VELSimCommon::dspParam userLabels(block, VELSimCommon::ProductPrefix::comm, kParamUserMapping,
+                                                dspshared::systemmessagefragment::mapBlkMappingValues());
+        buildSymbolMapping(getMappingParam(block), labels.get(), userLabels, M);
+    }
+    if (errorPending(block)) return;
+    auto s0 = allocate<int>(block, half);
+    if (!s0) return;
+    auto s1 = allocate<int>(block, half);
+    if (!s1) return;
+    {
+        auto counters = allocate<int>(block, k);
+        if (!counters) return;
+        buildBitSymbolSet(counters.get(), s0.get(), labels.get(), M, k, 0);
+        std::fill(counters.get(), counters.get() + k, 0);
+        buildBitSymbolSet(counters.get(), s1.get(), labels.get(), M, k, 1);
+    }
+    auto points = allocate<creal_T>(block, M);
+    if (!points) return;
+
+    const int count = (exact ? 3 : 5) + (fromDialog ? 1 : 0);
+    if (!bsSetNumRunTimeParams(block, count)) {
+        VELSimCommon::dspError(block, dspshared::system::rtpAllocFailed());
+        return;
+    }
+    const double phi = getPhaseOffsetParam(block);
+    if (exact) {
+        createIndexColumnRtp(block, s0.get(), half, 1, "s0");
+        if (errorPending(block)) return;
+        createIndexColumnRtp(block, s1.get(), half, 2, "s1");
+        if (errorPending(block)) return;
+    } else {
+        fillPskConstellation(points.get(), M, 0.0);
+        auto minIdx0 = allocate<int>(block, sectorEntries);
+        if (!minIdx0) return;
+        auto minIdx1 = allocate<int>(block, sectorEntries);
+        if (!minIdx1) return;
+        {
+            auto centres = allocate<creal_T>(block, 2 * static_cast<std::int64_t>(M));
+            if (!centres) return;
+            fillSectorCentres(centres.get(), M);
+            buildMinIdxTables(M, k, centres.get(), points.get(), labels.get(), s0.get(), s1.get(), minIdx0.get(),
+                              minIdx1.get());
+        }
+        createIndexColumnRtp(block, minIdx0.get(), sectorEntries, 1, "minIdx0");
+        if (errorPending(block)) return;
+        createIndexColumnRtp(block, minIdx1.get(), sectorEntries, 2, "minIdx1");
+        if (errorPending(block)) return;
+        createInitPhaseRtps(block, phi, 3, 4, getSinCosDataTypeId(block, 0));
+        if (errorPending(block)) return;
+    }
+    fillPskConstellation(points.get(), M, std::fmod(phi, 2 * kPi));
+    const int dims[2] = {M, 1};
+    VELSimCommon::ConvertDTypeAndCreateRTP(block, points.get(), 2, dims, kDoubleType, 1, 0, "constellation", inputType,
+                                           1, 0, 0, nullptr);
+    if (errorPending(block)) return;
+    if (fromDialog) {
+        bsRegDlgParamAsRunTimeParam(block, kParamNoiseVariance, count - 1, "noiseVariance", inputType);
+    }
+}

@@ -1,0 +1,138 @@
+#include "params/word_lengths.h"
+
+#include "callbackbridge/bs.h"
+#include "numformat/HardwareTypes.h"
+#include "ostbc/ostbc_errors.h"
+#include "ostbc/ostbc_params.h"
+#include "params/combiner_params.h"
+#include "velshared/datatypes.h"
+#include "velshared/predicates.h"
+#include "velshared/wordlength.h"
+
+namespace {
+
+// (word, fraction) of a specified pair; the product-type pairs keep their
+// partial product one bit shorter than the product output.
+LengthPair specified(SysObjAdaptorSFun* block, int wordIndex, int fracIndex) {
+    return LengthPair{readCombinerWordLength(block, wordIndex), readCombinerInt(block, fracIndex)};
+}
+
+LengthPair accumulated(SysObjAdaptorSFun* block, const LengthPair& term, int terms) {
+    int wl = 0;
+    int fl = 0;
+    VELSimCommon::dspComputeAccumWordAndFracLength(block, static_cast<int>(term.wl), term.fl, wl, fl, terms - 1, true);
+    return LengthPair{static_cast<std::uint32_t>(wl), fl};
+}
+
+}  // namespace
+
+void computeComplexProductLengths(SysObjAdaptorSFun* block, std::uint32_t wlA, std::int32_t flA, std::uint32_t wlB,
+                                  std::int32_t flB, std::uint32_t& pWl, std::int32_t& pFl, std::uint32_t& qWl,
+                                  std::int32_t& qFl, bool checkHardware) {
+    pFl = flA + flB;
+    qFl = pFl;
+    const std::uint32_t n = wlA + wlB;
+    if (checkHardware && VELSimCommon::dspNeedToCheckHWImplementationSettings(block)) {
+        fxpProdHardware hw;
+        sysobj::bsGetProdHWDeviceInfo(block, &hw);
+        if (hw.getHWDeviceType() != 0) {
+            ostbc::raiseError<comm::system::unknownDeviceType>(block);
+            return;
+        }
+        const HWIntegerWordLengths& sizes = hw.getHWIntegerWordlengths();
+        const std::uint32_t h = sizes.intWordLength();
+        if (h < n) {
+            pWl = h;
+            pFl -= static_cast<std::int32_t>(n - h);
+            qWl = h;
+            qFl = pFl;
+        } else if (h == n) {
+            pWl = n;
+            qWl = h;
+        } else {
+            pWl = sizes.wordLengthFor(n, 0);
+            qWl = sizes.wordLengthFor(n + 1, 0);
+        }
+        return;
+    }
+    if (n + 1 > 128) {
+        ostbc::raiseError<comm::system::cmplxProdWordLenGT128>(block);
+        return;
+    }
+    pWl = n;
+    qWl = n + 1;
+}
+
+void computeCombinerFixptLengths(SysObjAdaptorSFun* block, CombinerFixptLengths& L) {
+    L = CombinerFixptLengths{};
+    const int terms = getNumReceiveAntennas(block) * getNumTransmitAntennas(block);
+    const auto inWl = [&](int port) { return static_cast<std::uint32_t>(VELSimCommon::dspGetInputPortWordLength(block, port)); };
+    const auto inFl = [&](int port) { return static_cast<std::int32_t>(VELSimCommon::dspGetInputPortFracLength(block, port)); };
+
+    if (readCombinerInt(block, kParamProdOutMode) == 2) {
+        L.Q = specified(block, kParamProdOutWordLength, kParamProdOutFracLength);
+        L.P = LengthPair{L.Q.wl - 1, L.Q.fl};
+    } else {
+        computeComplexProductLengths(block, inWl(0), inFl(0), inWl(1), inFl(1), L.P.wl, L.P.fl, L.Q.wl, L.Q.fl, true);
+        if (ostbc::errorPending(block)) return;
+    }
+
+    switch (readCombinerInt(block, kParamAccumMode)) {
+        case 2: L.A = L.Q; break;
+        case 3: L.A = specified(block, kParamAccumWordLength, kParamAccumFracLength); break;
+        default: L.A = accumulated(block, L.Q, terms); break;
+    }
+
+    switch (readCombinerInt(block, kParamEnergyProdMode)) {
+        case 2:
+            L.EP = L.P;
+            L.EQ = L.Q;
+            break;
+        case 3:
+            L.EQ = specified(block, kParamEnergyProdWordLength, kParamEnergyProdFracLength);
+            L.EP = LengthPair{L.EQ.wl - 1, L.EQ.fl};
+            break;
+        default:
+            computeComplexProductLengths(block, inWl(1), inFl(1), inWl(1), inFl(1), L.EP.wl, L.EP.fl, L.EQ.wl,
+                                         L.EQ.fl, true);
+            if (ostbc::errorPending(block)) return;
+            break;
+    }
+
+    switch (readCombinerInt(block, kParamEnergyAccumMode)) {
+        case 2: L.EA = L.EQ; break;
+        case 3: L.EA = L.A; break;
+        case 4: L.EA = specified(block, kParamEnergyAccumWordLength, kParamEnergyAccumFracLength); break;
+        default: L.EA = accumulated(block, L.EQ, terms); break;
+    }
+
+    L.D = readCombinerInt(block, kParamDivisionMode) == 2
+              ? specified(block, kParamDivisionWordLength, kParamDivisionFracLength)
+              : L.A;
+}
+
+bool getDivisionOutputLengths(SysObjAdaptorSFun* block, std::int32_t& wl, std::int32_t& fl) {
+    LengthPair pair;
+    if (readCombinerInt(block, kParamDivisionMode) == 2) {
+        pair = specified(block, kParamDivisionWordLength, kParamDivisionFracLength);
+    } else if (readCombinerInt(block, kParamAccumMode) == 3) {
+        pair = specified(block, kParamAccumWordLength, kParamAccumFracLength);
+    } else if (readCombinerInt(block, kParamAccumMode) == 2 && readCombinerInt(block, kParamProdOutMode) == 2) {
+        pair = specified(block, kParamProdOutWordLength, kParamProdOutFracLength);
+    } else {
+        for (int port = 0; port < 2; ++port) {
+            if (VELSimCommon::isInputDynamicallyTyped(block, port) || VELSimCommon::isInputFloat(block, port)) {
+                return false;
+            }
+        }
+        CombinerFixptLengths lengths;
+        computeCombinerFixptLengths(block, lengths);
+        if (ostbc::errorPending(block)) {
+            return false;
+        }
+        pair = lengths.D;
+    }
+    wl = static_cast<std::int32_t>(pair.wl);
+    fl = pair.fl;
+    return true;
+}

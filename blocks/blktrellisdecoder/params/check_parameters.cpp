@@ -1,0 +1,94 @@
+// mdlCheckParameters: the checks of the eleven dialog parameters in index
+// order, stopping at the first failure. Besides the shape and value of each
+// field it bounds k, n, S and D so that every size the decoder derives fits 32
+// bits and its memory stays bounded, checks the trellis tables against k, n and
+// S, and requires a constellation of at least 2^n points: the decoder indexes
+// the constellation and its branch metrics by the table outputs.
+#include <cstdint>
+
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "foundation/checker_presets.h"
+#include "foundation/trellis_checks.h"
+#include "messages/messages.h"
+#include "params/tcm_params.h"
+#include "velshared/velshared.h"
+
+namespace {
+
+using VELSimCommon::dspParamCheckerID;
+using VELSimCommon::ProductPrefix;
+namespace fragment = dspshared::systemmessagefragment;
+
+constexpr ProductPrefix kComm = ProductPrefix::comm;
+
+bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+            const resource_core::BaseMsgID& field) {
+    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
+}
+
+// A positive integer scalar no larger than `upper`, reported by the checker
+// (range relation 9, naming the field).
+bool passesUpTo(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, int upper) {
+    dspParamCheckerID checker = initPositiveIntegerScalarChecker(kComm);
+    checker.setRelation(9);
+    checker.setBounds(1, upper);
+    return passes(checker, block, index, field);
+}
+
+// Real and imaginary parts of equal length, at least 2^n points.
+bool constellationFits(SysObjAdaptorSFun* block, std::int64_t n) {
+    const VELSimCommon::dspParam re(block, kComm, kParamRealPoints, fragment::mapBlkSignalConstellationReal());
+    const VELSimCommon::dspParam im(block, kComm, kParamImagPoints, fragment::mapBlkSignalConstellationImag());
+    const std::int64_t points = re.getNumberOfElements();
+    if (points != im.getNumberOfElements() || points < (std::int64_t{1} << n)) {
+        VELSimCommon::dspError(block, comm::system::sigConstWrongSize());
+        return false;
+    }
+    return true;
+}
+
+bool checkAll(SysObjAdaptorSFun* block) {
+    const dspParamCheckerID positive = initPositiveIntegerScalarChecker(kComm);
+    const dspParamCheckerID table = initNonNegativeIntegerDims5Checker(kComm);
+    const dspParamCheckerID vector = initRealVectorChecker(kComm);
+    using namespace VELSimCommon;
+
+    if (!passes(positive, block, kParamUncodedBits, fragment::mapBlkNumberOfUncodedBits()) ||
+        !passesUpTo(block, kParamUncodedBits, fragment::mapBlkNumberOfUncodedBits(), kMaxUncodedBits) ||
+        !passes(positive, block, kParamCodedBits, fragment::mapBlkNumberOfCodedBits()) ||
+        !passesUpTo(block, kParamCodedBits, fragment::mapBlkNumberOfCodedBits(), kMaxCodedBits)) {
+        return false;
+    }
+    const std::int64_t k = readParam(block, kParamUncodedBits);
+    const std::int64_t n = readParam(block, kParamCodedBits);
+    if (!passes(positive, block, kParamNumStates, fragment::mapBlkNumberOfTrellisStates()) ||
+        !checkTrellisTableSize(block, k, readParam(block, kParamNumStates))) {
+        return false;
+    }
+    const std::int64_t numStates = readParam(block, kParamNumStates);
+    if (!checkParamIsFull(block, kParamTrellisOutputs, fragment::mapBlkTrellisOutputs()) ||
+        !passes(table, block, kParamTrellisOutputs, fragment::mapBlkTrellisOutputs()) ||
+        !checkParamIsFull(block, kParamTrellisNextStates, fragment::mapBlkTrellisNextStates()) ||
+        !passes(table, block, kParamTrellisNextStates, fragment::mapBlkTrellisNextStates()) ||
+        !checkTrellisTables(block, k, n, numStates, kParamTrellisOutputs, kParamTrellisNextStates)) {
+        return false;
+    }
+    if (!passes(vector, block, kParamRealPoints, fragment::mapBlkSignalConstellationReal()) ||
+        !passes(vector, block, kParamImagPoints, fragment::mapBlkSignalConstellationImag()) ||
+        !constellationFits(block, n)) {
+        return false;
+    }
+    if (!passes(positive, block, kParamTracebackDepth, fragment::mapBlkTracebackDepth()) ||
+        !checkTracebackRingSize(block, readParam(block, kParamTracebackDepth), numStates)) {
+        return false;
+    }
+    return dspIsPopupParamValid(block, kParamOperationMode, 1, 3) && dspIsCheckboxParamValid(block, kParamResetPort) &&
+           dspIsPopupParamValid(block, kParamOutputType, 1, 2);
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
+    checkAll(block);
+}

@@ -1,0 +1,180 @@
+// mdlCheckParameters: a fixed list of checks, stopping at the first failure.
+// Beyond the shape of each field it requires what the run time relies on:
+// real and imaginary parts of equal length, a dialog channel of whole
+// symbols, preamble and postamble entries that are constellation indices,
+// and a traceback depth and samples per symbol whose tables and frames stay
+// within bounds.
+#include <cstdint>
+#include <limits>
+
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "foundation/checker_presets.h"
+#include "messages/messages.h"
+#include "params/mlse_callbacks.h"
+#include "params/mlse_params.h"
+#include "velshared/velshared.h"
+
+namespace {
+
+using VELSimCommon::dspParam;
+using VELSimCommon::dspParamCheckerID;
+using VELSimCommon::ProductPrefix;
+namespace fragment = dspshared::systemmessagefragment;
+
+constexpr ProductPrefix kComm = ProductPrefix::comm;
+
+bool reports(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+             const resource_core::BaseMsgID& field) {
+    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
+}
+
+bool passesSilently(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+                    const resource_core::BaseMsgID& field) {
+    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_SILENT, 0);
+}
+
+// Element count of a dialog parameter (the checks before have made it a
+// non-empty real vector).
+std::int64_t elementCount(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field) {
+    const dspParam param(block, kComm, index, field);
+    return param.getNumberOfElements();
+}
+
+// Every entry of a preamble or postamble is below M.
+bool entriesBelow(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, std::int64_t m) {
+    const dspParam param(block, kComm, index, field);
+    const int n = param.getNumberOfElements();
+    for (int i = 0; i < n; ++i) {
+        if (!(param.getRealValueAsDouble(i) < static_cast<double>(m))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A known symbol sequence (preamble or postamble): non-negative integers
+// below M, else the block's own message.
+template <class Message>
+bool symbolSequencePasses(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+                          const resource_core::BaseMsgID& field, std::int64_t m) {
+    if (!passesSilently(checker, block, index, field) || !entriesBelow(block, index, field, m)) {
+        VELSimCommon::dspError(block, Message());
+        return false;
+    }
+    return true;
+}
+
+bool dialogChannelPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* block) {
+    if (!reports(vector, block, kParamChannelReal, fragment::mapBlkChannelCoefficientsReal()) ||
+        !reports(vector, block, kParamChannelImag, fragment::mapBlkChannelCoefficientsImag())) {
+        return false;
+    }
+    if (elementCount(block, kParamChannelReal, fragment::mapBlkChannelCoefficientsReal()) !=
+        elementCount(block, kParamChannelImag, fragment::mapBlkChannelCoefficientsImag())) {
+        VELSimCommon::dspError(block, comm::system::chanReImLenMismatch());
+        return false;
+    }
+    return true;
+}
+
+bool constellationPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* block) {
+    if (!passesSilently(vector, block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal())) {
+        VELSimCommon::dspError(block, comm::system::sigConstWrongSize());
+        return false;
+    }
+    if (!reports(vector, block, kParamConstellationImag, fragment::mapBlkSignalConstellationImag())) {
+        return false;
+    }
+    if (elementCount(block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal()) !=
+        elementCount(block, kParamConstellationImag, fragment::mapBlkSignalConstellationImag())) {
+        VELSimCommon::dspError(block, comm::system::sigConstWrongSize());
+        return false;
+    }
+    return true;
+}
+
+// The traceback depth sizes the survivor tables.
+bool tracebackDepthFits(SysObjAdaptorSFun* block) {
+    if (tracebackDepth(block) > kMaxTracebackDepth) {
+        VELSimCommon::dspError(block, comm::system::trellisMemoryTooLarge());
+        return false;
+    }
+    return true;
+}
+
+// Samples per symbol size every frame: sps itself, a dialog channel of whole
+// symbols (at least one), and in mode 2 the shortest frame,
+// sps x (D + preamble length).
+bool samplesPerSymbolFit(SysObjAdaptorSFun* block) {
+    const std::int64_t sps = samplesPerSymbol(block);
+    if (sps > kMaxSamplesPerSymbol) {
+        VELSimCommon::dspError(block, comm::system::frameSizeTooLarge());
+        return false;
+    }
+    if (!channelFromPort(block)) {
+        const std::int64_t taps = elementCount(block, kParamChannelReal, fragment::mapBlkChannelCoefficientsReal());
+        if (taps < sps || taps % sps != 0) {
+            VELSimCommon::dspError(block, comm::system::lenChanNotMultSampsPerSym());
+            return false;
+        }
+    }
+    std::int64_t preLen = 0;
+    if (!readPreambleLength(block, preLen)) {
+        return false;
+    }
+    if (!continuousMode(block) && sps * (tracebackDepth(block) + preLen) > std::numeric_limits<std::int32_t>::max()) {
+        VELSimCommon::dspError(block, comm::system::frameSizeTooLarge());
+        return false;
+    }
+    return true;
+}
+
+bool checkAll(SysObjAdaptorSFun* block) {
+    using namespace VELSimCommon;
+    const dspParamCheckerID positive = initPositiveIntegerScalarChecker(kComm);   // A
+    const dspParamCheckerID symbols = initNonNegativeIntegerVectorChecker(kComm);  // B
+    const dspParamCheckerID vector = initRealVectorChecker(kComm);               // C
+
+    if (!dspIsPopupParamValid(block, kParamChannelSource, 1, 2)) {
+        return false;
+    }
+    if (!channelFromPort(block) && !dialogChannelPasses(vector, block)) {
+        return false;
+    }
+    if (!constellationPasses(vector, block)) {
+        return false;
+    }
+    const std::int64_t m = elementCount(block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal());
+    if (!reports(positive, block, kParamTracebackDepth, fragment::mapBlkTracebackDepth()) ||
+        !tracebackDepthFits(block)) {
+        return false;
+    }
+    if (!dspIsPopupParamValid(block, kParamOperationMode, 1, 2) || !dspIsCheckboxParamValid(block, kParamPreambleOn)) {
+        return false;
+    }
+    if (usePreamble(block) &&
+        !symbolSequencePasses<comm::system::preambleWrong>(symbols, block, kParamPreamble, fragment::mapBlkPreamble(),
+                                                           m)) {
+        return false;
+    }
+    if (!dspIsCheckboxParamValid(block, kParamPostambleOn)) {
+        return false;
+    }
+    if (usePostamble(block) &&
+        !symbolSequencePasses<comm::system::postambleWrong>(symbols, block, kParamPostamble,
+                                                            fragment::mapBlkPostamble(), m)) {
+        return false;
+    }
+    if (!reports(positive, block, kParamSamplesPerSymbol, fragment::mapBlkSamplesPerInputSymbol()) ||
+        !samplesPerSymbolFit(block)) {
+        return false;
+    }
+    return dspIsCheckboxParamValid(block, kParamResetPortOn);
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
+    checkAll(block);
+}

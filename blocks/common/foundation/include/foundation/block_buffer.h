@@ -1,0 +1,14 @@
+// Scoped ownership of memory from VELSimCommon::bnCalloc: the buffer is
+// freed with bnFree on every path out of the scope that holds it.
+#pragma once
+
+#include <memory>
+
+#include "velshared/errors.h"
+
+struct BnFreeDeleter {
+    void operator()(void* p) const { VELSimCommon::bnFree(p); }
+};
+
+template <class T>
+using BlockBuffer = std::unique_ptr<T[], BnFreeDeleter>;

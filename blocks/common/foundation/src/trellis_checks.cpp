@@ -1,0 +1,115 @@
+#include "foundation/trellis_checks.h"
+
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "callbackbridge/bs.h"
+#include "libyx/yx.h"
+#include "velshared/velshared.h"
+
+namespace {
+
+namespace fragment = dspshared::systemmessagefragment;
+
+constexpr std::int64_t kMaxEntries = std::numeric_limits<std::int32_t>::max();
+
+// Every element of the table is below `limit`; the table holds `entries`
+// elements (its shape is tested first).
+bool tableValuesFit(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, std::int64_t entries,
+                    double limit) {
+    const VELSimCommon::dspParam table(block, VELSimCommon::ProductPrefix::comm, index, field);
+    if (table.getNumberOfElements() != entries) {
+        return false;
+    }
+    for (std::int64_t i = 0; i < entries; ++i) {
+        const double value = table.getRealValueAsDouble(static_cast<int>(i));
+        if (!(value >= 0.0 && value < limit)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// S rows by 2^k columns, nothing beyond the second dimension.
+bool hasTrellisShape(SysObjAdaptorSFun* block, int index, std::int64_t numStates, std::int64_t numInputs) {
+    const yxArray_tag* table = sysobj::bsGetSFcnParam(block, index);
+    if (table == nullptr) {
+        return false;
+    }
+    const std::size_t numDims = yxGetNumberOfDimensions(table);
+    const std::size_t* dims = yxGetDimensions(table);
+    for (std::size_t i = 2; i < numDims; ++i) {
+        if (dims[i] != 1) {
+            return false;
+        }
+    }
+    return numDims >= 2 && static_cast<std::int64_t>(dims[0]) == numStates &&
+           static_cast<std::int64_t>(dims[1]) == numInputs;
+}
+
+bool checkTableShape(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field,
+                     std::int64_t numStates, std::int64_t numInputs) {
+    if (!hasTrellisShape(block, index, numStates, numInputs)) {
+        VELSimCommon::dspError(block, comm::system::trellisTableWrongShape(field.text()));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool checkParamIsFull(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field) {
+    const yxArray_tag* value = sysobj::bsGetSFcnParam(block, index);
+    if (value != nullptr && yxIsSparse(value)) {
+        VELSimCommon::dspError(block,
+                               velshared::system::paramCheckFailed(field.text(), std::string("a full (not sparse) array")));
+        return false;
+    }
+    return true;
+}
+
+bool checkTrellisTableSize(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t numStates) {
+    if ((numStates << k) > kMaxEntries) {
+        VELSimCommon::dspError(block, comm::system::trellisMemoryTooLarge());
+        return false;
+    }
+    if ((numStates << k) > kMaxTrellisEntries) {
+        VELSimCommon::dspError(block, comm::system::decoderSizeTooLarge(fragment::mapBlkNumberOfTrellisStates().text(),
+                                                                        kMaxTrellisEntries >> k));
+        return false;
+    }
+    return true;
+}
+
+bool checkTracebackRingSize(SysObjAdaptorSFun* block, std::int64_t depth, std::int64_t numStates) {
+    if ((depth + 1) * numStates > kMaxEntries) {
+        VELSimCommon::dspError(block, comm::system::trellisMemoryTooLarge());
+        return false;
+    }
+    if ((depth + 1) * numStates > kMaxTracebackEntries) {
+        VELSimCommon::dspError(block, comm::system::decoderSizeTooLarge(fragment::mapBlkTracebackDepth().text(),
+                                                                        kMaxTracebackEntries / numStates - 1));
+        return false;
+    }
+    return true;
+}
+
+bool checkTrellisTables(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t n, std::int64_t numStates,
+                        int outputsIndex, int nextStatesIndex) {
+    const std::int64_t numInputs = std::int64_t{1} << k;
+    const std::int64_t entries = numStates << k;
+    const fragment::mapBlkTrellisOutputs outputsField;
+    const fragment::mapBlkTrellisNextStates nextStatesField;
+    if (!checkTableShape(block, outputsIndex, outputsField, numStates, numInputs) ||
+        !checkTableShape(block, nextStatesIndex, nextStatesField, numStates, numInputs)) {
+        return false;
+    }
+    const double numOutputs = static_cast<double>(std::int64_t{1} << n);
+    if (!tableValuesFit(block, outputsIndex, outputsField, entries, numOutputs) ||
+        !tableValuesFit(block, nextStatesIndex, nextStatesField, entries, static_cast<double>(numStates))) {
+        VELSimCommon::dspError(block, comm::system::trellisNotConsistentWithParams());
+        return false;
+    }
+    return true;
+}

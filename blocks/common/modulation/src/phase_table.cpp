@@ -1,0 +1,28 @@
+#include "modulation/phase_table.h"
+
+#include <cstddef>
+#include <limits>
+
+#include "messages/dspshared_system.h"
+#include "modulation/error_status.h"
+
+BlockBuffer<double> allocatePhaseTable(SysObjAdaptorSFun* block, std::int64_t M) {
+    BlockBuffer<double> table;
+    if (M >= 0 && static_cast<std::uint64_t>(M) <= std::numeric_limits<std::size_t>::max() / sizeof(double)) {
+        table.reset(static_cast<double*>(
+            VELSimCommon::bnCalloc(block, static_cast<std::size_t>(M), sizeof(double))));
+    }
+    if (table == nullptr || errorPending(block)) {
+        table.reset();
+        if (!errorPending(block)) {
+            VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+        }
+    }
+    return table;
+}
+
+void fillPhaseTable(double* table, std::int32_t M, double offset) {
+    for (std::int32_t i = 0; i < M; ++i) {
+        table[i] = static_cast<double>(i) * kTwoPiDouble / static_cast<double>(M) + offset;
+    }
+}

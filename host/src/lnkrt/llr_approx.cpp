@@ -1,0 +1,48 @@
+// approx_llr_d, approx_llr_r: approximate log-likelihood ratios over any
+// constellation, the body of "Approx_LLR_".
+#include <cassert>
+
+#include "llr_math.h"
+#include "lnkrt/llr.h"
+
+namespace {
+
+using namespace lnkrt_detail;
+
+template <class T>
+void approxLlr(const ComplexOf<T>* inSignal, int numElements, const T* noiseVar, int M, int nBits,
+               const ComplexOf<T>* constellation, const int* S0, const int* S1, T* approxllr) {
+    assert(numElements >= 0 && M >= 2 && nBits >= 1 && nBits < 31);
+    assert(numElements == 0 || (inSignal && noiseVar && constellation && S0 && S1 && approxllr));
+    const int half = M / 2;
+    for (int e = 0; e < numElements; ++e) {
+        const ComplexOf<T> x = inSignal[e];
+        for (int b = 0; b < nBits; ++b) {
+            const int* row0 = S0 + (b << (nBits - 1));
+            const int* row1 = S1 + (b << (nBits - 1));
+            T min0 = kLargest<T>;
+            T min1 = kLargest<T>;
+            for (int s = 0; s < half; ++s) {
+                const T d0 = squaredDistance<T>(constellation[row0[s]], x);
+                if (d0 < min0) min0 = d0;
+                const T d1 = squaredDistance<T>(constellation[row1[s]], x);
+                if (d1 < min1) min1 = d1;
+            }
+            T& out = approxllr[e * nBits + b];
+            out = min1 - min0;
+            out = out / noiseVar[0];
+        }
+    }
+}
+
+}  // namespace
+
+void approx_llr_d(const creal_T* inSignal, int numElements, const double* noiseVar, int M, int nBits,
+                  const creal_T* constellation, const int* S0, const int* S1, double* approxllr) {
+    approxLlr<double>(inSignal, numElements, noiseVar, M, nBits, constellation, S0, S1, approxllr);
+}
+
+void approx_llr_r(const creal32_T* inSignal, int numElements, const float* noiseVar, int M, int nBits,
+                  const creal32_T* constellation, const int* S0, const int* S1, float* approxllr) {
+    approxLlr<float>(inSignal, numElements, noiseVar, M, nBits, constellation, S0, S1, approxllr);
+}

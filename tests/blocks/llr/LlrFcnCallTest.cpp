@@ -1,0 +1,206 @@
+// The outlined "LLR_" and "PSK_Opt_Approx_LLR_" functions, compiled, against
+// the lnkrt kernels llr_* and psk_opt_approx_llr_* on the same arguments, bit
+// for bit: M from 2 to 64, binary, Gray and permuted labels, random samples,
+// axes, sector boundaries and samples just beside them, the origin, NaN and
+// infinities, variances from the smallest to large, and an empty frame.
+#include "fixture_bench.h"
+#include "llr/setOutputLLR.h"
+#include "llr/setOutputPSKOptApproxLLR.h"
+#include "llr_tables.h"
+#include "lnkrt/llr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+using fixture::Bench;
+using fixture::Gen;
+using namespace llrtest;
+
+namespace {
+
+constexpr int kMaxM = 64;
+constexpr int kMaxBits = 6;
+constexpr int kSamples = 160;
+constexpr int kOut = kSamples * kMaxBits;
+
+template <class T>
+struct Types;
+template <>
+struct Types<double> {
+    using C = creal_T;
+    static constexpr int id = 0;
+    static constexpr const char* suffix = "d";
+    static constexpr auto exact = &llr_d;
+    static constexpr auto approx = &psk_opt_approx_llr_d;
+};
+template <>
+struct Types<float> {
+    using C = creal32_T;
+    static constexpr int id = 1;
+    static constexpr const char* suffix = "r";
+    static constexpr auto exact = &llr_r;
+    static constexpr auto approx = &psk_opt_approx_llr_r;
+};
+
+template <class T>
+bool sameValue(T a, T b) {
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Random samples, then the axes, the sector boundaries of the rotated
+// constellation, the origin and non-finite values.
+template <class C>
+std::vector<C> samples(int M, double phi, unsigned seed) {
+    using T = decltype(C::re);
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<double> u(-1.6, 1.6);
+    std::vector<C> x;
+    const T inf = std::numeric_limits<T>::infinity();
+    const T nan = std::numeric_limits<T>::quiet_NaN();
+    for (C c : {C{1, 0}, C{0, 1}, C{-1, 0}, C{0, -1}, C{0, 0}, C{nan, 0}, C{0, nan}, C{inf, 1}, C{-inf, -inf},
+                C{1, -inf}})
+        x.push_back(c);
+    // on the sector boundaries and beside them, inside and outside the
+    // margin of the kernel's quick sector test
+    const double offsets[] = {0.0, 1e-9, -1e-6, 0.009, -0.0101, 0.5};
+    for (int s = 0; s < 2 * M && x.size() < kSamples - 16; ++s) {
+        for (double o : offsets) {
+            const double a = (s + (s % 2 ? -o : o)) * kPi / M + phi;
+            x.push_back({static_cast<T>(0.8 * std::cos(a)), static_cast<T>(0.8 * std::sin(a))});
+        }
+    }
+    while (x.size() < kSamples) x.push_back({static_cast<T>(u(rng)), static_cast<T>(u(rng))});
+    return x;
+}
+
+template <class T>
+class LlrBench {
+public:
+    using C = typename Types<T>::C;
+    LlrBench()
+        : b_("llr", {{Types<T>::id, kSamples, "in", true}, {Types<T>::id, 1, "var"}},
+             {{Types<T>::id, kOut, "llr"}, {Types<T>::id, kOut, "approx"}}, {},
+             {{Types<T>::id, kMaxM, "constellation", true},
+              {6, kMaxM * kMaxBits / 2, "s0"},
+              {6, kMaxM * kMaxBits / 2, "s1"},
+              {6, 2 * kMaxM * kMaxBits, "minIdx0"},
+              {6, 2 * kMaxM * kMaxBits, "minIdx1"},
+              {6, 3, "sizes"},
+              {Types<T>::id, 3, "phase"}})
+    {
+        const CG::Type* t = CG::TypeFactory::builtinForId(Types<T>::id);
+        b_.generate([&](Gen& g) {
+            auto at = [&](int p) { return g.addressOf(g.getParamNumRef(p)); };
+            auto sizes = g.getParamIdxRef(5);
+            auto phase = g.getParamNumRef(6);
+            // two generators of one type: one function
+            for (int twice = 0; twice < 2; ++twice) {
+                setOutputLLR llr(g, t);
+                g.append(llr.callOutline(g.addressOf(g.getInputNumRef(0)), sizes[0], g.addressOf(g.getInputNumRef(1)),
+                                         sizes[1], sizes[2], at(0), at(1), at(2), g.addressOf(g.getOutputNumRef(0))),
+                         "tests/blocks/llr", __LINE__);
+            }
+            setOutputPSKOptApproxLLR approx(g, t);
+            g.append(approx.callOutline(g.addressOf(g.getInputNumRef(0)), sizes[0], g.addressOf(g.getInputNumRef(1)),
+                                        sizes[1], sizes[2], phase[0], phase[1], phase[2], at(0), at(3), at(4),
+                                        g.addressOf(g.getOutputNumRef(1))),
+                     "tests/blocks/llr", __LINE__);
+        });
+        b_.compile();
+    }
+
+    const std::string& c() const { return b_.c(); }
+
+    // Runs both sides on one case; every output equal bit for bit.
+    void expectEqual(const PskTables& t, const std::vector<C>& x, int n, T variance, const std::string& what)
+    {
+        SCOPED_TRACE(what);
+        const std::vector<C> points = pointsAs<C>(t);
+        std::copy(points.begin(), points.end(), b_.param<C>(0));
+        std::copy(t.s0.begin(), t.s0.end(), b_.param<int32_t>(1));
+        std::copy(t.s1.begin(), t.s1.end(), b_.param<int32_t>(2));
+        std::copy(t.minIdx0.begin(), t.minIdx0.end(), b_.param<int32_t>(3));
+        std::copy(t.minIdx1.begin(), t.minIdx1.end(), b_.param<int32_t>(4));
+        const int32_t sizes[3] = {n, t.M, t.k};
+        std::copy(sizes, sizes + 3, b_.param<int32_t>(5));
+        const T scale = static_cast<T>(t.M / kPi);
+        const T cosPhi = static_cast<T>(t.cosPhi), sinPhi = static_cast<T>(t.sinPhi);
+        b_.param<T>(6)[0] = scale;
+        b_.param<T>(6)[1] = cosPhi;
+        b_.param<T>(6)[2] = sinPhi;
+        std::copy(x.begin(), x.end(), b_.in<C>(0));
+        b_.in<T>(1)[0] = variance;
+        const T sentinel = static_cast<T>(-12345.0);
+        std::fill(b_.out<T>(0), b_.out<T>(0) + kOut, sentinel);
+        std::fill(b_.out<T>(1), b_.out<T>(1) + kOut, sentinel);
+        b_.step();
+
+        std::vector<T> exact(kOut, sentinel), approx(kOut, sentinel);
+        Types<T>::exact(x.data(), n, &variance, t.M, t.k, points.data(), t.s0.data(), t.s1.data(), exact.data());
+        Types<T>::approx(x.data(), n, &variance, t.M, t.k, scale, &cosPhi, &sinPhi, points.data(), t.minIdx0.data(),
+                         t.minIdx1.data(), approx.data());
+        for (int i = 0; i < kOut; ++i) {
+            ASSERT_TRUE(sameValue(b_.out<T>(0)[i], exact[i])) << "LLR " << i << ": " << b_.out<T>(0)[i] << " vs " << exact[i];
+            ASSERT_TRUE(sameValue(b_.out<T>(1)[i], approx[i]))
+                << "approx " << i << ": " << b_.out<T>(1)[i] << " vs " << approx[i];
+        }
+    }
+
+private:
+    Bench b_;
+};
+
+template <class T>
+void runMatrix(const std::vector<T>& variances)
+{
+    LlrBench<T> bench;
+    const std::string s = Types<T>::suffix;
+    const std::string cT = Types<T>::id == 0 ? "cg_cdouble" : "cg_csingle";
+    const std::string fT = Types<T>::id == 0 ? "double" : "float";
+    const std::string& c = bench.c();
+    EXPECT_NE(c.find("static void LLR_" + s + "(" + cT + "* inSignal, int32_t numElements, " + fT +
+                     "* noiseVar, int32_t M, int32_t nBits, " + cT + "* constellation, int32_t* S0, int32_t* S1, " +
+                     fT + "* llr)"),
+              std::string::npos)
+        << c;
+    EXPECT_NE(c.find("static void PSK_Opt_Approx_LLR_" + s + "(" + cT + "* inSignal, int32_t numElements, " + fT +
+                     "* noiseVar, int32_t M, int32_t nBits, " + fT + " scaleFactor, " + fT + " cosInitPhase, " + fT +
+                     " sinInitPhase, " + cT + "* constellation, int32_t* MinIdx0, int32_t* MinIdx1, " + fT +
+                     "* approxllr)"),
+              std::string::npos)
+        << c;
+    EXPECT_EQ(c.find("static void LLR_" + s + "("), c.rfind("static void LLR_" + s + "("));  // declared once
+    EXPECT_NE(c.find("/* toolbox/comm/src/sfun/include/cgsharedllrsfcncache:78 */"), std::string::npos);
+    EXPECT_NE(c.find("/* toolbox/comm/src/sfun/include/cgsharedllrsfcncache:611 */"), std::string::npos);
+
+    const double phases[] = {0.0, kPi / 4, 0.3, -2.0};
+    unsigned seed = 1;
+    for (int M = 2; M <= kMaxM; M *= 2) {
+        for (Labels kind : {Labels::binary, Labels::gray, Labels::random}) {
+            const double phi = phases[seed % 4];
+            const PskTables t = makePskTables(M, makeLabels(M, kind), phi);
+            const auto x = samples<typename Types<T>::C>(M, phi, seed++);
+            for (T v : variances)
+                bench.expectEqual(t, x, kSamples, v,
+                                  "M " + std::to_string(M) + " " + labelName(kind) + " var " + std::to_string(v));
+        }
+    }
+    const PskTables t = makePskTables(8, makeLabels(8, Labels::gray), 0.0);
+    bench.expectEqual(t, samples<typename Types<T>::C>(8, 0.0, 99), 0, T(1), "numElements 0");
+}
+
+TEST(LlrFcnCall, DoubleFunctionsEqualTheKernels)
+{
+    runMatrix<double>({1e-300, 1e-4, 0.1, 1.0, 1e3});
+}
+
+TEST(LlrFcnCall, SingleFunctionsEqualTheKernels)
+{
+    runMatrix<float>({1e-37f, 1e-3f, 0.1f, 1.0f, 1e3f});
+}
+
+}  // namespace
