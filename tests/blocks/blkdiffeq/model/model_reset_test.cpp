@@ -31,19 +31,22 @@ std::unique_ptr<sim::Model> filterModel(const FilterDialog& dialog, int frameSiz
 
 TEST(FilterModel, ResetPutsTheCircularIndexBackWithTheStates) {
     // IIR direct form II: max(Lb, La) - 1 = 2 initial values, then a zero.
+    // Logging on: the double input runs on the fixed-point objects (in
+    // double), whose direct form II keeps its newest state first.
     auto model = filterModel(FilterDialog().set(2, "4").set(10, "[5 6]"), 4);
+    model->settings().minMaxOverflowLogging = 1;
     model->initialize();
     sim::Block& filter = model->block("filt");
     EXPECT_EQ(filter.output(0).dataType, 0);
     EXPECT_EQ(filter.output(0).dims, (std::vector<int>{4, 1}));
     ASSERT_EQ(filter.numDWorks(), 2);
     EXPECT_EQ(filter.dwork(1).name, "CIRCBUFFIDX");
-    EXPECT_EQ(filter.dworkValues(0), (std::vector<double>{5, 6, 0}));
+    EXPECT_EQ(filter.dworkValues(0), (std::vector<double>{0, 5, 6}));
     static_cast<std::int32_t*>(filter.dworkData(1))[0] = 2;
     static_cast<double*>(filter.dworkData(0))[0] = -1.0;
     model->resetBlock("filt");
     EXPECT_EQ(filter.dworkValues(1), (std::vector<double>{0}));
-    EXPECT_EQ(filter.dworkValues(0), (std::vector<double>{5, 6, 0}));
+    EXPECT_EQ(filter.dworkValues(0), (std::vector<double>{0, 5, 6}));
 }
 
 TEST(FilterModel, RegistersUnderEveryProposalOrder) {
@@ -52,7 +55,7 @@ TEST(FilterModel, RegistersUnderEveryProposalOrder) {
     for (sim::ProposalOrder order : orders) {
         auto model = filterModel(FilterDialog().set(2, "2").set(13, "3"), 2);
         model->setProposalOrder(order);
-        model->initialize();
+        model->initializeThrough(sim::Stage::allocation);
         sim::Block& filter = model->block("filt");
         EXPECT_EQ(filter.dwork(0).name, "FILT_STATES");
         EXPECT_EQ(filter.dwork(0).width, 5);
@@ -65,7 +68,7 @@ TEST(FilterModel, SampleBasedVectorsGetTheFrameUpgradeWarning) {
     // warns once, naming the filter; a frame-based input passes quietly.
     for (bool frameBased : {false, true}) {
         auto model = filterModel(FilterDialog().set(2, "2").set(13, "3"), 2, frameBased);
-        model->initialize();
+        model->initializeThrough(sim::Stage::allocation);
         int upgrades = 0;
         for (const auto& w : model->warnings()) {
             if (w.message.id == "host:system:frameUpgrade") ++upgrades;

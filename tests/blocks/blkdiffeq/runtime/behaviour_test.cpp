@@ -17,12 +17,6 @@ FilterRunSpec inputOf(const FilterDialog& d, const CxVec& samples, int frameLeng
     return spec;
 }
 
-CxVec reals(std::initializer_list<double> v) {
-    CxVec out;
-    for (double d : v) out.emplace_back(d, 0.0);
-    return out;
-}
-
 TEST(FilterKernels, TwoChannelsShareTheStoredIndexWhichMovesFPlacesBack) {
     // N = 4 taps, 3 states: after a frame of 4 the index is (0 - 4) mod 3 = 2,
     // then (2 - 4) mod 3 = 1.

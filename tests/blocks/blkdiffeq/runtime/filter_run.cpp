@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <random>
+#include <sstream>
 
 #include "callbackbridge/host_services.h"
 #include "libyx/literal.h"
@@ -161,4 +162,22 @@ std::string initializeError(FilterRun& run) {
         return e.id();
     }
     return "";
+}
+
+CxVec reals(std::initializer_list<double> v) {
+    CxVec out;
+    for (double d : v) out.emplace_back(d, 0.0);
+    return out;
+}
+
+std::string literalOf(const CxVec& v) {
+    std::ostringstream s;
+    s << "[";
+    for (const Cx& c : v) {
+        s << c.real();
+        if (c.imag() != 0.0) s << (c.imag() < 0 ? "-" : "+") << std::abs(c.imag()) << "i";
+        s << " ";
+    }
+    s << "]";
+    return s.str();
 }

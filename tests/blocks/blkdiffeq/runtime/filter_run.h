@@ -5,6 +5,7 @@
 #pragma once
 
 #include <complex>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +81,11 @@ int sfixType(int wordLength, int fracLength);
 // accumulators, states, output, tap sum, multiplicand and section values
 // with 62 bits and 40 fraction bits; rounding floor, saturation.
 FilterDialog losslessDialog();
+
+// Real samples.
+CxVec reals(std::initializer_list<double> v);
+// A row-vector literal of the values (complex ones as a+bi).
+std::string literalOf(const CxVec& v);
 
 // Random integer samples in -8..8 (both parts when complex).
 CxVec randomIntegers(std::size_t n, bool complex, unsigned seed);

@@ -16,12 +16,6 @@ namespace {
 
 using hostutil::faults::Service;
 
-CxVec reals(std::initializer_list<double> v) {
-    CxVec out;
-    for (double d : v) out.emplace_back(d, 0.0);
-    return out;
-}
-
 // Port coefficients, one set per sample of a frame of four.
 PortSignal perSamplePort(const std::vector<CxVec>& setsPerStep) {
     PortSignal p;

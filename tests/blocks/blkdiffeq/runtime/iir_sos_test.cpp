@@ -13,24 +13,6 @@
 
 namespace {
 
-std::string literalOf(const CxVec& v) {
-    std::ostringstream s;
-    s << "[";
-    for (const Cx& c : v) {
-        s << c.real();
-        if (c.imag() != 0.0) s << (c.imag() < 0 ? "-" : "+") << std::abs(c.imag()) << "i";
-        s << " ";
-    }
-    s << "]";
-    return s.str();
-}
-
-CxVec reals(std::initializer_list<double> v) {
-    CxVec out;
-    for (double d : v) out.emplace_back(d, 0.0);
-    return out;
-}
-
 struct Shape {
     int channels;
     int frameLength;

@@ -19,18 +19,6 @@ struct SingleSetCase {
     CxVec coeffs;   // the dialog's set (numerator, denominator or reflection)
 };
 
-std::string literalOf(const CxVec& v) {
-    std::ostringstream s;
-    s << "[";
-    for (const Cx& c : v) {
-        s << c.real();
-        if (c.imag() != 0.0) s << (c.imag() < 0 ? "-" : "+") << std::abs(c.imag()) << "i";
-        s << " ";
-    }
-    s << "]";
-    return s.str();
-}
-
 // The direct-form transfer function the structure must equal.
 void transferOf(const SingleSetCase& c, CxVec* b, CxVec* a) {
     if (c.structure == 6) {
