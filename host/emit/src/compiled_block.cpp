@@ -21,7 +21,9 @@ StorageCopy::StorageCopy(const BlockStorage& src)
 {
     auto copyList = [&](const std::vector<Buffer>& in, std::vector<Buffer>& out) {
         for (const Buffer& b : in) {
-            bytes_.emplace_back(static_cast<const unsigned char*>(b.data), static_cast<const unsigned char*>(b.data) + b.bytes);
+            const auto* first = static_cast<const unsigned char*>(b.data);
+            if (first && b.bytes) bytes_.emplace_back(first, first + b.bytes);
+            else bytes_.emplace_back();
             Buffer c = b;
             c.data = bytes_.back().data();
             out.push_back(c);
@@ -47,23 +49,33 @@ StorageCopy::StorageCopy(const BlockStorage& src)
     copyDims(src.outputDims, view_.outputDims);
 }
 
+namespace {
+// An empty buffer (a zero-size run-time parameter, an empty port) may have
+// no storage at all; there is nothing to copy then.
+void copyBytes(const Buffer& to, const Buffer& from)
+{
+    const size_t n = std::min(to.bytes, from.bytes);
+    if (n != 0 && to.data && from.data) std::memcpy(to.data, from.data, n);
+}
+}  // namespace
+
 void StorageCopy::copyInputsFrom(const BlockStorage& src)
 {
     for (size_t i = 0; i < view_.inputs.size() && i < src.inputs.size(); ++i)
-        std::memcpy(view_.inputs[i].data, src.inputs[i].data, std::min(view_.inputs[i].bytes, src.inputs[i].bytes));
+        copyBytes(view_.inputs[i], src.inputs[i]);
     for (size_t i = 0; i < view_.inputDims.size() && i < src.inputDims.size(); ++i)
         if (view_.inputDims[i].data && src.inputDims[i].data)
             std::memcpy(view_.inputDims[i].data, src.inputDims[i].data,
                         static_cast<size_t>(std::min(view_.inputDims[i].count, src.inputDims[i].count)) * sizeof(int32_t));
     for (size_t i = 0; i < view_.params.size() && i < src.params.size(); ++i)
-        std::memcpy(view_.params[i].data, src.params[i].data, std::min(view_.params[i].bytes, src.params[i].bytes));
+        copyBytes(view_.params[i], src.params[i]);
 }
 
 void StorageCopy::copyStateFrom(const BlockStorage& src)
 {
     for (auto [to, from] : {std::pair{&view_.outputs, &src.outputs}, std::pair{&view_.dworks, &src.dworks}})
         for (size_t i = 0; i < to->size() && i < from->size(); ++i)
-            std::memcpy((*to)[i].data, (*from)[i].data, std::min((*to)[i].bytes, (*from)[i].bytes));
+            copyBytes((*to)[i], (*from)[i]);
     for (size_t i = 0; i < view_.outputDims.size() && i < src.outputDims.size(); ++i)
         if (view_.outputDims[i].data && src.outputDims[i].data)
             std::memcpy(view_.outputDims[i].data, src.outputDims[i].data,

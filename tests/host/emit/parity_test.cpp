@@ -56,6 +56,21 @@ TEST(EmitParity, ReportsTheFirstDifferenceAtStepBufferAndElement)
     EXPECT_EQ(d.genValue, "12.5");
 }
 
+TEST(EmitParity, AStorageCopySkipsEmptyBuffers)
+{
+    // A zero-size run-time parameter or port has no storage at all.
+    double in[2] = {1.5, -2.0}, out[2] = {3.0, 4.0};
+    emit::BlockStorage src;
+    src.inputs = {{"u0", in, sizeof in}, {"u1", nullptr, 0}};
+    src.outputs = {{"y0", out, sizeof out}, {"y1", nullptr, 0}};
+    src.params = {{"PunctureVector", nullptr, 0}};
+    emit::StorageCopy copy(src);
+    copy.copyInputsFrom(src);
+    copy.copyStateFrom(src);
+    EXPECT_EQ(static_cast<double*>(copy.view().inputs[0].data)[1], -2.0);
+    EXPECT_EQ(static_cast<double*>(copy.view().outputs[0].data)[0], 3.0);
+}
+
 TEST(EmitParity, IdenticalFixturesAgree)
 {
     Bench ref("acc", {{0, 4}}, {{0, 4}}, {{0, 4, "acc"}});
