@@ -58,12 +58,12 @@ TEST(FilterArithmetic, Q15FirEqualsTheTextbookIntegerLoop) {
             d.set(43, "4");
             d.set(46, "0").set(47, "16").set(48, "15");
             d.set(49, "3").set(50, overflow);
-            FilterRunSpec spec;
-            spec.dialog = d;
-            spec.input.dataType = sfixType(16, 15);
-            spec.input.frameLength = frame;
-            for (std::int64_t v : x) spec.input.samples.emplace_back(static_cast<double>(v) / 32768.0, 0.0);
-            FilterRun run(spec);
+            FilterRunSpec setup;
+            setup.dialog = d;
+            setup.input.dataType = sfixType(16, 15);
+            setup.input.frameLength = frame;
+            for (std::int64_t v : x) setup.input.samples.emplace_back(static_cast<double>(v) / 32768.0, 0.0);
+            FilterRun run(setup);
             run.run(steps);
             int saturated = 0;
             for (std::size_t n = 0; n < x.size(); ++n) {
@@ -121,13 +121,13 @@ TEST(FilterArithmetic, OnePoleImpulseResponseFollowsTheRoundingCode) {
                 d.set(43, "0").set(44, "16").set(45, std::to_string(f));
                 d.set(46, "0").set(47, "16").set(48, std::to_string(f));
                 d.set(49, std::to_string(r.popup)).set(50, "2");
-                FilterRunSpec spec;
-                spec.dialog = d;
-                spec.input.dataType = sfixType(16, 8);
-                spec.input.frameLength = 4;
-                spec.input.samples.assign(samples, Cx(0.0, 0.0));
-                spec.input.samples[0] = Cx(sign, 0.0);
-                FilterRun run(spec);
+                FilterRunSpec setup;
+                setup.dialog = d;
+                setup.input.dataType = sfixType(16, 8);
+                setup.input.frameLength = 4;
+                setup.input.samples.assign(samples, Cx(0.0, 0.0));
+                setup.input.samples[0] = Cx(sign, 0.0);
+                FilterRun run(setup);
                 run.run(samples / 4);
                 const bool stays = sign > 0 ? r.positiveStays : r.negativeStays;
                 for (int n = 0; n < samples; ++n) {
@@ -146,13 +146,13 @@ TEST(FilterArithmetic, AnOverflowingOutputSaturatesOrWrapsAndIsCounted) {
     for (const char* overflow : {"2", "1"}) {
         FilterDialog d = losslessDialog().set(1, "1").set(2, "0").set(5, "[1 1]");
         d.set(46, "0").set(47, "8").set(48, "4").set(50, overflow);
-        FilterRunSpec spec;
-        spec.dialog = d;
-        spec.input.dataType = sfixType(16, 4);
-        spec.input.frameLength = 4;
-        spec.input.samples = {Cx(5, 0), Cx(5, 0), Cx(0, 0), Cx(0, 0)};
-        spec.logging = 1;
-        FilterRun run(spec);
+        FilterRunSpec setup;
+        setup.dialog = d;
+        setup.input.dataType = sfixType(16, 4);
+        setup.input.frameLength = 4;
+        setup.input.samples = {Cx(5, 0), Cx(5, 0), Cx(0, 0), Cx(0, 0)};
+        setup.logging = 1;
+        FilterRun run(setup);
         run.run(1);
         const bool saturate = overflow[0] == '2';
         EXPECT_EQ(run.outputs()[1].real(), saturate ? 7.9375 : 10.0 - 16.0);

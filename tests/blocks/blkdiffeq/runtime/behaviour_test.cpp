@@ -8,13 +8,13 @@
 namespace {
 
 FilterRunSpec inputOf(const FilterDialog& d, const CxVec& samples, int frameLength, int channels = 1) {
-    FilterRunSpec spec;
-    spec.dialog = d;
-    spec.input.dataType = sfixType(16, 4);
-    spec.input.frameLength = frameLength;
-    spec.input.channels = channels;
-    spec.input.samples = samples;
-    return spec;
+    FilterRunSpec setup;
+    setup.dialog = d;
+    setup.input.dataType = sfixType(16, 4);
+    setup.input.frameLength = frameLength;
+    setup.input.channels = channels;
+    setup.input.samples = samples;
+    return setup;
 }
 
 TEST(FilterKernels, TwoChannelsShareTheStoredIndexWhichMovesFPlacesBack) {
@@ -73,17 +73,17 @@ TEST(FilterKernels, OneCoefficientLattices) {
 TEST(FilterKernels, SymmetricTapsFromATwelveWidePortWithOneSetPerFrame) {
     const CxVec taps = reals({0.5, -0.25, 0.75, 1, -0.5, 0.25, 0.25, -0.5, 1, 0.75, -0.25, 0.5});
     FilterDialog d = losslessDialog().set(0, "2").set(1, "1").set(2, "7");
-    FilterRunSpec spec = simpleSpec(d, sfixType(16, 4), 1, 4, 5);
+    FilterRunSpec setup = simpleSpec(d, sfixType(16, 4), 1, 4, 5);
     PortSignal port;
     port.dataType = sfixType(16, 8);
     port.frameBased = false;
     port.frameLength = 12;
     for (int step = 0; step < 5; ++step) port.samples.insert(port.samples.end(), taps.begin(), taps.end());
-    spec.coefficientPorts = {port};
-    FilterRun run(spec);
+    setup.coefficientPorts = {port};
+    FilterRun run(setup);
     run.run(5);
     EXPECT_EQ(run.filter().dwork(0).width, 11);
-    EXPECT_EQ(run.outputs(), itppFilter(taps, {1.0}, spec.input.samples));
+    EXPECT_EQ(run.outputs(), itppFilter(taps, {1.0}, setup.input.samples));
 }
 
 TEST(FilterTuning, NewCoefficientsTakeEffectFromTheNextStepWithTheStatesKept) {
@@ -103,8 +103,8 @@ TEST(FilterTuning, NewCoefficientsTakeEffectFromTheNextStepWithTheStatesKept) {
     };
     for (const Case& c : cases) {
         FilterDialog d = losslessDialog().set(1, std::to_string(c.type)).set(2, "0").set(c.index, c.before);
-        FilterRunSpec spec = simpleSpec(d, sfixType(16, 4), 1, 4, 4);
-        FilterRun run(spec);
+        FilterRunSpec setup = simpleSpec(d, sfixType(16, 4), 1, 4, 4);
+        FilterRun run(setup);
         run.run(2);
         run.tune(c.index, c.after);
         run.run(2);
@@ -114,7 +114,7 @@ TEST(FilterTuning, NewCoefficientsTakeEffectFromTheNextStepWithTheStatesKept) {
             bSets[static_cast<std::size_t>(n)] = c.b1;
             aSets[static_cast<std::size_t>(n)] = c.a1;
         }
-        EXPECT_EQ(run.outputs(), timeVaryingFilter(bSets, aSets, spec.input.samples)) << c.name;
+        EXPECT_EQ(run.outputs(), timeVaryingFilter(bSets, aSets, setup.input.samples)) << c.name;
     }
 }
 
@@ -127,10 +127,10 @@ TEST(FilterTuning, AfterAResetTheRunEqualsAFreshRun) {
     };
     for (const FilterDialog& d : dialogs) {
         // The input repeats after k = 2 steps of 2 channels x 3 samples.
-        FilterRunSpec spec = simpleSpec(d, sfixType(16, 4), 2, 3, 2);
-        const CxVec once = spec.input.samples;
-        spec.input.samples.insert(spec.input.samples.end(), once.begin(), once.end());
-        FilterRun run(spec);
+        FilterRunSpec setup = simpleSpec(d, sfixType(16, 4), 2, 3, 2);
+        const CxVec once = setup.input.samples;
+        setup.input.samples.insert(setup.input.samples.end(), once.begin(), once.end());
+        FilterRun run(setup);
         run.run(2);
         const CxVec fresh = run.outputs();
         run.model().resetBlock("filt");
@@ -146,10 +146,10 @@ TEST(FilterStatistics, LatticeStateRecordMergesTheStatesAndTheTemporary) {
     // both overflow.
     FilterDialog d = losslessDialog().set(1, "1").set(2, "6").set(7, "[0.75 0.75 0.75]");
     d.set(44, "8").set(45, "4");
-    FilterRunSpec spec = simpleSpec(d, sfixType(16, 4), 1, 4, 3);
-    for (std::size_t i = 0; i < spec.input.samples.size(); ++i) spec.input.samples[i] = Cx(i % 3 ? 7.5 : -6.0, 0.0);
-    spec.logging = 1;
-    FilterRun run(spec);
+    FilterRunSpec setup = simpleSpec(d, sfixType(16, 4), 1, 4, 3);
+    for (std::size_t i = 0; i < setup.input.samples.size(); ++i) setup.input.samples[i] = Cx(i % 3 ? 7.5 : -6.0, 0.0);
+    setup.logging = 1;
+    FilterRun run(setup);
     run.run(3);
     run.terminate();
     const std::vector<LoggedRecord> state = run.recordsOf("State");

@@ -73,7 +73,7 @@ TEST(FilterFaults, LatticeWithASetForEverySampleUsesSetJAtSampleJ) {
     for (bool movingAverage : {true, false}) {
         SCOPED_TRACE(movingAverage ? "moving average" : "autoregressive");
         FilterDialog d = losslessDialog().set(0, "2").set(3, "1").set(1, movingAverage ? "1" : "2").set(2, "6");
-        FilterRunSpec spec = simpleSpec(d, sfixType(16, 4), channels, frameLength, steps);
+        FilterRunSpec setup = simpleSpec(d, sfixType(16, 4), channels, frameLength, steps);
         // Sets of three changing every sample and every step.
         PortSignal k;
         k.dataType = sfixType(16, 8);
@@ -94,11 +94,11 @@ TEST(FilterFaults, LatticeWithASetForEverySampleUsesSetJAtSampleJ) {
                 setsOfSample.push_back(set);
             }
         }
-        spec.coefficientPorts = {k};
-        FilterRun run(spec);
+        setup.coefficientPorts = {k};
+        FilterRun run(setup);
         run.run(steps);
         for (int ch = 0; ch < channels; ++ch) {
-            const CxVec x = channelSamples(spec.input.samples, channels, frameLength, ch);
+            const CxVec x = channelSamples(setup.input.samples, channels, frameLength, ch);
             const CxVec expected = referenceLattice(movingAverage, setsOfSample, x, frameLength);
             EXPECT_EQ(channelSamples(run.outputs(), channels, frameLength, ch), expected) << "channel " << ch;
         }

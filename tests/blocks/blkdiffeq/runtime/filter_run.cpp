@@ -11,18 +11,18 @@
 namespace {
 
 sim::SourceSpec sourceOf(const PortSignal& s, bool continuous) {
-    sim::SourceSpec spec;
-    spec.dataType = s.dataType;
-    spec.complex = s.complex;
-    spec.frameSize = s.frameLength * s.channels;
-    spec.frameBased = s.frameBased;
-    if (s.frameBased) spec.dims = {s.frameLength, s.channels};
-    if (continuous) spec.period = 0.0;
+    sim::SourceSpec setup;
+    setup.dataType = s.dataType;
+    setup.complex = s.complex;
+    setup.frameSize = s.frameLength * s.channels;
+    setup.frameBased = s.frameBased;
+    if (s.frameBased) setup.dims = {s.frameLength, s.channels};
+    if (continuous) setup.period = 0.0;
     for (const Cx& v : s.samples) {
-        spec.re.push_back(v.real());
-        if (s.complex) spec.im.push_back(v.imag());
+        setup.re.push_back(v.real());
+        if (s.complex) setup.im.push_back(v.imag());
     }
-    return spec;
+    return setup;
 }
 
 }  // namespace
@@ -32,18 +32,18 @@ sim::ArrayPtr parseParam(const std::string& literal) {
     return sim::ArrayPtr(yx::parseLiteral(literal));
 }
 
-FilterRun::FilterRun(const FilterRunSpec& spec) : model_(std::make_unique<sim::Model>("model")) {
-    model_->settings().minMaxOverflowLogging = spec.logging;
-    model_->settings().simMode = spec.simMode;
-    model_->addSource("src", sourceOf(spec.input, spec.continuousRate));
+FilterRun::FilterRun(const FilterRunSpec& setup) : model_(std::make_unique<sim::Model>("model")) {
+    model_->settings().minMaxOverflowLogging = setup.logging;
+    model_->settings().simMode = setup.simMode;
+    model_->addSource("src", sourceOf(setup.input, setup.continuousRate));
     std::vector<sim::ArrayPtr> params;
-    for (const std::string& literal : spec.dialog.p) params.push_back(parseParam(literal));
+    for (const std::string& literal : setup.dialog.p) params.push_back(parseParam(literal));
     model_->addBlock("filt", "blkdiffeq", std::move(params));
     model_->addSink("snk");
     model_->connect("src", 0, "filt", 0);
-    for (std::size_t i = 0; i < spec.coefficientPorts.size(); ++i) {
+    for (std::size_t i = 0; i < setup.coefficientPorts.size(); ++i) {
         const std::string name = "coef" + std::to_string(i + 1);
-        model_->addSource(name, sourceOf(spec.coefficientPorts[i], spec.continuousRate));
+        model_->addSource(name, sourceOf(setup.coefficientPorts[i], setup.continuousRate));
         model_->connect(name, 0, "filt", static_cast<int>(i) + 1);
     }
     model_->connect("filt", 0, "snk", 0);
@@ -145,14 +145,14 @@ CxVec randomIntegers(std::size_t n, bool complex, unsigned seed) {
 
 FilterRunSpec simpleSpec(const FilterDialog& dialog, int inputType, int channels, int frameLength, int steps,
                          bool complex) {
-    FilterRunSpec spec;
-    spec.dialog = dialog;
-    spec.input.dataType = inputType;
-    spec.input.complex = complex;
-    spec.input.channels = channels;
-    spec.input.frameLength = frameLength;
-    spec.input.samples = randomIntegers(static_cast<std::size_t>(channels * frameLength * steps), complex, 5u);
-    return spec;
+    FilterRunSpec setup;
+    setup.dialog = dialog;
+    setup.input.dataType = inputType;
+    setup.input.complex = complex;
+    setup.input.channels = channels;
+    setup.input.frameLength = frameLength;
+    setup.input.samples = randomIntegers(static_cast<std::size_t>(channels * frameLength * steps), complex, 5u);
+    return setup;
 }
 
 std::string initializeError(FilterRun& run) {

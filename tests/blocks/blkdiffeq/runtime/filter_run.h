@@ -42,10 +42,10 @@ struct LoggedRecord {
     VELDSPFixpt::FixptLogRecord record;
 };
 
-// A model of the spec, initialized; the log sink installed until destroyed.
+// A model of the setup, initialized; the log sink installed until destroyed.
 class FilterRun {
 public:
-    explicit FilterRun(const FilterRunSpec& spec);
+    explicit FilterRun(const FilterRunSpec& setup);
     ~FilterRun();
     FilterRun(const FilterRun&) = delete;
     FilterRun& operator=(const FilterRun&) = delete;

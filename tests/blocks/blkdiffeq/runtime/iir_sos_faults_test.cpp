@@ -38,7 +38,7 @@ TEST(IirFaults, PerSampleSetsAreReadBeyondTheFirstInEveryStructure) {
             if (varying && structure != 2) continue;  // only direct form I is the plain time-varying equation
             SCOPED_TRACE(testing::Message() << "structure " << structure << (varying ? ", sets varying" : ""));
             FilterDialog d = losslessDialog().set(0, "2").set(3, "1").set(1, "0").set(2, std::to_string(structure));
-            FilterRunSpec spec = simpleSpec(d, sfixType(16, 4), 1, frameLength, steps);
+            FilterRunSpec setup = simpleSpec(d, sfixType(16, 4), 1, frameLength, steps);
             std::vector<CxVec> numPorts;
             std::vector<CxVec> denPorts;
             std::vector<CxVec> bSets;
@@ -65,11 +65,11 @@ TEST(IirFaults, PerSampleSetsAreReadBeyondTheFirstInEveryStructure) {
                 numPorts.push_back(num);
                 denPorts.push_back(den);
             }
-            spec.coefficientPorts = {perSamplePort(numPorts), perSamplePort(denPorts)};
-            FilterRun run(spec);
+            setup.coefficientPorts = {perSamplePort(numPorts), perSamplePort(denPorts)};
+            FilterRun run(setup);
             run.run(steps);
-            EXPECT_EQ(run.outputs(), varying ? timeVaryingFilter(bSets, aSets, spec.input.samples)
-                                             : itppFilter(b, a, spec.input.samples));
+            EXPECT_EQ(run.outputs(), varying ? timeVaryingFilter(bSets, aSets, setup.input.samples)
+                                             : itppFilter(b, a, setup.input.samples));
         }
     }
 }
@@ -80,11 +80,11 @@ TEST(IirFaults, SetsConstantOverTheFrameTakeTheWholePorts) {
     const CxVec b = reals({1, 0.5, -0.25, 0, 0.25, 0, 0, -0.5, 0, 0.25, 0, 0.5});
     const CxVec a = reals({1, 0.25, 0, 0, 0, 0, 0, -0.25});
     FilterDialog d = losslessDialog().set(0, "2").set(3, "0").set(1, "0").set(2, "5");
-    FilterRunSpec spec = simpleSpec(d, sfixType(16, 4), 1, 4, 3);
-    spec.coefficientPorts = {perSamplePort({b, b, b}), perSamplePort({a, a, a})};
-    FilterRun run(spec);
+    FilterRunSpec setup = simpleSpec(d, sfixType(16, 4), 1, 4, 3);
+    setup.coefficientPorts = {perSamplePort({b, b, b}), perSamplePort({a, a, a})};
+    FilterRun run(setup);
     run.run(3);
-    EXPECT_EQ(run.outputs(), itppFilter(b, a, spec.input.samples));
+    EXPECT_EQ(run.outputs(), itppFilter(b, a, setup.input.samples));
     EXPECT_EQ(run.filter().dwork(0).width, 12);
 }
 
@@ -97,24 +97,24 @@ TEST(SosFaults, RefreshKeepsTheSplitLayoutWhenLoggingIsSwitchedOff) {
     const std::vector<Section> after = {{0.5, 0.25, -1, 0.5, 0}, {1, 0.5, 0, -0.5, 0}};
     const CxVec g = reals({0.5, 2, 1});
     FilterDialog d = losslessDialog().set(1, "3").set(2, "2").set(8, sosLiteral(before)).set(9, "[0.5 2 1]");
-    FilterRunSpec spec = simpleSpec(d, 0, 1, 4, 4);
-    spec.logging = 1;
-    FilterRun run(spec);
+    FilterRunSpec setup = simpleSpec(d, 0, 1, 4, 4);
+    setup.logging = 1;
+    FilterRun run(setup);
     run.run(2);
     run.model().settings().minMaxOverflowLogging = 0;
     run.tune(8, sosLiteral(after));
     EXPECT_EQ(run.filter().runTimeParamValues(1), (std::vector<double>{0.5, 0.25, -1, 1, 0.5, 0}));
     EXPECT_EQ(run.filter().runTimeParamValues(2), (std::vector<double>{0.5, 0, -0.5, 0}));
     run.run(2);
-    EXPECT_EQ(run.outputs(), cascadeChanging(before, g, after, g, 8, spec.input.samples));
+    EXPECT_EQ(run.outputs(), cascadeChanging(before, g, after, g, 8, setup.input.samples));
 }
 
 TEST(SosFaults, AnotherSectionCountIsRefusedWithEveryViewUnchanged) {
     const CxVec g = reals({0.5, 2, 1, 1});
     for (int sections : {2, 4}) {
         FilterDialog d = losslessDialog().set(1, "3").set(2, "4").set(8, sosLiteral(kThree)).set(9, "[0.5 2 1 1]");
-        FilterRunSpec spec = simpleSpec(d, sfixType(16, 4), 1, 4, 4);
-        FilterRun run(spec);
+        FilterRunSpec setup = simpleSpec(d, sfixType(16, 4), 1, 4, 4);
+        FilterRun run(setup);
         run.run(2);
         // The host's dialog holds a matrix and scale values of the new count
         // together, as a dialog edit of both would.
@@ -143,7 +143,7 @@ TEST(SosFaults, AnotherSectionCountIsRefusedWithEveryViewUnchanged) {
         record->errorText.clear();
         EXPECT_EQ(run.filter().runTimeParamValues(1), rtp1);
         run.run(2);
-        EXPECT_EQ(run.outputs(), cascade(kThree, g, spec.input.samples)) << sections;
+        EXPECT_EQ(run.outputs(), cascade(kThree, g, setup.input.samples)) << sections;
     }
 }
 
@@ -151,11 +151,11 @@ TEST(SosFaults, NoSectionsGiveTheFirstScaleValueTimesTheInput) {
     for (int structure = 2; structure <= 5; ++structure) {
         FilterDialog d = losslessDialog().set(1, "3").set(2, std::to_string(structure));
         d.set(8, "zeros(5,0)").set(9, "0.75");
-        FilterRunSpec spec = simpleSpec(d, sfixType(16, 4), 2, 4, 2);
-        FilterRun run(spec);
+        FilterRunSpec setup = simpleSpec(d, sfixType(16, 4), 2, 4, 2);
+        FilterRun run(setup);
         run.run(2);
         CxVec expected;
-        for (const Cx& x : spec.input.samples) expected.push_back(0.75 * x);
+        for (const Cx& x : setup.input.samples) expected.push_back(0.75 * x);
         EXPECT_EQ(run.outputs(), expected) << structure;
     }
 }

@@ -22,18 +22,18 @@ struct Shape {
 const Shape kShapes[] = {{1, 1, false, false}, {2, 4, true, false}, {2, 1, false, true}, {1, 4, true, true}};
 
 FilterRunSpec shapedSpec(const FilterDialog& d, const Shape& s, int samplesPerChannel, std::vector<CxVec>* channels) {
-    FilterRunSpec spec;
-    spec.dialog = d;
-    spec.input.dataType = sfixType(16, 4);
-    spec.input.complex = s.complexInput;
-    spec.input.channels = s.channels;
-    spec.input.frameLength = s.frameLength;
+    FilterRunSpec setup;
+    setup.dialog = d;
+    setup.input.dataType = sfixType(16, 4);
+    setup.input.complex = s.complexInput;
+    setup.input.channels = s.channels;
+    setup.input.frameLength = s.frameLength;
     for (int ch = 0; ch < s.channels; ++ch) {
         channels->push_back(randomIntegers(static_cast<std::size_t>(samplesPerChannel), s.complexInput,
                                            29u + static_cast<unsigned>(ch)));
     }
-    spec.input.samples = framesOf(*channels, s.frameLength);
-    return spec;
+    setup.input.samples = framesOf(*channels, s.frameLength);
+    return setup;
 }
 
 void expectChannels(const FilterRun& run, const Shape& s, const std::vector<CxVec>& expected) {
@@ -150,13 +150,13 @@ void expectOnePoleResponses(int type) {
                     d.set(28, "2").set(29, "16").set(30, std::to_string(f));
                     d.set(22, "2").set(23, "16").set(25, std::to_string(f)).set(27, std::to_string(f));
                     d.set(49, std::to_string(r.popup)).set(50, "2");
-                    FilterRunSpec spec;
-                    spec.dialog = d;
-                    spec.input.dataType = sfixType(16, 8);
-                    spec.input.frameLength = 4;
-                    spec.input.samples.assign(samples, Cx(0.0, 0.0));
-                    spec.input.samples[0] = Cx(sign, 0.0);
-                    FilterRun run(spec);
+                    FilterRunSpec setup;
+                    setup.dialog = d;
+                    setup.input.dataType = sfixType(16, 8);
+                    setup.input.frameLength = 4;
+                    setup.input.samples.assign(samples, Cx(0.0, 0.0));
+                    setup.input.samples[0] = Cx(sign, 0.0);
+                    FilterRun run(setup);
                     run.run(samples / 4);
                     // The transposed direct forms I store a1 w, a negative half.
                     const bool swapped = structure == 3;
@@ -186,12 +186,12 @@ TEST(IirKernels, DirectFormIQuantisesEachProductBeforeItIsAdded) {
     FilterDialog d = losslessDialog().set(1, "0").set(2, "2").set(5, "[0.375 0.625]").set(6, "[1 0.25]");
     d.set(38, "32").set(39, "2");
     const CxVec x = reals({1.0625, -2.1875, 3.9375, -0.8125});
-    FilterRunSpec spec;
-    spec.dialog = d;
-    spec.input.dataType = sfixType(16, 4);
-    spec.input.frameLength = 4;
-    spec.input.samples = x;
-    FilterRun run(spec);
+    FilterRunSpec setup;
+    setup.dialog = d;
+    setup.input.dataType = sfixType(16, 4);
+    setup.input.frameLength = 4;
+    setup.input.samples = x;
+    FilterRun run(setup);
     run.run(1);
     const auto q = [](double v) { return std::floor(v * 4.0) / 4.0; };
     double x1 = 0.0;
@@ -212,12 +212,12 @@ TEST(IirKernels, TransposedDirectFormIQuantisesTheMultiplicand) {
         const bool narrow = structureAndFrac[1] == '2';
         FilterDialog d = losslessDialog().set(1, "0").set(2, "3").set(5, "[1 0]").set(6, "[1 0]");
         if (narrow) d.set(29, "16").set(30, "2");
-        FilterRunSpec spec;
-        spec.dialog = d;
-        spec.input.dataType = sfixType(16, 4);
-        spec.input.frameLength = 2;
-        spec.input.samples = reals({1.3125, -1.3125});
-        FilterRun run(spec);
+        FilterRunSpec setup;
+        setup.dialog = d;
+        setup.input.dataType = sfixType(16, 4);
+        setup.input.frameLength = 2;
+        setup.input.samples = reals({1.3125, -1.3125});
+        FilterRun run(setup);
         run.run(1);
         EXPECT_EQ(run.outputs(), narrow ? reals({1.25, -1.5}) : reals({1.3125, -1.3125}));
     }
@@ -229,13 +229,13 @@ TEST(SosKernels, ASaturatingLastScaleValueCountsOncePerSampleWhileTheOutputIsExa
     // section input after the section, while the output forms it anew.
     FilterDialog d = losslessDialog().set(1, "3").set(2, "5").set(8, "[1; 0; 0; 0; 0]").set(9, "[1 100]");
     d.set(23, "16").set(25, "8").set(27, "8");
-    FilterRunSpec spec;
-    spec.dialog = d;
-    spec.input.dataType = sfixType(16, 4);
-    spec.input.frameLength = 4;
-    spec.input.samples = reals({2, -1.5, 3, -2});
-    spec.logging = 1;
-    FilterRun run(spec);
+    FilterRunSpec setup;
+    setup.dialog = d;
+    setup.input.dataType = sfixType(16, 4);
+    setup.input.frameLength = 4;
+    setup.input.samples = reals({2, -1.5, 3, -2});
+    setup.logging = 1;
+    FilterRun run(setup);
     run.run(1);
     EXPECT_EQ(run.outputs(), reals({200, -150, 300, -200}));
     run.terminate();
@@ -250,10 +250,10 @@ TEST(IirStatistics, TheTwoAccumulatorsMergeIntoTheFirst) {
         FilterDialog d = losslessDialog().set(1, std::to_string(type)).set(2, "4");
         d.set(5, "[1 1 1]").set(6, "[1 -1 -1]").set(8, "[1; 1; 1; -1; -1]").set(9, "[1 1]");
         d.set(41, "10").set(42, "4");
-        FilterRunSpec spec = simpleSpec(d, sfixType(16, 4), 1, 4, 3);
-        for (Cx& v : spec.input.samples) v = Cx(7.5, 0.0);
-        spec.logging = 1;
-        FilterRun run(spec);
+        FilterRunSpec setup = simpleSpec(d, sfixType(16, 4), 1, 4, 3);
+        for (Cx& v : setup.input.samples) v = Cx(7.5, 0.0);
+        setup.logging = 1;
+        FilterRun run(setup);
         run.run(3);
         run.terminate();
         const std::vector<LoggedRecord> acc = run.recordsOf("Accumulator");
@@ -267,8 +267,8 @@ TEST(IirStatistics, TheTwoAccumulatorsMergeIntoTheFirst) {
 
 TEST(IirTuning, NewCoefficientsTakeEffectFromTheNextStepWithTheStatesKept) {
     FilterDialog d = losslessDialog().set(1, "0").set(2, "2").set(5, "[1 0.5 -0.25]").set(6, "[1 -0.5]");
-    FilterRunSpec spec = simpleSpec(d, sfixType(16, 4), 1, 4, 4);
-    FilterRun run(spec);
+    FilterRunSpec setup = simpleSpec(d, sfixType(16, 4), 1, 4, 4);
+    FilterRun run(setup);
     run.run(2);
     run.tune(5, "[0.25 -1 0.5]");
     run.tune(6, "[1 0.25]");
@@ -279,7 +279,7 @@ TEST(IirTuning, NewCoefficientsTakeEffectFromTheNextStepWithTheStatesKept) {
         b[n] = reals({0.25, -1, 0.5});
         a[n] = reals({1, 0.25});
     }
-    EXPECT_EQ(run.outputs(), timeVaryingFilter(b, a, spec.input.samples));
+    EXPECT_EQ(run.outputs(), timeVaryingFilter(b, a, setup.input.samples));
     try {
         run.tune(6, "[2 0.25]");
         ADD_FAILURE() << "a0 of 2 was accepted";
@@ -294,21 +294,21 @@ TEST(SosTuning, ATunedMatrixAndScaleValuesAreSplitAndUsedFromTheNextStep) {
     const CxVec g0 = reals({0.5, 2, 1});
     const CxVec g1 = reals({0.5, 2, 1});
     FilterDialog d = losslessDialog().set(1, "3").set(2, "2").set(8, sosLiteral(before)).set(9, literalOf(g0));
-    FilterRunSpec spec = simpleSpec(d, sfixType(16, 4), 1, 4, 4);
-    FilterRun run(spec);
+    FilterRunSpec setup = simpleSpec(d, sfixType(16, 4), 1, 4, 4);
+    FilterRun run(setup);
     run.run(2);
     run.tune(8, sosLiteral(after));
     run.run(2);
-    EXPECT_EQ(run.outputs(), cascadeChanging(before, g0, after, g1, 8, spec.input.samples));
+    EXPECT_EQ(run.outputs(), cascadeChanging(before, g0, after, g1, 8, setup.input.samples));
 }
 
 TEST(IirTuning, AfterAResetTheRunEqualsAFreshRun) {
     for (const char* structure : {"2", "4"}) {
         FilterDialog d = losslessDialog().set(1, "0").set(2, structure).set(5, "[1 0.5 -0.25]").set(6, "[1 -0.5 0.25]");
-        FilterRunSpec spec = simpleSpec(d, sfixType(16, 4), 2, 3, 2);
-        const CxVec once = spec.input.samples;
-        spec.input.samples.insert(spec.input.samples.end(), once.begin(), once.end());
-        FilterRun run(spec);
+        FilterRunSpec setup = simpleSpec(d, sfixType(16, 4), 2, 3, 2);
+        const CxVec once = setup.input.samples;
+        setup.input.samples.insert(setup.input.samples.end(), once.begin(), once.end());
+        FilterRun run(setup);
         run.run(2);
         const CxVec fresh = run.outputs();
         run.model().resetBlock("filt");

@@ -29,9 +29,9 @@ bool registered(int wordLength, int fracLength) {
 }
 
 TEST(FilterLifecycle, ContinuousSampleTimeStopsTheRunAndBuildsNothingThatOutlivesIt) {
-    FilterRunSpec spec = simpleSpec(firDirect(), sfixType(16, 4));
-    spec.continuousRate = true;
-    FilterRun run(spec);
+    FilterRunSpec setup = simpleSpec(firDirect(), sfixType(16, 4));
+    setup.continuousRate = true;
+    FilterRun run(setup);
     EXPECT_EQ(initializeError(run), "dspshared:system:sampleTimeNotDiscrete");
     EXPECT_EQ(run.filter().terminateCount(), 1);
     EXPECT_EQ(run.filter().record()->userData, nullptr);
@@ -51,9 +51,9 @@ TEST(FilterLifecycle, FixedPointInputRegistersTheObjectsTypes) {
 }
 
 TEST(FilterLifecycle, DoubleInputWithLoggingBuildsTheFixedPointObject) {
-    FilterRunSpec spec = simpleSpec(firDirect(), 0);
-    spec.logging = 1;
-    FilterRun run(spec);
+    FilterRunSpec setup = simpleSpec(firDirect(), 0);
+    setup.logging = 1;
+    FilterRun run(setup);
     run.run(2);
     const std::vector<LoggedRecord>& records = run.terminate();
     EXPECT_EQ(countOf(records, "Output"), 1u);
@@ -62,10 +62,10 @@ TEST(FilterLifecycle, DoubleInputWithLoggingBuildsTheFixedPointObject) {
 
 TEST(FilterLifecycle, DoubleInputWithoutLoggingReachesTheFloatingPointFactories) {
     for (int simMode : {0, 2}) {
-        FilterRunSpec spec = simpleSpec(firDirect(), 0);
-        spec.logging = simMode == 0 ? 0 : 1;
-        spec.simMode = simMode;
-        FilterRun run(spec);
+        FilterRunSpec setup = simpleSpec(firDirect(), 0);
+        setup.logging = simMode == 0 ? 0 : 1;
+        setup.simMode = simMode;
+        FilterRun run(setup);
         EXPECT_EQ(initializeError(run), "dsp:system:fltptFilterUnavailable") << simMode;
     }
 }
@@ -79,7 +79,7 @@ TEST(FilterLifecycle, OneObjectPerRunAlthoughTheHostCallsPreSimAndStart) {
 }
 
 TEST(FilterLifecycle, PortCoefficientsNeedNoRefresh) {
-    FilterRunSpec spec = simpleSpec(firDirect().set(0, "2"), sfixType(16, 4));
+    FilterRunSpec setup = simpleSpec(firDirect().set(0, "2"), sfixType(16, 4));
     PortSignal taps;
     taps.dataType = sfixType(16, 8);
     taps.frameBased = false;
@@ -87,8 +87,8 @@ TEST(FilterLifecycle, PortCoefficientsNeedNoRefresh) {
     for (int step = 0; step < 3; ++step) {
         for (double t : {0.5, -0.25, 1.5, 0.75}) taps.samples.emplace_back(t, 0.0);
     }
-    spec.coefficientPorts = {taps};
-    FilterRun run(spec);
+    setup.coefficientPorts = {taps};
+    FilterRun run(setup);
     run.run(1);
     sim::Block& f = run.filter();
     const std::vector<double> statesBefore = f.dworkValues(0);

@@ -74,26 +74,26 @@ void expectEqualsReference(const SingleSetCase& base, const Shape& shape, bool d
         if (c.structure == 6) c.coeffs[0] += Cx(0.0, 0.25);
     }
     const int samplesPerChannel = 12;
-    FilterRunSpec spec;
-    spec.dialog = losslessDialog()
+    FilterRunSpec setup;
+    setup.dialog = losslessDialog()
                       .set(1, std::to_string(c.type))
                       .set(2, std::to_string(c.structure))
                       .set(dialogIndexOf(c), literalOf(c.coeffs));
-    spec.input.dataType = doubleWithLogging ? 0 : sfixType(16, 4);
-    spec.input.complex = shape.complexInput;
-    spec.input.channels = shape.channels;
-    spec.input.frameLength = shape.frameLength;
+    setup.input.dataType = doubleWithLogging ? 0 : sfixType(16, 4);
+    setup.input.complex = shape.complexInput;
+    setup.input.channels = shape.channels;
+    setup.input.frameLength = shape.frameLength;
     std::vector<CxVec> channels;
     for (int ch = 0; ch < shape.channels; ++ch) {
         channels.push_back(randomIntegers(samplesPerChannel, shape.complexInput, 17u + static_cast<unsigned>(ch)));
     }
-    spec.input.samples = framesOf(channels, shape.frameLength);
-    spec.logging = doubleWithLogging ? 1 : 0;
+    setup.input.samples = framesOf(channels, shape.frameLength);
+    setup.logging = doubleWithLogging ? 1 : 0;
     if (doubleWithLogging) {
         // Formats that would lose nearly everything: a floating input ignores them.
-        spec.dialog.set(38, "8").set(39, "0").set(41, "8").set(42, "0").set(44, "8").set(45, "0");
+        setup.dialog.set(38, "8").set(39, "0").set(41, "8").set(42, "0").set(44, "8").set(45, "0");
     }
-    FilterRun run(spec);
+    FilterRun run(setup);
     run.run(samplesPerChannel / shape.frameLength);
     CxVec b;
     CxVec a;
