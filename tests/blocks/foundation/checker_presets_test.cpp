@@ -1,4 +1,4 @@
-// The fifteen checker presets: the rules each sets, and what they then accept.
+// The seventeen checker presets: the rules each sets, and what they then accept.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,9 +27,11 @@ const PresetCase kPresets[] = {
     {"initRealScalarChecker", initRealScalarChecker, 1, 0, 0},
     {"initPositiveRealScalarChecker", initPositiveRealScalarChecker, 1, 0, 5},
     {"initNonNegativeRealScalarChecker", initNonNegativeRealScalarChecker, 1, 0, 7},
+    {"initPositiveRule2ScalarChecker", initPositiveRule2ScalarChecker, 1, 2, 5},
     {"initIntegerScalarChecker", initIntegerScalarChecker, 1, 1, 0},
     {"initPositiveIntegerScalarChecker", initPositiveIntegerScalarChecker, 1, 1, 5},
     {"initRealVectorChecker", initRealVectorChecker, 2, 0, 0},
+    {"initPositiveRealVectorChecker", initPositiveRealVectorChecker, 2, 0, 5},
     {"initNonNegativeRealVectorChecker", initNonNegativeRealVectorChecker, 2, 0, 7},
     {"initNonNegativeIntegerVectorChecker", initNonNegativeIntegerVectorChecker, 2, 1, 7},
     {"initIntegerVectorChecker", initIntegerVectorChecker, 2, 1, 0},
@@ -108,6 +110,11 @@ TEST(CheckerPresets, AcceptAndRejectThroughTheChecker) {
         {initIntegerVectorChecker, "[1 0 1 1]", true},
         {initIntegerVectorChecker, "[1 0; 1 1]", false},
         {initIntegerVectorChecker, "[]", false},
+        {initPositiveRule2ScalarChecker, "0.5", true},
+        {initPositiveRule2ScalarChecker, "Inf", false},
+        {initPositiveRule2ScalarChecker, "0", false},
+        {initPositiveRealVectorChecker, "[0.5 3]", true},
+        {initPositiveRealVectorChecker, "[0 3]", false},
         {initNonNegativeRealVectorChecker, "[0 0.5 3]", true},
         {initNonNegativeRealVectorChecker, "[0 -0.5 3]", false},
         {initNonNegativeRealVectorChecker, "[0 1; 2 3]", false},

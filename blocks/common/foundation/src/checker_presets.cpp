@@ -37,6 +37,12 @@ dspParamCheckerID initNonNegativeRealScalarChecker(ProductPrefix prefix) {
     return checker;
 }
 
+dspParamCheckerID initPositiveRule2ScalarChecker(ProductPrefix prefix) {
+    dspParamCheckerID checker = initPositiveRealScalarChecker(prefix);
+    checker.setValueRule(2);
+    return checker;
+}
+
 dspParamCheckerID initIntegerScalarChecker(ProductPrefix prefix) {
     dspParamCheckerID checker = initRealScalarChecker(prefix);
     checker.setValueRule(1);
@@ -52,6 +58,12 @@ dspParamCheckerID initPositiveIntegerScalarChecker(ProductPrefix prefix) {
 dspParamCheckerID initRealVectorChecker(ProductPrefix prefix) {
     dspParamCheckerID checker = initRealParamChecker(prefix);
     checker.setDimsRule(2);
+    return checker;
+}
+
+dspParamCheckerID initPositiveRealVectorChecker(ProductPrefix prefix) {
+    dspParamCheckerID checker = initRealVectorChecker(prefix);
+    setZeroBound(checker, 5);
     return checker;
 }
 

@@ -13,13 +13,17 @@ VELSimCommon::dspParamCheckerID initRealScalarChecker(VELSimCommon::ProductPrefi
 VELSimCommon::dspParamCheckerID initPositiveRealScalarChecker(VELSimCommon::ProductPrefix prefix);
 // Real scalar, greater than or equal to 0 (relation 7, bound 0).
 VELSimCommon::dspParamCheckerID initNonNegativeRealScalarChecker(VELSimCommon::ProductPrefix prefix);
+// Positive real scalar, finite (value rule 2).
+VELSimCommon::dspParamCheckerID initPositiveRule2ScalarChecker(VELSimCommon::ProductPrefix prefix);
 // Real scalar, integer-valued (value rule 1).
 VELSimCommon::dspParamCheckerID initIntegerScalarChecker(VELSimCommon::ProductPrefix prefix);
 // Positive real scalar, integer-valued.
 VELSimCommon::dspParamCheckerID initPositiveIntegerScalarChecker(VELSimCommon::ProductPrefix prefix);
 // Real vector (dims 2).
 VELSimCommon::dspParamCheckerID initRealVectorChecker(VELSimCommon::ProductPrefix prefix);
-// ... and greater than or equal to 0 (relation 7, bound 0).
+// ... and greater than 0 (relation 5, bound 0).
+VELSimCommon::dspParamCheckerID initPositiveRealVectorChecker(VELSimCommon::ProductPrefix prefix);
+// Real vector, greater than or equal to 0 (relation 7, bound 0).
 VELSimCommon::dspParamCheckerID initNonNegativeRealVectorChecker(VELSimCommon::ProductPrefix prefix);
 // ... and integer-valued.
 VELSimCommon::dspParamCheckerID initNonNegativeIntegerVectorChecker(VELSimCommon::ProductPrefix prefix);
