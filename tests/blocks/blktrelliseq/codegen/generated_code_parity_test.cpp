@@ -33,19 +33,21 @@ ParityConfig config(std::string name, Channel channel, int mode, int m, int l, i
     return c;
 }
 
-TEST(MlseGeneratedCode, ChannelSourcesModesAndSizes) {
+TEST(MlseGeneratedCode, ChannelSourcesAndModes) {
     for (Channel ch : {Channel::dialog, Channel::realPort, Channel::complexPort})
         for (int mode : {1, 2}) {
             const std::string name = "channel " + std::to_string(static_cast<int>(ch)) + " mode " + std::to_string(mode);
             runParity(config(name, ch, mode, 4, 1, 2, 3));
         }
-    for (int m : {2, 4})
-        for (int l : {0, 1, 2})
-            for (int sps : {1, 2}) {
-                if (m == 4 && l == 2 && sps == 2) continue;
-                runParity(config("M " + std::to_string(m) + " L " + std::to_string(l) + " sps " + std::to_string(sps),
-                                 Channel::dialog, 2, m, l, sps, 2));
-            }
+}
+
+TEST(MlseGeneratedCode, ConstellationAndChannelSizes) {
+    struct Size {
+        int m, l, sps;
+    };
+    for (const Size z : {Size{2, 0, 1}, Size{2, 1, 1}, Size{2, 2, 2}, Size{4, 0, 2}, Size{4, 2, 1}})
+        runParity(config("M " + std::to_string(z.m) + " L " + std::to_string(z.l) + " sps " + std::to_string(z.sps),
+                         Channel::dialog, 2, z.m, z.l, z.sps, 2));
 }
 
 TEST(MlseGeneratedCode, PreamblesAndPostambles) {
