@@ -63,6 +63,23 @@ TEST(MlseGeneratedShape, PortChannelMovesTheExpectedOutputsToTheOutputFunction) 
     EXPECT_NE(dialog.find("cg_cmul_d("), std::string::npos);
 }
 
+// M 4, L 2, sps 2: 128 expected samples; the branch loops read their bound,
+// "numStates"[0] x 4 = 64, at run time.
+TEST(MlseGeneratedShape, LoopBoundsReadTheStateCount) {
+    ParityConfig c = shapeConfig("M 4 L 2 sps 2", 2, 0);
+    c.setup.sps = 2;
+    c.setup.channel = {{1, 0}, {0.3, 0.1}, {0.5, -0.2}, {0.1, 0}, {0.2, 0.2}, {-0.1, 0}};
+    const std::string source = runParity(c);
+    const std::string init = functionText(source, "initialize");
+    EXPECT_NE(init.find("ctx->numStates[0] = 16u;"), std::string::npos);
+    EXPECT_NE(init.find("< ((int32_t)((uint32_t)((int32_t)ctx->numStates[0]) * 4u)); ++"), std::string::npos) << init;
+    EXPECT_NE(functionText(source, "output").find("< (ctx->numStates[0] * 4u); ++"), std::string::npos);
+    auto model = mlseModel(c.setup, std::vector<cd>(10));
+    model->initialize();
+    EXPECT_EQ(model->block("eq").dwork(6).width, 128);
+    EXPECT_EQ(model->block("eq").dworkValues(6).size(), 256u);  // interleaved
+}
+
 TEST(MlseGeneratedShape, MetricResetFollowsThePreamble) {
     const std::string none = functionText(runParity(shapeConfig("no preamble", 2, 1)), "initialize");
     EXPECT_EQ(none.find("initState"), std::string::npos);
