@@ -39,8 +39,11 @@ void initializeEqualizerState(SysObjAdaptorSFun* block) {
     if (!channelFromPort(block)) {
         T* chanReal = static_cast<T*>(bsGetDWork(block, kDWorkChTapReal));
         T* chanImag = static_cast<T*>(bsGetDWork(block, kDWorkChTapImag));
-        const T* reChan = static_cast<const T*>(bsGetRunTimeParamInfo(block, getRunTimeParamIndex(block, kRtpReChan))->data);
-        const T* imChan = static_cast<const T*>(bsGetRunTimeParamInfo(block, getRunTimeParamIndex(block, kRtpImChan))->data);
+        const T* reChan = rtpData<T>(block, getRunTimeParamIndex(block, kRtpReChan));
+        const T* imChan = rtpData<T>(block, getRunTimeParamIndex(block, kRtpImChan));
+        if (reChan == nullptr || imChan == nullptr) {
+            return;
+        }
         const std::int32_t taps = (s.channelMemory + 1) * s.samplesPerSymbol;
         for (std::int32_t i = 0; i < taps; ++i) {
             chanReal[i] = reChan[i];

@@ -17,12 +17,6 @@ T* dwork(SysObjAdaptorSFun* block, int index) {
     return static_cast<T*>(bsGetDWork(block, index));
 }
 
-template <class T>
-const T* rtpData(SysObjAdaptorSFun* block, int index) {
-    const bsParamRec_tag* info = bsGetRunTimeParamInfo(block, index);
-    return info != nullptr ? static_cast<const T*>(info->data) : nullptr;
-}
-
 // A known symbol sequence: its data and length, or none when unused.
 void knownSymbols(SysObjAdaptorSFun* block, bool used, int kind, const std::uint32_t*& data, std::int32_t& length) {
     data = nullptr;

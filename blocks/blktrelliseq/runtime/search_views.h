@@ -2,8 +2,16 @@
 // parameters and the sizes read from the dialog.
 #pragma once
 
+#include "callbackbridge/bs.h"
 #include "callbackbridge/types.h"
 #include "mlse/MlseKernels.h"
+
+// The data of run-time parameter index, or null when it is not registered.
+template <class T>
+const T* rtpData(SysObjAdaptorSFun* block, int index) {
+    const bsParamRec_tag* info = sysobj::bsGetRunTimeParamInfo(block, index);
+    return info != nullptr ? static_cast<const T*>(info->data) : nullptr;
+}
 
 // Fills every field but numStates. False, with nothing more done, when the
 // constellation parameter cannot be read (the host has the error).
