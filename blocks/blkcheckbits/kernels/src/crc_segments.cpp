@@ -2,12 +2,28 @@
 // eight elements take a fast path when every element is exactly 0 or 1 (a
 // double) or always (a boolean byte); the rest goes element by element.
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "checkbits/CrcKernels.h"
 #include "foundation/param_helpers.h"
 
 namespace {
+
+// The bits of each byte in reverse order.
+constexpr std::array<std::uint8_t, 256> kReversedByte = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (unsigned v = 0; v < 256; ++v) {
+        unsigned r = 0;
+        for (int i = 0; i < 8; ++i) r |= ((v >> i) & 1u) << (7 - i);
+        t[v] = static_cast<std::uint8_t>(r);
+    }
+    return t;
+}();
 
 struct DoubleBits {
     using T = double;
@@ -18,6 +34,21 @@ struct DoubleBits {
     // Eight elements, MSB first, copied as bits; false (and nothing to keep)
     // when one of them is not exactly 0 or 1.
     static bool byteOf(const double* in, double* out, std::uint32_t& value) {
+#if defined(__SSE2__)
+        const __m128d one = _mm_set1_pd(1.0);
+        const __m128d zero = _mm_setzero_pd();
+        unsigned ones = 0;
+        unsigned plain = 0;
+        for (int j = 0; j < 8; j += 2) {
+            const __m128d x = _mm_loadu_pd(in + j);
+            const __m128d isOne = _mm_cmpeq_pd(x, one);
+            ones |= static_cast<unsigned>(_mm_movemask_pd(isOne)) << j;
+            plain |= static_cast<unsigned>(_mm_movemask_pd(_mm_or_pd(isOne, _mm_cmpeq_pd(x, zero)))) << j;
+            _mm_storeu_pd(out + j, _mm_and_pd(isOne, one));
+        }
+        value = kReversedByte[ones];  // element 0 is the most significant bit
+        return plain == 0xFFu;
+#else
         std::uint32_t v = 0;
         bool plain = true;
         for (int j = 0; j < 8; ++j) {
@@ -29,6 +60,7 @@ struct DoubleBits {
         }
         value = v;
         return plain;
+#endif
     }
 };
 

@@ -185,14 +185,16 @@ TEST(CrcKernels, NonBinaryDoublesInsideChunksUseTheirBits) {
     // r = 8, K = 16: two full chunks go through the eight-element path.
     std::vector<double> plain = {1, 0, 1, 1, 0, 0, 1, 0, 0, 1, 1, 1, 0, 1, 0, 0};
     std::vector<double> odd = plain;
-    const double twins[] = {3.0, 2.0, -1.0, 1.9, 4.0, 2.2, -3.0, -0.5};  // bits 1 0 1 1 0 0 1 0
+    const double twins[] = {3.0, 2.0, -1.0, 1.9, 4.0, std::nan(""), -3.0, -0.5};  // bits 1 0 1 1 0 0 1 0
     for (int j = 0; j < 8; ++j) odd[static_cast<size_t>(j)] = twins[j];
+    odd[8] = -0.0;  // the second chunk stays on the eight-element path
     plain.resize(24, 0.0);
     odd.resize(24, 0.0);
     const Result a = runDouble(plain, 0x07, 0, 8, 1);
     const Result b = runDouble(odd, 0x07, 0, 8, 1);
     EXPECT_EQ(a.messages, b.messages);
     EXPECT_EQ(a.flags, b.flags);
+    EXPECT_FALSE(std::signbit(b.messages[8]));  // a bit, not a copy of -0.0
 }
 
 TEST(CrcKernels, BooleanBytesUseTheirLowestBit) {
