@@ -13,19 +13,12 @@ using namespace sysobj;
 namespace {
 
 // Channel c's n values (parts), scaled by s, divided by d when dividing.
+// The buffers never overlap (the host gives each port its own), which lets
+// the compiler process several elements per instruction without changing
+// any result.
 template <class T, bool Divide>
-void addScaled(const T* x, const T* n, T* y, int count, T s, T d) {
-    int k = 0;
-    for (; k + 4 <= count; k += 4) {
-        for (int j = 0; j < 4; ++j) {
-            if constexpr (Divide) {
-                y[k + j] = (n[k + j] * s) / d + x[k + j];
-            } else {
-                y[k + j] = n[k + j] * s + x[k + j];
-            }
-        }
-    }
-    for (; k < count; ++k) {
+void addScaled(const T* __restrict x, const T* __restrict n, T* __restrict y, int count, T s, T d) {
+    for (int k = 0; k < count; ++k) {
         if constexpr (Divide) {
             y[k] = (n[k] * s) / d + x[k];
         } else {
