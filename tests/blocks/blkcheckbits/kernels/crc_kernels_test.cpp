@@ -31,39 +31,37 @@ struct Result {
     std::vector<double> messages, flags;
 };
 
-Result runDouble(const std::vector<double>& in, std::uint32_t poly, std::uint32_t init, int r, int C) {
-    std::vector<std::uint32_t> table(256);
-    buildCrcTable(poly, r, table.data());
+// The frame of `in` (C segments, r checksum bits each) with its table.
+struct TestFrame {
+    std::vector<std::uint32_t> table = std::vector<std::uint32_t>(256);
     CrcFrame f;
-    f.polynomial = poly;
-    f.initialState = init;
-    f.r = r;
-    f.segments = C;
-    f.inWidth = static_cast<std::int64_t>(in.size());
-    f.outWidth = f.inWidth - std::int64_t{C} * r;
-    f.table = table.data();
-    Result res;
-    res.messages.assign(static_cast<size_t>(f.outWidth), -7.0);
-    res.flags.assign(static_cast<size_t>(C), -7.0);
-    detectCrcFrame(in.data(), res.messages.data(), res.flags.data(), f);
-    return res;
+    TestFrame(std::size_t width, std::uint32_t poly, std::uint32_t init, int r, int C) {
+        buildCrcTable(poly, r, table.data());
+        f.polynomial = poly;
+        f.initialState = init;
+        f.r = r;
+        f.segments = C;
+        f.inWidth = static_cast<std::int64_t>(width);
+        f.outWidth = f.inWidth - std::int64_t{C} * r;
+        f.table = table.data();
+    }
+};
+
+template <class T>
+Result run(const std::vector<double>& in, std::uint32_t poly, std::uint32_t init, int r, int C) {
+    const TestFrame t(in.size(), poly, init, r, C);
+    const std::vector<T> elements(in.begin(), in.end());
+    std::vector<T> messages(static_cast<size_t>(t.f.outWidth), T(7)), flags(static_cast<size_t>(C), T(7));
+    detectCrcFrame(elements.data(), messages.data(), flags.data(), t.f);
+    return {std::vector<double>(messages.begin(), messages.end()), std::vector<double>(flags.begin(), flags.end())};
+}
+
+Result runDouble(const std::vector<double>& in, std::uint32_t poly, std::uint32_t init, int r, int C) {
+    return run<double>(in, poly, init, r, C);
 }
 
 Result runBoolean(const std::vector<double>& in, std::uint32_t poly, std::uint32_t init, int r, int C) {
-    std::vector<std::uint32_t> table(256);
-    buildCrcTable(poly, r, table.data());
-    std::vector<std::uint8_t> bytes(in.begin(), in.end());
-    CrcFrame f;
-    f.polynomial = poly;
-    f.initialState = init;
-    f.r = r;
-    f.segments = C;
-    f.inWidth = static_cast<std::int64_t>(in.size());
-    f.outWidth = f.inWidth - std::int64_t{C} * r;
-    f.table = table.data();
-    std::vector<std::uint8_t> messages(static_cast<size_t>(f.outWidth), 7), flags(static_cast<size_t>(C), 7);
-    detectCrcFrame(bytes.data(), messages.data(), flags.data(), f);
-    return {std::vector<double>(messages.begin(), messages.end()), std::vector<double>(flags.begin(), flags.end())};
+    return run<std::uint8_t>(in, poly, init, r, C);
 }
 
 std::vector<int> bitsOfBytes(const std::vector<std::uint8_t>& bytes) {
