@@ -56,6 +56,9 @@ TEST(Ports, ChannelLayouts) {
         EXPECT_EQ(b.dwork(0).width, row.channels);
         EXPECT_EQ(b.input(1).dims, (std::vector<int>{width / row.channels, row.channels}));
         EXPECT_EQ(b.record()->warnForFrameUpgrade, row.upgradeWarning);
+        bool warned = false;
+        for (const auto& w : model.warnings()) warned = warned || w.message.id == "host:system:frameUpgrade";
+        EXPECT_EQ(warned, row.upgradeWarning);
         if (row.dims == std::vector<int>{64, 2}) {
             EXPECT_EQ(b.input(2).dims, (std::vector<int>{1, 2}));
         }
