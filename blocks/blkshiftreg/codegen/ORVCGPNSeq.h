@@ -23,6 +23,18 @@ public:
     void generateInitializeFcn() override;
 
 private:
+    // The frame's locals: the feedback and output bits, the frame length,
+    // and whether the reset is read per sample (or word).
+    struct FrameLocals {
+        NumRef tmp;
+        NumRef tmp2;
+        IdxRef outLen;
+        bool resetPerSample;
+    };
+    // A reset read once per step reloads the register here; then the
+    // locals, with the frame length (the current output size when
+    // variable, at outLenLine; else samples per frame, two lines on).
+    FrameLocals emitFrameStart(const IdxRef& i, int reloadLine, int outLenLine);
     void emitLoadInitialStates(const NumRef& target, const IdxRef& counter);
     void emitFrame();
     void emitBitFrame();

@@ -158,23 +158,28 @@ void ORVCGPNSeq::emitRegisterStep(const NumRef& target, const IdxRef& i, const N
     append(shiftReg[0] = tmp, kPath, firstLine + 21);
 }
 
+ORVCGPNSeq::FrameLocals ORVCGPNSeq::emitFrameStart(const IdxRef& i, int reloadLine, int outLenLine) {
+    const int resetWidth = hasReset ? sysobj::bsGetInputPortWidth(block, getResetPortIndex(block)) : 0;
+    if (hasReset && resetWidth == 1) emitConditionalReload(int32Const(0), i, reloadLine, reloadLine + 2);
+    FrameLocals locals{localNumVar(CG::TypeFactory::intT(false, 8), "tmp"),
+                       localNumVar(CG::TypeFactory::intT(false, 8), "tmp2"), localIdxVar(sint32T(), "outLen"),
+                       hasReset && resetWidth > 1};
+    if (variableSize) {
+        append(locals.outLen = getOutputDimSizeIdxRef(0, 0), kPath, outLenLine);
+    } else {
+        append(locals.outLen = int32Const(samplesPerFrame), kPath, outLenLine + 2);
+    }
+    return locals;
+}
+
 void ORVCGPNSeq::emitBitFrame() {
     const IdxRef idx = localIdxVar(sint32T(), "idx");
     const IdxRef i = localIdxVar(sint32T(), "i");
-    const int resetWidth = hasReset ? sysobj::bsGetInputPortWidth(block, getResetPortIndex(block)) : 0;
-    if (hasReset && resetWidth == 1) emitConditionalReload(int32Const(0), i, 2659, 2661);
-    const NumRef tmp = localNumVar(CG::TypeFactory::intT(false, 8), "tmp");
-    const NumRef tmp2 = localNumVar(CG::TypeFactory::intT(false, 8), "tmp2");
-    const IdxRef outLen = localIdxVar(sint32T(), "outLen");
-    if (variableSize) {
-        append(outLen = getOutputDimSizeIdxRef(0, 0), kPath, 2672);
-    } else {
-        append(outLen = int32Const(samplesPerFrame), kPath, 2674);
-    }
+    const FrameLocals f = emitFrameStart(i, 2659, 2672);
     const NumRef out = ref(getOutputNumRef(0));
-    beginCFor(idx = 0, idx < outLen, ++idx, kPath, 2678);
-    if (hasReset && resetWidth > 1) emitConditionalReload(idx, i, 2685, 2687);
-    emitRegisterStep(out[idx], i, tmp, tmp2, 2692);
+    beginCFor(idx = 0, idx < f.outLen, ++idx, kPath, 2678);
+    if (f.resetPerSample) emitConditionalReload(idx, i, 2685, 2687);
+    emitRegisterStep(out[idx], i, f.tmp, f.tmp2, 2692);
     endCFor(kPath, 2714);
 }
 
@@ -182,23 +187,14 @@ void ORVCGPNSeq::emitPackedFrame() {
     const IdxRef idx = localIdxVar(sint32T(), "idx");
     const IdxRef bitIdx = localIdxVar(sint32T(), "bitIdx");
     const IdxRef i = localIdxVar(sint32T(), "i");
-    const int resetWidth = hasReset ? sysobj::bsGetInputPortWidth(block, getResetPortIndex(block)) : 0;
-    if (hasReset && resetWidth == 1) emitConditionalReload(int32Const(0), i, 2738, 2740);
-    const NumRef tmp = localNumVar(CG::TypeFactory::intT(false, 8), "tmp");
-    const NumRef tmp2 = localNumVar(CG::TypeFactory::intT(false, 8), "tmp2");
-    const IdxRef outLen = localIdxVar(sint32T(), "outLen");
-    if (variableSize) {
-        append(outLen = getOutputDimSizeIdxRef(0, 0), kPath, 2751);
-    } else {
-        append(outLen = int32Const(samplesPerFrame), kPath, 2753);
-    }
+    const FrameLocals f = emitFrameStart(i, 2738, 2751);
     const NumRef out = ref(getOutputNumRef(0));
     const NumRef pnBits = ref(getDWorkNumRef(kDWorkPnBits));
     const int b = bitsPerWord;
-    beginCFor(idx = 0, idx < outLen, ++idx, kPath, 2757);
-    if (hasReset && resetWidth > 1) emitConditionalReload(idx, i, 2764, 2766);
+    beginCFor(idx = 0, idx < f.outLen, ++idx, kPath, 2757);
+    if (f.resetPerSample) emitConditionalReload(idx, i, 2764, 2766);
     beginCFor(bitIdx = 0, bitIdx < int32Const(b), ++bitIdx, kPath, 2771);
-    emitRegisterStep(pnBits[bitIdx], i, tmp, tmp2, 2774);
+    emitRegisterStep(pnBits[bitIdx], i, f.tmp, f.tmp2, 2774);
     endCFor(kPath, 2796);
 
     const CG::Type* wordType = CG::TypeTools::scalarBase(getOutputType(0));

@@ -48,6 +48,15 @@ dspParamCheckerID binaryVectorChecker() {
     return checker;
 }
 
+// A vector the vector checker accepts, made of 0s and 1s, or else a scalar
+// the scalar checker accepts.
+bool isBinaryVectorOrScalar(SysObjAdaptorSFun* block, int index, const dspParamCheckerID& vectorChecker,
+                            const resource_core::BaseMsgID& vectorField, const dspParamCheckerID& scalarChecker,
+                            const resource_core::BaseMsgID& scalarField) {
+    if (passesSilently(vectorChecker, block, index, vectorField)) return allZeroOrOne(block, index);
+    return passesSilently(scalarChecker, block, index, scalarField);
+}
+
 bool checkPolynomialStatesMask(SysObjAdaptorSFun* block) {
     const dspParamCheckerID vectorChecker = binaryVectorChecker();
     if (!vectorChecker.check(block, kParamPolynomial, fragment::mapBlkGeneratorPolynomial(),
@@ -59,29 +68,19 @@ bool checkPolynomialStatesMask(SysObjAdaptorSFun* block) {
         return false;
     }
     if (!isParam1Value2(block)) {
-        bool valid = false;
-        if (passesSilently(vectorChecker, block, kParamIniStates, fragment::mapBlkInitialStates())) {
-            valid = allZeroOrOne(block, kParamIniStates);
-        } else {
-            dspParamCheckerID scalarChecker = initIntegerScalarChecker(kPrefix);
-            scalarChecker.setValueRule(3);
-            valid = passesSilently(scalarChecker, block, kParamIniStates, fragment::mapBlkInitialStates());
-        }
-        if (!valid) {
+        dspParamCheckerID scalarChecker = initIntegerScalarChecker(kPrefix);
+        scalarChecker.setValueRule(3);
+        if (!isBinaryVectorOrScalar(block, kParamIniStates, vectorChecker, fragment::mapBlkInitialStates(),
+                                    scalarChecker, fragment::mapBlkInitialStates())) {
             raiseError<comm::system::initStatesGenPolyMismatch>(block);
             return false;
         }
     }
     if (!isMaskFromPort(block)) {
-        bool valid = false;
-        if (passesSilently(vectorChecker, block, kParamMaskOrShift, fragment::mapBlkMask())) {
-            valid = allZeroOrOne(block, kParamMaskOrShift);
-        } else {
-            dspParamCheckerID shiftChecker = initNonNegativeRealScalarChecker(kPrefix);
-            shiftChecker.setValueRule(1);
-            valid = passesSilently(shiftChecker, block, kParamMaskOrShift, fragment::mapBlkShift());
-        }
-        if (!valid) {
+        dspParamCheckerID shiftChecker = initNonNegativeRealScalarChecker(kPrefix);
+        shiftChecker.setValueRule(1);
+        if (!isBinaryVectorOrScalar(block, kParamMaskOrShift, vectorChecker, fragment::mapBlkMask(), shiftChecker,
+                                    fragment::mapBlkShift())) {
             raiseError<comm::system::outMaskGenPolyMismatch>(block);
             return false;
         }

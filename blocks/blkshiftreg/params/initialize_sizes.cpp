@@ -9,6 +9,7 @@
 #include "foundation/data_type_helpers.h"
 #include "foundation/param_helpers.h"
 #include "params/pn_params.h"
+#include "ports/port_rates.h"
 #include "velshared/velshared.h"
 
 using namespace sysobj;
@@ -90,15 +91,6 @@ bool initOutputPort(SysObjAdaptorSFun* block) {
     return bsGetErrorStatus(block) == nullptr;
 }
 
-void setAllPortSampleTimes(SysObjAdaptorSFun* block, double period, double offset) {
-    bsSetOutputPortSampleTime(block, 0, period);
-    bsSetOutputPortOffsetTime(block, 0, offset);
-    for (int port = 0; port < bsGetNumInputPorts(block); ++port) {
-        bsSetInputPortSampleTime(block, port, period);
-        bsSetInputPortOffsetTime(block, port, offset);
-    }
-}
-
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlInitializeSizes(SysObjAdaptorSFun* block) {
@@ -116,7 +108,7 @@ FOUNDATION_CALLBACK void mdlInitializeSizes(SysObjAdaptorSFun* block) {
     bsSetUserData(block, nullptr);
     bsSetORVCG(block, true);
     if (numInputs > 0) {
-        setAllPortSampleTimes(block, -1.0, 0.0);
+        setAllPortRates(block, -1.0, 0.0);
         bsSetNumSampleTimes(block, -1);
         bsSetOptions(block, kOptionsWithInputs);
     } else {

@@ -10,21 +10,13 @@
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
 #include "params/pn_params.h"
+#include "ports/port_rates.h"
 #include "ports/port_roles.h"
 
 using namespace sysobj;
 using namespace pnseq;
 
 namespace {
-
-void setAllPortRates(SysObjAdaptorSFun* block, double period, double offset) {
-    bsSetOutputPortSampleTime(block, 0, period);
-    bsSetOutputPortOffsetTime(block, 0, offset);
-    for (int port = 0; port < bsGetNumInputPorts(block); ++port) {
-        bsSetInputPortSampleTime(block, port, period);
-        bsSetInputPortOffsetTime(block, port, offset);
-    }
-}
 
 // Period 0 or a non-zero offset is refused; true when the rate is discrete.
 bool isDiscreteRate(SysObjAdaptorSFun* block, double period, double offset) {

@@ -67,7 +67,9 @@ TEST(PnSeqPorts, ConfigurationTable) {
         for (std::size_t i = 0; i < row.ports.size(); ++i) {
             const auto& in = pn.input(static_cast<int>(i));
             EXPECT_EQ(in.dimsMode, row.ports[i] == kReference ? 1 : 0) << "port " << i;
-            if (row.ports[i] != kReset) EXPECT_EQ(in.frame, 0) << "port " << i;
+            if (row.ports[i] != kReset) {
+                EXPECT_EQ(in.frame, 0) << "port " << i;
+            }
         }
         EXPECT_EQ(pn.record()->options, row.ports.empty() ? 0x21281022u : 0x25281002u);
         ASSERT_EQ(pn.record()->numRunTimeParams, static_cast<int>(row.rtpNames.size()));

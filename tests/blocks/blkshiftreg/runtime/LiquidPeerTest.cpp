@@ -58,7 +58,9 @@ TEST(PnSequenceLiquidPeer, CyclicShiftOfThePeersSequence) {
         EXPECT_TRUE(isCyclicShift(liquidPeriod(v), ours));
 
         std::vector<int> reversed(v.rbegin(), v.rend());
-        if (reversed != v) EXPECT_FALSE(isCyclicShift(liquidPeriod(reversed), ours));
+        if (reversed != v) {
+            EXPECT_FALSE(isCyclicShift(liquidPeriod(reversed), ours));
+        }
     }
 }
 
