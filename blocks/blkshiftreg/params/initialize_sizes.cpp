@@ -9,7 +9,7 @@
 #include "foundation/data_type_helpers.h"
 #include "foundation/param_helpers.h"
 #include "params/pn_params.h"
-#include "ports/port_rates.h"
+#include "seqgen/port_rates.h"
 #include "velshared/velshared.h"
 
 using namespace sysobj;
@@ -108,7 +108,7 @@ FOUNDATION_CALLBACK void mdlInitializeSizes(SysObjAdaptorSFun* block) {
     bsSetUserData(block, nullptr);
     bsSetORVCG(block, true);
     if (numInputs > 0) {
-        setAllPortRates(block, -1.0, 0.0);
+        seqgen::setAllPortRates(block, -1.0, 0.0);
         bsSetNumSampleTimes(block, -1);
         bsSetOptions(block, kOptionsWithInputs);
     } else {

@@ -10,7 +10,7 @@
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
 #include "params/pn_params.h"
-#include "ports/port_rates.h"
+#include "seqgen/port_rates.h"
 #include "ports/port_roles.h"
 
 using namespace sysobj;
@@ -55,7 +55,7 @@ FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
 }
 
 FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int port, double period, double offset) {
-    setAllPortRates(block, period, offset);
+    seqgen::setAllPortRates(block, period, offset);
     if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset)) return;
     if (!isDiscreteRate(block, period, offset) || !comparesWithDialog(block)) return;
     if (differsFromDialog(block, period)) {
@@ -70,7 +70,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int
 FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, int /*port*/, double period,
                                                     double offset) {
     if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset)) {
-        setAllPortRates(block, period, offset);
+        seqgen::setAllPortRates(block, period, offset);
         return;
     }
     bsSetOutputPortSampleTime(block, 0, period);

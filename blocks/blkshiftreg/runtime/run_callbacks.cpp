@@ -1,6 +1,5 @@
 // mdlStart, mdlInitializeConditions and mdlOutputs. The register lives in
 // "shiftReg"; the user data is the run-time object that steps it.
-#include <cmath>
 #include <cstdint>
 
 #include "callbackbridge/bs.h"
@@ -12,6 +11,7 @@
 #include "params/pn_params.h"
 #include "pnseq/COMMSFcnCache.h"
 #include "runtime/create_cache.h"
+#include "seqgen/size_input.h"
 #include "velshared/velshared.h"
 
 using namespace sysobj;
@@ -60,25 +60,6 @@ bool loadInitialStatesFromPort(SysObjAdaptorSFun* block) {
     return true;
 }
 
-// The size input: element 0 a size from 0 to the maximum (truncated, so
-// 10.5 passes a maximum of 10), element 1 (when there is one) 1. NaN fails
-// both. Returns -1 after raising the error.
-std::int32_t requestedSize(SysObjAdaptorSFun* block) {
-    const int port = getSizePortIndex(block);
-    const auto* size = static_cast<const double*>(bsGetInputPortSignal(block, port));
-    const auto* maxSize = static_cast<const std::uint32_t*>(VELSimCommon::GetRTPDataPtr(block, getMaxOutSizeRtpIndex(block)));
-    const double requested = std::trunc(size[0]);
-    if (std::isnan(requested) || requested < 0.0 || requested > static_cast<double>(maxSize[0])) {
-        raiseError<comm::system::inpSizeNotGrtMaxSize>(block);
-        return -1;
-    }
-    if (bsGetInputPortWidth(block, port) == 2 && std::trunc(size[1]) != 1.0) {
-        raiseError<comm::system::currInpSize2ndNot1>(block);
-        return -1;
-    }
-    return nfSaturatingToInt32(requested);
-}
-
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
@@ -113,7 +94,9 @@ FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int /*taskId*/) {
     if (isParam1Value2(block) && !loadInitialStatesFromPort(block)) return;
     if (isVariableSizeOutput(block)) {
         if (isMaxSizeFromDialog(block)) {
-            const std::int32_t size = requestedSize(block);
+            const auto* maxSize = static_cast<const std::uint32_t*>(
+                VELSimCommon::GetRTPDataPtr(block, getMaxOutSizeRtpIndex(block)));
+            const std::int32_t size = seqgen::checkedSizeInput(block, getSizePortIndex(block), maxSize[0]);
             if (size < 0) return;
             bsSetCurrentOutputPortDimensions(block, 0, 0, size);
             bsSetCurrentOutputPortDimensions(block, 0, 1, 1);

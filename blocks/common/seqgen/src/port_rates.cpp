@@ -1,8 +1,8 @@
-#include "ports/port_rates.h"
+#include "seqgen/port_rates.h"
 
 #include "callbackbridge/bs.h"
 
-namespace pnseq {
+namespace seqgen {
 
 void setAllPortRates(SysObjAdaptorSFun* block, double period, double offset) {
     sysobj::bsSetOutputPortSampleTime(block, 0, period);
@@ -13,4 +13,4 @@ void setAllPortRates(SysObjAdaptorSFun* block, double period, double offset) {
     }
 }
 
-}  // namespace pnseq
+}  // namespace seqgen

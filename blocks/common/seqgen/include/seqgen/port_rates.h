@@ -3,8 +3,8 @@
 
 #include "callbackbridge/types.h"
 
-namespace pnseq {
+namespace seqgen {
 
 void setAllPortRates(SysObjAdaptorSFun* block, double period, double offset);
 
-}  // namespace pnseq
+}  // namespace seqgen
