@@ -1,0 +1,66 @@
+// Code generator of the CPM demodulator: the output function (input buffer,
+// Viterbi search with traceback, decisions as integers or bits, each stage
+// in its port's task) and the initialize function, on the block's own work
+// vectors, so that generated code and simulation keep their state in the
+// same places and decide alike.
+#pragma once
+
+#include <codegen/codegen.h>
+
+#include <cstdint>
+
+#include "callbackbridge/types.h"
+#include "foundation/callback_export.h"
+
+class CGCPMDemod : public SIGEMIT::CoreCtx {
+public:
+    CGCPMDemod(SysObjAdaptorSFun* block, void* context, std::int32_t maryNumber, std::uint8_t outputType,
+               std::uint8_t mappingType, std::int32_t pulseLength, std::int32_t samplesPerSymbol,
+               std::int32_t phaseStateCount, std::int32_t tracebackLength, std::int32_t bitsPerSymbol,
+               std::int32_t modIndexCount);
+    ~CGCPMDemod() override = default;
+
+    void setImplementedFcns() override;
+    void generateOutputFcn() override;
+    void generateInitializeFcn() override;
+
+    // buffer[(writeIndex[0] + i) mod capacity] = source[i] for i < count;
+    // then the write index moves on and the fill grows by count.
+    void createBufferWrite(NumRef buffer, NumRef source, int count, IdxRef writeIndex, NumRef fill, int capacity);
+    // destination[i] = buffer[(readIndex[0] + i) mod capacity] for i < count;
+    // then the read index moves on and the fill shrinks by count.
+    void createBufferRead(NumRef buffer, NumRef destination, int count, IdxRef readIndex, NumRef fill, int capacity);
+    // Every complete symbol waiting in "InputBuff" through one Viterbi step.
+    void createViterbiDecode();
+
+private:
+    IdxVal int32Const(std::int64_t v) const { return idxConst(v, sint32T()); }
+    NumVal realConst(double v) const { return numConst(v, inputElementType); }
+    void createOutputStage();
+
+    std::int32_t maryNumber;
+    std::uint8_t outputType;
+    std::uint8_t mappingType;
+    std::int32_t pulseLength;
+    std::int32_t samplesPerSymbol;
+    std::int32_t phaseStateCount;
+    std::int32_t tracebackLength;
+    std::int32_t bitsPerSymbol;
+    std::int32_t modIndexCount;
+    const CG::ScalarType* inputElementType;
+    const CG::ScalarType* outputElementType;
+    std::int32_t inputWidth;
+    std::int32_t outputWidth;
+    std::int32_t symbolsPerFrame;
+    std::int32_t inputBufferLength;
+    std::int32_t outputBufferLength;
+    std::int32_t maxSymbolIndex;
+    std::int32_t trellisStateCount;
+    std::int32_t initialOutputCount;
+    std::int32_t memoryLength;
+    std::int32_t symbolMemoryStates;
+    SysObjAdaptorSFun* block;
+};
+
+// Generates the demodulator's code (initialize and output functions).
+FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context);
