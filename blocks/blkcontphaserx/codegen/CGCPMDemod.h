@@ -33,10 +33,34 @@ public:
     // Every complete symbol waiting in "InputBuff" through one Viterbi step.
     void createViterbiDecode();
 
+    // The reference modulator: symbols[symbolIndex] through the pulse filter
+    // into "PhVect"; "PhVect" integrated into sps samples of output from
+    // outputOffset on; the modulator cleared, primed with the L - 1 prehistory
+    // values (oldest first) and its phase set to initialPhase (one element).
+    void createPulseFilter(NumRef symbols, IdxRef symbolIndex);
+    void createPhaseIntegration(NumRef output, IdxRef outputOffset);
+    void createModulatorReset(NumRef prehistory, NumRef initialPhase);
+
+    // The initialize function's pieces: the path metrics from a starting
+    // state (-1: none); the phase offsets of the memory states; the phase
+    // trellis of the index position held in position; x stepped by d through
+    // a cycle of n.
+    void createMetricReset(IdxRef startState);
+    void createPhaseOffsets();
+    void createPhaseTrellis(IdxRef position);
+    void createIndexWrap(IdxRef x, IdxRef d, std::int32_t n);
+
 private:
     IdxVal int32Const(std::int64_t v) const { return idxConst(v, sint32T()); }
     NumVal realConst(double v) const { return numConst(v, inputElementType); }
     void createOutputStage();
+    // The memory state of "SYM_PREHIST" into target; the three locals are
+    // declared as "count", "outNum", "mtoi" (countFirst) or as "mtoi",
+    // "count", "outNum".
+    void createPrehistoryIndex(IdxRef target, bool countFirst);
+    // theta made non-negative by whole turns of twoPi, reduced first when
+    // it lies beyond 2^20 turns (or is not finite), as in the simulation.
+    void createNonNegativeWrap(NumRef theta, const ExprH& twoPi);
 
     std::int32_t maryNumber;
     std::uint8_t outputType;

@@ -33,5 +33,3 @@ void CGCPMDemod::setImplementedFcns() {
     implementsFcn[BNCG::SystemFcnInitialize] = true;
     implementsFcn[BNCG::SystemFcnOutput] = true;
 }
-
-void CGCPMDemod::generateInitializeFcn() {}
