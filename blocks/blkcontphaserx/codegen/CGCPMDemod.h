@@ -58,6 +58,16 @@ private:
     // declared as "count", "outNum", "mtoi" (countFirst) or as "mtoi",
     // "count", "outNum".
     void createPrehistoryIndex(IdxRef target, bool countFirst);
+    // One base-M digit of a bipolar value into outNum (weight mtoi), as the
+    // simulation's digitsToSymbol: |(value + M - 1) >> 1| mod M; mtoi times M,
+    // count down by one.
+    void createDigitAccumulate(const ExprH& value, IdxRef outNum, IdxRef mtoi, IdxRef count);
+    // The lowest base-M digit of inNum as a bipolar value into stData[index];
+    // inNum divided by M, count down by one.
+    void createMemoryDigit(NumRef stData, const ExprH& index, IdxRef inNum, IdxRef count);
+    // One circular-buffer copy of count elements: into buffer at the index
+    // (write) or out of it (read), the index moved on and the fill changed.
+    void createBufferCopy(bool write, NumRef buffer, NumRef other, int count, IdxRef index, NumRef fill, int capacity);
     // theta made non-negative by whole turns of twoPi, reduced first when
     // it lies beyond 2^20 turns (or is not finite), as in the simulation.
     void createNonNegativeWrap(NumRef theta, const ExprH& twoPi);

@@ -65,7 +65,6 @@ void CGCPMDemod::createMetricReset(IdxRef startState) {
 
 void CGCPMDemod::createPrehistoryIndex(IdxRef target, bool countFirst) {
     const char* p = kCpmDemodPath;
-    const std::int32_t m = maryNumber;
     const bool oneValue = VELSimCommon::GetRTPNumElements(block, kRtpPrehistory) == 1;
     NumRef prehistory = getParamNumRefAsMatrix(kRtpPrehistory);
     // (References are handles: each is made once, in the caller's order.)
@@ -81,17 +80,31 @@ void CGCPMDemod::createPrehistoryIndex(IdxRef target, bool countFirst) {
     IdxRef i = localIdxVar(sint32T(), "i");
     beginCFor(i = 0, i < int32Const(memoryLength), ++i, p, __LINE__);
     {
-        IdxRef sym = localIdxVar(sint32T(), "sym");
         // One prehistory value stands for every prehistory symbol.
-        const ExprH value = oneValue ? ExprH(prehistory[0]) : ExprH(prehistory[count]);
-        append(sym = shiftRightArith(cast(value + int32Const(m - 1), sint32T()), int32Const(1)), p, __LINE__);
-        beginIf(sym < int32Const(0), p, __LINE__);
-        append(sym = -sym, p, __LINE__);
-        endIf(p, __LINE__);
-        append(outNum = outNum + (sym % int32Const(m)) * mtoi, p, __LINE__);
-        append(mtoi = mtoi * int32Const(m), p, __LINE__);
-        append(--count, p, __LINE__);
+        createDigitAccumulate(oneValue ? ExprH(prehistory[0]) : ExprH(prehistory[count]), outNum, mtoi, count);
     }
     endCFor(p, __LINE__);
     append(target = outNum, p, __LINE__);
+}
+
+void CGCPMDemod::createDigitAccumulate(const ExprH& value, IdxRef outNum, IdxRef mtoi, IdxRef count) {
+    const char* p = kCpmDemodPath;
+    const std::int32_t m = maryNumber;
+    IdxRef sym = localIdxVar(sint32T(), "sym");
+    append(sym = shiftRightArith(cast(value + int32Const(m - 1), sint32T()), int32Const(1)), p, __LINE__);
+    beginIf(sym < int32Const(0), p, __LINE__);
+    append(sym = -sym, p, __LINE__);
+    endIf(p, __LINE__);
+    append(outNum = outNum + (sym % int32Const(m)) * mtoi, p, __LINE__);
+    append(mtoi = mtoi * int32Const(m), p, __LINE__);
+    append(--count, p, __LINE__);
+}
+
+void CGCPMDemod::createMemoryDigit(NumRef stData, const ExprH& index, IdxRef inNum, IdxRef count) {
+    const char* p = kCpmDemodPath;
+    const std::int32_t m = maryNumber;
+    append(stData[index] = cast(inNum % int32Const(m), sint32T()), p, __LINE__);
+    append(stData[index] = int32Const(2) * stData[index] - int32Const(m - 1), p, __LINE__);
+    append(inNum = inNum / int32Const(m), p, __LINE__);
+    append(--count, p, __LINE__);
 }

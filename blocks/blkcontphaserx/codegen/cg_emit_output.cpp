@@ -72,30 +72,25 @@ void CGCPMDemod::createOutputStage() {
 
 void CGCPMDemod::createBufferWrite(NumRef buffer, NumRef source, int count, IdxRef writeIndex, NumRef fill,
                                    int capacity) {
-    const char* p = kCpmDemodPath;
-    IdxRef countIdx = localIdxVar(sint32T(), "countIdx");
-    beginCFor(countIdx = 0, countIdx < int32Const(count), ++countIdx, p, __LINE__);
-    {
-        IdxRef dstIdx = localIdxVar(sint32T(), "dstIdx");
-        append(dstIdx = (writeIndex[0] + countIdx) % int32Const(capacity), p, __LINE__);
-        append(buffer[dstIdx] = source[countIdx], p, __LINE__);
-    }
-    endCFor(p, __LINE__);
-    append(writeIndex[0] = (writeIndex[0] + int32Const(count)) % int32Const(capacity), p, __LINE__);
-    append(fill[0] = fill[0] + int32Const(count), p, __LINE__);
+    createBufferCopy(true, buffer, source, count, writeIndex, fill, capacity);
 }
 
 void CGCPMDemod::createBufferRead(NumRef buffer, NumRef destination, int count, IdxRef readIndex, NumRef fill,
+                                  int capacity) {
+    createBufferCopy(false, buffer, destination, count, readIndex, fill, capacity);
+}
+
+void CGCPMDemod::createBufferCopy(bool write, NumRef buffer, NumRef other, int count, IdxRef index, NumRef fill,
                                   int capacity) {
     const char* p = kCpmDemodPath;
     IdxRef countIdx = localIdxVar(sint32T(), "countIdx");
     beginCFor(countIdx = 0, countIdx < int32Const(count), ++countIdx, p, __LINE__);
     {
-        IdxRef srcIdx = localIdxVar(sint32T(), "srcIdx");
-        append(srcIdx = (readIndex[0] + countIdx) % int32Const(capacity), p, __LINE__);
-        append(destination[countIdx] = buffer[srcIdx], p, __LINE__);
+        IdxRef position = localIdxVar(sint32T(), write ? "dstIdx" : "srcIdx");
+        append(position = (index[0] + countIdx) % int32Const(capacity), p, __LINE__);
+        append(write ? (buffer[position] = other[countIdx]) : (other[countIdx] = buffer[position]), p, __LINE__);
     }
     endCFor(p, __LINE__);
-    append(readIndex[0] = (readIndex[0] + int32Const(count)) % int32Const(capacity), p, __LINE__);
-    append(fill[0] = fill[0] - int32Const(count), p, __LINE__);
+    append(index[0] = (index[0] + int32Const(count)) % int32Const(capacity), p, __LINE__);
+    append(fill[0] = write ? fill[0] + int32Const(count) : fill[0] - int32Const(count), p, __LINE__);
 }

@@ -28,7 +28,6 @@ void CGCPMDemod::createIndexWrap(IdxRef x, IdxRef d, std::int32_t n) {
 
 void CGCPMDemod::createPhaseOffsets() {
     const char* p = kCpmDemodPath;
-    const std::int32_t m = maryNumber;
     const std::int32_t memory = memoryLength;
     const std::int32_t k = symbolMemoryStates;
     NumRef modIdx = toStaticSingletonMatrix(getParamNumRef(kRtpModIndex), 1);
@@ -69,10 +68,7 @@ void CGCPMDemod::createPhaseOffsets() {
         IdxRef count = localIdxVar(sint32T(), "count", int32Const(memory - 1), p, __LINE__);
         append(inNum = dataIdx, p, __LINE__);
         beginCFor(i = 0, i < int32Const(memory), ++i, p, __LINE__);
-        append(stData[count] = cast(inNum % int32Const(m), sint32T()), p, __LINE__);
-        append(stData[count] = int32Const(2) * stData[count] - int32Const(m - 1), p, __LINE__);
-        append(inNum = inNum / int32Const(m), p, __LINE__);
-        append(--count, p, __LINE__);
+        createMemoryDigit(stData, count, inNum, count);
         endCFor(p, __LINE__);
         append(idxHPrev = 0, p, __LINE__);
         createIndexWrap(idxHPrev, decOne, modIndexCount);

@@ -91,10 +91,7 @@ void CGCPMDemod::createPhaseTrellis(IdxRef position) {
             append(count = int32Const(memory - 1), p, __LINE__);
             beginCFor(i = 0, i < int32Const(memory), ++i, p, __LINE__);
             append(idx = stateCount * int32Const(memory) + count, p, __LINE__);
-            append(stData[idx] = cast(inNum % int32Const(m), sint32T()), p, __LINE__);
-            append(stData[idx] = int32Const(2) * stData[idx] - int32Const(m - 1), p, __LINE__);
-            append(inNum = inNum / int32Const(m), p, __LINE__);
-            append(--count, p, __LINE__);
+            createMemoryDigit(stData, idx, inNum, count);
             endCFor(p, __LINE__);
             append(idxHPrev = position, p, __LINE__);
             createIndexWrap(idxHPrev, decOne, modIndexCount);
@@ -169,17 +166,9 @@ void CGCPMDemod::createPhaseTrellis(IdxRef position) {
                 beginCFor(i = 0, i < int32Const(memory), ++i, p, __LINE__);
                 {
                     IdxRef idx = localIdxVar(sint32T(), "idx");
-                    IdxRef sym = localIdxVar(sint32T(), "sym");
                     append(idx = (stateCount * int32Const(m * memory) + currentIdx * int32Const(memory)) + count, p,
                            __LINE__);
-                    append(sym = shiftRightArith(cast(tmpDataInt[idx] + int32Const(m - 1), sint32T()), int32Const(1)),
-                           p, __LINE__);
-                    beginIf(sym < int32Const(0), p, __LINE__);
-                    append(sym = -sym, p, __LINE__);
-                    endIf(p, __LINE__);
-                    append(outNum = outNum + (sym % int32Const(m)) * mtoi, p, __LINE__);
-                    append(mtoi = mtoi * int32Const(m), p, __LINE__);
-                    append(--count, p, __LINE__);
+                    createDigitAccumulate(tmpDataInt[idx], outNum, mtoi, count);
                 }
                 endCFor(p, __LINE__);
                 append(dataStateValue = outNum, p, __LINE__);

@@ -6,7 +6,6 @@
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -24,18 +23,8 @@ struct Config {
 };
 
 std::unique_ptr<sim::Model> noisyModel(const Config& c, int symbols) {
-    std::mt19937 rng(static_cast<unsigned>(std::hash<std::string>{}(c.name)));
-    std::uniform_int_distribution<int> pick(0, c.scheme.m - 1);
-    std::vector<int> sent;
-    for (int i = 0; i < symbols; ++i) {
-        sent.push_back(2 * pick(rng) - c.scheme.m + 1);
-    }
-    auto samples = cpmtest::cpmSignal(c.scheme, sent);
-    std::normal_distribution<double> noise(0.0, 0.2);
-    for (auto& x : samples) {
-        x += std::complex<double>(noise(rng), noise(rng));
-    }
-    return cpmtest::demodModel(cpmtest::schemeParams(c.scheme, c.traceback), samples, c.shape);
+    return cpmtest::demodModel(cpmtest::schemeParams(c.scheme, c.traceback),
+                               cpmtest::noisySamples(c.scheme, symbols, 0.2, c.name), c.shape);
 }
 
 // Initialisation, a few steps, a re-initialisation, a few more steps.

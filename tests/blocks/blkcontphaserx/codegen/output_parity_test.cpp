@@ -8,7 +8,6 @@
 
 #include <cmath>
 #include <limits>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -32,17 +31,7 @@ struct Config {
 };
 
 std::vector<std::complex<double>> noisySignal(const Config& c, int symbols) {
-    std::mt19937 rng(static_cast<unsigned>(std::hash<std::string>{}(c.name)));
-    std::uniform_int_distribution<int> pick(0, c.scheme.m - 1);
-    std::vector<int> sent;
-    for (int i = 0; i < symbols; ++i) {
-        sent.push_back(2 * pick(rng) - c.scheme.m + 1);
-    }
-    auto samples = cpmtest::cpmSignal(c.scheme, sent);
-    std::normal_distribution<double> noise(0.0, c.noise);
-    for (auto& x : samples) {
-        x += std::complex<double>(noise(rng), noise(rng));
-    }
+    auto samples = cpmtest::noisySamples(c.scheme, symbols, c.noise, c.name);
     if (c.infiniteSample) {
         samples[samples.size() / 3] = {std::numeric_limits<double>::infinity(), 0.0};
     }

@@ -1,6 +1,8 @@
 #include "demod_run.h"
 
 #include <cmath>
+#include <functional>
+#include <random>
 
 #include "libyx/literal.h"
 
@@ -59,6 +61,21 @@ std::vector<double> runDemodulator(const CpmParams& params, const std::vector<st
     const std::size_t perStep = shape.multirate ? 1 : static_cast<std::size_t>(shape.frameSymbols * sps);
     model->run(static_cast<std::int64_t>(samples.size() / perStep));
     return model->block("snk").sinkData().re;
+}
+
+std::vector<std::complex<double>> noisySamples(const CpmScheme& s, int symbols, double sigma, const std::string& name) {
+    std::mt19937 rng(static_cast<unsigned>(std::hash<std::string>{}(name)));
+    std::uniform_int_distribution<int> pick(0, s.m - 1);
+    std::vector<int> sent;
+    for (int i = 0; i < symbols; ++i) {
+        sent.push_back(2 * pick(rng) - s.m + 1);
+    }
+    auto samples = cpmSignal(s, sent);
+    std::normal_distribution<double> noise(0.0, sigma);
+    for (auto& x : samples) {
+        x += std::complex<double>(noise(rng), noise(rng));
+    }
+    return samples;
 }
 
 std::vector<double> expectedStream(const std::vector<int>& symbols, int m, int initLen, bool bits, bool gray,

@@ -4,6 +4,7 @@
 
 #include <complex>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "cpm_harness.h"
@@ -28,6 +29,10 @@ std::unique_ptr<sim::Model> demodModel(CpmParams params, const std::vector<std::
 // Builds, runs every sample through and returns what the sink collected.
 std::vector<double> runDemodulator(const CpmParams& params, const std::vector<std::complex<double>>& samples,
                                    const RunShape& shape);
+
+// Random symbols of the scheme (seeded by name) as closed-form samples with
+// complex Gaussian noise of deviation sigma per part.
+std::vector<std::complex<double>> noisySamples(const CpmScheme& s, int symbols, double sigma, const std::string& name);
 
 // The output stream: initLen zero symbols, then the symbols; as integers or
 // as log2 M bits each (binary or Gray), count symbols in all.
