@@ -4,7 +4,6 @@
 #include <functional>
 #include <random>
 
-#include "libyx/literal.h"
 
 namespace cpmtest {
 
@@ -25,7 +24,6 @@ CpmParams schemeParams(const CpmScheme& s, int tracebackLength) {
 std::unique_ptr<sim::Model> demodModel(CpmParams params, const std::vector<std::complex<double>>& samples,
                                        const RunShape& shape) {
     const int sps = std::stoi(params.p[9]);
-    auto model = std::make_unique<sim::Model>("model");
     sim::SourceSpec source;
     source.complex = true;
     source.dataType = shape.inputType;
@@ -42,16 +40,7 @@ std::unique_ptr<sim::Model> demodModel(CpmParams params, const std::vector<std::
         source.frameSize = shape.frameSymbols * sps;
         source.frameBased = true;
     }
-    model->addSource("src", source);
-    std::vector<sim::ArrayPtr> arrays;
-    for (const std::string& literal : params.p) {
-        arrays.emplace_back(yx::parseLiteral(literal));
-    }
-    model->addBlock("cpm", "blkcontphaserx", std::move(arrays));
-    model->addSink("snk");
-    model->connect("src", 0, "cpm", 0);
-    model->connect("cpm", 0, "snk", 0);
-    return model;
+    return buildCpmModel(params, source);
 }
 
 std::vector<double> runDemodulator(const CpmParams& params, const std::vector<std::complex<double>>& samples,
