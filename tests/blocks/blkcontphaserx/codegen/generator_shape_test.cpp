@@ -4,6 +4,7 @@
 // bit conversion of chosen symbol values.
 #include <emit/block_capture.h>
 #include <emit/c_emitter.h>
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -95,6 +96,29 @@ TEST(CpmGeneratorShape, DeclaresInitializeAndOutputAndCallsNoLibraryFunction) {
         EXPECT_TRUE(g.model.outlines.empty());
         EXPECT_NE(g.source.find("/* toolbox/comm/src/sfun/sblkcontphaserx:"), std::string::npos);
         EXPECT_NE(g.source.find("Write input to the buffer"), std::string::npos);
+    }
+}
+
+// The whole unit compiles as strict C99 with gcc and clang, and for a 32-bit
+// target: L 1 and L 3, double and single, bits with Gray mapping and
+// integers, single-rate and multirate.
+TEST(CpmGeneratorShape, CompilesForEveryTarget) {
+    CpmScheme l3;
+    l3.m = 4;
+    l3.l = 3;
+    l3.p = 4;
+    l3.h = {0.25, 0.5};
+    l3.q = cpmtest::raisedCosine(3);
+    l3.prehistory = {3, -1};
+    cpmtest::RunShape single;
+    single.inputType = 1;
+    single.multirate = true;
+    const std::string sources[] = {
+        generate(cpmtest::schemeParams(CpmScheme(), 4).set(1, "1").set(2, "2").set(17, "1"), {}).source,
+        generate(cpmtest::schemeParams(l3, 4).set(17, "2"), single).source,
+    };
+    for (const std::string& c : sources) {
+        EXPECT_EQ(emit::portabilityErrors(c), "");
     }
 }
 
