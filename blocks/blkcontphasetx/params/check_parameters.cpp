@@ -1,0 +1,250 @@
+// mdlCheckParameters: the popups, then each field in a fixed order, stopping
+// at the first failure with the block's own message. The pulse coefficients
+// must also be real (the run time reads them as such), and M at most 2^30.
+#include <cstdint>
+#include <cstdlib>
+
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "foundation/checker_presets.h"
+#include "foundation/param_helpers.h"
+#include "messages/messages.h"
+#include "modulation/dialog_accessors.h"
+#include "modulation/mary_checks.h"
+#include "params/check_parameters.h"
+#include "params/cpm_mod_params.h"
+#include "velshared/velshared.h"
+
+namespace {
+
+using VELSimCommon::dspParam;
+using VELSimCommon::dspParamCheckerID;
+using VELSimCommon::ProductPrefix;
+namespace fragment = dspshared::systemmessagefragment;
+
+constexpr ProductPrefix kComm = ProductPrefix::comm;
+
+bool pendingError(SysObjAdaptorSFun* block) {
+    return sysobj::bsGetErrorStatus(block) != nullptr;
+}
+
+bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+            const resource_core::BaseMsgID& field) {
+    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_SILENT, 0);
+}
+
+// Runs a silent check and raises the block's message when it fails.
+template <class Message>
+bool passesOrRaises(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+                    const resource_core::BaseMsgID& field) {
+    if (passes(checker, block, index, field)) {
+        return true;
+    }
+    VELSimCommon::dspError(block, Message());
+    return false;
+}
+
+dspParamCheckerID alphabetSizeChecker() {
+    dspParamCheckerID checker = initPositiveIntegerScalarChecker(kComm);
+    checker.setRelation(7);
+    checker.setBound(2);
+    checker.setValueRule(4);
+    return checker;
+}
+
+dspParamCheckerID rollOffChecker() {
+    dspParamCheckerID checker = initRealScalarChecker(kComm);
+    checker.setRelation(9);
+    checker.setBounds(0, 1);
+    return checker;
+}
+
+// A finite integer of at least 1: L and sps.
+dspParamCheckerID pulseLengthChecker() {
+    dspParamCheckerID checker = initPositiveRule2ScalarChecker(kComm);
+    VELSimCommon::setValueClassCheck(checker, 1);
+    checker.setRelation(7);
+    checker.setBound(1);
+    checker.setValueRule(5);
+    return checker;
+}
+
+dspParamCheckerID phaseOffsetChecker() {
+    dspParamCheckerID checker = initRealScalarChecker(kComm);
+    checker.setValueClass(1);
+    checker.setValueRule(2);
+    return checker;
+}
+
+bool popupsPass(SysObjAdaptorSFun* block) {
+    using VELSimCommon::dspIsPopupParamValid;
+    return dspIsPopupParamValid(block, kParamInputType, 1, 2) && dspIsPopupParamValid(block, kParamMapping, 1, 2) &&
+           dspIsPopupParamValid(block, kParamPulseShape, 1, 5) &&
+           dspIsPopupParamValid(block, kParamRateOptions, 1, 3) &&
+           dspIsPopupParamValid(block, kParamOutputDataType, 1, 2);
+}
+
+// An integer power of two from 2 to 2^30: every reader truncates M to 32 bits.
+bool alphabetSizePasses(SysObjAdaptorSFun* block) {
+    if (!passesOrRaises<comm::system::maryNotIntPowTwoNonZero>(alphabetSizeChecker(), block, kParamMaryNumber,
+                                                               fragment::mapBlkMaryNumber())) {
+        return false;
+    }
+    const dspParam mary(block, kComm, kParamMaryNumber, fragment::mapBlkMaryNumber());
+    if (mary.getRealValueAsDouble(0) > kMaxMaryNumber) {
+        VELSimCommon::dspError(block, comm::system::maryTooLarge());
+        return false;
+    }
+    return true;
+}
+
+// Several non-negative indices, or one.
+bool modulationIndexPasses(SysObjAdaptorSFun* block) {
+    if (passes(initNonNegativeRealDims4Checker(kComm), block, kParamModulationIndex,
+               fragment::mapBlkModulationIndex()) ||
+        passes(initNonNegativeRealScalarChecker(kComm), block, kParamModulationIndex,
+               fragment::mapBlkModulationIndex())) {
+        return true;
+    }
+    VELSimCommon::dspError(block, comm::system::modIndexNotRealNonNeg());
+    return false;
+}
+
+// The parameters of the pulse shape chosen; the other shapes have none here.
+bool pulseShapeParamsPass(SysObjAdaptorSFun* block) {
+    const int shape = readTruncatedParam(block, kParamPulseShape, fragment::mapBlkPulseShape());
+    if (pendingError(block)) {
+        return false;
+    }
+    if (shape == 3) {
+        return passesOrRaises<comm::system::mainLobDurNotPosRealIntScl>(initPositiveIntegerScalarChecker(kComm),
+                                                                        block, kParamMainLobeDuration,
+                                                                        fragment::mapBlkMainLobePulseDuration()) &&
+               passesOrRaises<comm::system::rolloffNotRealSclBinaryVal>(rollOffChecker(), block, kParamRollOff,
+                                                                        fragment::mapBlkRolloff());
+    }
+    if (shape == 4) {
+        return passesOrRaises<comm::system::btProdNotPosRealScl>(initPositiveRealScalarChecker(kComm), block,
+                                                                  kParamBtProduct, fragment::mapBlkBtProduct());
+    }
+    return true;
+}
+
+// Real coefficients with sps columns and at least two rows.
+bool pulseCoefficientsPass(SysObjAdaptorSFun* block) {
+    const dspParam sps(block, kComm, kParamSamplesPerSymbol, fragment::mapBlkSamplesPerSymbol());
+    if (pendingError(block)) {
+        return false;
+    }
+    const dspParam filter(block, kComm, kParamFilter, fragment::mapBlkPulseShapingFilter());
+    if (pendingError(block)) {
+        return false;
+    }
+    if (!initRealParamChecker(kComm).check(block, kParamFilter, fragment::mapBlkPulseShapingFilter(),
+                                           VELSimCommon::PARAM_ERROR_REPORT, 0)) {
+        return false;
+    }
+    const std::int64_t numCoef = filter.getNumberOfElements();
+    const std::int64_t numSps = sps.getNumberOfElements();
+    if (sysobj::bsGetSimMode(block) == 1 && !(numCoef >= 1 && numSps == 1)) {
+        return true;
+    }
+    const std::int64_t samples = truncateDialogValue(sps.getRealValueAsDouble(0));
+    if (numCoef == 0 || filter.getNumberOfColumns() != samples) {
+        VELSimCommon::dspError(block, comm::system::pulsWrongNumCols());
+        return false;
+    }
+    if (numCoef <= samples) {
+        VELSimCommon::dspError(block, comm::system::filtCoefLtSampsSymb());
+        return false;
+    }
+    return true;
+}
+
+// One prehistory value for all L - 1 symbols, or exactly L - 1 of them.
+bool prehistoryLengthPasses(SysObjAdaptorSFun* block) {
+    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkInitialFilterData());
+    if (pendingError(block)) {
+        return false;
+    }
+    const dspParam pulseLength(block, kComm, kParamPulseLength, fragment::mapBlkPulseLength());
+    if (pendingError(block)) {
+        return false;
+    }
+    const std::int64_t count = prehistory.getNumberOfElements();
+    const double pulseSymbols = truncateDialogValue(pulseLength.getRealValueAsDouble(0));
+    if (!passes(initIntegerVectorChecker(kComm), block, kParamPrehistory, fragment::mapBlkSymbolPrehistory()) ||
+        (count >= 2 && static_cast<double>(count) != pulseSymbols - 1.0)) {
+        VELSimCommon::dspError(block, comm::system::symPrehisLengthValuesErr());
+        return false;
+    }
+    return true;
+}
+
+bool prehistoryValuesPass(SysObjAdaptorSFun* block) {
+    const dspParam mary(block, kComm, kParamMaryNumber, fragment::mapBlkMaryNumber());
+    if (pendingError(block)) {
+        return false;
+    }
+    const std::int64_t m = truncateDialogValue(mary.getRealValueAsDouble(0));
+    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkInitialFilterData());
+    if (pendingError(block)) {
+        return false;
+    }
+    if (!isBipolarSymbolList(prehistory, m)) {
+        VELSimCommon::dspError(block, comm::system::symPrehisLengthValuesErr());
+        return false;
+    }
+    return true;
+}
+
+bool prehistoryPasses(SysObjAdaptorSFun* block) {
+    if (!isParamEmptyInSimMode1(block, kParamPrehistory) && !isParamEmptyInSimMode1(block, kParamPulseLength) &&
+        !prehistoryLengthPasses(block)) {
+        return false;
+    }
+    return isParamEmptyInSimMode1(block, kParamMaryNumber) || prehistoryValuesPass(block);
+}
+
+}  // namespace
+
+bool isBipolarSymbolList(const VELSimCommon::dspParam& values, std::int64_t m) {
+    const std::int64_t count = values.getNumberOfElements();
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t v = truncateDialogValue(values.getRealValueAsDouble(static_cast<int>(i)));
+        if ((m - v - 1) % 2 != 0 || std::llabs(v) > m - 1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkCpmModParameters(SysObjAdaptorSFun* block) {
+    if (!popupsPass(block) || !alphabetSizePasses(block) || !modulationIndexPasses(block) ||
+        !pulseShapeParamsPass(block)) {
+        return false;
+    }
+    const dspParamCheckerID pulseLength = pulseLengthChecker();
+    if (!passesOrRaises<comm::system::pulsLenNotPosRealIntScl>(pulseLength, block, kParamPulseLength,
+                                                               fragment::mapBlkPulseLength()) ||
+        !passesOrRaises<comm::system::phsOffNotRealScl>(phaseOffsetChecker(), block, kParamPhaseOffset,
+                                                        fragment::mapBlkPhaseOffset()) ||
+        !passesOrRaises<comm::system::sampPerSymNotPosRealIntScl>(pulseLength, block, kParamSamplesPerSymbol,
+                                                                  fragment::mapBlkSamplesPerSymbol())) {
+        return false;
+    }
+    if (!pulseCoefficientsPass(block)) {
+        return false;
+    }
+    dspParamCheckerID numeric(kComm);
+    numeric.setValueClass(6);
+    if (!numeric.check(block, kParamOutputBufferIc, fragment::mapBlkOutputBufferInitialConditions(),
+                       VELSimCommon::PARAM_ERROR_REPORT, 0)) {
+        return false;
+    }
+    return prehistoryPasses(block);
+}
+
+FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
+    checkCpmModParameters(block);
+}
