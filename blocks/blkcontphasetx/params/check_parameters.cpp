@@ -208,17 +208,6 @@ bool prehistoryPasses(SysObjAdaptorSFun* block) {
 
 }  // namespace
 
-bool isBipolarSymbolList(const VELSimCommon::dspParam& values, std::int64_t m) {
-    const std::int64_t count = values.getNumberOfElements();
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int64_t v = truncateDialogValue(values.getRealValueAsDouble(static_cast<int>(i)));
-        if ((m - v - 1) % 2 != 0 || std::llabs(v) > m - 1) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool checkCpmModParameters(SysObjAdaptorSFun* block) {
     if (!popupsPass(block) || !alphabetSizePasses(block) || !modulationIndexPasses(block) ||
         !pulseShapeParamsPass(block)) {

@@ -3,7 +3,13 @@
 // leaves its error (if any) pending for the caller.
 #pragma once
 
+#include <cstdint>
+
 #include "callbackbridge/types.h"
+
+namespace VELSimCommon {
+class dspParam;
+}
 
 // Dialog parameter indices.
 enum CpmModParam : int {
@@ -41,9 +47,14 @@ bool isCpmModSingleRate(SysObjAdaptorSFun* block, int port);
 // conversion: NaN gives 0, values beyond 32 bits saturate).
 int readMaryNumber(SysObjAdaptorSFun* block);
 int readInputType(SysObjAdaptorSFun* block);
+int readMapping(SysObjAdaptorSFun* block);
 int readSamplesPerSymbol(SysObjAdaptorSFun* block);
 int readPulseLength(SysObjAdaptorSFun* block);
 // Input elements per symbol: k = log2 M for bit input, else 1.
 int readInputValuesPerSymbol(SysObjAdaptorSFun* block);
 // k of a given M: the exponent of frexp(M) minus 1 (log2 M for a power of two).
 int bitsPerSymbolOfMary(int m);
+
+// Each value, truncated, is a bipolar symbol of an M-ary alphabet: of the
+// parity of M - 1 and at most M - 1 in magnitude.
+bool isBipolarSymbolList(const VELSimCommon::dspParam& values, std::int64_t m);

@@ -36,3 +36,13 @@ std::string errorThrough(sim::Model& model, sim::Stage stage) {
     }
     return "";
 }
+
+std::vector<std::complex<double>> runAndCollect(sim::Model& model, std::int64_t steps) {
+    model.run(steps);
+    const sim::SinkData& data = model.block("snk").sinkData();
+    std::vector<std::complex<double>> y(data.re.size());
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        y[i] = {data.re[i], data.im.empty() ? 0.0 : data.im[i]};
+    }
+    return y;
+}

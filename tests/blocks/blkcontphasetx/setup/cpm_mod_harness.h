@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <complex>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,3 +62,7 @@ std::unique_ptr<sim::Model> buildCpmModModel(const CpmModParams& params, const C
 
 // The error id of a model's sequence up to a stage ("" on success).
 std::string errorThrough(sim::Model& model, sim::Stage stage);
+
+// Runs a model for the base steps and gives what its sink collected, as
+// complex samples.
+std::vector<std::complex<double>> runAndCollect(sim::Model& model, std::int64_t steps);
