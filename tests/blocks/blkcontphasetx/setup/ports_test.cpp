@@ -163,9 +163,21 @@ TEST(CpmModPorts, PrehistoryRuleHoldsFromEitherSide) {
         source.frameSize = 2;
         auto model = buildCpmModModel(c.params, source, fromOutput ? sink : sim::SinkSpec{});
         model->setProposalOrder(c.order);
-        EXPECT_EQ(errorThrough(*model, sim::Stage::allocation), c.error);
+        std::string error;
+        std::string callback;
+        try {
+            model->initializeThrough(sim::Stage::allocation);
+        } catch (const sim::BlockError& e) {
+            error = e.id();
+            callback = e.callback();
+        }
+        EXPECT_EQ(error, c.error);
         if (c.error.empty()) {
             EXPECT_EQ(model->block("mod").dwork(8).width, 4);
+        } else {
+            // From the output side the input is never proposed to the block:
+            // the work-width callback holds the rule.
+            EXPECT_EQ(callback, fromOutput ? "mdlSetWorkWidths" : "mdlSetInputPortDimensionInfo");
         }
     }
 }
