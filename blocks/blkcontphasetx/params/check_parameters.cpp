@@ -1,13 +1,10 @@
 // mdlCheckParameters: the popups, then each field in a fixed order, stopping
 // at the first failure with the block's own message. The pulse coefficients
 // must also be real (the run time reads them as such), and M at most 2^30.
-#include <cstdint>
-#include <cstdlib>
-
 #include "callbackbridge/bs.h"
+#include "cpm/param_checks.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
-#include "foundation/param_helpers.h"
 #include "messages/messages.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/mary_checks.h"
@@ -130,80 +127,13 @@ bool pulseShapeParamsPass(SysObjAdaptorSFun* block) {
     return true;
 }
 
-// Real coefficients with sps columns and at least two rows.
-bool pulseCoefficientsPass(SysObjAdaptorSFun* block) {
-    const dspParam sps(block, kComm, kParamSamplesPerSymbol, fragment::mapBlkSamplesPerSymbol());
-    if (pendingError(block)) {
-        return false;
-    }
-    const dspParam filter(block, kComm, kParamFilter, fragment::mapBlkPulseShapingFilter());
-    if (pendingError(block)) {
-        return false;
-    }
-    if (!initRealParamChecker(kComm).check(block, kParamFilter, fragment::mapBlkPulseShapingFilter(),
-                                           VELSimCommon::PARAM_ERROR_REPORT, 0)) {
-        return false;
-    }
-    const std::int64_t numCoef = filter.getNumberOfElements();
-    const std::int64_t numSps = sps.getNumberOfElements();
-    if (sysobj::bsGetSimMode(block) == 1 && !(numCoef >= 1 && numSps == 1)) {
-        return true;
-    }
-    const std::int64_t samples = truncateDialogValue(sps.getRealValueAsDouble(0));
-    if (numCoef == 0 || filter.getNumberOfColumns() != samples) {
-        VELSimCommon::dspError(block, comm::system::pulsWrongNumCols());
-        return false;
-    }
-    if (numCoef <= samples) {
-        VELSimCommon::dspError(block, comm::system::filtCoefLtSampsSymb());
-        return false;
-    }
-    return true;
-}
-
-// One prehistory value for all L - 1 symbols, or exactly L - 1 of them.
-bool prehistoryLengthPasses(SysObjAdaptorSFun* block) {
-    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkInitialFilterData());
-    if (pendingError(block)) {
-        return false;
-    }
-    const dspParam pulseLength(block, kComm, kParamPulseLength, fragment::mapBlkPulseLength());
-    if (pendingError(block)) {
-        return false;
-    }
-    const std::int64_t count = prehistory.getNumberOfElements();
-    const double pulseSymbols = truncateDialogValue(pulseLength.getRealValueAsDouble(0));
-    if (!passes(initIntegerVectorChecker(kComm), block, kParamPrehistory, fragment::mapBlkSymbolPrehistory()) ||
-        (count >= 2 && static_cast<double>(count) != pulseSymbols - 1.0)) {
-        VELSimCommon::dspError(block, comm::system::symPrehisLengthValuesErr());
-        return false;
-    }
-    return true;
-}
-
-bool prehistoryValuesPass(SysObjAdaptorSFun* block) {
-    const dspParam mary(block, kComm, kParamMaryNumber, fragment::mapBlkMaryNumber());
-    if (pendingError(block)) {
-        return false;
-    }
-    const std::int64_t m = truncateDialogValue(mary.getRealValueAsDouble(0));
-    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkInitialFilterData());
-    if (pendingError(block)) {
-        return false;
-    }
-    if (!isBipolarSymbolList(prehistory, m)) {
-        VELSimCommon::dspError(block, comm::system::symPrehisLengthValuesErr());
-        return false;
-    }
-    return true;
-}
-
 bool prehistoryPasses(SysObjAdaptorSFun* block) {
     if (!isParamEmptyInSimMode1(block, kParamPrehistory) && !isParamEmptyInSimMode1(block, kParamPulseLength) &&
-        !prehistoryLengthPasses(block)) {
+        !cpmPrehistoryLengthPasses(block, kParamPrehistory, fragment::mapBlkInitialFilterData(), kParamPulseLength)) {
         return false;
     }
-    return isParamEmptyInSimMode1(block, kParamMaryNumber) || prehistoryValuesPass(block);
+    return isParamEmptyInSimMode1(block, kParamMaryNumber) ||
+           cpmPrehistoryValuesPass(block, kParamMaryNumber, kParamPrehistory, fragment::mapBlkInitialFilterData());
 }
 
 }  // namespace
@@ -222,7 +152,7 @@ bool checkCpmModParameters(SysObjAdaptorSFun* block) {
                                                                   fragment::mapBlkSamplesPerSymbol())) {
         return false;
     }
-    if (!pulseCoefficientsPass(block)) {
+    if (!cpmPulseCoefficientsPass(block, kParamFilter, fragment::mapBlkPulseShapingFilter(), kParamSamplesPerSymbol)) {
         return false;
     }
     dspParamCheckerID numeric(kComm);

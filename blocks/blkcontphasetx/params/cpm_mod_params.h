@@ -3,13 +3,7 @@
 // leaves its error (if any) pending for the caller.
 #pragma once
 
-#include <cstdint>
-
 #include "callbackbridge/types.h"
-
-namespace VELSimCommon {
-class dspParam;
-}
 
 // Dialog parameter indices.
 enum CpmModParam : int {
@@ -54,7 +48,3 @@ int readPulseLength(SysObjAdaptorSFun* block);
 int readInputValuesPerSymbol(SysObjAdaptorSFun* block);
 // k of a given M: the exponent of frexp(M) minus 1 (log2 M for a power of two).
 int bitsPerSymbolOfMary(int m);
-
-// Each value, truncated, is a bipolar symbol of an M-ary alphabet: of the
-// parity of M - 1 and at most M - 1 in magnitude.
-bool isBipolarSymbolList(const VELSimCommon::dspParam& values, std::int64_t m);

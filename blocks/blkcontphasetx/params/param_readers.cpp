@@ -1,12 +1,10 @@
 #include <cmath>
-#include <cstdlib>
 
 #include "callbackbridge/bs.h"
 #include "foundation/param_helpers.h"
 #include "messages/messages.h"
 #include "modulation/dialog_accessors.h"
 #include "params/cpm_mod_params.h"
-#include "velshared/params.h"
 
 namespace fragment = dspshared::systemmessagefragment;
 
@@ -52,15 +50,4 @@ int readInputValuesPerSymbol(SysObjAdaptorSFun* block) {
     }
     const int m = readMaryNumber(block);
     return m >= 2 ? bitsPerSymbolOfMary(m) : 1;
-}
-
-bool isBipolarSymbolList(const VELSimCommon::dspParam& values, std::int64_t m) {
-    const std::int64_t count = values.getNumberOfElements();
-    for (std::int64_t i = 0; i < count; ++i) {
-        const std::int64_t v = truncateDialogValue(values.getRealValueAsDouble(static_cast<int>(i)));
-        if ((m - v - 1) % 2 != 0 || std::llabs(v) > m - 1) {
-            return false;
-        }
-    }
-    return true;
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "callbackbridge/bs.h"
+#include "cpm/param_checks.h"
 #include "foundation/callback_export.h"
 #include "foundation/param_helpers.h"
 #include "messages/messages.h"
