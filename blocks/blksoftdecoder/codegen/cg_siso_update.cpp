@@ -20,41 +20,42 @@ struct ORVCGAPPDEC::SisoOperands {
 void ORVCGAPPDEC::emitSisoUpdate()
 {
     const bool maxStar = algorithm == 2;
-    SisoOperands o{
-        toStaticSingletonMatrix(maxStar ? getDWorkNumRef(kDWorkMaxStarUInput) : getInputNumRef(0), 1),
-        toStaticSingletonMatrix(maxStar ? getDWorkNumRef(kDWorkMaxStarCInput) : getInputNumRef(1), 1),
-        toStaticSingletonMatrix(getDWorkNumRef(kDWorkBeta), 1),
-        toStaticSingletonMatrix(getDWorkNumRef(kDWorkBranchMetric), 1),
-        toStaticSingletonMatrix(getParamNumRef(kRtpOutputVec), 1),
-        toStaticSingletonMatrix(getParamNumRef(kRtpStateVec), 1),
-        localIdxVar(sint32T(), "inBlkSize"),
-        {}, {}, {}, {}, {}, {}, {}};
+    NumRef beta = toStaticSingletonMatrix(getDWorkNumRef(kDWorkBeta), 1);
+    IdxRef inBlkSize = localIdxVar(sint32T(), "inBlkSize");
     if (isVarSize) {
-        append(o.inBlkSize = getInputDimSizeIdxRef(0, 0) / int32Const(numUncodedBits), kPath, __LINE__);
+        append(inBlkSize = getInputDimSizeIdxRef(0, 0) / int32Const(numUncodedBits), kPath, __LINE__);
     } else {
-        append(o.inBlkSize = int32Const(symbolsPerFrame), kPath, __LINE__);
+        append(inBlkSize = int32Const(symbolsPerFrame), kPath, __LINE__);
     }
-    o.iSt = localIdxVar(sint32T(), "iSt");
+    IdxRef iSt = localIdxVar(sint32T(), "iSt");
     append("Update beta", kPath, __LINE__);
-    const IdxVal last = (o.inBlkSize - int32Const(1)) * int32Const(numStates);
-    beginIf(o.inBlkSize != int32Const(0), kPath, __LINE__);
+    const IdxVal last = (inBlkSize - int32Const(1)) * int32Const(numStates);
+    beginIf(inBlkSize != int32Const(0), kPath, __LINE__);
     if (terminationMethod == 2) {
-        append(o.beta[last] = numConst(0.0, R), kPath, __LINE__);
-        beginCFor(o.iSt = 1, o.iSt < int32Const(numStates), ++o.iSt, kPath, __LINE__);
-        append(o.beta[last + o.iSt] = unreachableStart(), kPath, __LINE__);
+        append(beta[last] = numConst(0.0, R), kPath, __LINE__);
+        beginCFor(iSt = 1, iSt < int32Const(numStates), ++iSt, kPath, __LINE__);
+        append(beta[last + iSt] = unreachableStart(), kPath, __LINE__);
         endCFor(kPath, __LINE__);
     } else {
-        beginCFor(o.iSt = 0, o.iSt < int32Const(numStates), ++o.iSt, kPath, __LINE__);
-        append(o.beta[last + o.iSt] = numConst(0.0, R), kPath, __LINE__);
+        beginCFor(iSt = 0, iSt < int32Const(numStates), ++iSt, kPath, __LINE__);
+        append(beta[last + iSt] = numConst(0.0, R), kPath, __LINE__);
         endCFor(kPath, __LINE__);
     }
     endIf(kPath, __LINE__);
-    o.iB = localIdxVar(sint32T(), "iB");
-    o.iU = localIdxVar(sint32T(), "iU");
-    o.idx = localIdxVar(sint32T(), "idx");
-    o.inUIdx = localIdxVar(sint32T(), "inUIdx");
-    o.inCIdx = localIdxVar(sint32T(), "inCIdx");
-    o.zero = localIdxVar(sint32T(), "zero", 0, kPath, __LINE__);
+    IdxRef iB = localIdxVar(sint32T(), "iB");
+    IdxRef iU = localIdxVar(sint32T(), "iU");
+    IdxRef idx = localIdxVar(sint32T(), "idx");
+    IdxRef inUIdx = localIdxVar(sint32T(), "inUIdx");
+    IdxRef inCIdx = localIdxVar(sint32T(), "inCIdx");
+    IdxRef zero = localIdxVar(sint32T(), "zero", 0, kPath, __LINE__);
+    const SisoOperands o{
+        toStaticSingletonMatrix(maxStar ? getDWorkNumRef(kDWorkMaxStarUInput) : getInputNumRef(0), 1),
+        toStaticSingletonMatrix(maxStar ? getDWorkNumRef(kDWorkMaxStarCInput) : getInputNumRef(1), 1),
+        beta,
+        toStaticSingletonMatrix(getDWorkNumRef(kDWorkBranchMetric), 1),
+        toStaticSingletonMatrix(getParamNumRef(kRtpOutputVec), 1),
+        toStaticSingletonMatrix(getParamNumRef(kRtpStateVec), 1),
+        inBlkSize, iSt, iB, iU, idx, inUIdx, inCIdx, zero};
     emitBackwardRecursion(o);
     emitOutputLoop(o);
 }
