@@ -42,12 +42,13 @@ void ORVCGAPPDEC::generateOutputDimsFcn()
     append(uInLen = getInputDimSizeIdxRef(0, 0), kPath, __LINE__);
     append(cInLen = getInputDimSizeIdxRef(1, 0), kPath, __LINE__);
     IdxRef zero = localIdxVar(sint32T(), "zero", 0, kPath, __LINE__);
-    localIdxVar(sint32T(), "one", 1, kPath, __LINE__);
     const CG::FcnHandle* check = CG::LibraryFcn::lookup(context(), 2, sint32T());
     append(callIdxVal(check, uInLen % k, zero), kPath, __LINE__);
     append(callIdxVal(check, cInLen % n, zero), kPath, __LINE__);
-    // The coded length must be that of the uncoded length's steps (a ratio
-    // of the two step counts would let 4 steps against 3 pass).
+    // The coded length must be that of the uncoded length's steps, as the
+    // simulation requires (a ratio of the two step counts would let 4 steps
+    // against 3 pass, and a test of cInLen against 0 would let 1 step
+    // against none pass).
     append(callIdxVal(check, (uInLen / k) * n, cInLen), kPath, __LINE__);
     append(getOutputDimSizeIdxRef(0, 0) = uInLen, kPath, __LINE__);
     append(getOutputDimSizeIdxRef(1, 0) = cInLen, kPath, __LINE__);

@@ -28,7 +28,8 @@ GeneratorSettings readSettings(SysObjAdaptorSFun* block) {
     s.k = readUncodedBits(block);
     s.n = readCodedBits(block);
     s.numStates = readParam(block, kParamNumStates);
-    s.termination = static_cast<int8_t>(readParam(block, kParamTermination));
+    // Decided before narrowing: 258 is not terminated, as in the simulation.
+    s.termination = readParam(block, kParamTermination) == 2 ? int8_t{2} : int8_t{1};
     s.algorithm = static_cast<int8_t>(readParam(block, kParamAlgorithm));
     s.maxStarScale = readParam(block, kParamMaxStarScale);
     s.maxStarTableLength = readParam(block, kParamMaxStarTableLength);

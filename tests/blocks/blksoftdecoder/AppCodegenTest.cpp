@@ -105,7 +105,11 @@ TEST(AppGeneratedCode, SpecialFrames) {
     full.setup.maxStarTableLength = "9";
     full.setup.maxStarScale = "3";
     full.label = "whole table";
-    runParity(full);
+    EXPECT_EQ(emit::portabilityErrors(runParity(full)), "");
+    // A termination of 258 is truncated on both sides (not 2 once narrowed).
+    Config odd = config(code75(), 1, 258, false, 0);
+    odd.label = "termination 258";
+    EXPECT_EQ(emit::portabilityErrors(runParity(odd)), "");
 
     Config saturating;
     saturating.setup.code.k = 1;
