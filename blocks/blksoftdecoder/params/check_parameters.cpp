@@ -10,6 +10,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
+#include "foundation/checker_runs.h"
 #include "foundation/trellis_checks.h"
 #include "messages/messages.h"
 #include "params/app_params.h"
@@ -25,16 +26,11 @@ constexpr ProductPrefix kComm = ProductPrefix::comm;
 
 bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
             const resource_core::BaseMsgID& field) {
-    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
+    return passesChecker(checker, block, index, field);
 }
 
-// A positive integer scalar no larger than `upper`, reported by the checker
-// (range relation 9, naming the field).
 bool passesUpTo(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, int upper) {
-    dspParamCheckerID checker = initPositiveIntegerScalarChecker(kComm);
-    checker.setRelation(9);
-    checker.setBounds(1, upper);
-    return passes(checker, block, index, field);
+    return passesPositiveIntegerUpTo(block, kComm, index, field, upper);
 }
 
 // max*: the table is real, its length (truncated) lies in 0 ... numel(table)

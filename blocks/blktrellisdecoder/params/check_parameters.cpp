@@ -9,6 +9,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
+#include "foundation/checker_runs.h"
 #include "foundation/trellis_checks.h"
 #include "messages/messages.h"
 #include "params/tcm_params.h"
@@ -30,10 +31,7 @@ bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int inde
 // A positive integer scalar no larger than `upper`, reported by the checker
 // (range relation 9, naming the field).
 bool passesUpTo(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, int upper) {
-    dspParamCheckerID checker = initPositiveIntegerScalarChecker(kComm);
-    checker.setRelation(9);
-    checker.setBounds(1, upper);
-    return passes(checker, block, index, field);
+    return passesPositiveIntegerUpTo(block, kComm, index, field, upper);
 }
 
 // Real and imaginary parts of equal length, at least 2^n points.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +37,14 @@ inline std::string vectorLiteral(const std::vector<double>& v) {
     for (std::size_t i = 0; i < v.size(); ++i) out << (i ? " " : "") << v[i];
     out << ']';
     return out.str();
+}
+
+// Ratios drawn uniformly from [-spread, spread].
+inline std::vector<double> randomLlrs(std::mt19937& rng, std::size_t count, double spread) {
+    std::uniform_real_distribution<double> d(-spread, spread);
+    std::vector<double> v(count);
+    for (double& x : v) x = d(rng);
+    return v;
 }
 
 // A feed-forward shift-register code: one input per step (k = 1), memory m,

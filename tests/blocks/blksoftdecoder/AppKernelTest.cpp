@@ -18,13 +18,6 @@
 namespace apptest {
 namespace {
 
-std::vector<double> randomLlrs(std::mt19937& rng, std::size_t count, double spread) {
-    std::uniform_real_distribution<double> d(-spread, spread);
-    std::vector<double> v(count);
-    for (double& x : v) x = d(rng);
-    return v;
-}
-
 template <class T>
 std::vector<T> as(const std::vector<double>& v) {
     return std::vector<T>(v.begin(), v.end());

@@ -25,13 +25,6 @@ Code rsc75() {
     return trellisFromHost({"3", "[7 5]", "7"}, 1, 2);
 }
 
-std::vector<double> randomLlrs(std::mt19937& rng, std::size_t count, double spread) {
-    std::uniform_real_distribution<double> d(-spread, spread);
-    std::vector<double> v(count);
-    for (double& x : v) x = d(rng);
-    return v;
-}
-
 TEST(AppPeer, RecursiveSystematicCodeAgainstTheBruteForce) {
     const Code code = rsc75();
     ASSERT_EQ(code.numStates, 4);

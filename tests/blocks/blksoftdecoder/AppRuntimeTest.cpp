@@ -21,13 +21,6 @@ namespace {
 using cbtest::CallbackHarness;
 using Dims = std::vector<int>;
 
-std::vector<double> randomLlrs(std::mt19937& rng, std::size_t count, double spread) {
-    std::uniform_real_distribution<double> d(-spread, spread);
-    std::vector<double> v(count);
-    for (double& x : v) x = d(rng);
-    return v;
-}
-
 // k = 2, n = 3, variable-size inputs of at most 8 and 12 values: each rule
 // from the current input widths, called as the host calls it.
 TEST(AppRuntime, OutputSizeRules) {
