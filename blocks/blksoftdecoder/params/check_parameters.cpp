@@ -12,32 +12,23 @@
 #include "foundation/checker_presets.h"
 #include "foundation/checker_runs.h"
 #include "foundation/trellis_checks.h"
+#include "foundation/trellis_param_checks.h"
 #include "messages/messages.h"
 #include "params/app_params.h"
 #include "velshared/velshared.h"
 
 namespace {
 
-using VELSimCommon::dspParamCheckerID;
 using VELSimCommon::ProductPrefix;
 namespace fragment = dspshared::systemmessagefragment;
 
 constexpr ProductPrefix kComm = ProductPrefix::comm;
 
-bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
-            const resource_core::BaseMsgID& field) {
-    return passesChecker(checker, block, index, field);
-}
-
-bool passesUpTo(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, int upper) {
-    return passesPositiveIntegerUpTo(block, kComm, index, field, upper);
-}
-
 // max*: the table is real, its length (truncated) lies in 0 ... numel(table)
 // and the scale (truncated) is at least 1.
 bool maxStarSettingsFit(SysObjAdaptorSFun* block) {
     const fragment::mapBlkMaxStarTable tableField;
-    if (!passes(initRealParamChecker(kComm), block, kParamMaxStarTable, tableField) ||
+    if (!passesChecker(initRealParamChecker(kComm), block, kParamMaxStarTable, tableField) ||
         !checkParamIsFull(block, kParamMaxStarTable, tableField)) {
         return false;
     }
@@ -60,27 +51,9 @@ bool maxStarSettingsFit(SysObjAdaptorSFun* block) {
 }
 
 bool checkAll(SysObjAdaptorSFun* block) {
-    const dspParamCheckerID positive = initPositiveIntegerScalarChecker(kComm);
-    const dspParamCheckerID table = initNonNegativeIntegerDims5Checker(kComm);
-
-    if (!passes(positive, block, kParamUncodedBits, fragment::mapBlkNumberOfUncodedBits()) ||
-        !passesUpTo(block, kParamUncodedBits, fragment::mapBlkNumberOfUncodedBits(), kMaxAppUncodedBits) ||
-        !passes(positive, block, kParamCodedBits, fragment::mapBlkNumberOfCodedBits()) ||
-        !passesUpTo(block, kParamCodedBits, fragment::mapBlkNumberOfCodedBits(), kMaxAppCodedBits)) {
-        return false;
-    }
-    const std::int64_t k = readParam(block, kParamUncodedBits);
-    const std::int64_t n = readParam(block, kParamCodedBits);
-    if (!passes(positive, block, kParamNumStates, fragment::mapBlkNumberOfTrellisStates()) ||
-        !checkTrellisTableSize(block, k, readParam(block, kParamNumStates))) {
-        return false;
-    }
-    const std::int64_t numStates = readParam(block, kParamNumStates);
-    if (!checkParamIsFull(block, kParamTrellisOutputs, fragment::mapBlkTrellisOutputs()) ||
-        !passes(table, block, kParamTrellisOutputs, fragment::mapBlkTrellisOutputs()) ||
-        !checkParamIsFull(block, kParamTrellisNextStates, fragment::mapBlkTrellisNextStates()) ||
-        !passes(table, block, kParamTrellisNextStates, fragment::mapBlkTrellisNextStates()) ||
-        !checkTrellisTables(block, k, n, numStates, kParamTrellisOutputs, kParamTrellisNextStates)) {
+    const TrellisParamIndices trellis{kParamUncodedBits, kParamCodedBits, kParamNumStates, kParamTrellisOutputs,
+                                      kParamTrellisNextStates};
+    if (!checkTrellisParams(block, trellis, kMaxAppUncodedBits, kMaxAppCodedBits)) {
         return false;
     }
     if (!VELSimCommon::dspIsPopupParamValid(block, kParamAlgorithm, 1, 3)) {
