@@ -4,6 +4,7 @@
 // sums), frame input of several shapes and offsets, real and complex,
 // double, single and fixed point under several rounding and overflow
 // modes, with resets in mid-run.
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -131,6 +132,30 @@ TEST(GeneratedIntegDump, InitializationSplitsOffsetThirteen) {
         // The generated side holds the same after its initialize function.
         const std::string& c = parity.source();
         EXPECT_NE(c.find("fmod"), std::string::npos);
+    }
+}
+
+// The generated C compiles cleanly as strict C99 with gcc and clang and for
+// a 32-bit target (fixed-point code that needs 128-bit integers says so).
+TEST(GeneratedIntegDump, CompilesAsPortableC99) {
+    const std::vector<BoxcarSetup> setups = {
+        shape(3, 1, 1, "2", false),
+        typed(shape(2, 4, 3, "[1 6 13]", true), 1, true),
+        fixedPoint(shape(4, 8, 2, "13", false), 5, 2, true),
+    };
+    for (const BoxcarSetup& s : setups) {
+        const std::vector<double> samples = boxcar_test::randomSamples(s, 2, 5);
+        auto model = boxcar_test::boxcarModel(s, samples, samples);
+        emit::SimParity parity(*model, "box");
+        const std::string& c = parity.source();
+        EXPECT_EQ(emit::compileErrors(c, emit::CTarget::GccC99Pedantic), "");
+        EXPECT_EQ(emit::compileErrors(c, emit::CTarget::ClangC99), "");
+        const std::string arm = emit::compileErrors(c, emit::CTarget::ClangArmFreestanding);
+        if (c.find("__SIZEOF_INT128__") != std::string::npos) {
+            EXPECT_NE(arm.find("needs a compiler with 128-bit integers"), std::string::npos) << arm;
+        } else {
+            EXPECT_EQ(arm, "");
+        }
     }
 }
 
