@@ -10,6 +10,7 @@
 #include "callback_harness.h"
 #include "callbackbridge/bs.h"
 #include "callbackbridge/host_services.h"
+#include "harness_steps.h"
 
 namespace {
 
@@ -18,11 +19,7 @@ using cbtest::CallbackHarness;
 
 // A block propagated and allocated for frame input 4 x 2, N = 2.
 void prepare(CallbackHarness& h, int inputType = 0) {
-    ASSERT_EQ(h.registerAndCheck(), "");
-    h.beginPropagation();
-    ASSERT_EQ(h.proposeInputDims(0, {4, 2}), "");
-    ASSERT_EQ(h.proposeInputType(0, inputType), "");
-    ASSERT_EQ(h.proposeInputComplexity(0, 0), "");
+    ASSERT_EQ(boxcar_test::proposeRealInput(h, {4, 2}, inputType), "");
     ASSERT_EQ(h.proposeInputSampleTime(0, 1.0, 0.0), "");
     ASSERT_EQ(h.call("mdlInitializeSampleTimes"), "");
     ASSERT_EQ(h.setWorkWidths(), "");
@@ -75,11 +72,7 @@ TEST(BoxcarFaults, AFailedStartLeavesNoCacheAndTheStepDoesNothing) {
     EXPECT_EQ(ok.call("mdlTerminate"), "");
 
     CallbackHarness h("blkboxcarsum", boxcar_test::dialog(s));
-    ASSERT_EQ(h.registerAndCheck(), "");
-    h.beginPropagation();
-    ASSERT_EQ(h.proposeInputDims(0, {4, 2}), "");
-    ASSERT_EQ(h.proposeInputType(0, sysobj::host::registerFixptType(true, 127, 0)), "");
-    ASSERT_EQ(h.proposeInputComplexity(0, 0), "");
+    ASSERT_EQ(boxcar_test::proposeRealInput(h, {4, 2}, sysobj::host::registerFixptType(true, 127, 0)), "");
     EXPECT_NE(h.setWorkWidths(), "");  // the rule's word length is refused
     h.clearMessages();
     h.allocate();

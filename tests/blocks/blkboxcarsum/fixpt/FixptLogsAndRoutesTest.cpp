@@ -12,6 +12,7 @@
 #include "callback_harness.h"
 #include "callbackbridge/host_services.h"
 #include "fixpt_reference.h"
+#include "harness_steps.h"
 #include "velnumeric/FixptLog.h"
 
 namespace {
@@ -181,11 +182,7 @@ TEST(FixptAccumulator, ModesWithoutAFormatAreRefused) {
         s.accumFracLength = 6;
         s.outputMode = 2;
         cbtest::CallbackHarness h("blkboxcarsum", boxcar_test::dialog(s));
-        ASSERT_EQ(h.registerAndCheck(), "");
-        h.beginPropagation();
-        ASSERT_EQ(h.proposeInputDims(0, {6, 1}), "");
-        ASSERT_EQ(h.proposeInputType(0, input), "");
-        ASSERT_EQ(h.proposeInputComplexity(0, 0), "");
+        ASSERT_EQ(boxcar_test::proposeRealInput(h, {6, 1}, input), "");
         EXPECT_EQ(h.setWorkWidths(), c.id);
         if (!c.id.empty()) {
             EXPECT_EQ(h.firstErrorArgs(), std::vector<std::string>{"accumulator"});
@@ -207,10 +204,7 @@ TEST(FixptAccumulator, ARuleBeyondTheWidestFormatIsReported) {
     s.accumMode = 5;
     s.outputMode = 2;
     cbtest::CallbackHarness h("blkboxcarsum", boxcar_test::dialog(s));
-    ASSERT_EQ(h.registerAndCheck(), "");
-    h.beginPropagation();
-    ASSERT_EQ(h.proposeInputDims(0, {4, 1}), "");
-    ASSERT_EQ(h.proposeInputType(0, sysobj::host::registerFixptType(true, 126, 0)), "");
+    ASSERT_EQ(boxcar_test::proposeRealInput(h, {4, 1}, sysobj::host::registerFixptType(true, 126, 0)), "");
     EXPECT_EQ(h.setWorkWidths(), "velshared:system:wordLengthRuleTooLong");
 }
 
@@ -220,11 +214,7 @@ TEST(FixptAccumulator, ASignedAccumulatorOfOneBitIsRefused) {
     s.accumWordLength = 1;
     s.outputMode = 2;
     cbtest::CallbackHarness h("blkboxcarsum", boxcar_test::dialog(s));
-    ASSERT_EQ(h.registerAndCheck(), "");
-    h.beginPropagation();
-    ASSERT_EQ(h.proposeInputDims(0, {4, 1}), "");
-    ASSERT_EQ(h.proposeInputType(0, 4), "");  // int16
-    ASSERT_EQ(h.proposeInputComplexity(0, 0), "");
+    ASSERT_EQ(boxcar_test::proposeRealInput(h, {4, 1}, 4), "");  // int16
     EXPECT_EQ(h.setWorkWidths(), "dspshared:system:sgnFixptWdLenWrong1");
     EXPECT_EQ(h.firstErrorArgs(), std::vector<std::string>{"accumulator"});
     EXPECT_EQ(h.dwork(1).name, "integCntr");  // the work vectors are still registered
