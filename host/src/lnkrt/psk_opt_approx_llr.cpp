@@ -54,11 +54,15 @@ void pskOptApproxLlr(const ComplexOf<T>* inSignal, int numElements, const T* noi
     for (int first = 0; first < numElements; first += chunk) {
         const int n = numElements - first < chunk ? numElements - first : chunk;
         const ComplexOf<T>* x = inSignal + first;
-        for (int e = 0; e < n; ++e) {
-            // derot = x * conj(cos + i sin), as the complex product of generated code
-            const T re = x[e].re * c - x[e].im * s;
-            const T im = x[e].re * s + x[e].im * c;
-            sector[e] = pskSector<T>(re, im, scaleFactor, M);
+        if constexpr (std::is_same_v<T, double>) {
+            pskSectorsDouble(x, n, c, s, scaleFactor, M, sector);
+        } else {
+            for (int e = 0; e < n; ++e) {
+                // derot = x * conj(cos + i sin), as the complex product of generated code
+                const T re = x[e].re * c - x[e].im * s;
+                const T im = x[e].re * s + x[e].im * c;
+                sector[e] = pskSector<T>(re, im, scaleFactor, M);
+            }
         }
         for (int e = 0; e < n; ++e) {
             const int* nearest0 = MinIdx0 + static_cast<std::ptrdiff_t>(sector[e]) * nBits;
