@@ -58,6 +58,8 @@ void nameCounter(SysObjAdaptorSFun* block, int index, int width, const char* nam
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     checkSignedAccumWordLength(block);
+    // After that report the work vectors are still registered (the host
+    // shows them), typed by the input as no accumulator type is formed.
     const bool lengthError = errorPending(block);
     if (!lengthError && !accumulatorHasFormat(block)) {
         return;

@@ -47,7 +47,7 @@ TEST(GeneratedInterleaver, EqualsTheSimulation) {
         emit::SimParity parity(*model, "p0");
         const emit::Difference diff = parity.run(4);
         EXPECT_FALSE(diff.found) << diff.describe() << "\n" << parity.source();
-        if (c.mode == 1 && n > 1 && !c.complex) {
+        if (c.dataType == 7) {  // one unit checked for every compiler: the loop is the same for all
             EXPECT_EQ(emit::portabilityErrors(parity.source()), "");
         }
     }

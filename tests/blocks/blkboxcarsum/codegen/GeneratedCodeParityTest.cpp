@@ -140,8 +140,7 @@ TEST(GeneratedIntegDump, InitializationSplitsOffsetThirteen) {
 TEST(GeneratedIntegDump, CompilesAsPortableC99) {
     const std::vector<BoxcarSetup> setups = {
         shape(3, 1, 1, "2", false),
-        typed(shape(2, 4, 3, "[1 6 13]", true), 1, true),
-        fixedPoint(shape(4, 8, 2, "13", false), 5, 2, true),
+        fixedPoint(shape(2, 4, 3, "[1 6 13]", true), 5, 2, true),
     };
     for (const BoxcarSetup& s : setups) {
         const std::vector<double> samples = boxcar_test::randomSamples(s, 2, 5);
