@@ -21,6 +21,9 @@ FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int /*tid*/) {
     const auto* elements = static_cast<const std::int32_t*>(table->data);
     const std::int32_t mode = readMode(block);
     const int width = bsGetOutputPortWidth(block, 0);
+    if (width != table->numElements || bsGetInputPortWidth(block, 0) != width) {
+        return;  // the port rules keep the three equal
+    }
     const std::size_t bytes = static_cast<std::size_t>(bsGetDataTypeSize(block, bsGetInputPortDataType(block, 0))) *
                               (VELSimCommon::isInputComplex(block, 0) ? 2u : 1u);
     const auto* in = static_cast<const unsigned char*>(bsGetInputPortSignal(block, 0));

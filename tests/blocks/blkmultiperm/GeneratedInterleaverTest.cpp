@@ -1,6 +1,7 @@
 // The general multiplexed interleaver's generated code, compiled
 // (-Wall -Wextra -Werror) and run beside the simulation: outputs and work
 // vectors after every step, with a reset in mid-run.
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -58,6 +59,9 @@ TEST(GeneratedMultiplexedInterleaver, EqualsTheSimulation) {
         ASSERT_FALSE(second.found) << second.describe();
         const std::string& source = parity.source();
         EXPECT_NE(source.find("sblkmultiperm"), std::string::npos);
+        if (c.dataType == 4) {  // strict C99 with gcc and clang, and for a 32-bit target
+            EXPECT_EQ(emit::portabilityErrors(source), "");
+        }
         const bool nested = c.initial.find(' ') != std::string::npos;
         // One value: one loop over the lines; one per branch: nested loops with "j".
         const std::size_t begin = source.find("void g0_initialize(");
