@@ -1,5 +1,5 @@
-// Ports: one column in and out, of the same dimensions, data type and
-// complexity.
+// Ports: one column in and out, of the same dimensions and data type (and,
+// through the shared callbacks, the same complexity).
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/raise_error.h"
@@ -68,15 +68,4 @@ FOUNDATION_CALLBACK void mdlSetOutputPortDataType(SysObjAdaptorSFun* block, int 
     } else if (bsGetInputPortDataType(block, 0) != dataType) {
         raiseError<dspshared::system::inOutTypesDiffer>(block);
     }
-}
-
-// Input and output carry the same complexity: samples move whole.
-FOUNDATION_CALLBACK void mdlSetInputPortComplexSignal(SysObjAdaptorSFun* block, int port, int complex) {
-    bsSetInputPortComplexSignal(block, port, complex);
-    bsSetOutputPortComplexSignal(block, 0, complex);
-}
-
-FOUNDATION_CALLBACK void mdlSetOutputPortComplexSignal(SysObjAdaptorSFun* block, int port, int complex) {
-    bsSetOutputPortComplexSignal(block, port, complex);
-    bsSetInputPortComplexSignal(block, 0, complex);
 }

@@ -1,5 +1,5 @@
 // Ports: one column of N elements in and out, N the table's length; both
-// ports of one data type.
+// ports of one data type (and, through the shared callbacks, one complexity).
 #include <string>
 
 #include "callbackbridge/bs.h"
@@ -84,16 +84,4 @@ FOUNDATION_CALLBACK void mdlSetOutputPortDataType(SysObjAdaptorSFun* block, int 
 FOUNDATION_CALLBACK void mdlSetDefaultPortDataTypes(SysObjAdaptorSFun* block) {
     bsSetInputPortDataType(block, 0, 0);
     bsSetOutputPortDataType(block, 0, 0);
-}
-
-// Input and output carry the same complexity: the step copies whole
-// elements of the input's size into the output.
-FOUNDATION_CALLBACK void mdlSetInputPortComplexSignal(SysObjAdaptorSFun* block, int port, int complex) {
-    bsSetInputPortComplexSignal(block, port, complex);
-    bsSetOutputPortComplexSignal(block, 0, complex);
-}
-
-FOUNDATION_CALLBACK void mdlSetOutputPortComplexSignal(SysObjAdaptorSFun* block, int port, int complex) {
-    bsSetOutputPortComplexSignal(block, port, complex);
-    bsSetInputPortComplexSignal(block, 0, complex);
 }
