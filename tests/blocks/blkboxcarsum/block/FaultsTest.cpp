@@ -11,6 +11,7 @@
 #include "callbackbridge/bs.h"
 #include "callbackbridge/host_services.h"
 #include "harness_steps.h"
+#include "hostutil/FaultInjection.h"
 
 namespace {
 
@@ -80,6 +81,28 @@ TEST(BoxcarFaults, AFailedStartLeavesNoCacheAndTheStepDoesNothing) {
     EXPECT_EQ(sysobj::bsGetUserData(h.block()), nullptr);
     h.clearMessages();
     EXPECT_EQ(h.outputs(0), "");
+}
+
+// Each of the five fixed-point views failing in turn: the start reports
+// the allocation, frees what it made (LeakSanitizer) and leaves no cache.
+TEST(BoxcarFaults, AFixedPointViewThatCannotBeMadeFailsTheStartCleanly) {
+    namespace faults = hostutil::faults;
+    BoxcarSetup s;
+    s.rows = 4;
+    s.channels = 2;
+    s.outputMode = 2;
+    for (std::uint64_t failing = 1; failing <= 5; ++failing) {
+        SCOPED_TRACE(failing);
+        CallbackHarness h("blkboxcarsum", boxcar_test::dialog(s));
+        prepare(h, 4);  // int16
+        faults::FaultScope scope;
+        faults::failCall(faults::Service::fixptValue, failing);
+        EXPECT_EQ(h.call("mdlStart"), "dspshared:system:memoryAllocationFailed");
+        EXPECT_EQ(sysobj::bsGetUserData(h.block()), nullptr);
+        h.clearMessages();
+        EXPECT_EQ(h.outputs(0), "");
+        EXPECT_EQ(h.call("mdlTerminate"), "");
+    }
 }
 
 TEST(BoxcarFaults, PeriodsAndOffsetsBeyondInt32AreRefused) {
