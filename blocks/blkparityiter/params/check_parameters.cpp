@@ -36,7 +36,12 @@ dspParamCheckerID nonNegativeIntegerScalar() {
 
 bool scalarsPass(SysObjAdaptorSFun* block) {
     const dspParamCheckerID a = nonNegativeIntegerScalar();
-    if (!passes(a, block, kParamMaxIterations, fragment::mapBlkNumberOfIterations()) ||
+    // The iteration counter of the generated loop must be able to step past
+    // the limit.
+    dspParamCheckerID iterations = nonNegativeIntegerScalar();
+    iterations.setRelation(9);
+    iterations.setBounds(0, INT32_MAX - 1);
+    if (!passes(iterations, block, kParamMaxIterations, fragment::mapBlkNumberOfIterations()) ||
         !passes(a, block, kParamBlockLength, fragment::mapBlkBlockLength()) ||
         !passes(a, block, kParamParityChecks, fragment::mapBlkNumberOfParityChecks()) ||
         !passes(a, block, kParamEdges, fragment::mapBlkTheThirdInput()) ||

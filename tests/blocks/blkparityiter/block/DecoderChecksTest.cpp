@@ -48,6 +48,8 @@ TEST(DecoderChecks, ParameterTable) {
         {"early stop 2", {{8, "2"}}, paramFailed},
         {"early stop 1", {{8, "1"}}, ""},
         {"negative iterations", {{0, "-1"}}, paramFailed},
+        {"iterations the loop counter cannot pass", {{0, "2147483647"}}, paramFailed},
+        {"2147483646 iterations", {{0, "2147483646"}}, ""},
         {"output type 3", {{10, "3"}}, "velshared:system:popupParamInvalid"},
         {"parity output 2", {{9, "2"}}, "velshared:system:checkboxParamInvalid"},
         {"soft decisions, boolean output", {{7, "0"}, {10, "1"}}, "comm:system:softDecOutputNotDouble"},
