@@ -125,6 +125,13 @@ inline EncoderTestCode randomEncoderCode(int K, int NK, int method, bool reorder
             if (method == 0 && i > j) c.L[i][j] = one(rng) ? 1 : 0;
         }
     }
+    // At least one listed one in each array the method reads: generated code
+    // indexes every array it is given.
+    c.A[0][0] = 1;
+    if (n >= 2) {
+        (method == 1 ? c.B[1][0] : c.B[0][1]) = 1;
+        if (method == 0) c.L[1][0] = 1;
+    }
     if (reorder) {
         c.rowOrder.resize(n);
         std::iota(c.rowOrder.begin(), c.rowOrder.end(), 0);
