@@ -25,6 +25,9 @@ private:
     // least one check fails).
     NumRef emitParityTest();
     void emitDecisions(const IdxRef& iIdx);
+    // Opens the loop over the "DegList" groups and reads the group's column
+    // count and degree; the caller closes it.
+    void beginDegreeGroups(const IdxRef& subMtxIdx, const IdxRef& numNode, const IdxRef& degNode);
 
     NumRef ref(const NumRef& r) { return toStaticSingletonMatrix(r, 1); }
     IdxRef idxRef(const IdxRef& r) { return IdxRef(toStaticSingletonMatrix(r, 1)); }

@@ -29,6 +29,15 @@ LDPCDECODE::NumRef LDPCDECODE::parityResults()
                              : ref(getDWorkNumRef(kDWorkParityChecks));
 }
 
+void LDPCDECODE::beginDegreeGroups(const IdxRef& subMtxIdx, const IdxRef& numNode, const IdxRef& degNode)
+{
+    const char* p = kLdpcDecodePath;
+    IdxRef DegList = idxRef(getParamIdxRef(kRtpDegList));
+    beginCFor(subMtxIdx = 0, subMtxIdx < int32Const(numDegreeGroups), ++subMtxIdx, p, __LINE__);
+    append(numNode = DegList[int32Const(2) * subMtxIdx], p, __LINE__);
+    append(degNode = DegList[int32Const(2) * subMtxIdx + int32Const(1)], p, __LINE__);
+}
+
 void LDPCDECODE::emitDecisions(const IdxRef& iIdx)
 {
     const char* p = kLdpcDecodePath;
@@ -64,11 +73,8 @@ void LDPCDECODE::generateOutputFcn()
     NumRef Lq = ref(getDWorkNumRef(kDWorkLq));
     NumRef LQ = ref(getDWorkNumRef(kDWorkLQ));
     IdxRef zeroloc = idxRef(getDWorkIdxRef(kDWorkZeroloc));
-    IdxRef DegList = idxRef(getParamIdxRef(kRtpDegList));
 
-    beginCFor(subMtxIdx = 0, subMtxIdx < int32Const(numDegreeGroups), ++subMtxIdx, p, __LINE__);
-    append(numNode = DegList[int32Const(2) * subMtxIdx], p, __LINE__);
-    append(degNode = DegList[int32Const(2) * subMtxIdx + int32Const(1)], p, __LINE__);
+    beginDegreeGroups(subMtxIdx, numNode, degNode);
     beginCFor(iIdx = 0, iIdx < numNode, ++iIdx, p, __LINE__);
     beginCFor(jIdx = 0, jIdx < degNode, ++jIdx, p, __LINE__);
     append(Lq[LqIdx] = llr[LcIdx], p, __LINE__);

@@ -140,11 +140,8 @@ void LDPCDECODE::emitVariableNodeUpdate()
     NumRef Lq = ref(getDWorkNumRef(kDWorkLq));
     NumRef Lr = ref(getDWorkNumRef(kDWorkLr));
     NumRef LQ = ref(getDWorkNumRef(kDWorkLQ));
-    IdxRef DegList = idxRef(getParamIdxRef(kRtpDegList));
 
-    beginCFor(subMtxIdx = 0, subMtxIdx < int32Const(numDegreeGroups), ++subMtxIdx, p, __LINE__);
-    append(numNode = DegList[int32Const(2) * subMtxIdx], p, __LINE__);
-    append(degNode = DegList[int32Const(2) * subMtxIdx + int32Const(1)], p, __LINE__);
+    beginDegreeGroups(subMtxIdx, numNode, degNode);
     beginCFor(iIdx = 0, iIdx < numNode, ++iIdx, p, __LINE__);
     append(LQ[LQIdx] = 0, p, __LINE__);
     beginCFor(jIdx = 0, jIdx < degNode, ++jIdx, p, __LINE__);
@@ -179,7 +176,6 @@ LDPCDECODE::NumRef LDPCDECODE::emitParityTest()
     NumRef LQ = ref(getDWorkNumRef(kDWorkLQ));
     NumRef parity = parityResults();
     IdxRef rows = idxRef(getParamIdxRef(kRtpRowIndices));
-    IdxRef DegList = idxRef(getParamIdxRef(kRtpDegList));
 
     beginCFor(LrIdx = 0, LrIdx < int32Const(blockLength), ++LrIdx, p, __LINE__);
     beginIf(LQ[LQIdx] <= constE(0.0), p, __LINE__);
@@ -193,9 +189,7 @@ LDPCDECODE::NumRef LDPCDECODE::emitParityTest()
     append(parity[iIdx] = 0, p, __LINE__);
     endCFor(p, __LINE__);
     append(LrIdx = 0, p, __LINE__);
-    beginCFor(subMtxIdx = 0, subMtxIdx < int32Const(numDegreeGroups), ++subMtxIdx, p, __LINE__);
-    append(numNode = DegList[int32Const(2) * subMtxIdx], p, __LINE__);
-    append(degNode = DegList[int32Const(2) * subMtxIdx + int32Const(1)], p, __LINE__);
+    beginDegreeGroups(subMtxIdx, numNode, degNode);
     beginCFor(iIdx = 0, iIdx < numNode, ++iIdx, p, __LINE__);
     beginIf(Lr[LrIdx] == constE(1.0), p, __LINE__);
     beginCFor(jIdx = 0, jIdx < degNode, ++jIdx, p, __LINE__);

@@ -32,6 +32,17 @@ bool readLengths(SysObjAdaptorSFun* block, int64_t& N, int64_t& M) {
     return true;
 }
 
+// A single-column proposal (two columns or more:
+// dspshared::system::multChanNotSupport).
+bool readProposal(SysObjAdaptorSFun* block, const DimsInfo_tag* dims, DimsProposal& p) {
+    if (!readDimsProposal(dims, p)) return false;
+    if (p.cols >= 2) {
+        raiseError<dspshared::system::multChanNotSupport>(block);
+        return false;
+    }
+    return true;
+}
+
 bool firstKOnly(SysObjAdaptorSFun* block) { return readParam(block, kParamOutputLength) == kFirstKValues; }
 
 // The other port gets the proposal's dimensions with `rows` in front.
@@ -50,11 +61,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
     int64_t M = 0;
     if (!readLengths(block, N, M)) return;
     DimsProposal p;
-    if (!readDimsProposal(dims, p)) return;
-    if (p.cols >= 2) {
-        raiseError<dspshared::system::multChanNotSupport>(block);
-        return;
-    }
+    if (!readProposal(block, dims, p)) return;
     if (p.rows != N) {
         raiseError<comm::system::inputWidthNotN>(block);
         return;
@@ -68,11 +75,7 @@ FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block,
     int64_t M = 0;
     if (!readLengths(block, N, M)) return;
     DimsProposal p;
-    if (!readDimsProposal(dims, p)) return;
-    if (p.cols >= 2) {
-        raiseError<dspshared::system::multChanNotSupport>(block);
-        return;
-    }
+    if (!readProposal(block, dims, p)) return;
     if (firstKOnly(block) && p.rows != N - M) {
         raiseError<comm::system::outputWidthNotK>(block);
         return;

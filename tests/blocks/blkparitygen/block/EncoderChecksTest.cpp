@@ -57,8 +57,12 @@ TEST(EncoderChecks, MethodAndArrays) {
         CallbackHarness h("blkparitygen", small());
         for (const auto& [index, literal] : c.changes) h.setParam(index, literal);
         EXPECT_EQ(workWidths(small(), h), c.id) << c.name;
-        if (c.id.empty()) EXPECT_EQ(h.record().dworks.size(), c.name == std::string("a row order") ? 3u : 2u) << c.name;
-        if (!c.id.empty()) EXPECT_TRUE(h.record().dworks.empty()) << c.name;
+        if (c.id.empty()) {
+            EXPECT_EQ(h.record().dworks.size(), c.name == std::string("a row order") ? 3u : 2u) << c.name;
+        }
+        if (!c.id.empty()) {
+            EXPECT_TRUE(h.record().dworks.empty()) << c.name;
+        }
     }
 }
 
@@ -100,7 +104,9 @@ TEST(EncoderChecks, DimensionsAndTypes) {
         h.beginPropagation();
         EXPECT_EQ(c.fromOutput ? h.proposeOutputDims(0, c.proposed) : h.proposeInputDims(0, c.proposed), c.id)
             << c.name;
-        if (c.id.empty()) EXPECT_EQ(c.fromOutput ? h.input(0).dims : h.output(0).dims, c.other) << c.name;
+        if (c.id.empty()) {
+            EXPECT_EQ(c.fromOutput ? h.input(0).dims : h.output(0).dims, c.other) << c.name;
+        }
     }
     CallbackHarness one("blkparitygen", randomEncoderCode(1, 1, 1, false, 1, 1.0).literals());
     ASSERT_EQ(one.registerAndCheck(), "");

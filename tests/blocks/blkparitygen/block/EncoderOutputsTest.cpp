@@ -9,31 +9,10 @@
 #include <vector>
 
 #include "EncoderTestCode.h"
+#include "SimEncoder.h"
 #include "SimDecoder.h"
 
 namespace {
-
-std::unique_ptr<sim::Model> encoderModel(const EncoderTestCode& code, const std::vector<double>& bits, int type) {
-    auto model = std::make_unique<sim::Model>("ldpc_enc");
-    sim::SourceSpec source;
-    source.re = bits;
-    source.dataType = type;
-    source.frameSize = code.K;
-    source.frameBased = true;
-    model->addSource("u", source);
-    model->addBlock("enc", "blkparitygen", sim::literalParams(code.literals()));
-    model->addSink("c");
-    model->connect("u", 0, "enc", 0);
-    model->connect("enc", 0, "c", 0);
-    return model;
-}
-
-std::vector<double> randomBits(size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::vector<double> v(n);
-    for (double& b : v) b = static_cast<double>(rng() & 1u);
-    return v;
-}
 
 // Each frame of the output is [u; p] with H [u; p] = 0.
 void expectCodewords(const EncoderTestCode& code, const std::vector<double>& bits, const std::vector<double>& out,
@@ -113,7 +92,9 @@ TEST(EncoderOutputs, RoundTripThroughTheDecoder) {
         }
         int flipped = 0;
         for (size_t i = 0; i < words.size(); ++i) flipped += (llrs[i] <= 0.0) != (words[i] == 1.0);
-        if (sigma > 0) EXPECT_GT(flipped, 5) << "the channel must flip some bits";
+        if (sigma > 0) {
+            EXPECT_GT(flipped, 5) << "the channel must flip some bits";
+        }
         DecoderDialog d;
         d.maxIterations = 30;
         d.earlyStop = 1;

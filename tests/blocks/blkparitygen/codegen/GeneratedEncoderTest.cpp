@@ -13,32 +13,11 @@
 #include <vector>
 
 #include "EncoderTestCode.h"
+#include "SimEncoder.h"
 #include "sim/model.h"
 #include "sim/model_file.h"
 
 namespace {
-
-std::unique_ptr<sim::Model> encoderModel(const EncoderTestCode& code, const std::vector<double>& bits, int type) {
-    auto model = std::make_unique<sim::Model>("ldpc_enc");
-    sim::SourceSpec source;
-    source.re = bits;
-    source.dataType = type;
-    source.frameSize = code.K;
-    source.frameBased = true;
-    model->addSource("u", source);
-    model->addBlock("enc", "blkparitygen", sim::literalParams(code.literals()));
-    model->addSink("c");
-    model->connect("u", 0, "enc", 0);
-    model->connect("enc", 0, "c", 0);
-    return model;
-}
-
-std::vector<double> randomBits(size_t n, unsigned seed) {
-    std::mt19937 rng(seed);
-    std::vector<double> v(n);
-    for (double& b : v) b = static_cast<double>(rng() & 1u);
-    return v;
-}
 
 // The parity bits of the simulation (Int8Output from K) and of the generated
 // code (from 0) after the last step.

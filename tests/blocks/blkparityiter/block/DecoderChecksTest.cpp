@@ -102,7 +102,9 @@ TEST(DecoderChecks, Dimensions) {
         h.beginPropagation();
         const std::string id = c.fromOutput ? h.proposeOutputDims(0, c.proposed) : h.proposeInputDims(0, c.proposed);
         EXPECT_EQ(id, c.id) << c.name;
-        if (c.id.empty()) EXPECT_EQ(c.fromOutput ? h.input(0).dims : h.output(0).dims, c.other) << c.name;
+        if (c.id.empty()) {
+            EXPECT_EQ(c.fromOutput ? h.input(0).dims : h.output(0).dims, c.other) << c.name;
+        }
     }
     CallbackHarness h("blkparityiter", DecoderDialog{}.literals(code));
     ASSERT_EQ(h.registerAndCheck(), "");
@@ -130,8 +132,12 @@ TEST(DecoderChecks, OptionalOutputsAndWorkVectors) {
         CallbackHarness h("blkparityiter", d.literals(code));
         ASSERT_EQ(h.registerAndCheck(), "");
         ASSERT_EQ(h.record().outputs.size(), static_cast<size_t>(c.outputs));
-        if (c.iterationOutput) EXPECT_EQ(h.output(1).dims, (std::vector<int>{1, 1}));
-        if (c.parityOutput) EXPECT_EQ(h.output(c.outputs - 1).dims, (std::vector<int>{4, 1}));
+        if (c.iterationOutput) {
+            EXPECT_EQ(h.output(1).dims, (std::vector<int>{1, 1}));
+        }
+        if (c.parityOutput) {
+            EXPECT_EQ(h.output(c.outputs - 1).dims, (std::vector<int>{4, 1}));
+        }
         h.beginPropagation();
         ASSERT_EQ(h.setWorkWidths(), "");
         EXPECT_EQ(h.record().dworks.size(), static_cast<size_t>(c.dworks));
