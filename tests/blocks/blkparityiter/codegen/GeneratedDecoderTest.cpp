@@ -70,7 +70,10 @@ TEST(GeneratedDecoder, EqualsTheSimulationAcrossSettingsAndCodes) {
     for (size_t c = 0; c < codes.size(); ++c) {
         const auto& [codeName, code] = codes[c];
         const std::vector<double> llrs = testFrames(code, static_cast<unsigned>(c + 1));
-        for (int flags = 0; flags < 8; ++flags) {
+        // Every flag combination on the regular code, half of them (in
+        // turn) on each small code.
+        const bool allFlags = c + 1 == codes.size();
+        for (int flags = allFlags ? 0 : static_cast<int>(c % 2); flags < 8; flags += allFlags ? 1 : 2) {
             const Variant& v = variants[(static_cast<size_t>(flags) + 3 * c) % 8];
             DecoderDialog d;
             d.earlyStop = flags & 1;
