@@ -3,6 +3,7 @@
 // sizes: outputs and work vectors equal after every step, except that
 // "Int8Output" keeps the parity bits from element 0 in generated code and
 // from element K in the simulation, compared here part by part.
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -76,6 +77,22 @@ TEST(GeneratedEncoder, ANonBinaryInputIsReportedAtTheSameStep) {
     parity.setRules(rules);
     const emit::Difference d = parity.run(3);
     EXPECT_FALSE(d.found) << d.describe();
+}
+
+// Strict C99 with GCC and clang and for a 32-bit target, and the same values
+// when clang builds it at -O0.
+TEST(GeneratedEncoder, PortableAndEqualUnderClangAtO0) {
+    for (int method : {0, -1}) {
+        const EncoderTestCode code = randomEncoderCode(12, 8, method, true, 17);
+        auto model = encoderModel(code, randomBits(36, 4), 1);
+        emit::SimParity parity(*model, "enc", emit::CompiledBlock::clangO0Command());
+        EXPECT_EQ(emit::portabilityErrors(parity.source()), "") << method;
+        emit::ComparisonRules rules;
+        rules.exclude("Int8Output");
+        parity.setRules(rules);
+        const emit::Difference d = parity.run(3);
+        EXPECT_FALSE(d.found) << d.describe();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // and run beside the simulation: outputs and every work vector equal after
 // every step across the flags, decision and output settings, iteration
 // limits and codes, on frames with noise, exact zeros and saturating values.
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -113,6 +114,27 @@ TEST(GeneratedDecoder, WorkedExampleThroughTheGeneratedCode) {
     EXPECT_NEAR(out[2], -0.235326, 5e-7);
     EXPECT_NE(parity.source().find("tanh("), std::string::npos);
     EXPECT_NE(parity.source().find("log("), std::string::npos);
+}
+
+// Strict C99 with GCC and clang and for a 32-bit target, and the same values
+// again when clang builds it at -O0 (no reliance on the optimiser's
+// arithmetic).
+TEST(GeneratedDecoder, PortableAndEqualUnderClangAtO0) {
+    const LdpcTestCode code = regularCode(48, 3, 6, 5);
+    for (int maxIterations : {0, 5}) {
+        DecoderDialog d;
+        d.maxIterations = maxIterations;
+        d.earlyStop = 1;
+        d.parityOutput = 1;
+        d.iterationOutput = 1;
+        d.outputType = 1;
+        const std::vector<double> llrs = testFrames(code, 9);
+        auto model = decoderModel(d.literals(code), code.N, llrs, numOutputsOf(d));
+        emit::SimParity parity(*model, "dec", emit::CompiledBlock::clangO0Command());
+        EXPECT_EQ(emit::portabilityErrors(parity.source()), "") << maxIterations;
+        const emit::Difference diff = parity.run(static_cast<long>(llrs.size()) / code.N);
+        EXPECT_FALSE(diff.found) << diff.describe();
+    }
 }
 
 }  // namespace
