@@ -83,6 +83,31 @@ TEST(CpmGeneratedInitializeCases, PrimingReversesTheMemory) {
     EXPECT_EQ(tmpInitData[0], 3 * 0.25);  // the last state's memory: 3, 3
 }
 
+// The generated pulse filter, read from the last branch the initialisation
+// built (M 2, L 2, P 2, h 1/2, sps 4, three filter rows so Q 2): the priming
+// symbol x on a zeroed delay line wrote x times tap 0 at "OutBuff" 0 to 3,
+// the branch symbol u then u tap 0 + x tap 1 at 4 to 7, and both ring
+// positions are back at 0.
+TEST(CpmGeneratedInitializeCases, PulseFilterFillsTheOutputRingInHalves) {
+    CpmScheme s;
+    s.l = 2;
+    s.p = 2;
+    s.q = cpmtest::raisedCosine(2);
+    Initialized init(s);
+    const std::vector<double> filter = cpmtest::pulseFilter<double>(s.q, 2, 4);
+    const double* outBuff = init.work<double>(kOutBuff);
+    const double x = 1 * 0.5;  // the last state's memory symbol times h
+    const double u = 1 * 0.5;  // the last branch's symbol times h
+    for (int k = 0; k < 4; ++k) {
+        const double* column = filter.data() + 3 * k;
+        EXPECT_EQ(outBuff[k], x * column[0] + 0.0 * column[1]) << k;
+        EXPECT_EQ(outBuff[4 + k], (u * column[0] + x * column[1]) + 0.0 * column[2]) << k;
+    }
+    EXPECT_EQ(*init.work<std::int32_t>(kWrIdx), 0);
+    EXPECT_EQ(*init.work<std::int32_t>(kRdIdx), 0);
+    EXPECT_EQ(*init.work<std::int32_t>(kTapIdx), 0);
+}
+
 // D 1 single-rate: one zero decision waits; the search is reset.
 TEST(CpmGeneratedInitializeCases, DecisionDelayOfOne) {
     Initialized init(CpmScheme(), 1);
