@@ -24,7 +24,7 @@ std::string workWidths(const std::vector<std::string>& dialog, CallbackHarness& 
     return h.setWorkWidths();
 }
 
-TEST(EncoderChecks, MethodAndArrays) {
+TEST(LdpcEncoderChecks, MethodAndArrays) {
     struct Case {
         const char* name;
         std::vector<std::pair<int, std::string>> changes;
@@ -66,7 +66,7 @@ TEST(EncoderChecks, MethodAndArrays) {
     }
 }
 
-TEST(EncoderChecks, SizesAndParameters) {
+TEST(LdpcEncoderChecks, SizesAndParameters) {
     CallbackHarness bad("blkparitygen", small());
     bad.setParam(0, "0");
     EXPECT_EQ(bad.registerAndCheck(), "velshared:system:paramCheckFailed");
@@ -81,7 +81,7 @@ TEST(EncoderChecks, SizesAndParameters) {
     EXPECT_EQ(big.proposeInputDims(0, {2147483000, 1}), "comm:system:frameSizeTooLarge");
 }
 
-TEST(EncoderChecks, DimensionsAndTypes) {
+TEST(LdpcEncoderChecks, DimensionsAndTypes) {
     struct Case {
         const char* name;
         bool fromOutput;
