@@ -8,6 +8,7 @@
 
 #include "EncoderTestCode.h"
 #include "callback_harness.h"
+#include "callbackbridge/host_services.h"
 
 namespace {
 
@@ -121,6 +122,15 @@ TEST(LdpcEncoderChecks, DimensionsAndTypes) {
         h.beginPropagation();
         EXPECT_EQ(h.proposeInputType(0, type), "");
         EXPECT_EQ(h.output(0).dataType, type);
+    }
+    const int fixedPoint = sysobj::host::registerFixptType(true, 16, 8);
+    for (bool fromOutput : {false, true}) {
+        CallbackHarness h("blkparitygen", small());
+        ASSERT_EQ(h.registerAndCheck(), "");
+        h.beginPropagation();
+        EXPECT_EQ(fromOutput ? h.proposeOutputType(0, fixedPoint) : h.proposeInputType(0, fixedPoint),
+                  fromOutput ? "dspshared:system:outputDataTypeNotFltBoolInt"
+                             : "dspshared:system:inputDataTypeNotFltBoolInt");
     }
     CallbackHarness defaults("blkparitygen", small());
     ASSERT_EQ(defaults.registerAndCheck(), "");
