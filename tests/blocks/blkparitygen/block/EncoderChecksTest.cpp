@@ -8,6 +8,7 @@
 
 #include "EncoderTestCode.h"
 #include "callback_harness.h"
+#include "callbackbridge/host_services.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ std::string workWidths(const std::vector<std::string>& dialog, CallbackHarness& 
     return h.setWorkWidths();
 }
 
-TEST(EncoderChecks, MethodAndArrays) {
+TEST(LdpcEncoderChecks, MethodAndArrays) {
     struct Case {
         const char* name;
         std::vector<std::pair<int, std::string>> changes;
@@ -66,7 +67,7 @@ TEST(EncoderChecks, MethodAndArrays) {
     }
 }
 
-TEST(EncoderChecks, SizesAndParameters) {
+TEST(LdpcEncoderChecks, SizesAndParameters) {
     CallbackHarness bad("blkparitygen", small());
     bad.setParam(0, "0");
     EXPECT_EQ(bad.registerAndCheck(), "velshared:system:paramCheckFailed");
@@ -81,7 +82,7 @@ TEST(EncoderChecks, SizesAndParameters) {
     EXPECT_EQ(big.proposeInputDims(0, {2147483000, 1}), "comm:system:frameSizeTooLarge");
 }
 
-TEST(EncoderChecks, DimensionsAndTypes) {
+TEST(LdpcEncoderChecks, DimensionsAndTypes) {
     struct Case {
         const char* name;
         bool fromOutput;
@@ -121,6 +122,15 @@ TEST(EncoderChecks, DimensionsAndTypes) {
         h.beginPropagation();
         EXPECT_EQ(h.proposeInputType(0, type), "");
         EXPECT_EQ(h.output(0).dataType, type);
+    }
+    const int fixedPoint = sysobj::host::registerFixptType(true, 16, 8);
+    for (bool fromOutput : {false, true}) {
+        CallbackHarness h("blkparitygen", small());
+        ASSERT_EQ(h.registerAndCheck(), "");
+        h.beginPropagation();
+        EXPECT_EQ(fromOutput ? h.proposeOutputType(0, fixedPoint) : h.proposeInputType(0, fixedPoint),
+                  fromOutput ? "dspshared:system:outputDataTypeNotFltBoolInt"
+                             : "dspshared:system:inputDataTypeNotFltBoolInt");
     }
     CallbackHarness defaults("blkparitygen", small());
     ASSERT_EQ(defaults.registerAndCheck(), "");

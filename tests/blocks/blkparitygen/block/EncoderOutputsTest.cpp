@@ -33,7 +33,7 @@ void expectCodewords(const EncoderTestCode& code, const std::vector<double>& bit
     }
 }
 
-TEST(EncoderOutputs, TheNineBuiltInTypesCarryTheBits) {
+TEST(LdpcEncoderOutputs, TheNineBuiltInTypesCarryTheBits) {
     const EncoderTestCode code = randomEncoderCode(10, 6, 0, true, 21);
     const std::vector<double> bits = randomBits(30, 5);
     for (int type = 0; type <= 8; ++type) {
@@ -45,7 +45,7 @@ TEST(EncoderOutputs, TheNineBuiltInTypesCarryTheBits) {
     }
 }
 
-TEST(EncoderOutputs, ANonBinaryInputStopsTheStepWithTheOutputUnchanged) {
+TEST(LdpcEncoderOutputs, ANonBinaryInputStopsTheStepWithTheOutputUnchanged) {
     const EncoderTestCode code = randomEncoderCode(4, 3, 1, false, 8);
     for (double bad : {0.5, 2.0}) {
         std::vector<double> bits = {1, 0, 1, 1, 0, 1, bad, 0};
@@ -63,7 +63,7 @@ TEST(EncoderOutputs, ANonBinaryInputStopsTheStepWithTheOutputUnchanged) {
     }
 }
 
-TEST(EncoderOutputs, SmallestCode) {
+TEST(LdpcEncoderOutputs, SmallestCode) {
     EncoderTestCode code = randomEncoderCode(1, 1, 1, false, 1);
     code.A = {{1}};
     auto model = encoderModel(code, {1, 0}, 8);
@@ -71,7 +71,7 @@ TEST(EncoderOutputs, SmallestCode) {
     EXPECT_EQ(model->block("c").sinkData().re, (std::vector<double>{1, 1, 0, 0}));
 }
 
-TEST(EncoderOutputs, RoundTripThroughTheDecoder) {
+TEST(LdpcEncoderOutputs, RoundTripThroughTheDecoder) {
     EncoderTestCode code = randomEncoderCode(48, 24, 0, true, 33, 0.08);
     for (size_t k = 0; k < 48; ++k) code.A[k % 24][k] = 1;  // every bit in some check
     const LdpcTestCode h = code.parityCheck();

@@ -31,7 +31,7 @@ void expectSameParity(emit::SimParity& parity, sim::Model& model, const EncoderT
     }
 }
 
-TEST(GeneratedEncoder, EqualsTheSimulationAcrossMethodsOrdersTypesAndSizes) {
+TEST(LdpcGeneratedEncoder, EqualsTheSimulationAcrossMethodsOrdersTypesAndSizes) {
     const int types[] = {0, 1, 8, 2, 7};
     const std::pair<int, int> sizes[] = {{5, 4}, {40, 24}};
     unsigned seed = 100;
@@ -66,7 +66,7 @@ TEST(GeneratedEncoder, EqualsTheSimulationAcrossMethodsOrdersTypesAndSizes) {
     }
 }
 
-TEST(GeneratedEncoder, ANonBinaryInputIsReportedAtTheSameStep) {
+TEST(LdpcGeneratedEncoder, ANonBinaryInputIsReportedAtTheSameStep) {
     const EncoderTestCode code = randomEncoderCode(6, 4, 0, true, 5);
     std::vector<double> bits = randomBits(18, 3);
     bits[8] = 2.0;  // step 1
@@ -81,7 +81,7 @@ TEST(GeneratedEncoder, ANonBinaryInputIsReportedAtTheSameStep) {
 
 // Strict C99 with GCC and clang and for a 32-bit target, and the same values
 // when clang builds it at -O0.
-TEST(GeneratedEncoder, PortableAndEqualUnderClangAtO0) {
+TEST(LdpcGeneratedEncoder, PortableAndEqualUnderClangAtO0) {
     for (int method : {0, -1}) {
         const EncoderTestCode code = randomEncoderCode(12, 8, method, true, 17);
         auto model = encoderModel(code, randomBits(36, 4), 1);

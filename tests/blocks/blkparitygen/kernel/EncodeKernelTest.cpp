@@ -28,7 +28,7 @@ std::vector<int> encode(const EncoderTestCode& code, const std::vector<int>& u) 
     return std::vector<int>(parity.begin(), parity.end() - 1);
 }
 
-TEST(EncodeKernel, EveryCodewordSatisfiesTheParityChecks) {
+TEST(LdpcEncodeKernel, EveryCodewordSatisfiesTheParityChecks) {
     unsigned seed = 1;
     for (int method : {1, -1, 0}) {
         for (bool reorder : {false, true}) {
@@ -50,14 +50,14 @@ TEST(EncodeKernel, EveryCodewordSatisfiesTheParityChecks) {
     }
 }
 
-TEST(EncodeKernel, AllZeroInformationGivesZeroParity) {
+TEST(LdpcEncodeKernel, AllZeroInformationGivesZeroParity) {
     for (int method : {1, -1, 0}) {
         const EncoderTestCode code = randomEncoderCode(12, 8, method, true, 9);
         EXPECT_EQ(encode(code, std::vector<int>(12, 0)), std::vector<int>(8, 0));
     }
 }
 
-TEST(EncodeKernel, WithoutListedOnesInBMethodOneGivesAu) {
+TEST(LdpcEncodeKernel, WithoutListedOnesInBMethodOneGivesAu) {
     for (bool reorder : {false, true}) {
         EncoderTestCode code = randomEncoderCode(10, 6, 1, reorder, 4);
         for (auto& row : code.B) row.assign(6, 0);
@@ -75,7 +75,7 @@ TEST(EncodeKernel, WithoutListedOnesInBMethodOneGivesAu) {
     }
 }
 
-TEST(EncodeKernel, BackwardPassVisitsTheLastColumnFirst) {
+TEST(LdpcEncodeKernel, BackwardPassVisitsTheLastColumnFirst) {
     // B's one listed one: row 1 of the last column. Running backward, column
     // 3's bit toggles row 1 before column 1 is visited.
     EncoderTestCode code = randomEncoderCode(4, 4, -1, false, 2);

@@ -20,7 +20,7 @@ std::vector<std::string> spc3(bool int32Arrays = true) {
     return d.literals(singleParityCheck3());
 }
 
-TEST(DecoderChecks, ParameterTable) {
+TEST(LdpcDecoderChecks, ParameterTable) {
     struct Case {
         const char* name;
         std::vector<std::pair<int, std::string>> changes;
@@ -62,7 +62,7 @@ TEST(DecoderChecks, ParameterTable) {
     }
 }
 
-TEST(DecoderChecks, MessagesNameTheParityCheckDescription) {
+TEST(LdpcDecoderChecks, MessagesNameTheParityCheckDescription) {
     CallbackHarness h("blkparityiter", spc3());
     h.setParam(1, "4");
     ASSERT_EQ(h.registerAndCheck(), "comm:system:parityCheckInvalid");
@@ -73,7 +73,7 @@ TEST(DecoderChecks, MessagesNameTheParityCheckDescription) {
     EXPECT_NE(soft.firstErrorText().find("double"), std::string::npos);
 }
 
-TEST(DecoderChecks, Dimensions) {
+TEST(LdpcDecoderChecks, Dimensions) {
     struct Case {
         const char* name;
         int outputLength;
@@ -113,7 +113,7 @@ TEST(DecoderChecks, Dimensions) {
     EXPECT_EQ(h.input(0).dims, (std::vector<int>{8, 1}));
 }
 
-TEST(DecoderChecks, OptionalOutputsAndWorkVectors) {
+TEST(LdpcDecoderChecks, OptionalOutputsAndWorkVectors) {
     struct Case {
         int earlyStop, parityOutput, iterationOutput;
         int outputs;

@@ -15,7 +15,7 @@ constexpr int kLQ = 4;
 // Eight bits, four checks, three degree groups: (4, 2) then (4, 1).
 LdpcTestCode eightBits() { return {8, 4, {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0}, {1}, {2}, {3}}}; }
 
-TEST(DecoderOutputs, WorkedSingleParityCheck) {
+TEST(LdpcDecoderOutputs, WorkedSingleParityCheck) {
     for (bool int32Arrays : {true, false}) {
         DecoderDialog d;
         d.maxIterations = 1;
@@ -44,7 +44,7 @@ TEST(DecoderOutputs, WorkedSingleParityCheck) {
     EXPECT_EQ(r.dworks[6], (std::vector<double>{0}));  // "ParityChecks"
 }
 
-TEST(DecoderOutputs, OutputCases) {
+TEST(LdpcDecoderOutputs, OutputCases) {
     const LdpcTestCode code = eightBits();
     const std::vector<double> llr = {1.5, -0.5, 2.0, 0.0, -1.0, 0.7, 3.0, -2.0};
     struct Case {
@@ -106,14 +106,14 @@ TEST(DecoderOutputs, OutputCases) {
     }
 }
 
-TEST(DecoderOutputs, AnLlrOfZeroDecidesOne) {
+TEST(LdpcDecoderOutputs, AnLlrOfZeroDecidesOne) {
     DecoderDialog d;
     d.maxIterations = 1;
     const DecoderRun r = runDecoder(d, singleParityCheck3(), {2.0, 0.0, 0.0});
     EXPECT_EQ(r.outputs[0], (std::vector<double>{0, 1, 1}));
 }
 
-TEST(DecoderOutputs, LlrsSpreadOverTheEdgesColumnByColumn) {
+TEST(LdpcDecoderOutputs, LlrsSpreadOverTheEdgesColumnByColumn) {
     const LdpcTestCode code{3, 3, {{0, 1, 2}, {0, 1, 2}, {0, 1}}};  // "DegList" (2, 3), (1, 2)
     ASSERT_EQ(code.degList(), (std::vector<int32_t>{2, 3, 1, 2}));
     DecoderDialog d;
@@ -122,7 +122,7 @@ TEST(DecoderOutputs, LlrsSpreadOverTheEdgesColumnByColumn) {
     EXPECT_EQ(r.dworks[1], (std::vector<double>{0.25, 0.25, 0.25, -1.5, -1.5, -1.5, 4.0, 4.0}));
 }
 
-TEST(DecoderOutputs, NoIterationDescribesThisFrame) {
+TEST(LdpcDecoderOutputs, NoIterationDescribesThisFrame) {
     // Two frames; the second's outputs must not repeat the first's.
     const std::vector<double> llrs = {1.0, -2.0, 0.5, -1.0, -0.5, 3.0};
     DecoderDialog d;

@@ -59,7 +59,7 @@ std::string runParity(const DecoderDialog& d, const LdpcTestCode& code, const st
     return parity.source();
 }
 
-TEST(GeneratedDecoder, EqualsTheSimulationAcrossSettingsAndCodes) {
+TEST(LdpcGeneratedDecoder, EqualsTheSimulationAcrossSettingsAndCodes) {
     const std::vector<std::pair<std::string, LdpcTestCode>> codes = {
         {"single parity check", singleParityCheck3()},
         {"tree", {7, 3, {{0}, {0}, {0, 1}, {1}, {1, 2}, {2}, {2}}}},
@@ -100,7 +100,7 @@ TEST(GeneratedDecoder, EqualsTheSimulationAcrossSettingsAndCodes) {
     }
 }
 
-TEST(GeneratedDecoder, WorkedExampleThroughTheGeneratedCode) {
+TEST(LdpcGeneratedDecoder, WorkedExampleThroughTheGeneratedCode) {
     DecoderDialog d;
     d.maxIterations = 1;
     d.decisionType = 0;
@@ -119,7 +119,7 @@ TEST(GeneratedDecoder, WorkedExampleThroughTheGeneratedCode) {
 // Strict C99 with GCC and clang and for a 32-bit target, and the same values
 // again when clang builds it at -O0 (no reliance on the optimiser's
 // arithmetic).
-TEST(GeneratedDecoder, PortableAndEqualUnderClangAtO0) {
+TEST(LdpcGeneratedDecoder, PortableAndEqualUnderClangAtO0) {
     const LdpcTestCode code = regularCode(48, 3, 6, 5);
     for (int maxIterations : {0, 5}) {
         DecoderDialog d;

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(DecodeKernel, SingleParityCheckOneIteration) {
+TEST(LdpcDecodeKernel, SingleParityCheckOneIteration) {
     const KernelRun r = runKernel(singleParityCheck3(), {2.0, -1.0, 0.5}, 1, false, true);
     EXPECT_NEAR(r.LQ[0], 1.772664, 5e-7);
     EXPECT_NEAR(r.LQ[1], -0.622524, 5e-7);
@@ -27,7 +27,7 @@ TEST(DecodeKernel, SingleParityCheckOneIteration) {
     EXPECT_EQ(stop.LQ, r.LQ);
 }
 
-TEST(DecodeKernel, ZeroTanhValues) {
+TEST(LdpcDecodeKernel, ZeroTanhValues) {
     // One zero: its own edge gets 2 artanh(tanh(1) tanh(0.25)), the others 0.
     const KernelRun one = runKernel(singleParityCheck3(), {2.0, 0.0, 0.5}, 1, false, false);
     EXPECT_EQ(one.LQ[0], 2.0);
@@ -49,7 +49,7 @@ TEST(DecodeKernel, ZeroTanhValues) {
     EXPECT_EQ(three.LQ, (std::vector<double>{0.0, 0.0, -1.5, 0.0}));
 }
 
-TEST(DecodeKernel, MessagesSaturateWhereTheOtherTanhValuesMultiplyToOne) {
+TEST(LdpcDecodeKernel, MessagesSaturateWhereTheOtherTanhValuesMultiplyToOne) {
     // tanh(50) rounds to 1: the third edge's extrinsic product is exactly +-1.
     const KernelRun plus = runKernel(singleParityCheck3(), {100.0, 100.0, 0.5}, 1, false, false);
     EXPECT_EQ(plus.LQ[2], 0.5 + 38.14);
@@ -81,7 +81,7 @@ std::vector<double> exactAposteriori(const LdpcTestCode& code, const std::vector
     return app;
 }
 
-TEST(DecodeKernel, TreeCodesGiveTheExactAposterioriLlrs) {
+TEST(LdpcDecodeKernel, TreeCodesGiveTheExactAposterioriLlrs) {
     const std::vector<LdpcTestCode> trees = {
         {5, 2, {{0}, {0}, {0, 1}, {1}, {1}}},                   // two checks sharing bit 2
         {7, 3, {{0}, {0}, {0, 1}, {1}, {1, 2}, {2}, {2}}},      // a chain of three checks
@@ -101,7 +101,7 @@ TEST(DecodeKernel, TreeCodesGiveTheExactAposterioriLlrs) {
     }
 }
 
-TEST(DecodeKernel, EarlyStopAndParityOutput) {
+TEST(LdpcDecodeKernel, EarlyStopAndParityOutput) {
     const LdpcTestCode code = regularCode(96, 3, 6, 11);
     std::mt19937 rng(3);
     std::normal_distribution<double> noise(0.0, 0.5);
@@ -122,7 +122,7 @@ TEST(DecodeKernel, EarlyStopAndParityOutput) {
     EXPECT_EQ(runKernel(code, llr, 3, false, false).count, 3.0);
 }
 
-TEST(DecodeKernel, ZeroIterationsCountZeroAndTestLqAsGiven) {
+TEST(LdpcDecodeKernel, ZeroIterationsCountZeroAndTestLqAsGiven) {
     KernelRun r = runKernel(singleParityCheck3(), {1.0, -1.0, 2.0}, 0, false, true);
     EXPECT_EQ(r.count, 0.0);
     EXPECT_EQ(r.LQ, std::vector<double>(3, -7.0));  // untouched: the block sets it

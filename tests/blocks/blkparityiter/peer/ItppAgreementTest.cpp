@@ -52,7 +52,7 @@ PointResult runPoint(const LdpcTestCode& code, double ebN0dB, unsigned seed) {
     return result;
 }
 
-TEST(ItppAgreement, FrameErrorsAtOnePointFiveAndTwoDecibels) {
+TEST(LdpcItppAgreement, FrameErrorsAtOnePointFiveAndTwoDecibels) {
     const LdpcTestCode code = itppRegularCode(1000, 3, 6, 2026);
     const PointResult low = runPoint(code, 1.5, 15);
     RecordProperty("frame_errors_1_5dB", std::to_string(low.ours) + " vs IT++ " + std::to_string(low.itpp));
