@@ -1,5 +1,7 @@
 // The detector's code-generation callbacks: the whole detector, and the
 // output-size computation of a variable-size input.
+#include <algorithm>
+#include <cstdint>
 #include <new>
 #include <string>
 
@@ -14,15 +16,15 @@ namespace {
 // The dialog values and compiled widths, then the code of `construct`.
 template <class Construct>
 void generate(SysObjAdaptorSFun* block, void* context, bool variableSize, Construct construct) {
-    const std::int64_t C = readChecksumsPerFrame(block);
-    const std::int64_t C32 = C < 1 ? 1 : C;  // the checks keep C > 0
+    // The checks and the dimension rules keep C within 1 .. the input width.
+    const std::int64_t segments = std::clamp<std::int64_t>(readChecksumsPerFrame(block), 1, INT32_MAX);
     const auto inWidth = static_cast<std::int64_t>(sysobj::bsGetInputPortWidth(block, 0));
     const auto outWidth = static_cast<std::int64_t>(sysobj::bsGetOutputPortWidth(block, 0));
     try {
         CGCrcSyndDetect generator(block, context, static_cast<int32_t>(low32(readPolynomial(block))),
                                   static_cast<uint8_t>(readCrcLength(block)),
-                                  static_cast<int32_t>(low32(readInitialState(block))), static_cast<int32_t>(C32),
-                                  static_cast<int32_t>(inWidth / C32), static_cast<int32_t>(outWidth / C32),
+                                  static_cast<int32_t>(low32(readInitialState(block))), static_cast<int32_t>(segments),
+                                  static_cast<int32_t>(inWidth / segments), static_cast<int32_t>(outWidth / segments),
                                   variableSize);
         construct(generator);
     } catch (const std::bad_alloc&) {

@@ -36,13 +36,12 @@ FOUNDATION_CALLBACK void mdlInitializeSizes(SysObjAdaptorSFun* block) {
     bsSetOptions(block, kNoiseOptions);
 
     for (int i = 0; i < kNumNoiseParams; ++i) bsSetSFcnParamTunable(block, i, 0);
-    switch (readNoiseMode(block)) {
-        case kModeEbNo: bsSetSFcnParamTunable(block, kParamEbNo, 1); bsSetSFcnParamTunable(block, kParamSignalPower, 1); break;
-        case kModeEsNo: bsSetSFcnParamTunable(block, kParamEsNo, 1); bsSetSFcnParamTunable(block, kParamSignalPower, 1); break;
-        case kModeSnr: bsSetSFcnParamTunable(block, kParamSnr, 1); bsSetSFcnParamTunable(block, kParamSignalPower, 1); break;
-        case kModeVariance: bsSetSFcnParamTunable(block, kParamVariance, 1); break;
-        default: break;
-    }
+    // The mode's level (Eb/No, Es/No, SNR or variance), the signal power in
+    // the decibel modes, and the seed.
+    const int mode = readNoiseMode(block);
+    const int levels[] = {kParamEbNo, kParamEsNo, kParamSnr, kParamVariance};
+    if (mode >= kModeEbNo && mode <= kModeVariance) bsSetSFcnParamTunable(block, levels[mode - 1], 1);
+    if (mode >= kModeEbNo && mode <= kModeSnr) bsSetSFcnParamTunable(block, kParamSignalPower, 1);
     bsSetSFcnParamTunable(block, kParamSeed, 1);
     bsSetORVCG(block, true);
 }

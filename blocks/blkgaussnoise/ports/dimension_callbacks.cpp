@@ -27,7 +27,8 @@ bool setsInputZero(SysObjAdaptorSFun* block, const DimsInfo_tag* dims) {
     if (!bsSetInputPortMatrixDimensions(block, 1, R, C)) return false;
     if (!bsSetOutputPortDimensionInfo(block, 0, dims)) return false;
     if (readNoiseMode(block) != kModeVarianceInput) {
-        const int set = D == 1 ? bsSetInputPortVectorDimension(block, 2, C) : bsSetInputPortMatrixDimensions(block, 2, 1, C);
+        const int set =
+            D == 1 ? bsSetInputPortVectorDimension(block, 2, C) : bsSetInputPortMatrixDimensions(block, 2, 1, C);
         if (!set) return false;
     }
     return true;

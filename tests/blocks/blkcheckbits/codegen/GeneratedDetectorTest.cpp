@@ -2,6 +2,7 @@
 // (-Wall -Wextra -Werror) and run beside the simulation: outputs, current
 // output sizes and run-time errors equal after every step, across CRC
 // lengths, checksums per frame, fixed and variable sizes and both types.
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -129,6 +130,12 @@ TEST(GeneratedDetector, AFailedSizeChangeIsTheSameRunTimeError) {
         Config c{8, 3, true, 0, 7, 0, false, sizes};
         runParity(c);
     }
+}
+
+// Strict C99 with gcc and clang, and a 32-bit freestanding target.
+TEST(GeneratedDetector, CompilesForEveryTarget) {
+    EXPECT_EQ(emit::portabilityErrors(runParity({32, 3, true, 0, 0xEDB88320, -1})), "");
+    EXPECT_EQ(emit::portabilityErrors(runParity({3, 1, false, 8, 3, 5})), "");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // channels by column and by element; the negative variance of mode 5 at the
 // same step; a triggered sample time refused; the shape of the code.
 #include <emit/block_capture.h>
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -153,6 +154,12 @@ TEST(GeneratedChannel, ShapeOfTheCode) {
     const size_t output = shared.find("void awgn_output");
     ASSERT_LT(init, output);
     EXPECT_NE(shared.substr(init, output - init).find("STDDEV[i]"), std::string::npos);
+}
+
+// Strict C99 with gcc and clang, and a 32-bit freestanding target.
+TEST(GeneratedChannel, CompilesForEveryTarget) {
+    EXPECT_EQ(emit::portabilityErrors(runParity({1, true, 1, true})), "");
+    EXPECT_EQ(emit::portabilityErrors(runParity({5, false, 0, false})), "");
 }
 
 }  // namespace
