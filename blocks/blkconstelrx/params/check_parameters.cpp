@@ -8,6 +8,7 @@
 #include "libyx/yx.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
+#include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
 #include "modulation/value_checks.h"
 #include "params/fixpt_checks.h"
@@ -69,6 +70,14 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     checkConstellation(block);
     if (errorPending(block)) {
         return;
+    }
+    if (isSoftDecision(block) && !isParamEmptyInSimMode1(block, kParamConstellationRe)) {
+        // the bit-set tables hold M/2 points per bit row
+        const int M = getNumPoints(block);
+        if (M < 2 || (M & (M - 1)) != 0) {
+            VELSimCommon::dspError(block, comm::system::softDecMNotPow2());
+            return;
+        }
     }
     if (hasDialogVariance(block)) {
         checkNoiseVariance(block, kParamNoiseVariance);

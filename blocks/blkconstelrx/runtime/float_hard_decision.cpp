@@ -2,6 +2,7 @@
 
 #include "callbackbridge/types.h"
 #include "modulation/hard_output_writers.h"
+#include "runtime/float_soft_decision.h"
 
 namespace {
 
@@ -42,6 +43,9 @@ std::array<GQAMKernelFcn, kGqamKernelCount> buildKernelTable() {
     for (std::size_t s = 0; s < kHardOutputSlots; ++s) {
         table[s] = ints[s];
         table[kHardOutputSlots + s] = bits[s];
+    }
+    for (int e = 0; e < 8; ++e) {
+        table[kGqamLlrEntry0 + static_cast<std::size_t>(e)] = llrWrapper((e & 4) != 0, (e & 2) != 0, (e & 1) != 0);
     }
     return table;
 }

@@ -16,9 +16,10 @@ void stepHardDecision(GQAMDemodUserData* r);
 
 // Entries 0..8 integer writers, 9..17 bit writers, by output slot (boolean
 // 0, int8 1, uint8 2, int16 3, uint16 4, int32 5, uint32 6, double 7, single
-// 8); entries 18..25 are the log-likelihood-ratio wrappers (null until the
-// soft decision is present).
+// 8); entries 18..25 are the log-likelihood-ratio wrappers, 18 + 4 (variance
+// from the dialog) + 2 (approximate) + (single).
 inline constexpr std::size_t kGqamKernelCount = 26;
+inline constexpr std::size_t kGqamLlrEntry0 = 18;
 extern const std::array<GQAMKernelFcn, kGqamKernelCount> gqamKernelTable;
 // The writer entry of an output container type.
 int gqamWriterEntry(bool bitOutput, int containerTypeId);

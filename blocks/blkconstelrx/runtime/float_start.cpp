@@ -5,6 +5,7 @@
 #include "modulation/type_rules.h"
 #include "params/qam_demod_params.h"
 #include "runtime/float_hard_decision.h"
+#include "runtime/float_soft_decision.h"
 #include "runtime/qam_demod_start.h"
 #include "velshared/errors.h"
 #include "velshared/predicates.h"
@@ -13,7 +14,7 @@
 using namespace sysobj;
 
 bool floatRunTimeAvailable(SysObjAdaptorSFun* block) {
-    if (!VELSimCommon::isInputFloat(block, 0) || isSoftDecision(block)) {
+    if (!VELSimCommon::isInputFloat(block, 0)) {
         VELSimCommon::dspError(block, comm::system::fixedPtNotSupDecisType());
         return false;
     }
@@ -32,15 +33,26 @@ void startFloatDemod(SysObjAdaptorSFun* block) {
     r->numPoints = getNumPoints(block);
     r->bitsPerSymbol = getQamBitsPerSymbol(block);
     r->constellationData = VELSimCommon::GetRTPDataPtr(block, 0);
-    const int container = getOutputContainerTypeId(block, 0);
-    if (errorPending(block)) {
-        return;
+    if (isSoftDecision(block)) {
+        r->stepFcn = &stepSoftDecision;
+        r->kernelFcn = gqamKernelTable[kGqamLlrEntry0 + 4 * (hasDialogVariance(block) ? 1 : 0) +
+                                       2 * (isApproxLlr(block) ? 1 : 0) +
+                                       (VELSimCommon::isOutputSingle(block, 0) ? 1 : 0)];
+        r->noiseVarianceData =
+            hasVariancePort(block) ? bsGetInputPortSignal(block, 1) : VELSimCommon::GetRTPDataPtr(block, kNoiseVarianceRtp);
+        r->s0Table = static_cast<const std::int32_t*>(VELSimCommon::GetRTPDataPtr(block, kS0Rtp));
+        r->s1Table = static_cast<const std::int32_t*>(VELSimCommon::GetRTPDataPtr(block, kS1Rtp));
+    } else {
+        const int container = getOutputContainerTypeId(block, 0);
+        if (errorPending(block)) {
+            return;
+        }
+        r->stepFcn = &stepHardDecision;
+        r->nearestPointFcn = VELSimCommon::isInputDouble(block, 0) ? &nearestPointDouble : &nearestPointSingle;
+        r->kernelFcn = gqamKernelTable[static_cast<std::size_t>(gqamWriterEntry(isBitOutput(block), container))];
+        r->symbolIndex = 0;
+        r->nearestIndex = 0;
     }
-    r->stepFcn = &stepHardDecision;
-    r->nearestPointFcn = VELSimCommon::isInputDouble(block, 0) ? &nearestPointDouble : &nearestPointSingle;
-    r->kernelFcn = gqamKernelTable[static_cast<std::size_t>(gqamWriterEntry(isBitOutput(block), container))];
-    r->symbolIndex = 0;
-    r->nearestIndex = 0;
     r->runnerFcn = bsGetInputPortDimensionsMode(block, 0) == VARIABLE_DIMS_MODE ? &runStepWithCurrentWidth
                                                                                  : &runStepCatchingNoiseVarError;
 }

@@ -4,9 +4,16 @@
 #include "callbackbridge/types.h"
 #include "runtime/GQAMDemodUserData.h"
 
+// Run-time parameters: 0 "modDemap", and for a soft decision 1 "s0",
+// 2 "s1", 3 "noiseVariance" (variance from the dialog).
+inline constexpr int kModDemapRtp = 0;
+inline constexpr int kS0Rtp = 1;
+inline constexpr int kS1Rtp = 2;
+inline constexpr int kNoiseVarianceRtp = 3;
+
 // The run time this build carries exists for the block's settings: a
-// floating-point input with a hard decision. Otherwise raises the message
-// that says why and gives false.
+// floating-point input. Otherwise raises the message that says why and gives
+// false.
 bool floatRunTimeAvailable(SysObjAdaptorSFun* block);
 // Fills a fresh record for a floating-point input; failures stay pending.
 void startFloatDemod(SysObjAdaptorSFun* block);

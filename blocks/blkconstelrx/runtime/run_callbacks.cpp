@@ -12,12 +12,6 @@
 
 using namespace sysobj;
 
-namespace {
-
-constexpr int kNoiseVarianceRtp = 3;
-
-}  // namespace
-
 FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
     if (floatRunTimeAvailable(block)) {
         startFloatDemod(block);
@@ -38,7 +32,8 @@ FOUNDATION_CALLBACK void mdlProcessParameters(SysObjAdaptorSFun* block) {
         return;
     }
     checkNoiseVariance(block, kParamNoiseVariance);
-    if (errorPending(block)) {
+    if (errorPending(block) ||
+        !noiseVarianceStaysPositiveIn(block, kParamNoiseVariance, bsGetInputPortDataType(block, 0))) {
         return;
     }
     bsUpdateDlgParamAsRunTimeParam(block, kNoiseVarianceRtp);

@@ -1,18 +1,23 @@
 // mdlSetWorkWidths: the constellation run-time parameter "modDemap" (the M
-// points as complex values of the input's floating type) and the output-size
-// rule of a variable-size output. Every choice between the floating-point
+// points as complex values of the input's floating type), the bit-set tables
+// and the dialog variance of a soft decision, and the output-size rule of a
+// variable-size output. Every choice between the floating-point
 // and the fixed-point forms follows one test, input 0 floating point, so the
 // run time never reads a parameter in a type it was not created in.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "callbackbridge/bs.h"
+#include "foundation/block_buffer.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
+#include "modulation/bit_symbol_sets.h"
 #include "modulation/error_status.h"
+#include "modulation/value_checks.h"
 #include "params/fixpt_checks.h"
 #include "params/qam_demod_params.h"
 #include "runtime/qam_demod_start.h"
@@ -26,7 +31,53 @@ using namespace sysobj;
 namespace {
 
 constexpr int kDoubleComplexSource = 0;
-constexpr int kModDemapRtp = 0;
+constexpr int kInt32Type = 6;
+
+// An int32 column run-time parameter of rows elements.
+void createIndexColumnRtp(SysObjAdaptorSFun* block, const int* data, int rows, int index, const char* name) {
+    const int dims[2] = {rows, 1};
+    bsCreateRunTimeParamFromData(block, data, 2, dims, kInt32Type, 0, 1, 0, nullptr, index, name, kInt32Type, 0);
+}
+
+// "s0" and "s1": k rows of M/2 point indices whose bit (from the most
+// significant) is 0 and 1; and "noiseVariance" from the dialog. M is a power
+// of two of at least 2 (mdlCheckParameters), so every row is exactly full.
+void registerSoftDecisionRtps(SysObjAdaptorSFun* block, int M) {
+    const int inputType = bsGetInputPortDataType(block, 0);
+    const bool fromDialog = hasDialogVariance(block);
+    if (fromDialog && !noiseVarianceStaysPositiveIn(block, kParamNoiseVariance, inputType)) {
+        return;
+    }
+    const int k = getQamBitsPerSymbol(block);
+    const std::int64_t entries = static_cast<std::int64_t>(k) * (M / 2);
+    const BlockBuffer<int> labels(static_cast<int*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(M), sizeof(int))));
+    const BlockBuffer<int> s0(static_cast<int*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(entries), sizeof(int))));
+    const BlockBuffer<int> s1(static_cast<int*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(entries), sizeof(int))));
+    const BlockBuffer<int> counters(static_cast<int*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(k), sizeof(int))));
+    if (!labels || !s0 || !s1 || !counters) {
+        if (!errorPending(block)) {
+            VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+        }
+        return;
+    }
+    for (int i = 0; i < M; ++i) {
+        labels[static_cast<std::size_t>(i)] = i;
+    }
+    buildBitSymbolSet(counters.get(), s0.get(), labels.get(), M, k, 0);
+    std::fill(counters.get(), counters.get() + k, 0);
+    buildBitSymbolSet(counters.get(), s1.get(), labels.get(), M, k, 1);
+    if (fromDialog) {
+        bsRegDlgParamAsRunTimeParam(block, kParamNoiseVariance, kNoiseVarianceRtp, "noiseVariance", inputType);
+        if (errorPending(block)) {
+            return;
+        }
+    }
+    createIndexColumnRtp(block, s0.get(), static_cast<int>(entries), kS0Rtp, "s0");
+    if (errorPending(block)) {
+        return;
+    }
+    createIndexColumnRtp(block, s1.get(), static_cast<int>(entries), kS1Rtp, "s1");
+}
 
 // "modDemap" from parameters 0 and 1 (checked to be of one length) in
 // dataTypeId; the scratch buffer is freed on every path.
@@ -81,11 +132,20 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     if (!floatRunTimeAvailable(block)) {
         return;
     }
-    if (!bsSetNumRunTimeParams(block, 1)) {
+    const int M = getNumPoints(block);
+    const bool soft = isSoftDecision(block);
+    const int count = soft ? 3 + (hasDialogVariance(block) ? 1 : 0) : 1;
+    if (!bsSetNumRunTimeParams(block, count)) {
         VELSimCommon::dspError(block, dspshared::system::rtpAllocFailed());
         return;
     }
-    createConstellationRtp(block, getNumPoints(block), bsGetInputPortDataType(block, 0));
+    if (soft) {
+        registerSoftDecisionRtps(block, M);
+        if (errorPending(block)) {
+            return;
+        }
+    }
+    createConstellationRtp(block, M, bsGetInputPortDataType(block, 0));
     if (errorPending(block)) {
         return;
     }

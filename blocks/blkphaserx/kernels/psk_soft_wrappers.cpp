@@ -24,9 +24,7 @@ struct Precision<float> {
 template <class T, bool PortVariance>
 void testVariance(const PskDemodRecord* r) {
     if constexpr (PortVariance) {
-        if (!(*static_cast<const T*>(r->noiseVariance) > T(0))) {
-            throw commInvalidVarFromPortRuntimeError{};
-        }
+        requirePositivePortVariance<T>(r->noiseVariance);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "callbackbridge/bs.h"
+#include "codegen/CGPSKDemod.h"
 #include "foundation/callback_export.h"
 #include "foundation/param_helpers.h"
 #include "foundation/port_helpers.h"
@@ -142,7 +143,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     if (isOutputPortVarSize(block, 0)) {
         bsSetSignalSizesComputeType(block, 0);
         static const int inputs[1] = {0};
-        const DimsDependInfo_T rule{inputs, 1, &setPskOutputDims, nullptr};
+        const DimsDependInfo_T rule{inputs, 1, &setPskOutputDims, &setOutputDimsORVCGFcn};
         bsAddOutputDimsDependencyRule(block, 0, &rule);
     }
     bsSupportsMultipleExecInstances(block, true);

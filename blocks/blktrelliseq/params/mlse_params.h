@@ -72,3 +72,7 @@ int getRunTimeParamIndex(SysObjAdaptorSFun* block, int kind);
 
 // Channel memory of a dialog channel: its element count / sps - 1.
 int getDialogChannelMemory(SysObjAdaptorSFun* block, int sps);
+
+// Channel memory L of either source: the channel port's width / sps - 1, or
+// getDialogChannelMemory.
+std::int32_t readChannelMemory(SysObjAdaptorSFun* block, std::int32_t sps);

@@ -95,3 +95,10 @@ int getDialogChannelMemory(SysObjAdaptorSFun* block, int sps) {
     const VELSimCommon::dspParam channel(block, kParamChannelReal, "Channel coefficients");
     return sps > 0 ? channel.getNumberOfElements() / sps - 1 : -1;
 }
+
+std::int32_t readChannelMemory(SysObjAdaptorSFun* block, std::int32_t sps) {
+    if (!channelFromPort(block)) {
+        return getDialogChannelMemory(block, sps);
+    }
+    return sps > 0 ? sysobj::bsGetInputPortWidth(block, 1) / sps - 1 : -1;
+}

@@ -4,10 +4,6 @@
 #include <cstdint>
 #include <type_traits>
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include "llr_math.h"
 #include "lnkrt/llr.h"
 #include "psk_sector.h"
@@ -18,23 +14,6 @@ using namespace lnkrt_detail;
 
 // values of one chunk of samples (nBits of each)
 constexpr int kChunkValues = 256;
-
-// out[i] = a[i] / d, several quotients an instruction where the target has
-// vector division (each quotient the same IEEE division).
-template <class T>
-inline void divideAll(const T* a, int n, T d, T* out) {
-    int i = 0;
-#ifdef __SSE2__
-    if constexpr (std::is_same_v<T, double>) {
-        const __m128d dv = _mm_set1_pd(d);
-        for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, _mm_div_pd(_mm_loadu_pd(a + i), dv));
-    } else {
-        const __m128 dv = _mm_set1_ps(d);
-        for (; i + 4 <= n; i += 4) _mm_storeu_ps(out + i, _mm_div_ps(_mm_loadu_ps(a + i), dv));
-    }
-#endif
-    for (; i < n; ++i) out[i] = a[i] / d;
-}
 
 template <class T>
 void pskOptApproxLlr(const ComplexOf<T>* inSignal, int numElements, const T* noiseVar, int M, int nBits,
@@ -54,11 +33,15 @@ void pskOptApproxLlr(const ComplexOf<T>* inSignal, int numElements, const T* noi
     for (int first = 0; first < numElements; first += chunk) {
         const int n = numElements - first < chunk ? numElements - first : chunk;
         const ComplexOf<T>* x = inSignal + first;
-        for (int e = 0; e < n; ++e) {
-            // derot = x * conj(cos + i sin), as the complex product of generated code
-            const T re = x[e].re * c - x[e].im * s;
-            const T im = x[e].re * s + x[e].im * c;
-            sector[e] = pskSector<T>(re, im, scaleFactor, M);
+        if constexpr (std::is_same_v<T, double>) {
+            pskSectorsDouble(x, n, c, s, scaleFactor, M, sector);
+        } else {
+            for (int e = 0; e < n; ++e) {
+                // derot = x * conj(cos + i sin), as the complex product of generated code
+                const T re = x[e].re * c - x[e].im * s;
+                const T im = x[e].re * s + x[e].im * c;
+                sector[e] = pskSector<T>(re, im, scaleFactor, M);
+            }
         }
         for (int e = 0; e < n; ++e) {
             const int* nearest0 = MinIdx0 + static_cast<std::ptrdiff_t>(sector[e]) * nBits;

@@ -1,7 +1,9 @@
 // Decisions equal to IT++'s arbitrary-constellation demodulator
 // (Modulator_2D::demodulate) symbol for symbol, for random constellations of
 // 16 and 64 points and the 32-point cross, on noisy symbols away from exact
-// ties, as integers and as bits in every output container.
+// ties, as integers and as bits in every output container; soft decisions
+// equal to its demodulate_soft_bits, APPROX and LOGMAP, for an 8-point star
+// and the 32-point cross.
 #include <gtest/gtest.h>
 
 #include <itpp/comm/modulator.h>
@@ -9,6 +11,7 @@
 #include <random>
 
 #include "qam_demod_harness.h"
+#include "soft_harness.h"
 
 namespace {
 
@@ -99,6 +102,80 @@ TEST(QamDemodItpp, DecisionsEqualModulator2D) {
                 for (int b = 0; b < k; ++b) {
                     const double bit = (expected(i) >> (k - 1 - b)) & 1;
                     ASSERT_EQ(bits.out[static_cast<std::size_t>(i * k + b)], bit) << M << " " << i;
+                }
+            }
+        }
+    }
+}
+
+namespace {
+
+// Four points on the unit circle and four at radius 2 between them.
+std::vector<C> starPoints() {
+    std::vector<C> c;
+    for (int i = 0; i < 4; ++i) c.push_back(std::polar(1.0, i * M_PI / 2));
+    for (int i = 0; i < 4; ++i) c.push_back(std::polar(2.0, M_PI / 4 + i * M_PI / 2));
+    return c;
+}
+
+itpp::vec itppSoftBits(const std::vector<C>& points, const std::vector<C>& symbols, double N0,
+                       itpp::Soft_Method method) {
+    const int M = static_cast<int>(points.size());
+    itpp::cvec constellation(M);
+    itpp::ivec labels(M);
+    for (int i = 0; i < M; ++i) {
+        constellation(i) = points[static_cast<std::size_t>(i)];
+        labels(i) = i;
+    }
+    itpp::Modulator_2D mod(constellation, labels);
+    itpp::cvec signal(static_cast<int>(symbols.size()));
+    for (int i = 0; i < signal.size(); ++i) signal(i) = symbols[static_cast<std::size_t>(i)];
+    itpp::vec out;
+    mod.demodulate_soft_bits(signal, N0, out, method);
+    return out;
+}
+
+// Whether exp(-d / N0) of the nearest point with bit b = 0 or of the one
+// with b = 1 (from the most significant of k) falls below the normal range.
+bool underflowsUnscaled(const std::vector<C>& points, C x, int b, int k, double N0) {
+    double nearest[2] = {1e300, 1e300};
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const int bit = static_cast<int>((i >> (k - 1 - b)) & 1);
+        nearest[bit] = std::min(nearest[bit], std::norm(x - points[i]));
+    }
+    return std::max(nearest[0], nearest[1]) / N0 > 700.0;
+}
+
+}  // namespace
+
+TEST(QamDemodItpp, SoftBitsEqualDemodulateSoftBits) {
+    std::mt19937_64 rng(91);
+    for (const auto& points : {starPoints(), crossPoints()}) {
+        const std::vector<C> symbols = noisySymbols(points, 200, rng);
+        const int n = static_cast<int>(symbols.size());
+        for (double variance : {1e-2, 0.3, 1.0, 10.0}) {
+            for (int decision : {2, 3}) {
+                SCOPED_TRACE(std::to_string(points.size()) + " points, variance " + std::to_string(variance) +
+                             ", decision " + std::to_string(decision));
+                SoftDemod d(softParams(points, decision, false, variance), 0, n);
+                ASSERT_EQ(d.setupError(), "");
+                ASSERT_EQ(d.step(symbols), "");
+                const std::vector<double> ours = d.output();
+                const itpp::vec theirs =
+                    itppSoftBits(points, symbols, variance, decision == 2 ? itpp::LOGMAP : itpp::APPROX);
+                ASSERT_EQ(static_cast<int>(ours.size()), theirs.size());
+                const int k = theirs.size() / n;
+                for (int i = 0; i < theirs.size(); ++i) {
+                    // IT++'s LOGMAP sums exp(-d / N0) unscaled: where the
+                    // nearest point of either bit value lies beyond
+                    // exp's range its sum underflows, and only the scaled
+                    // sums of the block stay right
+                    if (decision == 2 && underflowsUnscaled(points, symbols[static_cast<std::size_t>(i / k)], i % k, k,
+                                                            variance)) {
+                        continue;
+                    }
+                    const double tol = 1e-10 * std::max(1.0, std::fabs(theirs(i)));
+                    ASSERT_NEAR(ours[static_cast<std::size_t>(i)], theirs(i), tol) << i;
                 }
             }
         }

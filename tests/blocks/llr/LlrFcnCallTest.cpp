@@ -1,9 +1,11 @@
-// The outlined "LLR_" and "PSK_Opt_Approx_LLR_" functions, compiled, against
-// the lnkrt kernels llr_* and psk_opt_approx_llr_* on the same arguments, bit
+// The outlined "LLR_", "Approx_LLR_" and "PSK_Opt_Approx_LLR_" functions,
+// compiled, against the lnkrt kernels llr_*, approx_llr_* and
+// psk_opt_approx_llr_* on the same arguments, bit
 // for bit: M from 2 to 128, binary, Gray and permuted labels, random samples,
 // axes, sector boundaries and samples just beside them, the origin, NaN and
 // infinities, variances from the smallest to large, and an empty frame.
 #include "fixture_bench.h"
+#include "llr/setOutputApproxLLR.h"
 #include "llr/setOutputLLR.h"
 #include "llr/setOutputPSKOptApproxLLR.h"
 #include "llr_tables.h"
@@ -35,6 +37,7 @@ struct Types<double> {
     static constexpr int id = 0;
     static constexpr const char* suffix = "d";
     static constexpr auto exact = &llr_d;
+    static constexpr auto general = &approx_llr_d;
     static constexpr auto approx = &psk_opt_approx_llr_d;
 };
 template <>
@@ -43,6 +46,7 @@ struct Types<float> {
     static constexpr int id = 1;
     static constexpr const char* suffix = "r";
     static constexpr auto exact = &llr_r;
+    static constexpr auto general = &approx_llr_r;
     static constexpr auto approx = &psk_opt_approx_llr_r;
 };
 
@@ -83,7 +87,7 @@ public:
     using C = typename Types<T>::C;
     LlrBench()
         : b_("llr", {{Types<T>::id, kSamples, "in", true}, {Types<T>::id, 1, "var"}},
-             {{Types<T>::id, kOut, "llr"}, {Types<T>::id, kOut, "approx"}}, {},
+             {{Types<T>::id, kOut, "llr"}, {Types<T>::id, kOut, "approx"}, {Types<T>::id, kOut, "general"}}, {},
              {{Types<T>::id, kMaxM, "constellation", true},
               {6, kMaxM * kMaxBits / 2, "s0"},
               {6, kMaxM * kMaxBits / 2, "s1"},
@@ -102,6 +106,13 @@ public:
                 setOutputLLR llr(g, t);
                 g.append(llr.callOutline(g.addressOf(g.getInputNumRef(0)), sizes[0], g.addressOf(g.getInputNumRef(1)),
                                          sizes[1], sizes[2], at(0), at(1), at(2), g.addressOf(g.getOutputNumRef(0))),
+                         "tests/blocks/llr", __LINE__);
+            }
+            for (int twice = 0; twice < 2; ++twice) {
+                setOutputApproxLLR general(g, t);
+                g.append(general.callOutline(g.addressOf(g.getInputNumRef(0)), sizes[0],
+                                             g.addressOf(g.getInputNumRef(1)), sizes[1], sizes[2], at(0), at(1), at(2),
+                                             g.addressOf(g.getOutputNumRef(2))),
                          "tests/blocks/llr", __LINE__);
             }
             setOutputPSKOptApproxLLR approx(g, t);
@@ -137,14 +148,18 @@ public:
         const T sentinel = static_cast<T>(-12345.0);
         std::fill(b_.out<T>(0), b_.out<T>(0) + kOut, sentinel);
         std::fill(b_.out<T>(1), b_.out<T>(1) + kOut, sentinel);
+        std::fill(b_.out<T>(2), b_.out<T>(2) + kOut, sentinel);
         b_.step();
 
-        std::vector<T> exact(kOut, sentinel), approx(kOut, sentinel);
+        std::vector<T> exact(kOut, sentinel), approx(kOut, sentinel), general(kOut, sentinel);
         Types<T>::exact(x.data(), n, &variance, t.M, t.k, points.data(), t.s0.data(), t.s1.data(), exact.data());
+        Types<T>::general(x.data(), n, &variance, t.M, t.k, points.data(), t.s0.data(), t.s1.data(), general.data());
         Types<T>::approx(x.data(), n, &variance, t.M, t.k, scale, &cosPhi, &sinPhi, points.data(), t.minIdx0.data(),
                          t.minIdx1.data(), approx.data());
         for (int i = 0; i < kOut; ++i) {
             ASSERT_TRUE(sameValue(b_.out<T>(0)[i], exact[i])) << "LLR " << i << ": " << b_.out<T>(0)[i] << " vs " << exact[i];
+            ASSERT_TRUE(sameValue(b_.out<T>(2)[i], general[i]))
+                << "general approx " << i << ": " << b_.out<T>(2)[i] << " vs " << general[i];
             ASSERT_TRUE(sameValue(b_.out<T>(1)[i], approx[i]))
                 << "approx " << i << ": " << b_.out<T>(1)[i] << " vs " << approx[i];
         }
@@ -173,7 +188,13 @@ void runMatrix(const std::vector<T>& variances)
                      "* approxllr)"),
               std::string::npos)
         << c;
+    EXPECT_NE(c.find("static void Approx_LLR_" + s + "(" + cT + "* inSignal, int32_t numElements, " + fT +
+                     "* noiseVar, int32_t M, int32_t nBits, " + cT + "* constellation, int32_t* S0, int32_t* S1, " +
+                     fT + "* approxllr)"),
+              std::string::npos)
+        << c;
     EXPECT_EQ(c.find("static void LLR_" + s + "("), c.rfind("static void LLR_" + s + "("));  // declared once
+    EXPECT_EQ(c.find("static void Approx_LLR_" + s + "("), c.rfind("static void Approx_LLR_" + s + "("));
     EXPECT_NE(c.find("/* toolbox/comm/src/sfun/include/cgsharedllrsfcncache:78 */"), std::string::npos);
     EXPECT_NE(c.find("/* toolbox/comm/src/sfun/include/cgsharedllrsfcncache:611 */"), std::string::npos);
 

@@ -1,8 +1,10 @@
 #include "modulation/value_checks.h"
 
 #include "callbackbridge/bs.h"
+#include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
+#include "velshared/errors.h"
 #include "velshared/params.h"
 
 using VELSimCommon::dspParamCheckerID;
@@ -79,4 +81,18 @@ void checkPhaseOffset(SysObjAdaptorSFun* block, int paramIndex) {
 
 void checkNoiseVariance(SysObjAdaptorSFun* block, int paramIndex) {
     initModPositiveRealScalarChecker().check(block, paramIndex, frag::mapBlkNoiseVariance(), 0, 0);
+}
+
+bool noiseVarianceStaysPositiveIn(SysObjAdaptorSFun* block, int paramIndex, int typeId) {
+    constexpr int kSingleType = 1;
+    if (typeId != kSingleType) {
+        return true;
+    }
+    const VELSimCommon::dspParam view(block, VELSimCommon::ProductPrefix::comm, paramIndex,
+                                      frag::mapBlkNoiseVariance());
+    if (static_cast<float>(view.getRealValueAsDouble(0)) > 0.0f) {
+        return true;
+    }
+    VELSimCommon::dspError(block, comm::system::noiseVarNotRealPosScl());
+    return false;
 }

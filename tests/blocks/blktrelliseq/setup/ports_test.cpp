@@ -75,9 +75,14 @@ TEST(MlsePorts, SizingSettings) {
     for (int t : b.record().tunable) {
         EXPECT_EQ(t, 0);
     }
-    EXPECT_TRUE(b.exports("mdlInitializeSampleTimes"));
-    EXPECT_TRUE(b.exports("mdlSetInputPortFrameData"));
-    EXPECT_TRUE(b.exports("zabFunction"));
+    for (const char* callback :
+         {"mdlCheckParameters", "mdlInitializeConditions", "mdlInitializeSampleTimes", "mdlInitializeSizes",
+          "mdlOutputs", "mdlORVCG", "mdlSetDefaultPortDataTypes", "mdlSetDefaultPortDimensionInfo",
+          "mdlSetInputPortDataType", "mdlSetInputPortDimensionInfo", "mdlSetInputPortFrameData",
+          "mdlSetOutputPortDataType", "mdlSetOutputPortDimensionInfo", "mdlSetWorkWidths", "mdlStart", "mdlTerminate",
+          "zabFunction"}) {
+        EXPECT_TRUE(b.exports(callback)) << callback;
+    }
 }
 
 TEST(MlsePorts, AWrongParameterCountStopsSizing) {

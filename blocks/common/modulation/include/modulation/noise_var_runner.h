@@ -8,6 +8,15 @@
 // Thrown by a kernel that reads a variance from a port not greater than 0.
 struct commInvalidVarFromPortRuntimeError {};
 
+// Element 0 of a port variance of type T: only a value greater than 0
+// passes (0, negative values and NaN throw).
+template <class T>
+inline void requirePositivePortVariance(const void* variance) {
+    if (!(*static_cast<const T*>(variance) > T(0))) {
+        throw commInvalidVarFromPortRuntimeError{};
+    }
+}
+
 // Calls cache->outputs(); a commInvalidVarFromPortRuntimeError it throws
 // becomes comm::system::noiseVarNotRealPosScl on block. Other exceptions
 // pass through.

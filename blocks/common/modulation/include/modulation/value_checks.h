@@ -27,3 +27,7 @@ void checkNormalizationParam(SysObjAdaptorSFun* block, int normalizationType, in
 void checkPhaseOffset(SysObjAdaptorSFun* block, int paramIndex);
 // A positive real scalar, never empty.
 void checkNoiseVariance(SysObjAdaptorSFun* block, int paramIndex);
+// A dialog variance positive in double can round to 0 in a single-precision
+// run-time parameter: with typeId single (1) and the value not above 0 after
+// the conversion, raises comm::system::noiseVarNotRealPosScl and gives false.
+bool noiseVarianceStaysPositiveIn(SysObjAdaptorSFun* block, int paramIndex, int typeId);

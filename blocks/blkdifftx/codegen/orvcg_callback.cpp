@@ -1,0 +1,34 @@
+// The modulator's code-generation callback: one CGDPSKMod for the dialog's
+// settings, built, run and destroyed.
+#include <memory>
+#include <new>
+#include <string>
+
+#include "callbackbridge/bs.h"
+#include "codegen/CGDPSKMod.h"
+#include "foundation/callback_export.h"
+#include "messages/messages.h"
+#include "modulation/dialog_accessors.h"
+#include "modulation/error_status.h"
+#include "modulation/symbol_math.h"
+#include "params/dpsk_mod_params.h"
+#include "velshared/errors.h"
+
+FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context)
+{
+    const int32_t M = readMParam(block, kParamM);
+    if (errorPending(block)) {
+        return;
+    }
+    const int32_t k = bitsPerSymbol(static_cast<unsigned>(M));
+    const int32_t width = sysobj::bsGetInputPortWidth(block, 0);
+    const bool bits = isBitInput(block);
+    const int32_t symbols = bits ? width / k : width;
+    try {
+        auto generator =
+            std::make_unique<CGDPSKMod>(block, context, M, k, symbols, bits, isMappingSecondChoice(block));
+        generator->constructCode();
+    } catch (const std::bad_alloc&) {
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed(std::string("sblkdifftx")));
+    }
+}
