@@ -4,6 +4,7 @@
 
 #include "callbackbridge/bs.h"
 #include "params/ks_params.h"
+#include "seqgen/size_check_code.h"
 #include "velshared/rtp.h"
 
 using namespace kasami;
@@ -12,7 +13,6 @@ namespace {
 
 constexpr const char* kPath = "toolbox/comm/src/sfun/sblkcodesetgen";
 constexpr int kFmod = 24;
-constexpr int kAgreementCheck = 2;
 
 // The places a stored sequence is advanced: s + offset, or s for a negative
 // offset, reduced modulo its length as the simulation's start build does.
@@ -153,31 +153,11 @@ void ORVCGKSeq::generateOutputFcn() {
     }
 }
 
-// The simulation's tests on the double value: element 0 NaN, or truncated
-// below 0 or above the maximum (s <= -1 or s >= max + 1); element 1, when
-// there is one, not truncating to 1.
+// A failing size calls the agreement check at its own line; the step then
+// sets no size and writes no frame.
 void ORVCGKSeq::emitSizeChecksAndFrame() {
-    const NumRef size = ref(getInputNumRef(0));
-    const NumRef maxOutSize = ref(getParamNumRef(kRtpMaxOutSize));
-    const CG::FcnHandle* check = CG::LibraryFcn::lookup(context(), kAgreementCheck, sint32T());
-    const auto failCheck = [&](int line) {
-        const IdxRef sChkF = localIdxVar(sint32T(), "sChkF", 0, kPath, line + 1);
-        const IdxRef sizeChk = localIdxVar(sint32T(), "sizeChk", 1, kPath, line + 2);
-        append(callIdxVal(check, sizeChk, sChkF), kPath, line + 6);
-    };
-    const ExprH s = size[0];
-    beginIf(((s != s) || (s <= constE(-1.0))) || (s >= cast(maxOutSize[0], doubleT()) + constE(1.0)), kPath, 1574);
-    failCheck(1574);
-    if (sysobj::bsGetInputPortWidth(block, 0) == 2) {
-        const ExprH second = size[1];
-        beginElseIf(!((second >= constE(1.0)) && (second < constE(2.0))), kPath, 1582);
-        failCheck(1582);
-    }
-    beginElse(kPath, 1591);
-    setNumRoundingMode(FXP_ROUND_ZERO);  // the size truncates, as in the simulation
-    append(getOutputDimSizeIdxRef(0, 0) = cast(s, sint32T()), kPath, 1594);
-    setNumRoundingMode(FXP_ROUND_FLOOR);
-    append(getOutputDimSizeIdxRef(0, 1) = i32(1), kPath, 1596);
+    seqgen::beginCheckedOutputSize(*this, ref(getInputNumRef(0)), ref(getParamNumRef(kRtpMaxOutSize)),
+                                   sysobj::bsGetInputPortWidth(block, 0) == 2, kPath, {1574, 1582, 1591});
     emitKasamiFrame();
     endIf(kPath, 1599);
 }
