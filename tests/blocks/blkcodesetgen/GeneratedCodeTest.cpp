@@ -3,6 +3,7 @@
 // and the frames that follow are equal bit for bit across index pairs,
 // resets, frames, sizes and output types; a rejected size fails in the same
 // step on both sides.
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -115,6 +116,18 @@ TEST(KasamiGeneratedCode, ReducedRotationCounts) {
     const std::string& code = parity.source();
     EXPECT_NE(code.find("i < 5; ++i) { /* toolbox/comm/src/sfun/sblkcodesetgen:1357 */"), std::string::npos);
     EXPECT_NE(code.find("i < 6; ++i) { /* toolbox/comm/src/sfun/sblkcodesetgen:1371 */"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Strict C99 with gcc and clang, and a 32-bit freestanding target.
+TEST(KasamiGeneratedCode, PortableC) {
+    auto model = ksModel(KsSettings{}.index(2, 1).sizeInput(8).reset(),
+                         {{0, ksSource({{3, 1}})}, {1, ksSource({{0}})}});
+    emit::SimParity parity(*model, "ks");
+    EXPECT_EQ(emit::portabilityErrors(parity.source()), "");
 }
 
 }  // namespace
