@@ -4,5 +4,7 @@
 #include "callbackbridge/types.h"
 #include "foundation/callback_export.h"
 
+// Generates the start, initialize and output functions.
+FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context);
 // The output-size code of an output that follows a reference input.
 FOUNDATION_CALLBACK void setOutputDimsORVCGFcn(SysObjAdaptorSFun* block, void* context);

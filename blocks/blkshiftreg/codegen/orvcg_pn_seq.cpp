@@ -4,6 +4,7 @@
 
 #include "callbackbridge/bs.h"
 #include "params/pn_params.h"
+#include "seqgen/size_check_code.h"
 #include "velshared/rtp.h"
 
 using namespace pnseq;
@@ -11,7 +12,6 @@ using namespace pnseq;
 namespace {
 
 constexpr const char* kPath = "toolbox/comm/src/sfun/sblkshiftreg";
-constexpr int kAgreementCheck = 2;
 
 }  // namespace
 
@@ -69,33 +69,12 @@ void ORVCGPNSeq::generateOutputFcn() {
     }
 }
 
-// The simulation's tests, on the double value: element 0 NaN, or truncated
-// below 0 or above the maximum (s <= -1 or s >= max + 1); element 1, when
-// there is one, not truncating to 1. A failing step calls the agreement
-// check at its own line, sets no size and emits no frame.
+// A failing size calls the agreement check at its own line; the step then
+// sets no size and emits no frame.
 void ORVCGPNSeq::emitSizeChecksAndFrame() {
     const int port = getSizePortIndex(block);
-    const NumRef size = ref(getInputNumRef(port));
-    const NumRef maxOutSize = ref(getParamNumRef(getMaxOutSizeRtpIndex(block)));
-    const CG::FcnHandle* check = CG::LibraryFcn::lookup(context(), kAgreementCheck, sint32T());
-    const auto failCheck = [&](int line) {
-        const IdxRef sChkF = localIdxVar(sint32T(), "sChkF", 0, kPath, line + 1);
-        const IdxRef sizeChk = localIdxVar(sint32T(), "sizeChk", 1, kPath, line + 2);
-        append(callIdxVal(check, sizeChk, sChkF), kPath, line + 6);
-    };
-    const ExprH s = size[0];
-    beginIf(((s != s) || (s <= constE(-1.0))) || (s >= cast(maxOutSize[0], doubleT()) + constE(1.0)), kPath, 2870);
-    failCheck(2870);
-    if (sysobj::bsGetInputPortWidth(block, port) == 2) {
-        const ExprH second = size[1];
-        beginElseIf(!((second >= constE(1.0)) && (second < constE(2.0))), kPath, 2878);
-        failCheck(2878);
-    }
-    beginElse(kPath, 2887);
-    setNumRoundingMode(FXP_ROUND_ZERO);  // the size truncates, as in the simulation
-    append(getOutputDimSizeIdxRef(0, 0) = cast(s, sint32T()), kPath, 2890);
-    setNumRoundingMode(FXP_ROUND_FLOOR);
-    append(getOutputDimSizeIdxRef(0, 1) = int32Const(1), kPath, 2892);
+    seqgen::beginCheckedOutputSize(*this, ref(getInputNumRef(port)), ref(getParamNumRef(getMaxOutSizeRtpIndex(block))),
+                                   sysobj::bsGetInputPortWidth(block, port) == 2, kPath, {2870, 2878, 2887});
     emitFrame();
     endIf(kPath, 2895);
 }

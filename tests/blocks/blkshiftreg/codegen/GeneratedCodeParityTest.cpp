@@ -2,6 +2,7 @@
 // beside the simulation: outputs, work vectors and current sizes equal after
 // every step across the block's configurations; the size input's checks fail
 // in exactly the steps where the simulation raises its error.
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -210,6 +211,24 @@ TEST(PnSeqGeneratedCode, ClangWithoutOptimisation) {
     EXPECT_FALSE(parity.checkInitialization().found);
     const emit::Difference d = parity.run(3);
     EXPECT_FALSE(d.found) << d.describe();
+}
+
+}  // namespace
+
+namespace {
+
+// Strict C99 with gcc and clang, and a 32-bit freestanding target.
+TEST(PnSeqGeneratedCode, PortableC) {
+    const std::vector<Config> configs = {
+        {"packed signed 32 bits with per-sample reset", degree5().packed(32, true, 1).reset().frames(3),
+         {{0, framed({{0, 1, 0}}, 0, 3)}}, 1},
+        {"size input, states and mask ports", degree5().initialStatesFromPort().maskFromPort().sizeInput(6),
+         {{0, frameSource({{1, 0, 0, 1, 1}})}, {1, frameSource({{1, 0, 0, 0, 1}}, 3)}, {2, frameSource({{4, 1}})}}, 1},
+        {"packed unsigned 8 bits, boolean states", degree5().packed(8, false, 2).frames(2), {}, 1},
+    };
+    for (const Config& c : configs) {
+        EXPECT_EQ(emit::portabilityErrors(runParity(c)), "") << c.name;
+    }
 }
 
 }  // namespace
