@@ -53,6 +53,7 @@ TEST(GeneratedPamDemod, FloatingPointEqualsTheSimulation) {
         floating("single d=2 M=4 integers double", 1, 4, 2, 1, 1, "2", "3"),
         floating("single d=0.3 M=16 bits binary int8", 1, 16, 1, 1, 1, "0.3", "5"),
         floating("double average power 5 (unit) M=4 integers uint8", 0, 4, 2, 2, 2, "5", "6"),
+        floating("double d=0.5 M=8 integers smallest unsigned", 0, 8, 2, 1, 1, "0.5", "2"),
     });
 }
 

@@ -49,16 +49,22 @@ TEST(GeneratedPamStructure, UnitScaleAddressesTheFixedPointParametersFromZero) {
     for (const char* name : {"mMinusOne", "max2xSumVal", "oneHalfSumVal"}) {
         EXPECT_NE(unit.find(name), std::string::npos) << name;
     }
-    // the parameters by index, in the order of the run-time parameters
-    const size_t m = unit.find("mMinusOne");
-    const size_t mx = unit.find("max2xSumVal");
-    const size_t h = unit.find("oneHalfSumVal");
-    EXPECT_LT(m, mx);
-    EXPECT_LT(mx, h);
+    // bound after the input and the output: run-time parameters 0, 1, 2
+    const auto slotOf = [](const std::string& source, const std::string& name) {
+        const size_t at = source.find("ctx->" + name + " = (");
+        if (at == std::string::npos) return std::string();
+        const size_t slot = source.find("slots[", at);
+        return source.substr(slot, source.find(']', slot) - slot + 1);
+    };
+    EXPECT_EQ(slotOf(unit, "modDemap"), "");
+    EXPECT_EQ(slotOf(unit, "mMinusOne"), "slots[2]");
+    EXPECT_EQ(slotOf(unit, "max2xSumVal"), "slots[3]");
+    EXPECT_EQ(slotOf(unit, "oneHalfSumVal"), "slots[4]");
+    const std::string scaled = pamtest::sourceOf(fixedInt8("1.5"));
+    EXPECT_EQ(slotOf(scaled, "modDemap"), "slots[2]");
+    EXPECT_EQ(slotOf(scaled, "mMinusOne"), "slots[3]");
 }
 
-// Scale 0.5 on sfix8_En10 with an 8-bit product and the sum of its type:
-// no integer bit, so the loop body only writes index 0.
 TEST(GeneratedPamStructure, ASumWithoutIntegerBitsOnlyWritesZero) {
     Config c = fixedInt8("4");
     c.name = "no integer bits";
