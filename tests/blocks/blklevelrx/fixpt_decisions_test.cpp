@@ -339,10 +339,11 @@ TEST(PamFixptDecisions, ProductAndSumLogTheirEvents) {
     EXPECT_EQ(sum[0].record.rangeFlag, 1);
     EXPECT_EQ(sum[0].record.maximum, 7.5);
     EXPECT_EQ(sum[0].record.minimum, -8.0);
-    // The product formed by the factor and the product value each report
-    // under "Product output": the rounding shows in the first, the range in both.
+    // Two records come under "Product output": the product the factor forms
+    // (its rounding events) and the product value's own (its assignment is
+    // exact); both log the range.
     const std::vector<Published> product = withLabel(all, "Product output");
-    ASSERT_FALSE(product.empty());
+    ASSERT_EQ(product.size(), 2u);
     unsigned precision = 0;
     unsigned saturations = 0;
     for (const Published& p : product) {
@@ -351,6 +352,7 @@ TEST(PamFixptDecisions, ProductAndSumLogTheirEvents) {
         EXPECT_EQ(p.record.rangeFlag, 1);
         EXPECT_EQ(p.record.minimum, -170.0);  // -128 x 85/64 = -170.0
     }
+    EXPECT_EQ(product[0].record.counters[2] * product[1].record.counters[2], 0u);
     EXPECT_EQ(precision, ref.productEvents.precision);
     EXPECT_EQ(saturations, ref.productEvents.saturations);
     EXPECT_GT(precision, 200u);
