@@ -1,0 +1,119 @@
+// mdlCheckParameters: the period, the offsets, the check box, the
+// accumulator and output settings, the rounding and overflow popups; the
+// first failure ends the check. The period and every offset must also fit
+// the int32 arithmetic of the block and its generated code.
+#include <string>
+
+#include "foundation/callback_export.h"
+#include "foundation/checker_presets.h"
+#include "foundation/raise_error.h"
+#include "messages/messages.h"
+#include "params/boxcar_params.h"
+#include "velshared/checkers.h"
+#include "velshared/params.h"
+
+using namespace boxcar;
+using VELSimCommon::ProductPrefix;
+namespace fragment = dspshared::systemmessagefragment;
+
+namespace {
+
+constexpr double kInt32Max = 2147483647.0;
+
+// Index of the first element beyond the int32 range, or -1.
+int firstElementBeyondInt32(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field) {
+    const VELSimCommon::dspParam param(block, ProductPrefix::comm, index, field);
+    for (int i = 0; i < param.getNumberOfElements(); ++i) {
+        if (param.getRealValueAsDouble(i) > kInt32Max) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool checkPeriod(SysObjAdaptorSFun* block) {
+    VELSimCommon::dspParamCheckerID checker(ProductPrefix::comm);
+    checker.setComplexityRule(1);
+    checker.valueClass = 6;
+    VELSimCommon::setValueClassCheck(checker, 1);
+    checker.setDimsRule(1);
+    checker.setRelation(5);
+    checker.setBound(1);
+    const auto field = fragment::mapBlkIntegrationPeriodNumberOfSamples();
+    if (!checker.check(block, kParamPeriod, field, VELSimCommon::PARAM_ERROR_SILENT, 0)) {
+        raiseError<comm::system::intgratPeriodWrong>(block);
+        return false;
+    }
+    if (firstElementBeyondInt32(block, kParamPeriod, field) >= 0) {
+        raiseErrorWithValues<comm::system::intgratPeriodWrong>(block, "beyond 2147483647");
+        return false;
+    }
+    return true;
+}
+
+bool checkOffset(SysObjAdaptorSFun* block) {
+    VELSimCommon::dspParamCheckerID checker = initNonNegativeRealVectorChecker(ProductPrefix::comm);
+    checker.setValueRule(1);
+    const auto field = fragment::mapBlkOffsetNumberOfSamples();
+    if (!checker.check(block, kParamOffset, field, VELSimCommon::PARAM_ERROR_SILENT, 0)) {
+        raiseError<comm::system::offsetWrongSgnOrDim>(block);
+        return false;
+    }
+    const int beyond = firstElementBeyondInt32(block, kParamOffset, field);
+    if (beyond >= 0) {
+        raiseErrorWithValues<comm::system::offsetWrongSgnOrDim>(
+            block, "element " + std::to_string(beyond + 1) + " beyond 2147483647");
+        return false;
+    }
+    return true;
+}
+
+// The word and fraction lengths of one data-type setting (accumulator or
+// output): checked when its popup (modeIndex) selects them.
+bool checkTypeSetting(SysObjAdaptorSFun* block, int modeIndex, const char* what,
+                      const VELSimCommon::dspParamCheckerID& wordChecker,
+                      const VELSimCommon::dspParamCheckerID& fracChecker) {
+    if (!VELSimCommon::dspIsPopupParamValid(block, modeIndex, -2, 5)) {
+        return false;
+    }
+    const int mode = readMode(block, modeIndex);
+    if (mode != 0 && mode != 1) {
+        return true;
+    }
+    if (!wordChecker.check(block, modeIndex + 1, fragment::mapBlkWordLength(), VELSimCommon::PARAM_ERROR_SILENT,
+                           0)) {
+        raiseError<dspshared::system::fixptWdLenWrong>(block, std::string(what));
+        return false;
+    }
+    if (mode == 0 && !fracChecker.check(block, modeIndex + 2, fragment::mapBlkFractionLength(),
+                                        VELSimCommon::PARAM_ERROR_SILENT, 0)) {
+        raiseError<dspshared::system::fixptFracLenNotInt1>(block, std::string(what));
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
+    if (!checkPeriod(block) || !checkOffset(block)) {
+        return;
+    }
+    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamIntermediate)) {
+        return;
+    }
+    const VELSimCommon::dspParamCheckerID wordChecker = VELSimCommon::dspGetWordLengthChecker(ProductPrefix::comm, 1, 128);
+    const VELSimCommon::dspParamCheckerID fracChecker = VELSimCommon::dspGetFracLengthChecker(ProductPrefix::comm);
+    if (errorPending(block)) {
+        return;
+    }
+    if (!checkTypeSetting(block, kParamAccumMode, "accumulator", wordChecker, fracChecker) || errorPending(block)) {
+        return;
+    }
+    if (!checkTypeSetting(block, kParamOutputMode, "output", wordChecker, fracChecker) || errorPending(block)) {
+        return;
+    }
+    if (VELSimCommon::dspIsPopupParamValid(block, kParamRounding, 1, 7)) {
+        VELSimCommon::dspIsPopupParamValid(block, kParamOverflow, 1, 2);
+    }
+}

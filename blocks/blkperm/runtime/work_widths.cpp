@@ -1,0 +1,66 @@
+// mdlSetWorkWidths: the table must be a real scalar or a real vector of at
+// least two elements, registered as run-time parameter "Elements" (int32),
+// and every entry a position from 1 to the table's length, so the step
+// never reads or writes outside the ports.
+#include <string>
+
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "foundation/raise_error.h"
+#include "params/perm_params.h"
+#include "velshared/checkers.h"
+#include "velshared/params.h"
+
+using namespace sysobj;
+using namespace perm;
+
+namespace {
+
+bool tableShapeIs(SysObjAdaptorSFun* block, int dimsRule) {
+    VELSimCommon::dspParamCheckerID checker(VELSimCommon::ProductPrefix::comm);
+    checker.setValueClass(1);
+    checker.setComplexityRule(1);
+    checker.setDimsRule(dimsRule);
+    return checker.check(block, kParamElements, dspshared::systemmessagefragment::mapBlkElements(),
+                         VELSimCommon::PARAM_ERROR_SILENT, 0);
+}
+
+// Every registered entry lies in 1..N.
+bool entriesArePositions(SysObjAdaptorSFun* block) {
+    const bsParamRec_tag* elements = bsGetRunTimeParamInfo(block, kRtpElements);
+    if (elements == nullptr || elements->data == nullptr) {
+        return false;
+    }
+    const auto* entries = static_cast<const std::int32_t*>(elements->data);
+    const int n = elements->numElements;
+    for (int i = 0; i < n; ++i) {
+        if (entries[i] < 1 || entries[i] > n) {
+            raiseErrorWithValues<comm::system::elementsWrongTypeOrDim>(
+                block, "element " + std::to_string(i + 1) + " is " + std::to_string(entries[i]) + ", " +
+                           std::to_string(n) + " elements");
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (!tableShapeIs(block, 1) && !tableShapeIs(block, 4)) {
+        raiseError<comm::system::elementsWrongTypeOrDim>(block);
+        return;
+    }
+    if (errorPending(block)) {
+        return;
+    }
+    if (!bsSetNumRunTimeParams(block, 1)) {
+        raiseError<dspshared::system::rtpAllocFailed>(block);
+        return;
+    }
+    bsRegDlgParamAsRunTimeParam(block, kParamElements, kRtpElements, "Elements", 6);
+    if (errorPending(block) || !entriesArePositions(block)) {
+        return;
+    }
+    bsSupportsMultipleExecInstances(block, true);
+}

@@ -1,0 +1,161 @@
+// The generated code, compiled (-Wall -Wextra -Werror) and run beside the
+// simulation: outputs and every work vector equal after every step across
+// one-sample input (multirate, single-tasking and multitasking, and running
+// sums), frame input of several shapes and offsets, real and complex,
+// double, single and fixed point under several rounding and overflow
+// modes, with resets in mid-run.
+#include <emit/portable_c.h>
+#include <emit/sim_parity.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "boxcar_setup.h"
+#include "callbackbridge/host_services.h"
+
+namespace {
+
+using boxcar_test::BoxcarSetup;
+
+struct Config {
+    std::string name;
+    BoxcarSetup setup;
+    int solverMode = 0;
+    int steps = 7;
+};
+
+BoxcarSetup shape(int N, int rows, int channels, const std::string& offset, bool intermediate) {
+    BoxcarSetup s;
+    s.N = N;
+    s.rows = rows;
+    s.channels = channels;
+    s.offset = offset;
+    s.intermediate = intermediate;
+    return s;
+}
+
+BoxcarSetup typed(BoxcarSetup s, int dataType, bool complex) {
+    s.dataType = dataType;
+    s.complex = complex;
+    return s;
+}
+
+// Signed 16-bit input (8 fraction bits) summed in a narrower accumulator
+// with fewer fraction bits, output narrower still: sums and outputs round
+// and overflow.
+BoxcarSetup fixedPoint(BoxcarSetup s, int roundingPopup, int overflowPopup, bool complex) {
+    s.dataType = sysobj::host::registerFixptType(true, 16, 8);
+    s.complex = complex;
+    s.accumMode = 0;
+    s.accumWordLength = 12;
+    s.accumFracLength = 4;
+    s.outputMode = 0;
+    s.outputWordLength = 10;
+    s.outputFracLength = 2;
+    s.roundingPopup = roundingPopup;
+    s.overflowPopup = overflowPopup;
+    return s;
+}
+
+// Runs steps in two halves with a reset of both sides between them.
+void checkParity(const Config& c) {
+    SCOPED_TRACE(c.name);
+    const int frames = c.steps + 1;
+    const std::vector<double> re = boxcar_test::randomSamples(c.setup, frames, 31);
+    const std::vector<double> im = boxcar_test::randomSamples(c.setup, frames, 32);
+    auto model = boxcar_test::boxcarModel(c.setup, re, im);
+    model->settings().solverMode = c.solverMode;
+    emit::SimParity parity(*model, "box");
+    const emit::Difference init = parity.checkInitialization();
+    ASSERT_FALSE(init.found) << init.describe();
+    const emit::Difference first = parity.run(c.steps / 2 + 1);
+    ASSERT_FALSE(first.found) << first.describe() << "\n" << parity.source();
+    const emit::Difference reset = parity.reset();
+    ASSERT_FALSE(reset.found) << reset.describe();
+    const emit::Difference second = parity.run(c.steps / 2);
+    ASSERT_FALSE(second.found) << second.describe();
+    // No comments of the generator's own, and no source tags, in its functions.
+    const std::string& source = parity.source();
+    const std::size_t begin = source.find("void box_initialize(");
+    const std::size_t end = source.find("void box_outputDims(");
+    ASSERT_NE(begin, std::string::npos);
+    EXPECT_EQ(source.substr(begin, end - begin).find("/*"), std::string::npos) << source;
+}
+
+TEST(GeneratedIntegDump, OneSampleInput) {
+    const std::vector<Config> configs = {
+        {"multirate single-tasking", shape(3, 1, 1, "2", false), 1, 20},
+        {"multirate multitasking", shape(4, 1, 1, "5", false), 2, 20},
+        {"running sums", shape(3, 1, 1, "2", true), 0, 12},
+        {"running sums, complex single", typed(shape(4, 1, 1, "1", true), 1, true), 0, 12},
+        {"multirate complex, fixed point", fixedPoint(shape(2, 1, 1, "1", false), 2, 2, true), 1, 12},
+        {"running sums, fixed point", fixedPoint(shape(3, 1, 1, "0", true), 7, 1, false), 0, 12},
+    };
+    for (const Config& c : configs) checkParity(c);
+}
+
+// Frame input F x C with period N: offsets 0, 1, 6 and 13 (one channel) and
+// 13 or one per channel (three channels); output mode, complexity, type
+// (double, single, fixed point) and the fixed-point modes rotate over the
+// cases, k numbering them across the tests.
+void checkFrameInput(int F, int N, int k) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {1, "0"}, {1, "1"}, {1, "6"}, {1, "13"}, {3, "13"}, {3, "[13 6 1]"}};
+    for (const auto& [C, offset] : cases) {
+        const bool intermediate = (k % 2) == 1;
+        const bool complex = (k / 2) % 2 == 1;
+        const int type = (k / 2) % 3;  // double, single, fixed point
+        BoxcarSetup s = shape(N, F, C, offset, intermediate);
+        s = type == 2 ? fixedPoint(s, 1 + k % 7, 1 + ((k + 1) / 3) % 2, complex) : typed(s, type, complex);
+        checkParity({"F=" + std::to_string(F) + " N=" + std::to_string(N) + " C=" + std::to_string(C) + " offset " +
+                         offset + (intermediate ? " running" : " dump") + (complex ? " complex" : "") + " type " +
+                         std::to_string(type),
+                     s, 0, 6});
+        ++k;
+    }
+}
+
+TEST(GeneratedIntegDump, FramesOfTwoWithPeriodTwo) { checkFrameInput(2, 2, 0); }
+TEST(GeneratedIntegDump, FramesOfFourWithPeriodTwo) { checkFrameInput(4, 2, 6); }
+TEST(GeneratedIntegDump, FramesOfEightWithPeriodFour) { checkFrameInput(8, 4, 12); }
+
+TEST(GeneratedIntegDump, InitializationSplitsOffsetThirteen) {
+    for (const bool intermediate : {false, true}) {
+        auto model = boxcar_test::boxcarModel(shape(4, 8, 1, "13", intermediate), std::vector<double>(16, 1.0));
+        emit::SimParity parity(*model, "box");
+        const emit::Difference init = parity.checkInitialization();
+        EXPECT_FALSE(init.found) << init.describe();
+        EXPECT_EQ(model->block("box").dworkValues(4), (std::vector<double>{1}));
+        EXPECT_EQ(model->block("box").dworkValues(5), (std::vector<double>{intermediate ? 5.0 : 2.0}));
+        // The generated side holds the same after its initialize function.
+        const std::string& c = parity.source();
+        EXPECT_NE(c.find("fmod"), std::string::npos);
+    }
+}
+
+// The generated C compiles cleanly as strict C99 with gcc and clang and for
+// a 32-bit target (fixed-point code that needs 128-bit integers says so).
+TEST(GeneratedIntegDump, CompilesAsPortableC99) {
+    const std::vector<BoxcarSetup> setups = {
+        shape(3, 1, 1, "2", false),
+        fixedPoint(shape(2, 4, 3, "[1 6 13]", true), 5, 2, true),
+    };
+    for (const BoxcarSetup& s : setups) {
+        const std::vector<double> samples = boxcar_test::randomSamples(s, 2, 5);
+        auto model = boxcar_test::boxcarModel(s, samples, samples);
+        emit::SimParity parity(*model, "box");
+        const std::string& c = parity.source();
+        EXPECT_EQ(emit::compileErrors(c, emit::CTarget::GccC99Pedantic), "");
+        EXPECT_EQ(emit::compileErrors(c, emit::CTarget::ClangC99), "");
+        const std::string arm = emit::compileErrors(c, emit::CTarget::ClangArmFreestanding);
+        if (c.find("__SIZEOF_INT128__") != std::string::npos) {
+            EXPECT_NE(arm.find("needs a compiler with 128-bit integers"), std::string::npos) << arm;
+        } else {
+            EXPECT_EQ(arm, "");
+        }
+    }
+}
+
+}  // namespace
