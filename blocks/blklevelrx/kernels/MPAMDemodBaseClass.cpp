@@ -1,5 +1,5 @@
 #include "callbackbridge/bs.h"
-#include "kernels/MPAMDemodFltPtSFcnCache.h"
+#include "kernels/MPAMDemodBaseClass.h"
 #include "modulation/noise_var_runner.h"
 
 MPAMDemodBaseClass::MPAMDemodBaseClass(SysObjAdaptorSFun* owner, std::int32_t elements, bool varSize)

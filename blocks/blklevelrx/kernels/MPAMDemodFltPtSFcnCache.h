@@ -1,45 +1,12 @@
-// The run-time objects of the M-PAM demodulator, kept as the block's user
-// data from mdlStart to mdlTerminate.
+// The floating-point run-time caches of the M-PAM demodulator.
 #pragma once
 
 #include <complex>
 #include <cstdint>
 
 #include "callbackbridge/types.h"
-#include "foundation/sfcn_cache.h"
+#include "kernels/MPAMDemodBaseClass.h"
 #include "kernels/pam_decisions.h"
-#include "modulation/hard_output_writers.h"
-
-class MPAMDemodBaseClass;
-using PamRunStep = void (*)(MPAMDemodBaseClass* cache);
-
-// Base of every M-PAM demodulator cache: the run step mdlOutputs calls, the
-// block, and the elements per step.
-class MPAMDemodBaseClass : public DSPSFcnCache {
-public:
-    // varSize: the count is refreshed from the current input width each step.
-    MPAMDemodBaseClass(SysObjAdaptorSFun* owner, std::int32_t elements, bool varSize);
-
-    PamRunStep runStep;
-    SysObjAdaptorSFun* block;
-    std::int32_t count;
-};
-
-// Runner of a fixed-size input (a bad port variance reported; never thrown here).
-void runPamOutputs(MPAMDemodBaseClass* cache);
-// Runner of a variable-size input: the current width first.
-void runOutputsVarSize(MPAMDemodBaseClass* cache);
-
-// How the shared writers read this cache: the element being processed is the
-// output position.
-template <class Cache>
-struct PamWriterFields {
-    static std::int32_t index(const Cache* c) { return c->symbolIndex; }
-    static std::int32_t position(const Cache* c) { return c->n; }
-    static int bitsPerSymbol(const Cache* c) { return c->k; }
-    static void* output(const Cache* c) { return c->output; }
-    static void advance(Cache*) {}
-};
 
 // Floating-point cache for input samples C = std::complex<R> and output
 // elements T: one index kernel and one writer, bound at construction.
@@ -54,7 +21,7 @@ public:
                             bool isGray, bool isBit, bool varSize)
         : MPAMDemodBaseClass(owner, elements, varSize),
           indexKernel(needsScaling ? &decideIndexScaled : &decideIndexUnscaled),
-          writer(chooseWriter(isGray, isBit)),
+          writer(choosePamWriter<MPAMDemodFltPtSFcnCache, T>(isGray, isBit)),
           input(static_cast<const C*>(in)),
           scale(static_cast<const R*>(scaleData)),
           output(static_cast<T*>(out)),
@@ -87,18 +54,4 @@ public:
     std::int32_t symbolIndex = 0;
     std::int32_t mMinus1;
     std::int32_t k;
-
-private:
-    template <HardOutputForm Form, SymbolMapping Map>
-    static constexpr Writer writerOf() {
-        return &writeHardDecision<MPAMDemodFltPtSFcnCache, Form, Map, T, PamWriterFields<MPAMDemodFltPtSFcnCache>>;
-    }
-    static Writer chooseWriter(bool isGray, bool isBit) {
-        if (isGray) {
-            return isBit ? writerOf<HardOutputForm::bits, SymbolMapping::gray>()
-                         : writerOf<HardOutputForm::integers, SymbolMapping::gray>();
-        }
-        return isBit ? writerOf<HardOutputForm::bits, SymbolMapping::binary>()
-                     : writerOf<HardOutputForm::integers, SymbolMapping::binary>();
-    }
 };

@@ -2,7 +2,7 @@
 // shared cache-deleting one, corvan::filter_cache_terminate).
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "kernels/MPAMDemodFltPtSFcnCache.h"
+#include "kernels/MPAMDemodBaseClass.h"
 #include "runtime/pam_start.h"
 #include "velshared/predicates.h"
 
@@ -12,9 +12,9 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
     bsSetUserData(block, nullptr);
     if (VELSimCommon::isInputFloat(block, 0)) {
         startPAMDemodFloat(block);
+    } else {
+        startPAMDemodFixpt(block);
     }
-    // Fixed-point input: its run-time cache is not built yet; the block
-    // then has no cache and its steps leave the output as it is.
 }
 
 // A block whose start stopped on an error has no cache and does nothing.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "callbackbridge/bs.h"
+#include "codegen/CGPAMDemod.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
 #include "messages/dspshared_system.h"
@@ -71,7 +72,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     if (isOutputPortVarSize(block, 0)) {
         bsSetSignalSizesComputeType(block, 0);
         static const int inputs[1] = {0};
-        const DimsDependInfo_T rule{inputs, 1, &setOutputDims, nullptr};
+        const DimsDependInfo_T rule{inputs, 1, &setOutputDims, &setOutputDimsORVCGFcn};
         bsAddOutputDimsDependencyRule(block, 0, &rule);
     }
     bsSupportsMultipleExecInstances(block, true);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "callbackbridge/host_services.h"
+
 std::string PamBlock::propagate(int inputType, int rows) {
     std::string error = registerAndCheck();
     if (!error.empty()) return error;
@@ -22,11 +24,19 @@ void readAs(const void* data, int n, std::vector<double>& out) {
     out.assign(values, values + n);
 }
 
-std::vector<double> outputAsDoubles(const sysobj::host::PortRecord& port) {
+}  // namespace
+
+std::vector<double> outputValues(const sysobj::host::PortRecord& port) {
     std::vector<double> out;
     const void* data = port.buffer.data();
     const int n = port.width();
-    switch (port.dataType) {
+    int id = port.dataType;
+    sysobj::host::DataTypeInfo info;
+    if (id > 8 && sysobj::host::findDataType(id, info)) {
+        // a fixed-point output: its unsigned container
+        id = info.size == 1 ? 3 : (info.size == 2 ? 5 : 7);
+    }
+    switch (id) {
         case 0: readAs<double>(data, n, out); break;
         case 1: readAs<float>(data, n, out); break;
         case 2: readAs<std::int8_t>(data, n, out); break;
@@ -38,6 +48,8 @@ std::vector<double> outputAsDoubles(const sysobj::host::PortRecord& port) {
     }
     return out;
 }
+
+namespace {
 
 template <class R>
 void fill(void* data, const std::vector<double>& re, const std::vector<double>& im) {
@@ -68,7 +80,7 @@ PamFrame runPamFrame(const PamDialog& d, const std::vector<double>& re, const st
         fill<double>(b.inputData<void>(0), re, im);
     }
     if (failed(b.outputs())) return frame;
-    frame.out = outputAsDoubles(b.output(0));
+    frame.out = outputValues(b.output(0));
     frame.outputType = b.output(0).dataType;
     b.call("mdlTerminate");
     return frame;

@@ -39,5 +39,8 @@ struct PamFrame {
 PamFrame runPamFrame(const PamDialog& d, const std::vector<double>& re, const std::vector<double>& im = {},
                      int inputType = 0);
 
+// The output port's elements as doubles, read from its container.
+std::vector<double> outputValues(const sysobj::host::PortRecord& port);
+
 // A literal that reads back as exactly x.
 std::string exactLiteral(double x);
