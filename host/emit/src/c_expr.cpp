@@ -440,6 +440,9 @@ std::string Printer::element(const Expr& e)
     const std::string ct = cType(e.type);
     const std::string sink = "cg_sink_" + cIdentifier(ct);
     sinks_[sink] = ct;
+    // no element at all: every index reaches the sink (a test would compare
+    // an unsigned index with 0)
+    if (n == 0) return "(*((void)" + operand(i) + ", &" + sink + "))";
     const ScalarType* it = CG::Type::cast(idx->type);
     std::string test;
     if (it && native(it) && containerBits(it) <= 32 && n <= INT32_MAX)

@@ -1,5 +1,7 @@
 #include "libzab/zab.h"
 
+#include "libyx/yx.h"
+
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -89,12 +91,18 @@ int zabCallCORVAN(int nlhs, yxArray_tag* plhs[], int nrhs, yxArray_tag* prhs[], 
         if (it == zab::functions().end()) return 1;
         fn = it->second;
     }
+    // a failing host function may have set a result already: it is
+    // released here, since the caller takes none on failure
+    const auto dropResult = [&] {
+        yxDestroyArray(plhs[0]);
+        plhs[0] = nullptr;
+    };
     try {
         const int rc = fn(nlhs, plhs, nrhs, prhs);
-        if (rc != 0) plhs[0] = nullptr;
+        if (rc != 0) dropResult();
         return rc;
     } catch (...) {
-        plhs[0] = nullptr;
+        dropResult();
         return 1;
     }
 }

@@ -574,6 +574,26 @@ TEST(EmitFixture, DoubleConstantsWithFixedPointOperands)
 
 namespace {
 
+// An array of no elements: every index reaches the sink, and the emitted
+// test compiles under -Werror (no unsigned comparison with 0).
+TEST(EmitFixture, AnArrayOfNoElementsIsReadAndWrittenThroughTheSink)
+{
+    Bench b("empty", {{6, 1}}, {{0, 2}}, {}, {{0, 0, "none"}});
+    b.generate([](Gen& g) {
+        auto u = g.getInputIdxRef(0);
+        auto y = g.getOutputNumRef(0);
+        auto none = g.getParamNumRef(0);
+        g.append(none[u[0]] = 5.0, kPath, 1);
+        g.append(y[0] = none[u[0]] + 1.0, kPath, 2);
+        g.append(y[1] = 2.0, kPath, 3);
+    });
+    b.compile();
+    b.in<int32_t>(0)[0] = 0;
+    b.step();
+    EXPECT_EQ(b.out<double>(0)[1], 2.0);
+    EXPECT_NE(b.c().find("cg_sink_"), std::string::npos);
+}
+
 // After a failed check the code runs on; an index outside an array of known
 // length then reaches a sink, never memory outside the block's storage.
 TEST(EmitFixture, OutOfRangeElementsAfterAFailedCheckStayInsideTheStorage)

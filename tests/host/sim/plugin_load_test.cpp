@@ -2,6 +2,8 @@
 // sanitizer build); the host functions a model answers by name.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "libzab/zab.h"
 #include "sim/model.h"
 #include "sim/plugin.h"
@@ -28,6 +30,25 @@ TEST(Plugin, ModelsRunAndReleaseTheirPluginsRepeatedly) {
         p.push_back(sim::ArrayPtr(yxCreateDoubleScalar(1)));
         m.addBlock("g", "fxscale", std::move(p));
         m.run(2);
+    }
+}
+
+// A host function that sets a result and then fails, or throws: the caller
+// gets none and nothing leaks (LeakSanitizer).
+TEST(HostFunctions, AFailingFunctionsResultIsReleased) {
+    zab::registerHostFunction("failsAfterAnswer", [](int, yxArray_tag* plhs[], int, yxArray_tag*[]) {
+        plhs[0] = yxCreateString("answer");
+        return 1;
+    });
+    zab::registerHostFunction("throwsAfterAnswer", [](int, yxArray_tag* plhs[], int, yxArray_tag*[]) -> int {
+        plhs[0] = yxCreateString("answer");
+        throw std::runtime_error("refused");
+    });
+    for (const char* name : {"failsAfterAnswer", "throwsAfterAnswer"}) {
+        yxArray_tag* out[1] = {nullptr};
+        EXPECT_NE(zabCallCORVAN(1, out, 0, nullptr, name), 0) << name;
+        EXPECT_EQ(out[0], nullptr) << name;
+        zab::unregisterHostFunction(name);
     }
 }
 
