@@ -97,7 +97,9 @@ void runAgainstModel(const FixptSetting& s, int roundingPopup, int overflowPopup
     model->run(frames);
     const sim::SinkData& out = model->block("out").sinkData();
     EXPECT_EQ(out.re, expected(s, sh, re, frames));
-    if (sh.complex) EXPECT_EQ(out.im, expected(s, sh, im, frames));
+    if (sh.complex) {
+        EXPECT_EQ(out.im, expected(s, sh, im, frames));
+    }
 }
 
 TEST(FixptModel, EveryRoundingAndOverflowPopupAcrossFormatsAndShapes) {
