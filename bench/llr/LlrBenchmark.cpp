@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lnkrt/llr.h"
+#include "rate_table.h"
 
 #ifdef CORVAN_HAVE_PLUGIN
 #include "callbackbridge/bs.h"
@@ -178,46 +179,17 @@ BENCHMARK_CAPTURE(itppPsk, logmap, itpp::LOGMAP)->Unit(benchmark::kMillisecond)-
 BENCHMARK_CAPTURE(itppPsk, approx, itpp::APPROX)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 #endif
 
-// Msymbols/s per benchmark for the closing table.
-class TableReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            const auto it = run.counters.find("Msym/s");
-            if (it == run.counters.end()) continue;
-            if (run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median"
-                                                  : !run.repetitions || run.repetitions == 1) {
-                rates[run.run_name.function_name + (run.run_name.args.empty() ? "" : "/" + run.run_name.args)] =
-                    it->second.value;
-            }
-        }
-    }
-    std::map<std::string, double> rates;
-};
-
-void printRatio(const std::map<std::string, double>& rates, const char* what, const char* num, const char* den,
-                double goal) {
-    const auto a = rates.find(num);
-    const auto b = rates.find(den);
-    if (a == rates.end() || b == rates.end() || b->second <= 0.0) return;
-    std::printf("%-44s %8.2f   goal >= %.2f\n", what, a->second / b->second, goal);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    TableReporter reporter;
+    benchtable::RateReporter reporter("Msym/s");
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n%-32s %12s\n", "8-PSK soft demodulation", "Msym/s");
-    for (const auto& [name, rate] : reporter.rates) std::printf("%-32s %12.2f\n", name.c_str(), rate);
-    const auto& r = reporter.rates;
-    std::printf("\n%-44s %8s\n", "ratio (this run)", "value");
-    printRatio(r, "plug-in approximate / IT++ APPROX", "pluginOutputs/approx", "itppPsk/approx", 1.0);
-    printRatio(r, "plug-in exact / IT++ LOGMAP", "pluginOutputs/exact", "itppPsk/logmap", 0.5);
-    printRatio(r, "kernel approximate / IT++ APPROX", "kernelApprox", "itppPsk/approx", 1.0);
-    printRatio(r, "kernel exact / IT++ LOGMAP", "kernelExact", "itppPsk/logmap", 0.5);
+    reporter.printRates("8-PSK soft demodulation");
+    reporter.printRatio("plug-in approximate / IT++ APPROX", "pluginOutputs/approx", "itppPsk/approx", 1.0);
+    reporter.printRatio("plug-in exact / IT++ LOGMAP", "pluginOutputs/exact", "itppPsk/logmap", 0.5);
+    reporter.printRatio("kernel approximate / IT++ APPROX", "kernelApprox", "itppPsk/approx", 1.0);
+    reporter.printRatio("kernel exact / IT++ LOGMAP", "kernelExact", "itppPsk/logmap", 0.5);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,4 +1,5 @@
-# Every deliverable exports only its callbacks: mdl*, setOutputDims* and
+# Every deliverable exports only its callbacks: mdl*, setOutputDims* (the
+# APP decoder's size rules are setOutputDimsO1_1 ... O2_2) and
 # zabFunction for plug-ins, zabFunction alone for host-callable functions.
 get_property(deliverables GLOBAL PROPERTY CORVAN_DELIVERABLES)
 foreach(name IN LISTS deliverables)

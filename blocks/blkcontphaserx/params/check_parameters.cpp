@@ -12,6 +12,7 @@
 #include "modulation/dialog_accessors.h"
 #include "modulation/mary_checks.h"
 #include "params/cpm_params.h"
+#include "params/value_requirements.h"
 #include "velshared/velshared.h"
 
 namespace {
@@ -150,54 +151,7 @@ bool pulseCoefficientsPass(SysObjAdaptorSFun* block) {
     if (sysobj::bsGetSimMode(block) == 1 && !(numCoef >= 1 && numSps == 1)) {
         return true;
     }
-    const std::int64_t samples = truncateDialogValue(sps.getRealValueAsDouble(0));
-    if (numSps == 0 || filter.getNumberOfColumns() != samples) {
-        VELSimCommon::dspError(block, comm::system::pulsWrongNumCols());
-        return false;
-    }
-    if (numCoef <= samples) {
-        VELSimCommon::dspError(block, comm::system::filtCoefLtSampsSymb());
-        return false;
-    }
-    return true;
-}
-
-// One prehistory value for all L - 1 symbols, or exactly L - 1 of them.
-bool prehistoryLengthPasses(SysObjAdaptorSFun* block) {
-    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkSymbolPrehistory());
-    if (pendingError(block)) {
-        return false;
-    }
-    const dspParam pulseLength(block, kComm, kParamPulseLength, fragment::mapBlkPulseLength());
-    if (pendingError(block)) {
-        return false;
-    }
-    const int count = prehistory.getNumberOfElements();
-    const double pulseSymbols = truncateDialogValue(pulseLength.getRealValueAsDouble(0));
-    if (!passes(initIntegerVectorChecker(kComm), block, kParamPrehistory, fragment::mapBlkSymbolPrehistory()) ||
-        (count >= 2 && static_cast<double>(count) != pulseSymbols - 1.0)) {
-        VELSimCommon::dspError(block, comm::system::symPrehisLengthValuesErr());
-        return false;
-    }
-    return true;
-}
-
-// Every prehistory value is a bipolar symbol value: odd, |v| <= M - 1.
-bool prehistoryValuesPass(SysObjAdaptorSFun* block) {
-    const std::int64_t m = readMaryNumber(block);
-    if (pendingError(block)) {
-        return false;
-    }
-    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkSymbolPrehistory());
-    const int count = prehistory.getNumberOfElements();
-    for (int i = 0; i < count; ++i) {
-        const std::int64_t v = truncateDialogValue(prehistory.getRealValueAsDouble(i));
-        if ((m - v - 1) % 2 != 0 || std::llabs(v) > m - 1) {
-            VELSimCommon::dspError(block, comm::system::symPrehisLengthValuesErr());
-            return false;
-        }
-    }
-    return true;
+    return pulseCoefficientShapePasses(block, filter, sps);
 }
 
 bool prehistoryPasses(SysObjAdaptorSFun* block) {

@@ -8,6 +8,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
+#include "foundation/checker_runs.h"
 #include "foundation/raise_error.h"
 #include "params/decoder_params.h"
 #include "params/trellis_limits.h"
@@ -27,10 +28,7 @@ bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int inde
 
 // A positive integer scalar no larger than `upper`, reported by the checker.
 bool passesUpTo(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, int upper) {
-    dspParamCheckerID checker = initPositiveIntegerScalarChecker(kComm);
-    checker.setRelation(9);
-    checker.setBounds(1, upper);
-    return passes(checker, block, index, field);
+    return passesPositiveIntegerUpTo(block, kComm, index, field, upper);
 }
 
 // The puncture vector: a vector of more than one element, each 0 or 1, or a

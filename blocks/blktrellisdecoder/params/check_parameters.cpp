@@ -10,6 +10,7 @@
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
 #include "foundation/trellis_checks.h"
+#include "foundation/trellis_param_checks.h"
 #include "messages/messages.h"
 #include "params/tcm_params.h"
 #include "velshared/velshared.h"
@@ -27,15 +28,6 @@ bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int inde
     return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
 }
 
-// A positive integer scalar no larger than `upper`, reported by the checker
-// (range relation 9, naming the field).
-bool passesUpTo(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, int upper) {
-    dspParamCheckerID checker = initPositiveIntegerScalarChecker(kComm);
-    checker.setRelation(9);
-    checker.setBounds(1, upper);
-    return passes(checker, block, index, field);
-}
-
 // Real and imaginary parts of equal length, at least 2^n points.
 bool constellationFits(SysObjAdaptorSFun* block, std::int64_t n) {
     const VELSimCommon::dspParam re(block, kComm, kParamRealPoints, fragment::mapBlkSignalConstellationReal());
@@ -50,30 +42,16 @@ bool constellationFits(SysObjAdaptorSFun* block, std::int64_t n) {
 
 bool checkAll(SysObjAdaptorSFun* block) {
     const dspParamCheckerID positive = initPositiveIntegerScalarChecker(kComm);
-    const dspParamCheckerID table = initNonNegativeIntegerDims5Checker(kComm);
     const dspParamCheckerID vector = initRealVectorChecker(kComm);
     using namespace VELSimCommon;
 
-    if (!passes(positive, block, kParamUncodedBits, fragment::mapBlkNumberOfUncodedBits()) ||
-        !passesUpTo(block, kParamUncodedBits, fragment::mapBlkNumberOfUncodedBits(), kMaxUncodedBits) ||
-        !passes(positive, block, kParamCodedBits, fragment::mapBlkNumberOfCodedBits()) ||
-        !passesUpTo(block, kParamCodedBits, fragment::mapBlkNumberOfCodedBits(), kMaxCodedBits)) {
+    const TrellisParamIndices trellis{kParamUncodedBits, kParamCodedBits, kParamNumStates, kParamTrellisOutputs,
+                                      kParamTrellisNextStates};
+    if (!checkTrellisParams(block, trellis, kMaxUncodedBits, kMaxCodedBits)) {
         return false;
     }
-    const std::int64_t k = readParam(block, kParamUncodedBits);
     const std::int64_t n = readParam(block, kParamCodedBits);
-    if (!passes(positive, block, kParamNumStates, fragment::mapBlkNumberOfTrellisStates()) ||
-        !checkTrellisTableSize(block, k, readParam(block, kParamNumStates))) {
-        return false;
-    }
     const std::int64_t numStates = readParam(block, kParamNumStates);
-    if (!checkParamIsFull(block, kParamTrellisOutputs, fragment::mapBlkTrellisOutputs()) ||
-        !passes(table, block, kParamTrellisOutputs, fragment::mapBlkTrellisOutputs()) ||
-        !checkParamIsFull(block, kParamTrellisNextStates, fragment::mapBlkTrellisNextStates()) ||
-        !passes(table, block, kParamTrellisNextStates, fragment::mapBlkTrellisNextStates()) ||
-        !checkTrellisTables(block, k, n, numStates, kParamTrellisOutputs, kParamTrellisNextStates)) {
-        return false;
-    }
     if (!passes(vector, block, kParamRealPoints, fragment::mapBlkSignalConstellationReal()) ||
         !passes(vector, block, kParamImagPoints, fragment::mapBlkSignalConstellationImag()) ||
         !constellationFits(block, n)) {

@@ -12,7 +12,8 @@
 //     accumulator: Fltpt<double> acc(1, 0.0).
 // Complex elements are real part first, as creal_T and creal32_T, so a view
 // lies directly over host buffers. Deleting a record allocated with new
-// frees its elements only when it owns them, then the record.
+// frees its elements only when it owns them, then the record; so do
+// releaseOwnedArray (the elements only) and deleteOwnedArray (both, by flag).
 #pragma once
 
 #include <complex>
@@ -73,6 +74,16 @@ public:
     std::int32_t count() const { return count_; }
     T& operator[](std::int32_t i) const { return elements_[i]; }
 
+    // Frees the elements when the record owns them; the record is then an
+    // empty view.
+    void release()
+    {
+        if (owns_) delete[] elements_;
+        elements_ = nullptr;
+        owns_ = false;
+        count_ = 0;
+    }
+
 private:
     // Zero-filled elements; the fill constructors then store their value.
     static Element* allocate(std::int32_t count)
@@ -89,5 +100,22 @@ private:
 // The name some callers use for the same record.
 template <typename T>
 using OwnedArray = Fltpt<T>;
+
+// Frees the array's elements when it owns them.
+template <typename T>
+void releaseOwnedArray(Fltpt<T>& array)
+{
+    array.release();
+}
+
+// Releases the elements, then frees the record itself (allocated with new)
+// when bit 0 of flags is set. Returns the record's address.
+template <typename T>
+Fltpt<T>* deleteOwnedArray(Fltpt<T>* array, unsigned flags)
+{
+    array->release();
+    if ((flags & 1u) != 0) delete array;
+    return array;
+}
 
 }  // namespace VELDSPFixpt

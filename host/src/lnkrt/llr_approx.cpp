@@ -33,18 +33,21 @@ void approxLlr(const ComplexOf<T>* inSignal, int numElements, const T* noiseVar,
             T min0 = kLargest<T>;
             T min1 = kLargest<T>;
             if (cached) {
+                // strictly smaller replaces (a NaN never does): minsd's rule
                 for (int s = 0; s < half; ++s) {
-                    if (d[row0[s]] < min0) min0 = d[row0[s]];
-                    if (d[row1[s]] < min1) min1 = d[row1[s]];
+                    const T d0 = d[row0[s]];
+                    const T d1 = d[row1[s]];
+                    min0 = d0 < min0 ? d0 : min0;
+                    min1 = d1 < min1 ? d1 : min1;
                 }
             } else {
                 rowMinima<T>(x, constellation, row0, row1, half, min0, min1);
             }
-            T& out = approxllr[e * nBits + b];
-            out = min1 - min0;
-            out = out / variance;
+            approxllr[e * nBits + b] = min1 - min0;
         }
     }
+    // each difference over the variance, several quotients an instruction
+    divideAll(approxllr, numElements * nBits, variance, approxllr);
 }
 
 }  // namespace

@@ -6,6 +6,11 @@
 
 #include <cmath>
 #include <limits>
+#include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "callbackbridge/types.h"
 
@@ -61,6 +66,23 @@ inline void rowMinima(const ComplexOf<T>& x, const ComplexOf<T>* constellation, 
         const T d1 = squaredDistance<T>(constellation[row1[s]], x);
         if (d1 < min1) min1 = d1;
     }
+}
+
+// out[i] = a[i] / d, several quotients an instruction where the target has
+// vector division (each quotient the same IEEE division).
+template <class T>
+inline void divideAll(const T* a, int n, T d, T* out) {
+    int i = 0;
+#ifdef __SSE2__
+    if constexpr (std::is_same_v<T, double>) {
+        const __m128d dv = _mm_set1_pd(d);
+        for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, _mm_div_pd(_mm_loadu_pd(a + i), dv));
+    } else {
+        const __m128 dv = _mm_set1_ps(d);
+        for (; i + 4 <= n; i += 4) _mm_storeu_ps(out + i, _mm_div_ps(_mm_loadu_ps(a + i), dv));
+    }
+#endif
+    for (; i < n; ++i) out[i] = a[i] / d;
 }
 
 }  // namespace lnkrt_detail

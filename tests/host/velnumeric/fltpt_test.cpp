@@ -117,3 +117,24 @@ TEST(Fltpt, DeletingAnOwningRecordFreesItsElements)
     (*acc)[0] += 2.5;
     EXPECT_EQ((*acc)[0], 2.5);
 }
+
+TEST(Fltpt, ReleaseAndDeleteByFlag)
+{
+    // An owning record released keeps nothing; LeakSanitizer sees the rest.
+    Fltpt<double> owned(4, 1.0);
+    releaseOwnedArray(owned);
+    EXPECT_EQ(owned.data(), nullptr);
+    EXPECT_FALSE(owned.owns());
+    EXPECT_EQ(owned.count(), 0);
+    releaseOwnedArray(owned);  // a second release does nothing
+
+    // Flag 0 frees the elements only; the record stays usable as an empty view.
+    auto* record = new Fltpt<float>(3, 2.0f);
+    EXPECT_EQ(deleteOwnedArray(record, 0u), record);
+    EXPECT_EQ(record->count(), 0);
+    // Flag 1 frees the record too; a view's elements are never freed.
+    deleteOwnedArray(record, 1u);
+    double host[2] = {1.0, 2.0};
+    deleteOwnedArray(new Fltpt<double>(host, 2), 1u);
+    EXPECT_EQ(host[1], 2.0);
+}

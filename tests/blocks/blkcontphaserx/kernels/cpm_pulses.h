@@ -24,6 +24,29 @@ inline Pulse raisedCosine(int l) {
     };
 }
 
+// Gaussian frequency pulse of bandwidth-time product bt, truncated to L
+// symbols around its centre and scaled so that q(L) = 1/2 exactly. q is the
+// integral of g by Simpson's rule on 400 intervals per symbol.
+inline Pulse gaussian(int l, double bt) {
+    const double alpha = 2.0 * kPi * bt / std::sqrt(std::log(2.0));
+    auto tail = [](double x) { return 0.5 * std::erfc(x / std::sqrt(2.0)); };
+    auto g = [=](double t) {
+        const double c = t - 0.5 * l;
+        return 0.5 * (tail(alpha * (c - 0.5)) - tail(alpha * (c + 0.5)));
+    };
+    auto integral = [=](double t) {
+        const int n = 2 * static_cast<int>(std::ceil(200.0 * t) + 1);
+        const double step = t / n;
+        double sum = g(0.0) + g(t);
+        for (int i = 1; i < n; ++i) {
+            sum += (i % 2 == 1 ? 4.0 : 2.0) * g(i * step);
+        }
+        return sum * step / 3.0;
+    };
+    const double scale = 0.5 / integral(static_cast<double>(l));
+    return [=](double t) { return t <= 0.0 ? 0.0 : t >= l ? 0.5 : scale * integral(t); };
+}
+
 template <class Real>
 std::vector<Real> pulseFilter(const Pulse& q, int l, int sps) {
     const int rows = l + 1;

@@ -3,7 +3,6 @@
 #include "libyx/literal.h"
 
 std::unique_ptr<sim::Model> buildCpmModel(const CpmParams& params, const CpmSource& source) {
-    auto model = std::make_unique<sim::Model>("model");
     sim::SourceSpec config;
     config.frameSize = source.frameSize;
     config.frameBased = source.frameBased;
@@ -14,7 +13,12 @@ std::unique_ptr<sim::Model> buildCpmModel(const CpmParams& params, const CpmSour
     }
     config.complex = true;
     config.dataType = source.dataType;
-    model->addSource("src", config);
+    return buildCpmModel(params, config);
+}
+
+std::unique_ptr<sim::Model> buildCpmModel(const CpmParams& params, const sim::SourceSpec& source) {
+    auto model = std::make_unique<sim::Model>("model");
+    model->addSource("src", source);
     std::vector<sim::ArrayPtr> arrays;
     for (const std::string& literal : params.p) {
         arrays.emplace_back(yx::parseLiteral(literal));

@@ -56,6 +56,8 @@ struct CpmSource {
     int dataType = 0;
 };
 std::unique_ptr<sim::Model> buildCpmModel(const CpmParams& params, const CpmSource& source);
+// The same with the host's source as given ("src" -> "cpm" -> "snk").
+std::unique_ptr<sim::Model> buildCpmModel(const CpmParams& params, const sim::SourceSpec& source);
 
 // The error id of a model's sequence up to a stage ("" on success).
 std::string errorThrough(sim::Model& model, sim::Stage stage);

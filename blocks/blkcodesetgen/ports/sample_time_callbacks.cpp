@@ -1,0 +1,74 @@
+// Sample times: without inputs the dialog's period (times the frame when
+// frame-based); with inputs every port shares one rate, the dialog's period
+// unless the sample time is inherited (-1) or the output is variable-size.
+#include <cmath>
+
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "foundation/raise_error.h"
+#include "messages/comm_system.h"
+#include "messages/dspshared_system.h"
+#include "params/ks_params.h"
+#include "seqgen/port_rates.h"
+
+using namespace sysobj;
+using namespace kasami;
+
+namespace {
+
+bool isDiscreteRate(SysObjAdaptorSFun* block, double period, double offset) {
+    if (period == 0.0) {
+        raiseError<dspshared::system::sampleTimeNotDiscrete>(block);
+        return false;
+    }
+    if (offset != 0.0) {
+        raiseError<dspshared::system::sampleTimeOffsetNotZero>(block);
+        return false;
+    }
+    return true;
+}
+
+bool differsFromDialog(SysObjAdaptorSFun* block, double period) {
+    if (isVariableSize(block) || paramValue(block, kParamSampleTime) == -1.0) return false;
+    return std::fabs(getBlockPeriod(block) - period) > std::pow(2.0, -52.0);
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
+    if (bsGetNumInputPorts(block) == 0) {
+        const double t = paramValue(block, kParamSampleTime);
+        bsSetSampleTime(block, 0, t == -1.0 ? -1.0 : getBlockPeriod(block));
+        bsSetOffsetTime(block, 0, 0.0);
+    }
+    bsSetModelReferenceSampleTimeInheritanceRule(block, 1);
+}
+
+FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int /*port*/, double period,
+                                                   double offset) {
+    seqgen::setAllPortRates(block, period, offset);
+    if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset) || !isDiscreteRate(block, period, offset)) return;
+    if (differsFromDialog(block, period)) raiseError<comm::system::resetOutputSampTimesDiffer>(block);
+}
+
+FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, int port, double period,
+                                                    double offset) {
+    if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset)) {
+        seqgen::setAllPortRates(block, period, offset);
+        return;
+    }
+    bsSetOutputPortSampleTime(block, port, period);
+    bsSetOutputPortOffsetTime(block, port, offset);
+    if (!isDiscreteRate(block, period, offset) || isVariableSize(block) ||
+        paramValue(block, kParamSampleTime) == -1.0) {
+        return;
+    }
+    if (differsFromDialog(block, period)) {
+        raiseError<comm::system::outSmpTmNotSmpTmSetting>(block);
+        return;
+    }
+    if (bsGetNumInputPorts(block) > 0) {
+        bsSetInputPortSampleTime(block, 0, period);
+        bsSetInputPortOffsetTime(block, 0, offset);
+    }
+}

@@ -1,0 +1,19 @@
+// The requirements on the prehistory and the pulse coefficients that the
+// initialisation relies on. mdlCheckParameters tests them (skipping empty
+// values in simulation mode 1); mdlStart tests them again in every mode, so
+// no run starts from an empty prehistory or a coefficient table without
+// rows. Each raises the block's message and answers false on a failure.
+#pragma once
+
+#include "callbackbridge/types.h"
+#include "velshared/velshared.h"
+
+// One prehistory value, or exactly L - 1 integer values.
+bool prehistoryLengthPasses(SysObjAdaptorSFun* block);
+// Every prehistory value odd, with magnitude at most M - 1.
+bool prehistoryValuesPass(SysObjAdaptorSFun* block);
+// sps columns and more than sps coefficients.
+bool pulseCoefficientShapePasses(SysObjAdaptorSFun* block, const VELSimCommon::dspParam& filter,
+                                 const VELSimCommon::dspParam& sps);
+// All three, as mdlStart runs them (the parameter reads stop on an error).
+bool valueRequirementsMet(SysObjAdaptorSFun* block);

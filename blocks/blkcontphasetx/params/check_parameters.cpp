@@ -1,0 +1,169 @@
+// mdlCheckParameters: the popups, then each field in a fixed order, stopping
+// at the first failure with the block's own message. The pulse coefficients
+// must also be real (the run time reads them as such), and M at most 2^30.
+#include "callbackbridge/bs.h"
+#include "cpm/param_checks.h"
+#include "foundation/callback_export.h"
+#include "foundation/checker_presets.h"
+#include "messages/messages.h"
+#include "modulation/dialog_accessors.h"
+#include "modulation/mary_checks.h"
+#include "params/check_parameters.h"
+#include "params/cpm_mod_params.h"
+#include "velshared/velshared.h"
+
+namespace {
+
+using VELSimCommon::dspParam;
+using VELSimCommon::dspParamCheckerID;
+using VELSimCommon::ProductPrefix;
+namespace fragment = dspshared::systemmessagefragment;
+
+constexpr ProductPrefix kComm = ProductPrefix::comm;
+
+bool pendingError(SysObjAdaptorSFun* block) {
+    return sysobj::bsGetErrorStatus(block) != nullptr;
+}
+
+bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+            const resource_core::BaseMsgID& field) {
+    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_SILENT, 0);
+}
+
+// Runs a silent check and raises the block's message when it fails.
+template <class Message>
+bool passesOrRaises(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+                    const resource_core::BaseMsgID& field) {
+    if (passes(checker, block, index, field)) {
+        return true;
+    }
+    VELSimCommon::dspError(block, Message());
+    return false;
+}
+
+dspParamCheckerID alphabetSizeChecker() {
+    dspParamCheckerID checker = initPositiveIntegerScalarChecker(kComm);
+    checker.setRelation(7);
+    checker.setBound(2);
+    checker.setValueRule(4);
+    return checker;
+}
+
+dspParamCheckerID rollOffChecker() {
+    dspParamCheckerID checker = initRealScalarChecker(kComm);
+    checker.setRelation(9);
+    checker.setBounds(0, 1);
+    return checker;
+}
+
+// A finite integer of at least 1: L and sps.
+dspParamCheckerID pulseLengthChecker() {
+    dspParamCheckerID checker = initPositiveRule2ScalarChecker(kComm);
+    VELSimCommon::setValueClassCheck(checker, 1);
+    checker.setRelation(7);
+    checker.setBound(1);
+    checker.setValueRule(5);
+    return checker;
+}
+
+dspParamCheckerID phaseOffsetChecker() {
+    dspParamCheckerID checker = initRealScalarChecker(kComm);
+    checker.setValueClass(1);
+    checker.setValueRule(2);
+    return checker;
+}
+
+bool popupsPass(SysObjAdaptorSFun* block) {
+    using VELSimCommon::dspIsPopupParamValid;
+    return dspIsPopupParamValid(block, kParamInputType, 1, 2) && dspIsPopupParamValid(block, kParamMapping, 1, 2) &&
+           dspIsPopupParamValid(block, kParamPulseShape, 1, 5) &&
+           dspIsPopupParamValid(block, kParamRateOptions, 1, 3) &&
+           dspIsPopupParamValid(block, kParamOutputDataType, 1, 2);
+}
+
+// An integer power of two from 2 to 2^30: every reader truncates M to 32 bits.
+bool alphabetSizePasses(SysObjAdaptorSFun* block) {
+    if (!passesOrRaises<comm::system::maryNotIntPowTwoNonZero>(alphabetSizeChecker(), block, kParamMaryNumber,
+                                                               fragment::mapBlkMaryNumber())) {
+        return false;
+    }
+    const dspParam mary(block, kComm, kParamMaryNumber, fragment::mapBlkMaryNumber());
+    if (mary.getRealValueAsDouble(0) > kMaxMaryNumber) {
+        VELSimCommon::dspError(block, comm::system::maryTooLarge());
+        return false;
+    }
+    return true;
+}
+
+// Several non-negative indices, or one.
+bool modulationIndexPasses(SysObjAdaptorSFun* block) {
+    if (passes(initNonNegativeRealDims4Checker(kComm), block, kParamModulationIndex,
+               fragment::mapBlkModulationIndex()) ||
+        passes(initNonNegativeRealScalarChecker(kComm), block, kParamModulationIndex,
+               fragment::mapBlkModulationIndex())) {
+        return true;
+    }
+    VELSimCommon::dspError(block, comm::system::modIndexNotRealNonNeg());
+    return false;
+}
+
+// The parameters of the pulse shape chosen; the other shapes have none here.
+bool pulseShapeParamsPass(SysObjAdaptorSFun* block) {
+    const int shape = readTruncatedParam(block, kParamPulseShape, fragment::mapBlkPulseShape());
+    if (pendingError(block)) {
+        return false;
+    }
+    if (shape == 3) {
+        return passesOrRaises<comm::system::mainLobDurNotPosRealIntScl>(initPositiveIntegerScalarChecker(kComm),
+                                                                        block, kParamMainLobeDuration,
+                                                                        fragment::mapBlkMainLobePulseDuration()) &&
+               passesOrRaises<comm::system::rolloffNotRealSclBinaryVal>(rollOffChecker(), block, kParamRollOff,
+                                                                        fragment::mapBlkRolloff());
+    }
+    if (shape == 4) {
+        return passesOrRaises<comm::system::btProdNotPosRealScl>(initPositiveRealScalarChecker(kComm), block,
+                                                                  kParamBtProduct, fragment::mapBlkBtProduct());
+    }
+    return true;
+}
+
+bool prehistoryPasses(SysObjAdaptorSFun* block) {
+    if (!isParamEmptyInSimMode1(block, kParamPrehistory) && !isParamEmptyInSimMode1(block, kParamPulseLength) &&
+        !cpmPrehistoryLengthPasses(block, kParamPrehistory, fragment::mapBlkInitialFilterData(), kParamPulseLength)) {
+        return false;
+    }
+    return isParamEmptyInSimMode1(block, kParamMaryNumber) ||
+           cpmPrehistoryValuesPass(block, kParamMaryNumber, kParamPrehistory, fragment::mapBlkInitialFilterData());
+}
+
+}  // namespace
+
+bool checkCpmModParameters(SysObjAdaptorSFun* block) {
+    if (!popupsPass(block) || !alphabetSizePasses(block) || !modulationIndexPasses(block) ||
+        !pulseShapeParamsPass(block)) {
+        return false;
+    }
+    const dspParamCheckerID pulseLength = pulseLengthChecker();
+    if (!passesOrRaises<comm::system::pulsLenNotPosRealIntScl>(pulseLength, block, kParamPulseLength,
+                                                               fragment::mapBlkPulseLength()) ||
+        !passesOrRaises<comm::system::phsOffNotRealScl>(phaseOffsetChecker(), block, kParamPhaseOffset,
+                                                        fragment::mapBlkPhaseOffset()) ||
+        !passesOrRaises<comm::system::sampPerSymNotPosRealIntScl>(pulseLength, block, kParamSamplesPerSymbol,
+                                                                  fragment::mapBlkSamplesPerSymbol())) {
+        return false;
+    }
+    if (!cpmPulseCoefficientsPass(block, kParamFilter, fragment::mapBlkPulseShapingFilter(), kParamSamplesPerSymbol)) {
+        return false;
+    }
+    dspParamCheckerID numeric(kComm);
+    numeric.setValueClass(6);
+    if (!numeric.check(block, kParamOutputBufferIc, fragment::mapBlkOutputBufferInitialConditions(),
+                       VELSimCommon::PARAM_ERROR_REPORT, 0)) {
+        return false;
+    }
+    return prehistoryPasses(block);
+}
+
+FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
+    checkCpmModParameters(block);
+}

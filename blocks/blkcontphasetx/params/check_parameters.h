@@ -1,0 +1,7 @@
+// The dialog checks, run by mdlCheckParameters and mdlInitializeSizes.
+#pragma once
+
+#include "callbackbridge/types.h"
+
+// Every check in order; false after the first failure (its error pending).
+bool checkCpmModParameters(SysObjAdaptorSFun* block);

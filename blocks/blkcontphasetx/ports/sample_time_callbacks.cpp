@@ -1,0 +1,59 @@
+// Port sample times: one rate in single-rate processing; in multirate
+// processing the output runs sps times faster than the input, which must be
+// discrete and not triggered when sps > 1.
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "messages/messages.h"
+#include "params/cpm_mod_params.h"
+#include "velshared/velshared.h"
+
+namespace {
+
+using namespace sysobj;
+
+// A rate that multirate processing can divide; false when an error was raised.
+bool multirateAllows(SysObjAdaptorSFun* block, int sps, double period, double offset) {
+    if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset) && sps > 1) {
+        VELSimCommon::dspError(block, comm::system::multRateNotSupTrigSubSys());
+        return false;
+    }
+    if (period == 0.0 && sps > 1) {
+        VELSimCommon::dspError(block, dspshared::system::sampTimeNotDiscreteNonConst());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int port, double period, double offset) {
+    bsSetInputPortSampleTime(block, port, period);
+    bsSetInputPortOffsetTime(block, port, offset);
+    if (isCpmModSingleRate(block, 0)) {
+        bsSetOutputPortSampleTime(block, 0, period);
+        bsSetOutputPortOffsetTime(block, 0, offset);
+        return;
+    }
+    const int sps = readSamplesPerSymbol(block);
+    if (bsGetErrorStatus(block) != nullptr || sps < 1 || !multirateAllows(block, sps, period, offset)) {
+        return;
+    }
+    bsSetOutputPortSampleTime(block, 0, period / sps);
+    bsSetOutputPortOffsetTime(block, 0, offset);
+}
+
+FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, int port, double period, double offset) {
+    bsSetOutputPortSampleTime(block, port, period);
+    bsSetOutputPortOffsetTime(block, port, offset);
+    if (isCpmModSingleRate(block, 0)) {
+        bsSetInputPortSampleTime(block, 0, period);
+        bsSetInputPortOffsetTime(block, 0, offset);
+        return;
+    }
+    const int sps = readSamplesPerSymbol(block);
+    if (bsGetErrorStatus(block) != nullptr || sps < 1 || !multirateAllows(block, sps, period, offset)) {
+        return;
+    }
+    bsSetInputPortSampleTime(block, 0, period * sps);
+    bsSetInputPortOffsetTime(block, 0, offset);
+}

@@ -1,0 +1,58 @@
+// mdlCheckParameters: the two popups, then the fields the mode uses; shapes
+// (scalar or one value per channel) are checked at start.
+#include "foundation/callback_export.h"
+#include "messages/dspshared_systemmessagefragment.h"
+#include "params/noise_params.h"
+#include "velshared/checkers.h"
+#include "velshared/params.h"
+
+namespace {
+
+using VELSimCommon::dspParamCheckerID;
+namespace fragment = dspshared::systemmessagefragment;
+
+dspParamCheckerID realChecker() {
+    dspParamCheckerID c(VELSimCommon::ProductPrefix::comm);
+    c.setComplexityRule(1);
+    c.setValueClass(6);
+    return c;
+}
+
+dspParamCheckerID relationChecker(int relation) {
+    dspParamCheckerID c = realChecker();
+    c.setRelation(relation);
+    c.setBound(0);
+    return c;
+}
+
+bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+            const resource_core::BaseMsgID& field) {
+    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamChannelLayout, 1, 2)) return;
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamMode, 1, 5)) return;
+    const dspParamCheckerID real = realChecker();
+    const dspParamCheckerID positive = relationChecker(5);
+    const dspParamCheckerID nonNegative = relationChecker(7);
+    dspParamCheckerID bits = relationChecker(5);
+    VELSimCommon::setValueClassCheck(bits, 1);
+    if (!passes(real, block, kParamSeed, fragment::mapBlkInitialSeed())) return;
+    const int mode = readNoiseMode(block);
+    if (mode <= kModeSnr && !passes(positive, block, kParamSignalPower, fragment::mapBlkInputSignalPower())) return;
+    if (mode <= kModeEsNo && !passes(positive, block, kParamSymbolPeriod, fragment::mapBlkSymbolPeriod())) return;
+    switch (mode) {
+        case kModeEbNo:
+            if (passes(real, block, kParamEbNo, fragment::mapBlkEbno())) {
+                passes(bits, block, kParamBitsPerSymbol, fragment::mapBlkNumberOfBitsPerSymbol());
+            }
+            break;
+        case kModeEsNo: passes(real, block, kParamEsNo, fragment::mapBlkEsno()); break;
+        case kModeSnr: passes(real, block, kParamSnr, fragment::mapBlkSnr()); break;
+        case kModeVariance: passes(nonNegative, block, kParamVariance, fragment::mapBlkVariance()); break;
+        default: break;
+    }
+}

@@ -1,0 +1,100 @@
+// Complexity and data types: signal, noise and output share one complexity
+// and one floating-point type; the variance input is real, of that type.
+#include <string>
+
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "params/noise_params.h"
+#include "velshared/predicates.h"
+
+using namespace sysobj;
+using namespace VELSimCommon;
+
+namespace {
+
+bool isFloatInput(SysObjAdaptorSFun* block, int port) { return isInputDouble(block, port) || isInputSingle(block, port); }
+
+// An input that is still open takes `type`; one typed otherwise raises Message.
+template <class Message>
+bool inputFollows(SysObjAdaptorSFun* block, int port, int type) {
+    if (isInputDynamicallyTyped(block, port)) {
+        bsSetInputPortDataType(block, port, type);
+        return true;
+    }
+    if (bsGetInputPortDataType(block, port) != type) {
+        raiseError<Message>(block);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlSetInputPortComplexSignal(SysObjAdaptorSFun* block, int port, int c) {
+    if (port == 0) {
+        if (bsGetOutputPortComplexSignal(block, 0) != -1) {
+            raiseError<comm::system::inOutComplexitiesDiff>(block);
+            return;
+        }
+        bsSetInputPortComplexSignal(block, 0, c);
+        bsSetInputPortComplexSignal(block, 1, c);
+        bsSetOutputPortComplexSignal(block, 0, c);
+    } else if (port == 1) {
+        bsSetInputPortComplexSignal(block, 1, c);
+        if (bsGetInputPortComplexSignal(block, 1) != bsGetInputPortComplexSignal(block, 0)) {
+            raiseError<comm::system::dataNoiseComplexitiesDiff>(block);
+        }
+    } else {
+        raiseError<dspshared::system::indexWrongComplexProp>(block);
+    }
+}
+
+FOUNDATION_CALLBACK void mdlSetOutputPortComplexSignal(SysObjAdaptorSFun* block, int port, int c) {
+    if (port != 0) {
+        raiseError<dspshared::system::indexWrongComplexProp>(block);
+        return;
+    }
+    if (bsGetInputPortComplexSignal(block, 0) != -1) {
+        raiseError<comm::system::inOutComplexitiesDiff>(block);
+        return;
+    }
+    bsSetOutputPortComplexSignal(block, 0, c);
+    bsSetInputPortComplexSignal(block, 0, c);
+    bsSetInputPortComplexSignal(block, 1, c);
+}
+
+FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int port, int type) {
+    bsSetInputPortDataType(block, port, type);
+    if (port == 2 && readNoiseMode(block) != kModeVarianceInput) return;
+    if (!isFloatInput(block, port)) {
+        raiseError<dspshared::system::inDataTypeNotFloat>(block, std::string());
+        return;
+    }
+    if (port != 0) return;
+    if (!inputFollows<comm::system::dataNoiseTypesDiffer>(block, 1, type)) return;
+    if (!inputFollows<comm::system::dataVarTypesDiffer>(block, 2, type)) return;
+    if (isOutputDynamicallyTyped(block, 0)) {
+        bsSetOutputPortDataType(block, 0, type);
+    } else if (bsGetOutputPortDataType(block, 0) != type) {
+        raiseError<comm::system::dataInOutTypesDiffer>(block);
+    }
+}
+
+FOUNDATION_CALLBACK void mdlSetOutputPortDataType(SysObjAdaptorSFun* block, int port, int type) {
+    bsSetOutputPortDataType(block, port, type);
+    if (!isOutputDouble(block, 0) && !isOutputSingle(block, 0)) {
+        raiseError<dspshared::system::outDataTypeNotFloat>(block, std::string());
+        return;
+    }
+    if (!inputFollows<comm::system::dataInOutTypesDiffer>(block, 0, type)) return;
+    if (!inputFollows<comm::system::noiseInOutTypesDiffer>(block, 1, type)) return;
+    inputFollows<comm::system::varInOutTypesDiffer>(block, 2, type);
+}
+
+FOUNDATION_CALLBACK void mdlSetDefaultPortDataTypes(SysObjAdaptorSFun* block) {
+    constexpr int kDouble = 0;
+    for (int port = 0; port < 3; ++port) {
+        if (isInputDynamicallyTyped(block, port)) bsSetInputPortDataType(block, port, kDouble);
+    }
+    if (isOutputDynamicallyTyped(block, 0)) bsSetOutputPortDataType(block, 0, kDouble);
+}

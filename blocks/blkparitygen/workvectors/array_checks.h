@@ -1,0 +1,17 @@
+// Whether the registered arrays describe what the parity computation walks:
+// the kernel and the generated code write the rows they list and read the
+// columns and the row order they give.
+#pragma once
+
+#include <cstdint>
+
+#include "callbackbridge/types.h"
+
+// The encoding method (dialog parameter 2) in {-1, 0, 1}, judged on its
+// saturating truncation before it is narrowed; for A (K columns), B (N - K
+// columns) and, under method 0, L (N - K columns): one count and one start
+// per column, counts >= 0, starts >= 0, start + count within the row
+// indices, every listed row below N - K; a non-empty row order of N - K rows
+// below N - K when its first element is 0 or more. Raises
+// comm::system::parityCheckInvalid otherwise.
+bool encoderArraysValid(SysObjAdaptorSFun* block, int64_t K, int64_t parity);

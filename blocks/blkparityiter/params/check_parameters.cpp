@@ -1,0 +1,114 @@
+// mdlCheckParameters: the field checks in the order the dialog lists them,
+// then the consistency of the parity-check description with N, M, E and G,
+// and the output settings. The first failure ends the checks.
+#include <cstdint>
+
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "foundation/checker_presets.h"
+#include "foundation/raise_error.h"
+#include "libyx/yx.h"
+#include "messages/comm_system.h"
+#include "messages/dspshared_systemmessagefragment.h"
+#include "params/decoder_params.h"
+#include "params/parity_description.h"
+
+namespace {
+
+using VELSimCommon::dspParamCheckerID;
+namespace fragment = dspshared::systemmessagefragment;
+
+bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+            const resource_core::BaseMsgID& field) {
+    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
+}
+
+bool fail(SysObjAdaptorSFun* block) {
+    raiseError<comm::system::parityCheckInvalid>(block);
+    return false;
+}
+
+dspParamCheckerID nonNegativeIntegerScalar() {
+    dspParamCheckerID checker = initNonNegativeRealScalarChecker(VELSimCommon::ProductPrefix::comm);
+    checker.setValueRule(1);
+    return checker;
+}
+
+bool scalarsPass(SysObjAdaptorSFun* block) {
+    const dspParamCheckerID a = nonNegativeIntegerScalar();
+    // The iteration counter of the generated loop must be able to step past
+    // the limit.
+    dspParamCheckerID iterations = nonNegativeIntegerScalar();
+    iterations.setRelation(9);
+    iterations.setBounds(0, INT32_MAX - 1);
+    if (!passes(iterations, block, kParamMaxIterations, fragment::mapBlkNumberOfIterations()) ||
+        !passes(a, block, kParamBlockLength, fragment::mapBlkBlockLength()) ||
+        !passes(a, block, kParamParityChecks, fragment::mapBlkNumberOfParityChecks()) ||
+        !passes(a, block, kParamEdges, fragment::mapBlkTheThirdInput()) ||
+        !passes(a, block, kParamDecisionType, fragment::mapBlkTheSeventhInput()) ||
+        !passes(a, block, kParamEarlyStop, fragment::mapBlkTheEighthInput())) {
+        return false;
+    }
+    // Early stop is a flag: the parity buffer exists only for 0 and 1.
+    dspParamCheckerID flag = nonNegativeIntegerScalar();
+    flag.setRelation(9);
+    flag.setBounds(0, 1);
+    return passes(flag, block, kParamEarlyStop, fragment::mapBlkTheEighthInput());
+}
+
+bool popupsPass(SysObjAdaptorSFun* block) {
+    return VELSimCommon::dspIsPopupParamValid(block, kParamOutputType, 1, 2) &&
+           VELSimCommon::dspIsPopupParamValid(block, kParamOutputLength, 1, 2) &&
+           VELSimCommon::dspIsCheckboxParamValid(block, kParamParityOutput) &&
+           VELSimCommon::dspIsCheckboxParamValid(block, kParamIterationOutput);
+}
+
+bool degreeGroupsPass(SysObjAdaptorSFun* block) {
+    if (!passes(nonNegativeIntegerScalar(), block, kParamDegreeGroups, fragment::mapBlkTheFourthInput())) return false;
+    const yxArray_tag* g = sysobj::bsGetSFcnParam(block, kParamDegreeGroups);
+    if (yxGetNumberOfElements(g) != 1 || readParam(block, kParamDegreeGroups) < 0) return fail(block);
+    return true;
+}
+
+// Every element, read by value whatever its numeric class, at least `least`
+// and within int32.
+bool elementsWithin(SysObjAdaptorSFun* block, int index, double least) {
+    const yxArray_tag* a = sysobj::bsGetSFcnParam(block, index);
+    const std::size_t n = yxGetNumberOfElements(a);
+    for (std::size_t i = 0; i < n; ++i) {
+        const double v = yxGetRealElementAsDouble(a, i);
+        if (!(v >= least && v <= static_cast<double>(INT32_MAX))) return fail(block);
+    }
+    return true;
+}
+
+// Checker B: a real, integer-valued table of any numeric class (int32 as the
+// arrays come from H, double as a model file writes them).
+bool tablePasses(SysObjAdaptorSFun* block, int index, int least, const resource_core::BaseMsgID& field) {
+    dspParamCheckerID b = initNonNegativeIntegerDims5Checker(VELSimCommon::ProductPrefix::comm);
+    VELSimCommon::setValueClassCheck(b, 1);
+    if (least != 0) {
+        b.setRelation(7);
+        b.setBound(least);
+    }
+    return passes(b, block, index, field) && elementsWithin(block, index, least);
+}
+
+bool outputSettingsPass(SysObjAdaptorSFun* block) {
+    const DecoderSettings s = readDecoderSettings(block);
+    if (!s.hardDecisions && !s.doubleOutput) {
+        raiseError<comm::system::softDecOutputNotDouble>(block);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
+    if (!scalarsPass(block) || !popupsPass(block) || !degreeGroupsPass(block)) return;
+    if (!tablePasses(block, kParamRowIndices, 0, fragment::mapBlkTheSixthInput())) return;
+    if (!tablePasses(block, kParamDegList, 1, fragment::mapBlkTheFifthInput())) return;
+    if (!parityDescriptionFits(block)) return;
+    outputSettingsPass(block);
+}

@@ -1,0 +1,177 @@
+// mdlCheckParameters: popups and check boxes, the polynomial with the
+// initial states and the mask (or shift), the maximum output size, the bits
+// per packed word, the sample time and the frame size. The first failure
+// ends the checks.
+#include <cstdint>
+#include <limits>
+
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "foundation/checker_presets.h"
+#include "foundation/raise_error.h"
+#include "messages/comm_system.h"
+#include "messages/dspshared_systemmessagefragment.h"
+#include "params/pn_params.h"
+#include "velshared/velshared.h"
+
+using namespace pnseq;
+using VELSimCommon::dspParam;
+using VELSimCommon::dspParamCheckerID;
+using VELSimCommon::ProductPrefix;
+namespace fragment = dspshared::systemmessagefragment;
+
+namespace {
+
+constexpr ProductPrefix kPrefix = ProductPrefix::comm;
+constexpr double kMaxInt32 = std::numeric_limits<std::int32_t>::max();
+
+bool passesSilently(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+                    const resource_core::BaseMsgID& field) {
+    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_SILENT, 0);
+}
+
+bool allZeroOrOne(SysObjAdaptorSFun* block, int index) {
+    const dspParam values(block, index, "");
+    for (int i = 0; i < values.getNumberOfElements(); ++i) {
+        const double v = values.getRealValueAsDouble(i);
+        if (v != 0.0 && v != 1.0) return false;
+    }
+    return true;
+}
+
+// Checker A: an integer-valued vector of at least two elements, of any
+// numeric class. It admits every integer, so 0/1 is tested after it.
+dspParamCheckerID binaryVectorChecker() {
+    dspParamCheckerID checker = initIntegerVectorChecker(kPrefix);
+    VELSimCommon::setValueClassCheck(checker, 3);
+    checker.setSizeRule(1, 3, 1);
+    return checker;
+}
+
+// A vector the vector checker accepts, made of 0s and 1s, or else a scalar
+// the scalar checker accepts.
+bool isBinaryVectorOrScalar(SysObjAdaptorSFun* block, int index, const dspParamCheckerID& vectorChecker,
+                            const resource_core::BaseMsgID& vectorField, const dspParamCheckerID& scalarChecker,
+                            const resource_core::BaseMsgID& scalarField) {
+    if (passesSilently(vectorChecker, block, index, vectorField)) return allZeroOrOne(block, index);
+    return passesSilently(scalarChecker, block, index, scalarField);
+}
+
+bool checkPolynomialStatesMask(SysObjAdaptorSFun* block) {
+    const dspParamCheckerID vectorChecker = binaryVectorChecker();
+    if (!vectorChecker.check(block, kParamPolynomial, fragment::mapBlkGeneratorPolynomial(),
+                             VELSimCommon::PARAM_ERROR_REPORT, 0)) {
+        return false;
+    }
+    if (!allZeroOrOne(block, kParamPolynomial)) {
+        raiseError<comm::system::pnGenPolyNotBinary>(block);
+        return false;
+    }
+    if (!isParam1Value2(block)) {
+        dspParamCheckerID scalarChecker = initIntegerScalarChecker(kPrefix);
+        scalarChecker.setValueRule(3);
+        if (!isBinaryVectorOrScalar(block, kParamIniStates, vectorChecker, fragment::mapBlkInitialStates(),
+                                    scalarChecker, fragment::mapBlkInitialStates())) {
+            raiseError<comm::system::initStatesGenPolyMismatch>(block);
+            return false;
+        }
+    }
+    if (!isMaskFromPort(block)) {
+        dspParamCheckerID shiftChecker = initNonNegativeRealScalarChecker(kPrefix);
+        shiftChecker.setValueRule(1);
+        if (!isBinaryVectorOrScalar(block, kParamMaskOrShift, vectorChecker, fragment::mapBlkMask(), shiftChecker,
+                                    fragment::mapBlkShift())) {
+            raiseError<comm::system::outMaskGenPolyMismatch>(block);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkMaxOutSize(SysObjAdaptorSFun* block) {
+    if (!isSizeFromInputValue(block)) return true;
+    if (sysobj::bsGetSimMode(block) == 1 && isParamEmpty(block, kParamMaxOutSize)) return true;
+    const dspParam maxSize(block, kPrefix, kParamMaxOutSize, fragment::mapBlkMaxOutSize());
+    if (sysobj::bsGetErrorStatus(block) != nullptr) return false;
+    if (!maxSize.isEmpty()) {
+        dspParamCheckerID checker = initPositiveRealVectorChecker(kPrefix);
+        checker.setValueRule(1);
+        checker.setDimsRule(3);
+        checker.setSizeRule(1, 1, 2);
+        // The size becomes a port dimension: it must fit an int32.
+        if (passesSilently(checker, block, kParamMaxOutSize, fragment::mapBlkMaxOutSize()) &&
+            maxSize.getRealValueAsDouble(0) <= kMaxInt32) {
+            if (maxSize.getRealValueAsDouble(1) != 1.0) {
+                raiseError<comm::system::maxOutSize2ndNot1>(block);
+                return false;
+            }
+            return true;
+        }
+    }
+    raiseError<comm::system::maxOutSizeNot2ElRowVector>(block);
+    return false;
+}
+
+// Every mode checks a given value: only an empty one may pass in mode 1,
+// where getBitsPerWord then reads 1.
+void checkPackedBits(SysObjAdaptorSFun* block) {
+    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamSignedOutput) ||
+        !VELSimCommon::dspIsPopupParamValid(block, kParamPackedType, 1, 2)) {
+        return;
+    }
+    if (sysobj::bsGetSimMode(block) == 1 && isParamEmpty(block, kParamBitsPerWord)) return;
+    const dspParam bits(block, kPrefix, kParamBitsPerWord, fragment::mapBlkNumberOfPackedBits());
+    if (sysobj::bsGetErrorStatus(block) != nullptr) return;
+    if (bits.isEmpty() ||
+        !passesSilently(initPositiveIntegerScalarChecker(kPrefix), block, kParamBitsPerWord,
+                        fragment::mapBlkNumberOfPackedBits()) ||
+        bits.getRealValueAsDouble(0) > 32.0) {
+        raiseError<comm::system::numPackBitsWrongTypeOrSz>(block);
+    }
+}
+
+void checkSampleTimeAndFrame(SysObjAdaptorSFun* block) {
+    if (!(sysobj::bsGetSimMode(block) == 1 && isParamEmpty(block, kParamSampleTime))) {
+        const dspParam sampleTime(block, kPrefix, kParamSampleTime, fragment::mapBlkSampleTime());
+        if (sysobj::bsGetErrorStatus(block) != nullptr) return;
+        const bool inherited = sampleTime.isScalar() && sampleTime.getRealValueAsDouble(0) == -1.0;
+        if (sampleTime.isEmpty() ||
+            (!inherited && !passesSilently(initPositiveRule2ScalarChecker(kPrefix), block, kParamSampleTime,
+                                           fragment::mapBlkSampleTime()))) {
+            raiseError<comm::system::sampTimeNotRealFinPosScl>(block);
+            return;
+        }
+    }
+    const dspParam frameBased(block, kPrefix, kParamFrameBased, fragment::mapBlkFramebasedOutputs());
+    if (sysobj::bsGetErrorStatus(block) != nullptr) return;
+    if (frameBased.getRealValueAsDouble(0) != 1.0) return;
+    const dspParam samples(block, kPrefix, kParamSamplesPerFrame, fragment::mapBlkSamplesPerFrame());
+    if (sysobj::bsGetErrorStatus(block) != nullptr) return;
+    // The frame size becomes a port dimension: it must fit an int32.
+    if (samples.isEmpty() ||
+        !passesSilently(initPositiveIntegerScalarChecker(kPrefix), block, kParamSamplesPerFrame,
+                        fragment::mapBlkSamplesPerFrame()) ||
+        samples.getRealValueAsDouble(0) > kMaxInt32) {
+        raiseError<comm::system::sampPerFrameNotPosInt>(block);
+    }
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
+    using VELSimCommon::dspIsCheckboxParamValid;
+    using VELSimCommon::dspIsPopupParamValid;
+    if (!dspIsPopupParamValid(block, kParamIniStateSource, 1, 2) || !dspIsPopupParamValid(block, kParamMaskSource, 1, 2) ||
+        !dspIsCheckboxParamValid(block, kParamVariableSize) || !dspIsPopupParamValid(block, kParamMaxSizeSource, 1, 2) ||
+        !dspIsCheckboxParamValid(block, kParamReset) || !dspIsCheckboxParamValid(block, kParamFrameBased)) {
+        return;
+    }
+    if (!checkPolynomialStatesMask(block) || !checkMaxOutSize(block)) return;
+    if (!dspIsCheckboxParamValid(block, kParamPacked)) return;
+    if (isPackedOutput(block)) {
+        checkPackedBits(block);
+        if (sysobj::bsGetErrorStatus(block) == nullptr) checkSampleTimeAndFrame(block);
+    } else if (dspIsPopupParamValid(block, kParamOutputType, 1, 3)) {
+        checkSampleTimeAndFrame(block);
+    }
+}

@@ -1,0 +1,7 @@
+#include "pnseq/COMMSFcnCache.h"
+
+namespace pnseq {
+
+COMMSFcnCache::~COMMSFcnCache() = default;
+
+}  // namespace pnseq

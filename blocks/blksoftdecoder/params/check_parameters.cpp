@@ -1,0 +1,69 @@
+// mdlCheckParameters: the checks of the dialog parameters, stopping at the
+// first failure. Besides the shape and value of each field it bounds k (30)
+// and n (32) and the trellis size S x 2^k, checks the trellis tables against
+// k, n and S (the kernels index the metrics by next state and the coded
+// ratios by output bit), and under max* requires a table length within the
+// table and a scale of at least 1.
+#include <cstdint>
+#include <string>
+
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "foundation/checker_presets.h"
+#include "foundation/checker_runs.h"
+#include "foundation/trellis_checks.h"
+#include "foundation/trellis_param_checks.h"
+#include "messages/messages.h"
+#include "params/app_params.h"
+#include "velshared/velshared.h"
+
+namespace {
+
+using VELSimCommon::ProductPrefix;
+namespace fragment = dspshared::systemmessagefragment;
+
+constexpr ProductPrefix kComm = ProductPrefix::comm;
+
+// max*: the table is real, its length (truncated) lies in 0 ... numel(table)
+// and the scale (truncated) is at least 1.
+bool maxStarSettingsFit(SysObjAdaptorSFun* block) {
+    const fragment::mapBlkMaxStarTable tableField;
+    if (!passesChecker(initRealParamChecker(kComm), block, kParamMaxStarTable, tableField) ||
+        !checkParamIsFull(block, kParamMaxStarTable, tableField)) {
+        return false;
+    }
+    const VELSimCommon::dspParam table(block, kComm, kParamMaxStarTable, tableField);
+    const std::int64_t entries = table.getNumberOfElements();
+    const std::int32_t length = readParam(block, kParamMaxStarTableLength);
+    if (length < 0 || length > entries) {
+        VELSimCommon::dspError(block, velshared::system::paramCheckFailed(
+                                          fragment::mapBlkMaxStarTableLength().text(),
+                                          "an integer from 0 to " + std::to_string(entries) +
+                                              ", the number of entries of the max* table"));
+        return false;
+    }
+    if (readParam(block, kParamMaxStarScale) < 1) {
+        VELSimCommon::dspError(block, velshared::system::paramCheckFailed(
+                                          fragment::mapBlkMaxStarScaleFactor().text(), std::string("at least 1")));
+        return false;
+    }
+    return true;
+}
+
+bool checkAll(SysObjAdaptorSFun* block) {
+    const TrellisParamIndices trellis{kParamUncodedBits, kParamCodedBits, kParamNumStates, kParamTrellisOutputs,
+                                      kParamTrellisNextStates};
+    if (!checkTrellisParams(block, trellis, kMaxAppUncodedBits, kMaxAppCodedBits)) {
+        return false;
+    }
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamAlgorithm, 1, 3)) {
+        return false;
+    }
+    return readParam(block, kParamAlgorithm) != 2 || maxStarSettingsFit(block);
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
+    checkAll(block);
+}

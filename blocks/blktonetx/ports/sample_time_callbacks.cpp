@@ -1,0 +1,69 @@
+// Port sample times: no triggered or asynchronous rates; in multirate
+// processing the output runs N times faster than the input, which must be
+// discrete. mdlInitializeSampleTimes checks the resolved rates.
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "messages/messages.h"
+#include "params/fsk_mod_params.h"
+#include "velshared/velshared.h"
+
+namespace {
+
+using namespace sysobj;
+
+bool multirate(SysObjAdaptorSFun* block) {
+    const int option = getFskRateOption(block);
+    return option == kFskMultirate || (option == kFskRateByFrame && bsGetInputPortFrameData(block, 0) != 1);
+}
+
+// The other port's period; false when an error was raised.
+bool otherPeriod(SysObjAdaptorSFun* block, double period, double offset, bool fromInput, double& other) {
+    if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset)) {
+        VELSimCommon::dspError(block, comm::system::triggSampTimeNotAllowed());
+        return false;
+    }
+    other = period;
+    if (!multirate(block)) return true;
+    const int n = readFskSamplesPerSymbol(block);
+    if (bsGetErrorStatus(block) != nullptr || n < 1) return false;
+    if (period == 0.0) {
+        VELSimCommon::dspError(block, dspshared::system::sampTimeNotDiscreteNonConst());
+        return false;
+    }
+    other = fromInput ? period / n : period * n;
+    return true;
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int port, double period, double offset) {
+    bsSetInputPortSampleTime(block, port, period);
+    bsSetInputPortOffsetTime(block, port, offset);
+    double other = 0.0;
+    if (!otherPeriod(block, period, offset, true, other)) return;
+    bsSetOutputPortSampleTime(block, 0, other);
+    bsSetOutputPortOffsetTime(block, 0, offset);
+}
+
+FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, int port, double period, double offset) {
+    bsSetOutputPortSampleTime(block, port, period);
+    bsSetOutputPortOffsetTime(block, port, offset);
+    double other = 0.0;
+    if (!otherPeriod(block, period, offset, false, other)) return;
+    bsSetInputPortSampleTime(block, 0, other);
+    bsSetInputPortOffsetTime(block, 0, offset);
+}
+
+FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
+    if (!bsGetPortBasedSampleTimeBlockIsTriggered(block)) {
+        if (bsGetInputPortSampleTime(block, 0) == 0.0 || bsGetOutputPortSampleTime(block, 0) == 0.0) {
+            VELSimCommon::dspError(block, dspshared::system::sampleTimeNotDiscrete());
+            return;
+        }
+        if (bsGetInputPortOffsetTime(block, 0) != 0.0 || bsGetOutputPortOffsetTime(block, 0) != 0.0) {
+            VELSimCommon::dspError(block, dspshared::system::sampleTimeOffsetNotZero());
+            return;
+        }
+    }
+    bsSetModelReferenceSampleTimeInheritanceRule(block, 2);
+}

@@ -1,0 +1,16 @@
+// Running the host's dialog-parameter checker on one parameter, reporting
+// its own message (naming the field) on failure.
+#pragma once
+
+#include "callbackbridge/types.h"
+#include "messages/messages.h"
+#include "velshared/checkers.h"
+
+// The checker on parameter `index`; false (message reported) when it fails.
+bool passesChecker(const VELSimCommon::dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+                   const resource_core::BaseMsgID& field);
+
+// A positive integer-valued real scalar no larger than `upper` (range
+// relation 9 on the positive-integer preset).
+bool passesPositiveIntegerUpTo(SysObjAdaptorSFun* block, VELSimCommon::ProductPrefix prefix, int index,
+                               const resource_core::BaseMsgID& field, int upper);

@@ -1,0 +1,43 @@
+// Long runs in single precision: the running phase is reduced every step,
+// so the per-sample phase step of a constant symbol stream stays at its
+// increment after a million samples (unreduced, single precision loses the
+// increments to rounding: about 1e-2 rad off by then).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <vector>
+
+#include "cpm_mod_harness.h"
+
+namespace {
+
+TEST(CpmModLongRun, SinglePrecisionKeepsItsFrequency) {
+    // Rectangular pulse of one symbol, 8 samples a symbol: C = pi, so each
+    // sample advances the phase by h pi / 8 for the symbol +1.
+    const double pi = 3.141592653589793;
+    CpmModParams params;
+    params.set(0, "2").set(10, "8").set(15, "2");
+    params.set(12, "[3.141592653589793 3.141592653589793 3.141592653589793 3.141592653589793 3.141592653589793 "
+                   "3.141592653589793 3.141592653589793 3.141592653589793; 0 0 0 0 0 0 0 0]");
+    CpmModSource source;
+    source.frameSize = 4;
+    source.values = {1, 1, 1, 1};
+    source.cyclic = true;
+    sim::SinkSpec sink;
+    sink.keep = false;
+    auto model = buildCpmModModel(params, source, sink);
+    const std::int64_t steps = 1000000 / 32;
+    ASSERT_EQ(model->run(steps), steps);
+    const std::vector<double> y = model->block("mod").outputValues(0);
+    ASSERT_EQ(y.size(), 64u);
+    const double increment = 0.5 * pi / 8;
+    for (std::size_t n = 0; n + 1 < 32; ++n) {
+        const std::complex<double> a(y[2 * n], y[2 * n + 1]);
+        const std::complex<double> b(y[2 * n + 2], y[2 * n + 3]);
+        EXPECT_NEAR(std::arg(b * std::conj(a)), increment, 1e-4) << n;
+    }
+    EXPECT_LT(std::fabs(model->block("mod").dworkValues(2)[0]), 2 * pi);
+}
+
+}  // namespace

@@ -1,0 +1,273 @@
+// Channel layouts, the variance port, complexity and data-type rules in both
+// proposal orders, the sample-time and start checks, and the execution
+// instances of each mode.
+#include <gtest/gtest.h>
+
+#include "NoiseModel.h"
+#include "callback_harness.h"
+#include "sim/model_file.h"
+
+namespace {
+
+using cbtest::CallbackHarness;
+
+TEST(Ports, ChannelLayouts) {
+    struct Row {
+        const char* name;
+        const char* layout;
+        bool frameBased;
+        std::vector<int> dims;
+        int channels;  // -1: the error below
+        const char* error;
+        bool upgradeWarning;
+    };
+    const Row rows[] = {
+        {"sample-based 5, elements", "2", false, {5}, 5, "", true},
+        {"sample-based 5, columns", "1", false, {5}, 1, "", false},
+        {"frames 64x2", "2", true, {64, 2}, 2, "", false},
+        {"sample-based 3x2, elements", "2", false, {3, 2}, -1, "comm:system:sampBasedInputsMatrix", false},
+        {"sample-based 1x6 row", "2", false, {1, 6}, 6, "", true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        sim::Model model("layout");
+        sim::SourceSpec x;
+        int width = 1;
+        for (int d : row.dims) width *= d;
+        x.re.assign(static_cast<size_t>(width), 1.0);
+        x.frameSize = width;
+        x.frameBased = row.frameBased;
+        if (row.dims.size() > 1) x.dims = row.dims;
+        model.addSource("x", x);
+        model.addBlock("awgn", "blkgaussnoise",
+                       sim::literalParams({"4", "0", "0", "0", "1", "1", "1", "1", row.layout, "0"}));
+        model.addSink("y");
+        model.connect("x", 0, "awgn", 0);
+        model.connect("awgn", 0, "y", 0);
+        std::string error;
+        try {
+            model.initialize();
+        } catch (const sim::BlockError& e) {
+            error = e.id();
+        }
+        EXPECT_EQ(error, row.error);
+        if (row.channels < 0) continue;
+        sim::Block& b = model.block("awgn");
+        EXPECT_EQ(b.dwork(0).width, row.channels);
+        EXPECT_EQ(b.input(1).dims, (std::vector<int>{width / row.channels, row.channels}));
+        EXPECT_EQ(b.record()->warnForFrameUpgrade, row.upgradeWarning);
+        bool warned = false;
+        for (const auto& w : model.warnings()) warned = warned || w.message.id == "host:system:frameUpgrade";
+        EXPECT_EQ(warned, row.upgradeWarning);
+        if (row.dims == std::vector<int>{64, 2}) {
+            EXPECT_EQ(b.input(2).dims, (std::vector<int>{1, 2}));
+        }
+    }
+}
+
+TEST(Ports, VarianceInputShapesInModeFive) {
+    struct Row {
+        std::vector<int> dims;
+        const char* error;
+    };
+    const Row rows[] = {{{2, 2}, "comm:system:varWrongDim"}, {{1, 4}, ""}, {{4, 1}, ""}, {{1, 1}, ""},
+                        {{1, 3}, "comm:system:varWrongDim"}};
+    for (const Row& row : rows) {
+        CallbackHarness h("blkgaussnoise", {"5", "0", "0", "0", "1", "1", "1", "1", "1", "0"});
+        ASSERT_EQ(h.registerAndCheck(), "");
+        h.beginPropagation();
+        ASSERT_EQ(h.proposeFrame(0, 1), "");
+        ASSERT_EQ(h.proposeInputDims(0, {8, 4}), "");
+        EXPECT_EQ(h.proposeInputDims(2, row.dims), row.error) << row.dims[0] << "x" << row.dims[1];
+    }
+}
+
+TEST(Ports, ComplexityRules) {
+    CallbackHarness h("blkgaussnoise", {"4", "0", "0", "0", "1", "1", "1", "1", "1", "0"});
+    ASSERT_EQ(h.registerAndCheck(), "");
+    h.beginPropagation();
+    EXPECT_EQ(h.proposeInputComplexity(0, 1), "");
+    EXPECT_EQ(h.input(1).complexity, 1);
+    EXPECT_EQ(h.output(0).complexity, 1);
+    EXPECT_EQ(h.proposeInputComplexity(0, 1), "comm:system:inOutComplexitiesDiff");  // even the same value
+    h.clearMessages();
+    EXPECT_EQ(h.proposeOutputComplexity(0, 1), "comm:system:inOutComplexitiesDiff");
+    h.clearMessages();
+    EXPECT_EQ(h.proposeInputComplexity(2, 0), "dspshared:system:indexWrongComplexProp");
+
+    // The noise before the signal: it differs from the signal's open setting.
+    CallbackHarness noise("blkgaussnoise", {"4", "0", "0", "0", "1", "1", "1", "1", "1", "0"});
+    ASSERT_EQ(noise.registerAndCheck(), "");
+    noise.beginPropagation();
+    EXPECT_EQ(noise.proposeInputComplexity(1, 1), "comm:system:dataNoiseComplexitiesDiff");
+
+    CallbackHarness out("blkgaussnoise", {"4", "0", "0", "0", "1", "1", "1", "1", "1", "0"});
+    ASSERT_EQ(out.registerAndCheck(), "");
+    out.beginPropagation();
+    EXPECT_EQ(out.proposeOutputComplexity(0, 0), "");
+    EXPECT_EQ(out.input(0).complexity, 0);
+    EXPECT_EQ(out.input(1).complexity, 0);
+}
+
+TEST(Ports, DataTypeRules) {
+    struct Row {
+        const char* name;
+        bool output;
+        int port, type;
+        const char* mode;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"double in", false, 0, 0, "4", ""},
+        {"single in", false, 0, 1, "4", ""},
+        {"int8 in", false, 0, 2, "4", "dspshared:system:inDataTypeNotFloat"},
+        {"int8 noise", false, 1, 2, "4", "dspshared:system:inDataTypeNotFloat"},
+        {"int8 variance, mode 4", false, 2, 2, "4", ""},
+        {"int8 variance, mode 5", false, 2, 2, "5", "dspshared:system:inDataTypeNotFloat"},
+        {"single out", true, 0, 1, "4", ""},
+        {"boolean out", true, 0, 8, "4", "dspshared:system:outDataTypeNotFloat"},
+    };
+    for (const Row& row : rows) {
+        CallbackHarness h("blkgaussnoise", {row.mode, "0", "0", "0", "1", "1", "1", "1", "1", "0"});
+        ASSERT_EQ(h.registerAndCheck(), "");
+        h.beginPropagation();
+        EXPECT_EQ(row.output ? h.proposeOutputType(0, row.type) : h.proposeInputType(row.port, row.type), row.error)
+            << row.name;
+        if (*row.error == '\0' && row.port == 0) {
+            EXPECT_EQ(h.input(0).dataType, row.type) << row.name;
+            EXPECT_EQ(h.input(1).dataType, row.type) << row.name;
+            EXPECT_EQ(h.input(2).dataType, row.type) << row.name;
+            EXPECT_EQ(h.output(0).dataType, row.type) << row.name;
+        }
+    }
+    // A double signal after a noise, a variance or an output typed single
+    // (the output typed by the host's own setter).
+    const struct {
+        int firstPort;
+        bool firstIsOutput;
+        const char* error;
+    } orders[] = {{1, false, "comm:system:dataNoiseTypesDiffer"}, {2, false, "comm:system:dataVarTypesDiffer"},
+                  {0, true, "comm:system:dataInOutTypesDiffer"}};
+    for (const auto& o : orders) {
+        CallbackHarness h("blkgaussnoise", {"5", "0", "0", "0", "1", "1", "1", "1", "1", "0"});
+        ASSERT_EQ(h.registerAndCheck(), "");
+        h.beginPropagation();
+        if (o.firstIsOutput) {
+            h.record().outputs.at(0).dataType = 1;
+        } else {
+            ASSERT_EQ(h.proposeInputType(o.firstPort, 1), "");
+        }
+        EXPECT_EQ(h.proposeInputType(0, 0), o.error);
+    }
+    const struct {
+        int port;
+        const char* error;
+    } backwards[] = {{0, "comm:system:dataInOutTypesDiffer"}, {1, "comm:system:noiseInOutTypesDiffer"},
+                     {2, "comm:system:varInOutTypesDiffer"}};
+    for (const auto& b : backwards) {
+        CallbackHarness h("blkgaussnoise", {"5", "0", "0", "0", "1", "1", "1", "1", "1", "0"});
+        ASSERT_EQ(h.registerAndCheck(), "");
+        h.beginPropagation();
+        // Type one input alone with the host's setter, then the output.
+        h.record().inputs.at(static_cast<size_t>(b.port)).dataType = 1;
+        EXPECT_EQ(h.proposeOutputType(0, 0), b.error) << b.port;
+    }
+}
+
+TEST(Ports, OutputsFirstThroughTheSimulator) {
+    for (int type : {0, 1}) {
+        sim::Model model("outputs first");
+        model.setProposalOrder(sim::ProposalOrder::outputsFirst);
+        sim::SourceSpec x;
+        x.re.assign(4, 1.0);
+        x.frameSize = 4;
+        x.frameBased = true;
+        x.complex = true;
+        x.im.assign(4, 0.5);
+        x.dataType = type;
+        model.addSource("x", x);
+        model.addSource("n", x);
+        model.addBlock("awgn", "blkgaussnoise", sim::literalParams({"4", "0", "0", "0", "1", "1", "1", "1", "1", "0"}));
+        sim::SinkSpec sink;
+        sink.dataType = type;
+        sink.complexity = 1;
+        model.addSink("y", sink);
+        model.connect("x", 0, "awgn", 0);
+        model.connect("n", 0, "awgn", 1);
+        model.connect("awgn", 0, "y", 0);
+        EXPECT_EQ(runNoise(model, 1), "") << type;
+        EXPECT_EQ(model.block("awgn").output(0).dataType, type);
+        EXPECT_EQ(model.block("awgn").output(0).complexity, 1);
+    }
+}
+
+TEST(Ports, ZeroSampleTimeOnlyInTheDecibelModes) {
+    for (int mode = 1; mode <= 5; ++mode) {
+        CallbackHarness h("blkgaussnoise",
+                          {std::to_string(mode), "0", "0", "0", "1", "1", "1", "1", "1", "0"});
+        ASSERT_EQ(h.registerAndCheck(), "");
+        h.beginPropagation();
+        ASSERT_EQ(h.proposeInputType(0, 0), "");
+        ASSERT_EQ(h.proposeInputDims(0, {4}), "");
+        ASSERT_EQ(h.call("mdlInitializeSampleTimes"), "");
+        h.record().rates.at(0).period = 0.0;
+        EXPECT_EQ(h.setWorkWidths(), mode <= 3 ? "comm:system:sampTimesNotDiscWhenSnr" : "") << mode;
+    }
+}
+
+TEST(Ports, StartChecksOfShapesAndSymbolPeriod) {
+    struct Row {
+        const char* name;
+        int index;
+        const char* mode;
+        const char* value;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"seed", 9, "4", "[1 2 3]", "comm:system:seedWrongDim"},
+        {"seed per channel", 9, "4", "[1 2]", ""},
+        {"power", 5, "3", "[1 2 3]", "comm:system:inSigPowWrongDim"},
+        {"Eb/No", 1, "1", "[1 2 3]", "comm:system:ebEsSNRWrongDim"},
+        {"bits", 4, "1", "[1 2 3]", "comm:system:bitsPerSymWrongDim"},
+        {"symbol period mode 1", 6, "1", "[1 2 3]", "comm:system:symPeriodWrongDim"},
+        {"Es/No", 2, "2", "[1 2 3]", "comm:system:ebEsSNRWrongDim"},
+        {"symbol period mode 2", 6, "2", "[1 2 3]", "comm:system:symPeriodWrongDim"},
+        {"SNR", 3, "3", "[1 2 3]", "comm:system:ebEsSNRWrongDim"},
+        {"variance", 7, "4", "[1 2 3]", "comm:system:varWrongDim"},
+        {"symbol period short", 6, "2", "0.2", "comm:system:symPeriodSampTimeMismatch"},
+        {"symbol period short, second channel", 6, "1", "[0.25 0.2]", "comm:system:symPeriodSampTimeMismatch"},
+        {"symbol period equal", 6, "2", "0.25", ""},
+        {"symbol period within epsilon", 6, "2", "0.2499999", ""},
+    };
+    for (const Row& row : rows) {
+        NoiseSetup s;  // 4 x 2 frames, Ts = 1: element period 0.25
+        s.set(0, row.mode).set(6, "0.25").set(row.index, row.value);
+        auto model = noiseModel(s);
+        std::string error;
+        try {
+            model->initialize();
+        } catch (const sim::BlockError& e) {
+            error = e.id();
+        }
+        EXPECT_EQ(error, row.error) << row.name;
+    }
+    NoiseSetup sim1;
+    sim1.set(0, "2").set(6, "0.2");
+    auto model = noiseModel(sim1);
+    model->settings().simMode = 1;
+    EXPECT_NO_THROW(model->initialize());
+}
+
+TEST(Ports, MultipleExecutionInstancesByMode) {
+    for (int mode = 1; mode <= 5; ++mode) {
+        NoiseSetup s;
+        s.set(0, std::to_string(mode)).set(6, "0.25");
+        if (mode == 5) s.variance = {1.0, 1.0};
+        auto model = noiseModel(s);
+        model->initialize();
+        EXPECT_EQ(model->block("awgn").record()->multipleExecInstances, mode >= 3) << mode;
+        EXPECT_EQ(model->block("awgn").record()->numRunTimeParams, mode == 1 ? 5 : mode == 2 ? 4 : 6 - mode) << mode;
+    }
+}
+
+}  // namespace

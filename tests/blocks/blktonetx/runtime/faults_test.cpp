@@ -1,0 +1,116 @@
+// The faults mended: work vectors in the output port's precision under a
+// data-type override, a bit error that changes nothing, phases that stay
+// reduced over a million samples, a failed allocation at start.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "fsk_mod_harness.h"
+#include "hostutil/FaultInjection.h"
+
+namespace {
+
+using Values = std::vector<double>;
+constexpr double kPi = 3.141592653589793;
+
+// p7 = 2 under true doubles, p7 = 1 under true singles: the samples are of
+// the port's precision (AddressSanitizer sees any read past a vector).
+TEST(FskModFaults, OverrideGivesThePortsPrecision) {
+    struct Case {
+        const char* p7;
+        int overrideFlag;
+        int type;
+    };
+    for (const Case& c : {Case{"2", 1, 0}, Case{"1", 2, 1}}) {
+        SCOPED_TRACE(c.overrideFlag);
+        FskModSource source;
+        source.frameSize = 4;
+        source.values = {1, 0, 1, 1};
+        source.period = 4.0;  // T 1
+        auto model = buildFskModel(FskModParams().set(7, c.p7).set(4, "2"), source);
+        model->settings().dataTypeOverride = c.overrideFlag;
+        const auto y = fskRunAndCollect(*model, 2);
+        EXPECT_EQ(model->block("fsk").output(0).dataType, c.type);
+        for (int i = 1; i < 4; ++i) EXPECT_EQ(model->block("fsk").dwork(i).dataType, c.type);
+        ASSERT_EQ(y.size(), 32u);
+        const double tolerance = c.type == 0 ? 1e-14 : 1e-6;
+        for (std::size_t i = 0; i < 4; ++i) EXPECT_LT(std::abs(y[i] - std::polar(1.0, i * kPi / 4)), tolerance);
+        if (c.type == 0) {
+            EXPECT_NE(y[1].real(), static_cast<double>(static_cast<float>(y[1].real())));
+        } else {
+            EXPECT_EQ(y[1].real(), static_cast<double>(static_cast<float>(y[1].real())));
+        }
+    }
+}
+
+// A bit of 2 in the second symbol: the error, and output and phases as
+// they were.
+TEST(FskModFaults, BitErrorChangesNothing) {
+    for (const char* phase : {"1", "2"}) {
+        SCOPED_TRACE(phase);
+        FskModSource source;
+        source.frameSize = 4;
+        source.values = {1, 0, 1, 1, 0, 2, 1, 1};
+        auto model = buildFskModel(FskModParams().set(4, phase), source);
+        model->step();
+        sim::Block& b = model->block("fsk");
+        const Values output = b.outputValues(0);
+        const Values phases = b.dworkValues(2);
+        const Values samples = b.dworkValues(1);
+        try {
+            model->step();
+            ADD_FAILURE() << "no error";
+        } catch (const sim::BlockError& e) {
+            EXPECT_EQ(e.id(), "comm:system:inputNotOneOrZero");
+        }
+        EXPECT_EQ(b.outputValues(0), output);
+        EXPECT_EQ(b.dworkValues(2), phases);
+        EXPECT_EQ(b.dworkValues(1), samples);
+    }
+}
+
+// Single precision, 10^6 samples in frames of 4 symbols (tones 0 1 2 3,
+// N 8): every tone's per-sample step stays at its increment in both modes.
+TEST(FskModFaults, SinglePrecisionLongRunKeepsEveryTone) {
+    for (const char* phase : {"1", "2"}) {
+        SCOPED_TRACE(phase);
+        FskModSource source;
+        source.frameSize = 4;
+        source.values = {0, 1, 2, 3};
+        sim::SinkSpec sink;
+        sink.keep = false;
+        auto model = buildFskModel(FskModParams().set(0, "4").set(1, "2").set(5, "8").set(7, "2").set(4, phase),
+                                   source, sink);
+        const std::int64_t steps = 1000000 / 32;
+        ASSERT_EQ(model->run(steps), steps);
+        const Values y = model->block("fsk").outputValues(0);
+        ASSERT_EQ(y.size(), 64u);
+        for (int tone = 0; tone < 4; ++tone) {
+            const double increment = kPi * 0.25 * (2 * tone - 3) / 8;
+            for (int i = 0; i < 7; ++i) {
+                const std::size_t at = static_cast<std::size_t>(2 * (8 * tone + i));
+                const std::complex<double> a(y[at], y[at + 1]);
+                const std::complex<double> b(y[at + 2], y[at + 3]);
+                EXPECT_NEAR(std::arg(b * std::conj(a)), increment, 1e-4) << tone << " " << i;
+            }
+        }
+        for (double p : model->block("fsk").dworkValues(2)) EXPECT_LT(std::fabs(p), 2 * kPi);
+    }
+}
+
+TEST(FskModFaults, FailedAllocationAtStart) {
+    hostutil::faults::FaultScope scope;
+    FskModSource source;
+    source.frameSize = 2;
+    source.values = {1, 0};
+    auto model = buildFskModel(FskModParams(), source);
+    ASSERT_EQ(fskErrorThrough(*model, sim::Stage::allocation), "");
+    hostutil::faults::failCall(hostutil::faults::Service::blockMemory, 1);
+    EXPECT_EQ(fskErrorThrough(*model, sim::Stage::start), "dspshared:system:memoryAllocationFailed");
+    EXPECT_EQ(model->block("fsk").record()->userData, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Drives the FSK modulator: FskModBlock calls its exported callbacks one by
+// one; buildFskModel puts it between a real source and a sink.
+#pragma once
+
+#include <array>
+#include <complex>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "callback_harness.h"
+#include "sim/model.h"
+
+// Dialog parameters as host-array literals, by index. The defaults: M 2,
+// bit input, binary, delta f 1, continuous phase, N 4, single-rate, double.
+struct FskModParams {
+    std::array<std::string, 8> p = {"2", "1", "1", "1", "1", "4", "1", "1"};
+    FskModParams& set(int index, std::string literal) {
+        p[static_cast<std::size_t>(index)] = std::move(literal);
+        return *this;
+    }
+};
+
+class FskModBlock : public cbtest::CallbackHarness {
+public:
+    explicit FskModBlock(const FskModParams& params = {})
+        : CallbackHarness("blktonetx", std::vector<std::string>(params.p.begin(), params.p.end())) {}
+};
+
+struct FskModSource {
+    int frameSize = 1;
+    bool frameBased = true;
+    double period = 1.0;
+    bool triggered = false;
+    int dataType = 0;
+    std::vector<double> values;
+    bool cyclic = true;
+};
+std::unique_ptr<sim::Model> buildFskModel(const FskModParams& params, const FskModSource& source,
+                                          const sim::SinkSpec& sink = {});
+
+std::string fskErrorThrough(sim::Model& model, sim::Stage stage);
+std::vector<std::complex<double>> fskRunAndCollect(sim::Model& model, std::int64_t steps);
