@@ -102,7 +102,7 @@ void runAgainstModel(const FixptSetting& s, int roundingPopup, int overflowPopup
     }
 }
 
-TEST(FixptModel, EveryRoundingAndOverflowPopupAcrossFormatsAndShapes) {
+TEST(BoxcarFixptModel, EveryRoundingAndOverflowPopupAcrossFormatsAndShapes) {
     const FixptSetting settings[] = {
         // narrower accumulator with fewer fraction bits: sums round and overflow
         {{16, 8, true}, {12, 4, true}, {10, 2, true}, 0, 0},
