@@ -154,7 +154,9 @@ TEST(BoxcarFaults, WordAndFractionLengthsAreChecked) {
         CallbackHarness h("blkboxcarsum", boxcar_test::dialog(s));
         h.setParam(c.index, c.value);
         EXPECT_EQ(h.registerAndCheck(), c.id);
-        if (!c.arg.empty()) EXPECT_EQ(h.firstErrorArgs(), std::vector<std::string>{c.arg});
+        if (!c.arg.empty()) {
+            EXPECT_EQ(h.firstErrorArgs(), std::vector<std::string>{c.arg});
+        }
     }
 }
 

@@ -62,7 +62,9 @@ TEST(BoxcarPorts, ShapesAndOffsetsThroughTheSimulator) {
         SCOPED_TRACE(c.name);
         auto model = boxcar_test::boxcarModel(c.setup, boxcar_test::randomSamples(c.setup, 2, 1));
         EXPECT_EQ(initializeError(*model), c.id);
-        if (c.id.empty()) EXPECT_EQ(model->block("box").output(0).dims, c.outputDims);
+        if (c.id.empty()) {
+            EXPECT_EQ(model->block("box").output(0).dims, c.outputDims);
+        }
     }
 }
 
@@ -115,7 +117,9 @@ TEST(BoxcarPorts, ComplexityThroughTheSimulator) {
         s.outputMode = 2;
         auto model = boxcar_test::boxcarModel(s, {1, 2}, {0, 1});
         EXPECT_EQ(initializeError(*model), c.id);
-        if (c.id.empty()) EXPECT_EQ(model->block("box").output(0).complexity, 1);
+        if (c.id.empty()) {
+            EXPECT_EQ(model->block("box").output(0).complexity, 1);
+        }
     }
 }
 
@@ -260,7 +264,9 @@ TEST(BoxcarPorts, OutputDimensionsPropagateBack) {
         h.beginPropagation();
         ASSERT_EQ(h.proposeFrame(0, c.frame), "");
         EXPECT_EQ(h.proposeOutputDims(0, c.output), c.id);
-        if (c.id.empty()) EXPECT_EQ(h.input(0).dims, c.input);
+        if (c.id.empty()) {
+            EXPECT_EQ(h.input(0).dims, c.input);
+        }
     }
 }
 

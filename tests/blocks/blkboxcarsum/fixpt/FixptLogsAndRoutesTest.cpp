@@ -46,7 +46,7 @@ Published runAndCollect(sim::Model& model, int steps) {
     return p;
 }
 
-TEST(FixptLogs, AccumulatorAndOutputStatisticsAreThoseTheModelCounts) {
+TEST(BoxcarFixptLogs, AccumulatorAndOutputStatisticsAreThoseTheModelCounts) {
     const FixptSetting settings[] = {
         {{16, 8, true}, {12, 4, true}, {10, 2, true}, 1, 0},   // nearest, wrap
         {{16, 8, true}, {12, 4, true}, {10, 2, true}, 3, 1},   // floor, saturate
@@ -106,7 +106,7 @@ struct RouteCase {
     bool fixptInstance;
 };
 
-TEST(FixptRoutes, FloatingInputWithLoggingTakesTheFixedPointInstanceAndGivesTheSameBits) {
+TEST(BoxcarFixptRoutes, FloatingInputWithLoggingTakesTheFixedPointInstanceAndGivesTheSameBits) {
     const RouteCase cases[] = {
         {"logging on, normal", 1, 0, true},
         {"logging on, mode 1", 1, 1, true},
@@ -156,7 +156,7 @@ TEST(FixptRoutes, FloatingInputWithLoggingTakesTheFixedPointInstanceAndGivesTheS
 
 // Fixed-point input: accumulator modes 0, 2 and 5 give a format; the others
 // none, which the block refuses before typing any work vector.
-TEST(FixptAccumulator, ModesWithoutAFormatAreRefused) {
+TEST(BoxcarFixptAccumulator, ModesWithoutAFormatAreRefused) {
     const int input = sysobj::host::registerFixptType(true, 16, 8);
     struct Case {
         int mode;
@@ -197,7 +197,7 @@ TEST(FixptAccumulator, ModesWithoutAFormatAreRefused) {
     }
 }
 
-TEST(FixptAccumulator, ARuleBeyondTheWidestFormatIsReported) {
+TEST(BoxcarFixptAccumulator, ARuleBeyondTheWidestFormatIsReported) {
     BoxcarSetup s;
     s.N = 4;
     s.rows = 4;
@@ -208,7 +208,7 @@ TEST(FixptAccumulator, ARuleBeyondTheWidestFormatIsReported) {
     EXPECT_EQ(h.setWorkWidths(), "velshared:system:wordLengthRuleTooLong");
 }
 
-TEST(FixptAccumulator, ASignedAccumulatorOfOneBitIsRefused) {
+TEST(BoxcarFixptAccumulator, ASignedAccumulatorOfOneBitIsRefused) {
     BoxcarSetup s;
     s.rows = 4;
     s.accumWordLength = 1;

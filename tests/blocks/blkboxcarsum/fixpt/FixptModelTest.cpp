@@ -97,10 +97,12 @@ void runAgainstModel(const FixptSetting& s, int roundingPopup, int overflowPopup
     model->run(frames);
     const sim::SinkData& out = model->block("out").sinkData();
     EXPECT_EQ(out.re, expected(s, sh, re, frames));
-    if (sh.complex) EXPECT_EQ(out.im, expected(s, sh, im, frames));
+    if (sh.complex) {
+        EXPECT_EQ(out.im, expected(s, sh, im, frames));
+    }
 }
 
-TEST(FixptModel, EveryRoundingAndOverflowPopupAcrossFormatsAndShapes) {
+TEST(BoxcarFixptModel, EveryRoundingAndOverflowPopupAcrossFormatsAndShapes) {
     const FixptSetting settings[] = {
         // narrower accumulator with fewer fraction bits: sums round and overflow
         {{16, 8, true}, {12, 4, true}, {10, 2, true}, 0, 0},

@@ -12,7 +12,7 @@ namespace {
 
 using boxcar_test::BoxcarSetup;
 
-TEST(Rates, OneOutputPerPeriodRunsNTimesSlowerAndShowsTheLastIntegral) {
+TEST(BoxcarRates, OneOutputPerPeriodRunsNTimesSlowerAndShowsTheLastIntegral) {
     for (const int solverMode : {1, 2}) {
         SCOPED_TRACE(solverMode == 1 ? "single-tasking" : "multitasking");
         BoxcarSetup s;
@@ -39,7 +39,7 @@ TEST(Rates, OneOutputPerPeriodRunsNTimesSlowerAndShowsTheLastIntegral) {
     }
 }
 
-TEST(Rates, IntermediateValuesKeepTheInputRate) {
+TEST(BoxcarRates, IntermediateValuesKeepTheInputRate) {
     BoxcarSetup s;
     s.N = 4;
     s.intermediate = true;
@@ -49,7 +49,7 @@ TEST(Rates, IntermediateValuesKeepTheInputRate) {
     EXPECT_EQ(model->block("box").output(0).period, 0.5);
 }
 
-TEST(Reset, RestoresCountersOffsetsAndSums) {
+TEST(BoxcarReset, RestoresCountersOffsetsAndSums) {
     BoxcarSetup s;
     s.N = 2;
     s.offset = "[1 6]";

@@ -47,7 +47,7 @@ void checkAgainstReference(BoxcarSetup s, const std::vector<long long>& offsets,
     }
 }
 
-TEST(ReferenceSums, FrameInputAcrossShapesOffsetsModesAndTypes) {
+TEST(BoxcarReferenceSums, FrameInputAcrossShapesOffsetsModesAndTypes) {
     const int N = 2;
     unsigned seed = 0;
     for (const int periodsPerFrame : {1, 2, 4}) {
@@ -78,7 +78,7 @@ TEST(ReferenceSums, FrameInputAcrossShapesOffsetsModesAndTypes) {
     }
 }
 
-TEST(ReferenceSums, LongerPeriodsAndOddOffsets) {
+TEST(BoxcarReferenceSums, LongerPeriodsAndOddOffsets) {
     unsigned seed = 500;
     for (const int N : {3, 5}) {
         for (const std::vector<long long>& offsets : std::vector<std::vector<long long>>{{7}, {0, 31}}) {
@@ -94,7 +94,7 @@ TEST(ReferenceSums, LongerPeriodsAndOddOffsets) {
     }
 }
 
-TEST(ReferenceSums, OneSampleInputWithIntermediateValues) {
+TEST(BoxcarReferenceSums, OneSampleInputWithIntermediateValues) {
     unsigned seed = 900;
     for (const long long offset : {0LL, 1LL, 4LL, 7LL}) {
         for (const int type : {0, 1}) {

@@ -19,7 +19,7 @@ std::vector<double> powersOfTwo(int n) {
 
 double x(int k) { return static_cast<double>(1LL << (k - 1)); }
 
-TEST(WorkedExamples, OneSampleInputWithIntermediateValues) {
+TEST(BoxcarWorkedExamples, OneSampleInputWithIntermediateValues) {
     BoxcarSetup s;
     s.N = 3;
     s.offset = "2";
@@ -31,7 +31,7 @@ TEST(WorkedExamples, OneSampleInputWithIntermediateValues) {
     EXPECT_EQ(model->block("out").sinkData().re, expected);
 }
 
-TEST(WorkedExamples, OneSampleInputWithOneOutputPerPeriod) {
+TEST(BoxcarWorkedExamples, OneSampleInputWithOneOutputPerPeriod) {
     BoxcarSetup s;
     s.N = 3;
     s.offset = "2";
@@ -42,7 +42,7 @@ TEST(WorkedExamples, OneSampleInputWithOneOutputPerPeriod) {
     EXPECT_EQ(out.hitSteps, (std::vector<std::int64_t>{0, 3, 6, 9}));
 }
 
-TEST(WorkedExamples, FrameInputCarriesAPartialPeriod) {
+TEST(BoxcarWorkedExamples, FrameInputCarriesAPartialPeriod) {
     BoxcarSetup s;
     s.N = 2;
     s.offset = "1";
@@ -57,7 +57,7 @@ TEST(WorkedExamples, FrameInputCarriesAPartialPeriod) {
     EXPECT_EQ(model->block("box").dworkValues(2), (std::vector<double>{x(8)}));
 }
 
-TEST(WorkedExamples, AnOffsetLongerThanAFrameDiscardsWholeFrames) {
+TEST(BoxcarWorkedExamples, AnOffsetLongerThanAFrameDiscardsWholeFrames) {
     BoxcarSetup s;
     s.N = 2;
     s.offset = "6";
@@ -73,7 +73,7 @@ TEST(WorkedExamples, AnOffsetLongerThanAFrameDiscardsWholeFrames) {
     EXPECT_EQ(model->block("box").dworkValues(2), (std::vector<double>{0}));  // nothing carried
 }
 
-TEST(WorkedExamples, OffsetThirteenSplitsIntoAFrameAndOutputPositions) {
+TEST(BoxcarWorkedExamples, OffsetThirteenSplitsIntoAFrameAndOutputPositions) {
     for (const bool intermediate : {false, true}) {
         BoxcarSetup s;
         s.N = 4;
