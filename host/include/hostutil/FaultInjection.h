@@ -14,8 +14,11 @@ enum class Service : int {
     tableMemory = 1,   // utCalloc (null, nothing recorded)
     fixptValue = 2,    // VELDSPFixpt::FixptFactory::createFixpt, every form (null)
     runTimeParam = 3,  // registering or updating a run-time parameter (host:system:rtpRefused recorded)
+    numericArray = 4,  // yxCreateNumericArray_700 (null)
+    stringArray = 5,   // yxCreateString (null)
+    workspaceWrite = 6,  // zabPutVariable (nonzero, nothing written)
 };
-inline constexpr int kServiceCount = 4;
+inline constexpr int kServiceCount = 7;
 
 // The n-th call of the service from now on fails (n = 1: the next call);
 // the calls before and after it succeed. n = 0 disarms the switch.

@@ -4,6 +4,7 @@
 #include <limits>
 #include <new>
 
+#include "hostutil/FaultInjection.h"
 #include "libyx/yx.h"
 #include "reclaim.h"
 
@@ -86,6 +87,7 @@ yxArray_tag* yxCreateDoubleMatrix_730(std::size_t m, std::size_t n, int cplx) {
 }
 
 yxArray_tag* yxCreateNumericArray_700(int ndim, const int* dims, int classId, int cplx) {
+    if (hostutil::faults::injectFailure(hostutil::faults::Service::numericArray)) return nullptr;
     if (ndim < 0 || (ndim > 0 && !dims)) return nullptr;
     std::vector<std::size_t> d;
     for (int i = 0; i < ndim; ++i) {
@@ -127,6 +129,7 @@ yxArray_tag* yxCreateCellMatrix_730(std::size_t m, std::size_t n) {
 }
 
 yxArray_tag* yxCreateString(const char* text) {
+    if (hostutil::faults::injectFailure(hostutil::faults::Service::stringArray)) return nullptr;
     if (!text) return nullptr;
     const std::size_t len = std::strlen(text);
     yxArray_tag* a = makeNumeric({len ? std::size_t(1) : std::size_t(0), len}, yxCHAR_CLASS, yxREAL);

@@ -1,5 +1,7 @@
 #include "libzab/zab.h"
 
+#include "hostutil/FaultInjection.h"
+
 #include "libyx/yx.h"
 
 #include <cmath>
@@ -108,6 +110,7 @@ int zabCallCORVAN(int nlhs, yxArray_tag* plhs[], int nrhs, yxArray_tag* prhs[], 
 }
 
 int zabPutVariable(const char* workspace, const char* name, const yxArray_tag* value) {
+    if (hostutil::faults::injectFailure(hostutil::faults::Service::workspaceWrite)) return 1;
     if (!workspace || !name || !*name || !value) return 1;
     zab::OwnedArray copy;
     try {

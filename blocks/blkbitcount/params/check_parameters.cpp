@@ -1,0 +1,94 @@
+// mdlCheckParameters: the popups, the two delays (and their sum, which the
+// start-up count holds in int32), the dialog selection, the check boxes and
+// the stop targets.
+#include <cstdint>
+#include <limits>
+
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "foundation/checker_presets.h"
+#include "foundation/param_helpers.h"
+#include "messages/dspshared_systemmessagefragment.h"
+#include "params/error_rate_params.h"
+#include "velshared/checkers.h"
+#include "velshared/params.h"
+
+using namespace sysobj;
+
+namespace {
+
+using VELSimCommon::dspParamCheckerID;
+using VELSimCommon::ProductPrefix;
+namespace fragment = dspshared::systemmessagefragment;
+
+bool pending(SysObjAdaptorSFun* block) { return bsGetErrorStatus(block) != nullptr; }
+
+dspParamCheckerID nonNegativeInteger(bool scalar) {
+    dspParamCheckerID c = scalar ? initIntegerScalarChecker(ProductPrefix::comm)
+                                 : initIntegerVectorChecker(ProductPrefix::comm);
+    c.setRelation(7);
+    c.setBound(0);
+    VELSimCommon::setValueClassCheck(c, 1);
+    return c;
+}
+
+// "txBuff" holds p0 + 1 elements and "STDelay" counts up to p0 + p1, both
+// in int32.
+bool delaysFit(SysObjAdaptorSFun* block) {
+    const VELSimCommon::dspParam rd(block, ProductPrefix::comm, kParamReceiveDelay, fragment::mapBlkReceiveDelay());
+    const VELSimCommon::dspParam cd(block, ProductPrefix::comm, kParamComputationDelay,
+                                    fragment::mapBlkComputationDelay());
+    if (pending(block)) return false;
+    constexpr double kMax = std::numeric_limits<std::int32_t>::max();
+    const double r = rd.getRealValueAsDouble(0);
+    const double c = cd.getRealValueAsDouble(0);
+    if (r + 1.0 > kMax || r + c > kMax) {
+        raiseError<comm::system::errRateDelaysTooLarge>(block);
+        return false;
+    }
+    return true;
+}
+
+// p8 or p9 with the stop option: empty (no limit), infinite (no limit) or
+// an integer above 0.
+template <class Message>
+bool targetValid(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field) {
+    const VELSimCommon::dspParam value(block, ProductPrefix::comm, index, field);
+    if (pending(block)) return false;
+    if (value.isEmpty()) return true;
+    dspParamCheckerID positive = initPositiveIntegerScalarChecker(ProductPrefix::comm);
+    VELSimCommon::setValueClassCheck(positive, 1);
+    if (positive.check(value) || !value.isFiniteValued()) return true;
+    raiseError<Message>(block);
+    return false;
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamMode, 1, 3)) return;
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamOutput, 1, 2)) return;
+    const dspParamCheckerID delay = nonNegativeInteger(true);
+    if (!delay.check(block, kParamReceiveDelay, fragment::mapBlkReceiveDelay(), VELSimCommon::PARAM_ERROR_REPORT, 0))
+        return;
+    if (!delay.check(block, kParamComputationDelay, fragment::mapBlkComputationDelay(),
+                     VELSimCommon::PARAM_ERROR_REPORT, 0))
+        return;
+    if (!delaysFit(block)) return;
+    const VELSimCommon::dspParam mode(block, ProductPrefix::comm, kParamMode, fragment::mapBlkComputationMode());
+    if (!mode.isEmpty() && truncateDialogValue(mode.getRealValueAsDouble(0)) == kModeDialogSelection) {
+        // A failure here is reported by the checker; the steps below end at
+        // the pending error.
+        nonNegativeInteger(false).check(block, kParamSelected, fragment::mapBlkSelectedSamplesFromFrame(),
+                                        VELSimCommon::PARAM_ERROR_REPORT, 0);
+    }
+    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamStop)) return;
+    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamReset)) return;
+    if (pending(block)) return;
+    const VELSimCommon::dspParam stop(block, ProductPrefix::comm, kParamStop, fragment::mapBlkStopSimulation());
+    if (pending(block) || stop.isEmpty() || stop.getRealValueAsDouble(0) != 1.0) return;
+    if (!targetValid<comm::system::targNumErrorsWrongValue>(block, kParamTargetErrors,
+                                                            fragment::mapBlkTargetNumberOfErrors()))
+        return;
+    targetValid<comm::system::maxNumSymWrongValue>(block, kParamMaxSymbols, fragment::mapBlkMaximumNumberOfSymbols());
+}
