@@ -1,5 +1,7 @@
 #include "ErrorRateModel.h"
 
+#include <tuple>
+
 #include "sim/errors.h"
 #include "sim/model_file.h"
 
@@ -23,8 +25,14 @@ sim::SourceSpec source(const std::vector<double>& re, const std::vector<double>&
 
 std::unique_ptr<sim::Model> errorRateModel(const ErrorRateSetup& s) {
     auto model = std::make_unique<sim::Model>("bermodel");
-    model->addSource("tx", source(s.tx, s.txIm, s.txFrame, s.dataType, s.complex, s.txVarSizes));
-    model->addSource("rx", source(s.rx, s.rxIm, s.rxFrame, s.dataType, s.complex, s.rxVarSizes));
+    for (auto [name, re, im, frame, sizes] :
+         {std::tuple{"tx", &s.tx, &s.txIm, s.txFrame, &s.txVarSizes}, {"rx", &s.rx, &s.rxIm, s.rxFrame, &s.rxVarSizes}}) {
+        sim::SourceSpec src = source(*re, *im, frame, s.dataType, s.complex, *sizes);
+        src.offset = s.offset;
+        src.triggered = !s.triggerSteps.empty();
+        src.triggerSteps = s.triggerSteps;
+        model->addSource(name, src);
+    }
     model->addBlock("ber", "blkbitcount", sim::literalParams(s.params));
     model->connect("tx", 0, "ber", 0);
     model->connect("rx", 0, "ber", 1);

@@ -3,6 +3,7 @@
 // source "reset", the block "ber" and, with port output, a sink "y".
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct ErrorRateSetup {
     int selectionFrame = 1;
     std::vector<double> reset;                // the reset input's samples
     int resetType = 0;
+    double offset = 0.0;                      // of the Tx and Rx sources
+    std::vector<std::int64_t> triggerSteps;   // triggered Tx and Rx sources when set
 
     ErrorRateSetup& set(int index, const std::string& literal) {
         params[static_cast<size_t>(index)] = literal;

@@ -1,0 +1,213 @@
+// One callback at a time: the dialog checks, port propagation, rates, the
+// callbacks without a record, and the kernel's disabled (0) targets.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "ErrorRateModel.h"
+#include "callback_harness.h"
+#include "hostutil/FaultInjection.h"
+
+namespace {
+
+using cbtest::CallbackHarness;
+namespace faults = hostutil::faults;
+
+const std::vector<std::string> kParams = {"0", "0", "1", "[]", "2", "'ber'", "0", "0", "100", "1000"};
+
+TEST(ErrorRateChecks, DialogValues) {
+    const struct {
+        int index;
+        const char* value;
+        bool stop;
+        const char* expected;
+    } rows[] = {
+        {8, "0", true, "comm:system:targNumErrorsWrongValue"},
+        {8, "2.5", true, "comm:system:targNumErrorsWrongValue"},
+        {8, "-3", true, "comm:system:targNumErrorsWrongValue"},
+        {8, "inf", true, ""},
+        {8, "[]", true, ""},
+        {8, "0", false, ""},
+        {9, "0", true, "comm:system:maxNumSymWrongValue"},
+        {9, "7.5", true, "comm:system:maxNumSymWrongValue"},
+        {9, "inf", true, ""},
+        {9, "2.5", false, ""},
+        {0, "2147483647", false, "comm:system:errRateDelaysTooLarge"},
+        {0, "2147483646", false, ""},
+        {1, "2147483647", false, "comm:system:errRateDelaysTooLarge"},
+        {0, "-1", false, "velshared:system:paramCheckFailed"},
+        {1, "1.5", false, "velshared:system:paramCheckFailed"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.index) + " = " + r.value);
+        CallbackHarness h("blkbitcount", kParams);
+        h.setParam(7, r.stop ? "1" : "0");
+        if (r.index == 1) h.setParam(0, "1");
+        h.setParam(r.index, r.value);
+        EXPECT_EQ(h.checkParameters(), r.expected);
+    }
+}
+
+// The start-up count holds p0 + p1 in int32: 2147483646 + 1 fits, + 2 not.
+TEST(ErrorRateChecks, DelaySumBeyondInt32) {
+    CallbackHarness h("blkbitcount", kParams);
+    h.setParam(0, "2147483646").setParam(1, "1");
+    EXPECT_EQ(h.checkParameters(), "");
+    h.setParam(1, "2");
+    EXPECT_EQ(h.checkParameters(), "comm:system:errRateDelaysTooLarge");
+}
+
+TEST(ErrorRatePorts, SizesByMode) {
+    const struct {
+        const char* mode;
+        const char* output;
+        const char* reset;
+        int inputs;
+        int outputs;
+    } rows[] = {{"1", "2", "0", 2, 1}, {"2", "2", "1", 3, 1}, {"3", "2", "0", 3, 1},
+                {"3", "1", "1", 4, 0}, {"1", "1", "0", 2, 0}};
+    for (const auto& r : rows) {
+        CallbackHarness h("blkbitcount", kParams);
+        h.setParam(2, r.mode).setParam(3, "[1]").setParam(4, r.output).setParam(6, r.reset);
+        ASSERT_EQ(h.registerAndCheck(), "");
+        EXPECT_EQ(h.record().inputs.size(), static_cast<size_t>(r.inputs));
+        EXPECT_EQ(h.record().outputs.size(), static_cast<size_t>(r.outputs));
+    }
+}
+
+TEST(ErrorRatePorts, MoreThanOneColumnIsRefused) {
+    CallbackHarness h("blkbitcount", kParams);
+    ASSERT_EQ(h.registerAndCheck(), "");
+    h.beginPropagation();
+    EXPECT_EQ(h.proposeInputDims(0, {4, 1}), "");
+    EXPECT_EQ(h.proposeInputDims(1, {4}), "");
+    CallbackHarness wide("blkbitcount", kParams);
+    ASSERT_EQ(wide.registerAndCheck(), "");
+    wide.beginPropagation();
+    EXPECT_EQ(wide.proposeInputDims(1, {4, 2}), "dspshared:system:multChanNotSupport");
+}
+
+TEST(ErrorRatePorts, AttributesGoToBothDataPorts) {
+    for (int from : {0, 1}) {
+        CallbackHarness h("blkbitcount", kParams);
+        ASSERT_EQ(h.registerAndCheck(), "");
+        h.beginPropagation();
+        EXPECT_EQ(h.proposeInputType(from, 4), "");
+        EXPECT_EQ(h.proposeInputComplexity(from, 1), "");
+        EXPECT_EQ(h.proposeDimsMode(from, 1), "");
+        for (int port : {0, 1}) {
+            EXPECT_EQ(h.input(port).dataType, 4);
+            EXPECT_EQ(h.input(port).complexity, 1);
+            EXPECT_EQ(h.input(port).dimsMode, 1);
+        }
+    }
+}
+
+TEST(ErrorRatePorts, ResetTypeMustBeDoubleOrBoolean) {
+    CallbackHarness h("blkbitcount", kParams);
+    h.setParam(6, "1");
+    ASSERT_EQ(h.registerAndCheck(), "");
+    h.beginPropagation();
+    EXPECT_EQ(h.proposeInputType(2, 8), "");
+    EXPECT_NE(h.proposeInputType(2, 6), "");
+}
+
+// A one-dimensional port of width W is W x 1 against the other port.
+TEST(ErrorRatePorts, TxRxAgreementInWorkWidths) {
+    const struct {
+        std::vector<int> tx, rx;
+        const char* expected;
+    } rows[] = {{{4}, {4, 1}, ""},
+                {{4, 1}, {4}, ""},
+                {{1}, {5}, ""},
+                {{4}, {1, 1}, ""},
+                {{4}, {3}, "comm:system:txRxLengthsDiffer"},
+                {{4, 1}, {3, 1}, "comm:system:txRxLengthsDiffer"}};
+    for (const auto& r : rows) {
+        CallbackHarness h("blkbitcount", kParams);
+        ASSERT_EQ(h.registerAndCheck(), "");
+        h.beginPropagation();
+        ASSERT_EQ(h.proposeInputDims(0, r.tx), "");
+        ASSERT_EQ(h.proposeInputDims(1, r.rx), "");
+        ASSERT_EQ(h.proposeInputType(0, 0), "");
+        ASSERT_EQ(h.proposeInputComplexity(0, 0), "");
+        EXPECT_EQ(h.setWorkWidths(), r.expected);
+    }
+}
+
+TEST(ErrorRateRates, ContinuousPeriodIsRefused) {
+    CallbackHarness h("blkbitcount", kParams);
+    ASSERT_EQ(h.registerAndCheck(), "");
+    h.beginPropagation();
+    h.proposeInputSampleTime(0, 0.0, 0.0);
+    EXPECT_EQ(h.call("mdlInitializeSampleTimes"), "dspshared:system:sampleTimeNotDiscrete");
+}
+
+TEST(ErrorRateRates, OffsetsInTheSimulator) {
+    ErrorRateSetup s;
+    s.tx = {1};
+    s.rx = {1};
+    s.offset = 0.5;
+    auto offset = errorRateModel(s);
+    EXPECT_EQ(runModel(*offset, 1), "dspshared:system:sampleTimeOffsetNotZero");
+    s.offset = 0.0;
+    s.triggerSteps = {0, 2};
+    auto triggered = errorRateModel(s);
+    EXPECT_EQ(runModel(*triggered, 3), "");
+}
+
+// A harness block of four-sample double frames, started, with the given
+// dialog values; mdlStart's result returned.
+std::string startBlock(CallbackHarness& h) {
+    std::string e = h.initializeSizes();
+    if (!e.empty()) return e;
+    h.beginPropagation();
+    h.proposeInputDims(0, {4});
+    h.proposeInputDims(1, {4});
+    h.proposeInputType(0, 0);
+    h.proposeInputComplexity(0, 0);
+    if (!(e = h.setWorkWidths()).empty()) return e;
+    h.allocate();
+    return h.call("mdlStart");
+}
+
+// After mdlStart failed to get its record, both run callbacks do nothing.
+TEST(ErrorRateCallbacks, NoRecordAfterFailedStart) {
+    faults::FaultScope scope;
+    CallbackHarness h("blkbitcount", kParams);
+    faults::failEveryCall(faults::Service::blockMemory);
+    EXPECT_EQ(startBlock(h), "dspshared:system:memoryAllocationFailed");
+    faults::disarmAll();
+    EXPECT_EQ(h.record().userData, nullptr);
+    h.clearMessages();
+    EXPECT_EQ(h.call("mdlInitializeConditions"), "");
+    EXPECT_EQ(h.outputs(), "");
+    EXPECT_EQ(h.call("mdlTerminate"), "");
+}
+
+// Targets of 0 (reachable only past the dialog checks, through the run-time
+// parameters) disable their condition; a reached target asks for the stop
+// at every later step.
+TEST(ErrorRateCallbacks, ZeroTargetDisablesItsCondition) {
+    const struct {
+        const char* errors;
+        const char* symbols;
+        bool stops;
+    } rows[] = {{"0", "0", false}, {"0", "8", true}, {"8", "0", true}, {"100", "0", false}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.errors) + " " + r.symbols);
+        CallbackHarness h("blkbitcount", kParams);
+        h.setParam(7, "1").setParam(8, r.errors).setParam(9, r.symbols);
+        ASSERT_EQ(startBlock(h), "");
+        ASSERT_EQ(h.call("mdlInitializeConditions"), "");
+        double* tx = h.inputData<double>(0);
+        for (int k = 0; k < 4; ++k) tx[k] = 1.0;  // rx stays 0: every sample wrong
+        EXPECT_EQ(h.outputs(), "");
+        EXPECT_FALSE(h.record().stopRequested);
+        EXPECT_EQ(h.outputs(), "");
+        EXPECT_EQ(h.record().stopRequested, r.stops);
+        EXPECT_EQ(h.call("mdlTerminate"), "");
+    }
+}
+
+}  // namespace
