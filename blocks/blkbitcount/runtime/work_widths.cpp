@@ -1,6 +1,8 @@
 // mdlSetWorkWidths: the Tx/Rx agreement, the six work vectors and the
 // run-time parameters of the stop option and the dialog selection.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
@@ -50,12 +52,17 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
         raiseError<comm::system::txRxLengthsDiffer>(block);
         return;
     }
-    const auto rd = static_cast<int>(readReceiveDelay(block));
+    const std::int64_t rd = readReceiveDelay(block);
     if (bsGetErrorStatus(block) != nullptr) return;
+    // mdlCheckParameters keeps "txBuff" (p0 + 1 elements) within int32.
+    if (rd < 0 || rd >= std::numeric_limits<std::int32_t>::max()) {
+        raiseError<comm::system::errRateDelaysTooLarge>(block);
+        return;
+    }
     if (!bsSetNumDWork(block, kNumErrorRateDWorks)) return;
     const int width = std::max(bsGetInputPortWidth(block, 0), bsGetInputPortWidth(block, 1));
     addDWork(block, "useFrame", kDWorkUseFrame, width, 0, kBoolean);
-    addDWork(block, "txBuff", kDWorkTxBuffer, rd + 1, bsGetInputPortComplexSignal(block, 0),
+    addDWork(block, "txBuff", kDWorkTxBuffer, static_cast<int>(rd) + 1, bsGetInputPortComplexSignal(block, 0),
              bsGetInputPortDataType(block, 0));
     addDWork(block, "curTx", kDWorkCurTx, 1, 0, kInt32);
     addDWork(block, "STDelay", kDWorkStartDelay, 1, 0, kInt32);

@@ -1,7 +1,6 @@
 #include "libzab/zab.h"
 
 #include "hostutil/FaultInjection.h"
-
 #include "libyx/yx.h"
 
 #include <cmath>
