@@ -211,3 +211,47 @@ TEST(ErrorRateCallbacks, ZeroTargetDisablesItsCondition) {
 }
 
 }  // namespace
+
+namespace {
+
+// The six work vectors by index, and "Subframe" at run-time index 2 with the
+// stop option, 0 without.
+TEST(ErrorRateWorkVectors, LayoutAndRunTimeParameters) {
+    for (bool stop : {true, false}) {
+        SCOPED_TRACE(stop);
+        ErrorRateSetup s;
+        s.set(0, "3").set(2, "2").set(3, "[1 2]").set(7, stop ? "1" : "0");
+        s.dataType = 4;
+        s.complex = true;
+        s.txFrame = s.rxFrame = 4;
+        s.tx = {1, 2, 3, 4};
+        s.rx = {1, 2, 3, 4};
+        auto model = errorRateModel(s);
+        ASSERT_EQ(runModel(*model, 1), "");
+        sim::Block& b = model->block("ber");
+        ASSERT_EQ(b.numDWorks(), 6);
+        const struct {
+            const char* name;
+            int width, type, complexity;
+        } expected[] = {{"errors", 1, 0, 0}, {"symbols", 1, 0, 0}, {"STDelay", 1, 6, 0},
+                        {"txBuff", 4, 4, 1}, {"curTx", 1, 6, 0},   {"useFrame", 4, 8, 0}};
+        for (int i = 0; i < 6; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(b.dwork(i).name, expected[i].name);
+            EXPECT_EQ(b.dwork(i).width, expected[i].width);
+            EXPECT_EQ(b.dwork(i).dataType, expected[i].type);
+            EXPECT_EQ(b.dwork(i).complexity, expected[i].complexity);
+            EXPECT_EQ(b.dwork(i).usage, 1);
+            EXPECT_EQ(b.dwork(i).resetForSignalSize, BS_VARIABLE_SIZE_STATE_KEEP);
+        }
+        const int subframe = stop ? 2 : 0;
+        ASSERT_NE(b.runTimeParam(subframe), nullptr);
+        EXPECT_EQ(std::string(b.runTimeParam(subframe)->name), "Subframe");
+        if (stop) {
+            EXPECT_EQ(std::string(b.runTimeParam(0)->name), "NumErr");
+            EXPECT_EQ(std::string(b.runTimeParam(1)->name), "MaxBits");
+        }
+    }
+}
+
+}  // namespace
