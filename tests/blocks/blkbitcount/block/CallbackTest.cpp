@@ -7,6 +7,7 @@
 #include "ErrorRateModel.h"
 #include "callback_harness.h"
 #include "hostutil/FaultInjection.h"
+#include "sim/model_file.h"
 
 namespace {
 
@@ -252,6 +253,36 @@ TEST(ErrorRateWorkVectors, LayoutAndRunTimeParameters) {
             EXPECT_EQ(std::string(b.runTimeParam(1)->name), "MaxBits");
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The result port is fixed at registration: a typed sink that asks for the
+// port's own attributes is served; the proposal changes nothing.
+TEST(ErrorRatePorts, OutputSideProposalsChangeNothing) {
+    const ErrorRateSetup s;
+    auto model = std::make_unique<sim::Model>("typed");
+    sim::SourceSpec src;
+    src.cyclic = true;
+    src.re = {1};
+    model->addSource("tx", src);
+    src.re = {0};
+    model->addSource("rx", src);
+    model->addBlock("ber", "blkbitcount", sim::literalParams(s.params));
+    sim::SinkSpec typed;
+    typed.dataType = 0;
+    typed.complexity = 0;
+    typed.dims = {3};
+    model->addSink("y", typed);
+    model->connect("tx", 0, "ber", 0);
+    model->connect("rx", 0, "ber", 1);
+    model->connect("ber", 0, "y", 0);
+    ASSERT_EQ(runModel(*model, 2), "");
+    EXPECT_EQ(model->block("ber").output(0).dataType, 0);
+    EXPECT_EQ(model->block("ber").output(0).complexity, 0);
+    EXPECT_EQ(resultTriples(*model).back(), triple(2, 2));
 }
 
 }  // namespace
