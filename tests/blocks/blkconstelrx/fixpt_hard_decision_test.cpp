@@ -301,4 +301,43 @@ TEST(QamDemodFixpt, AValueThatCannotBeMadeStopsTheStart) {
     }
 }
 
+// The cache merges the logs of its two "Product output" values under one
+// label: one published record spans the squares of both parts, which no
+// single value saw alone (the real parts here reach further than the
+// imaginary ones).
+TEST(QamDemodFixpt, ProductOutputLogsAreMergedUnderOneLabel) {
+    const qamref::Lengths L = shortLengths();
+    const qamref::Modes m{qamref::Round::floor, true};
+    std::vector<qamref::Point> c;
+    for (const Cplx& z : shortPoints()) c.push_back({std::lround(z.real() * 32), std::lround(z.imag() * 32)});
+    const std::vector<qamref::Point> x = {{32, 2}, {-32, 1}, {72, -3}};
+    double lo = 1e300, hi = -1e300, loRe = 1e300, hiRe = -1e300, loIm = 1e300, hiIm = -1e300;
+    for (const qamref::Point& s : x) {
+        for (const qamref::Point& p : c) {
+            const qamref::Distance d = qamref::squaredDistance(L, m, s, p);
+            const double re = d.prodOutRe / 4.0, im = d.prodOutIm / 4.0;
+            lo = std::min({lo, re, im});
+            hi = std::max({hi, re, im});
+            loRe = std::min(loRe, re);
+            hiRe = std::max(hiRe, re);
+            loIm = std::min(loIm, im);
+            hiIm = std::max(hiIm, im);
+        }
+    }
+    ASSERT_TRUE((lo != loRe || hi != hiRe) && (lo != loIm || hi != hiIm));
+    std::vector<std::pair<std::string, VELDSPFixpt::FixptLogRecord>> published;
+    VELDSPFixpt::setFixptLogSink([&](SysObjAdaptorSFun*, const std::string& label,
+                                     const VELDSPFixpt::FixptLogRecord& record) {
+        published.emplace_back(label, record);
+    });
+    const FixFrame f = runFixpt(shortParams(3, 2), sfix8En4(), x);
+    VELDSPFixpt::setFixptLogSink(nullptr);
+    ASSERT_EQ(f.error, "");
+    int spanning = 0;
+    for (const auto& [label, record] : published) {
+        if (label == "Product output" && record.minimum == lo && record.maximum == hi) ++spanning;
+    }
+    EXPECT_EQ(spanning, 1);
+}
+
 }  // namespace
