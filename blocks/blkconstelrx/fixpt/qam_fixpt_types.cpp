@@ -7,6 +7,8 @@
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
+#include "numformat/DataTypeProp.h"
+#include "numformat/HardwareTypes.h"
 #include "velshared/datatypes.h"
 #include "velshared/errors.h"
 #include "velshared/rtp.h"
@@ -119,6 +121,32 @@ QamDistanceLengths resolveDistanceFixptAttributes(SysObjAdaptorSFun* block, int 
         }
     }
     return L;
+}
+
+WordFrac resolveInvVarianceAttributes(SysObjAdaptorSFun* block, double inverseVariance, int inputPort) {
+    const int mode = param(block, 30);
+    if (mode == 3) {
+        return {param(block, 31), param(block, 32)};
+    }
+    const int wl = mode == 1 ? VELSimCommon::dspGetInputPortWordLength(block, inputPort) : param(block, 31);
+    return {wl, VELSimCommon::dspComputeBestPrecFracLength(inverseVariance, wl, kSigned)};
+}
+
+WordFrac resolveQuotientAttributes(SysObjAdaptorSFun* block, WordFrac dividend, WordFrac divisor) {
+    fxpBlockProperties properties;
+    VELSimCommon::dspFxpBlockProp_SetSFunOrZab(&properties, block);
+    fxpProdHardware hardware;
+    sysobj::bsGetProdHWDeviceInfo(block, &hardware);
+    const auto describe = [](WordFrac p) {
+        fxpDataTypeProp t;
+        t.isSigned = true;
+        t.wordLength = p.wl;
+        t.fixedExponent = -p.fl;
+        return t;
+    };
+    fxpDataTypeProp result;
+    fxpDataTypeRuleDiv(properties, result, describe(dividend), describe(divisor), hardware, 2);
+    return {result.wordLength, -result.fixedExponent};
 }
 
 void registerFixptTypesAtStart(SysObjAdaptorSFun* block) {

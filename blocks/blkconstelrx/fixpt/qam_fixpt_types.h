@@ -35,6 +35,14 @@ WordFrac getRtpWordAndFracLength(SysObjAdaptorSFun* block, int rtpIndex);
 QamDistanceLengths resolveDistanceFixptAttributes(SysObjAdaptorSFun* block, int inputPort, int constellationRtp,
                                                   bool fromRtp, int M, const double* realParts,
                                                   const double* imagParts);
+// The inverse noise variance x = 1/variance: parameter 30 = 3 gives
+// (parameter 31, parameter 32); otherwise the input's word length
+// (parameter 30 = 1) or parameter 31, with x's best-precision fraction
+// length.
+WordFrac resolveInvVarianceAttributes(SysObjAdaptorSFun* block, double inverseVariance, int inputPort);
+// The quotient of a signed dividend and divisor by the platform's division
+// rule (two excess bits).
+WordFrac resolveQuotientAttributes(SysObjAdaptorSFun* block, WordFrac dividend, WordFrac divisor);
 // At start: resolves the distance pairs from run-time parameter 0 and
 // registers the types of Accumulator 1, Product input, Product output
 // (signed) and Accumulator 2 (unsigned).

@@ -1,6 +1,7 @@
 // Word and fraction lengths of the fixed-point QAM demodulator on a block
 // propagated with a fixed-point input: the constellation's best precision,
-// the internal rules chained through Accumulator 2, and the dialog's pairs.
+// the internal rules chained through Accumulator 2, the dialog's pairs, the
+// inverse noise variance and the quotient rule.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -83,6 +84,31 @@ TEST(QamDemodFixptTypes, AProductBeyond128BitsStopsTheResolution) {
     prepare(b, 4);
     resolveDistanceFixptAttributes(&b.record(), 0, 0, true, 0, nullptr, nullptr);
     EXPECT_TRUE(b.record().hasError);
+}
+
+TEST(QamDemodFixptTypes, InverseVarianceAndQuotient) {
+    struct Row {
+        std::string mode, wl, fl;
+        WordFrac expected;
+    };
+    // σ² = 0.25: 1/σ² = 4 in the 16-bit input's word length, best precision
+    // 12; in 10 bits 6; from the dialog as given.
+    ASSERT_EQ(VELSimCommon::dspComputeBestPrecFracLength(4.0, 16, 1), 12);
+    const std::vector<Row> rows = {{"1", "16", "15", {16, 12}}, {"2", "10", "15", {10, 6}}, {"3", "12", "3", {12, 3}}};
+    for (const Row& row : rows) {
+        QamDemodParams p;
+        p.set(30, row.mode).set(31, row.wl).set(32, row.fl);
+        QamDemodBlock b(p);
+        prepare(b, 4);
+        const WordFrac inv = resolveInvVarianceAttributes(&b.record(), 1 / 0.25, 0);
+        EXPECT_TRUE(inv == row.expected) << row.mode << ": " << inv.wl << "/" << inv.fl;
+    }
+    // Quotient of (20, 8) by (16, 10): fl = max(8, 10) = 10, integer bits
+    // (20 - 8) + 10 + 2 = 24, wl 34.
+    QamDemodBlock b;
+    prepare(b, 4);
+    const WordFrac q = resolveQuotientAttributes(&b.record(), {20, 8}, {16, 10});
+    EXPECT_TRUE(q == (WordFrac{34, 10})) << q.wl << "/" << q.fl;
 }
 
 }  // namespace
