@@ -46,10 +46,13 @@ struct FixFrame {
     std::vector<double> out;
 };
 
-// One frame of stored integers (re, im interleaved); terminated afterwards.
-FixFrame runFixpt(const QamDemodParams& params, const FixInput& in, const std::vector<qamref::Point>& x) {
+// One frame of stored integers (re, im interleaved) under a min/max/overflow
+// logging mode; terminated afterwards.
+FixFrame runFixpt(const QamDemodParams& params, const FixInput& in, const std::vector<qamref::Point>& x,
+                  int loggingMode = 0) {
     FixFrame f;
     QamDemodBlock b(params);
+    b.settings().minMaxOverflowLogging = loggingMode;
     const auto failed = [&](const std::string& e) {
         f.error = e;
         return !e.empty();
@@ -330,7 +333,7 @@ TEST(QamDemodFixpt, ProductOutputLogsAreMergedUnderOneLabel) {
                                      const VELDSPFixpt::FixptLogRecord& record) {
         published.emplace_back(label, record);
     });
-    const FixFrame f = runFixpt(shortParams(3, 2), sfix8En4(), x);
+    const FixFrame f = runFixpt(shortParams(3, 2), sfix8En4(), x, 1);  // min/max and overflow
     VELDSPFixpt::setFixptLogSink(nullptr);
     ASSERT_EQ(f.error, "");
     int spanning = 0;
