@@ -130,10 +130,11 @@ DSPSFcnCache* makeCache(const QamHardFixptValues& v, void* out, std::int32_t M, 
     return new (std::nothrow) GQAMHardDecDemodFixPtSFcnCache<T>(v, out, M, n, bits);
 }
 
-// Integer containers 2 .. 8 (boolean takes the uint8 instance); null for
-// any other id.
+// The integer containers 2 .. 8 a cache exists for (boolean takes the
+// uint8 instance).
 bool knownContainer(int id) { return id >= 2 && id <= 8; }
 
+// A cache for a known container; null when it cannot be allocated.
 DSPSFcnCache* makeCacheFor(int id, const QamHardFixptValues& v, void* out, std::int32_t M, std::int32_t n,
                            bool bits) {
     switch (id) {
