@@ -10,6 +10,7 @@
 #include "callbackbridge/bs.h"
 #include "fixpt/GQAMHardDecDemodFixPtSFcnCache.h"
 #include "foundation/data_attributes.h"
+#include "foundation/owned_fixpt.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
@@ -30,7 +31,7 @@ using VELDSPFixpt::FixptFactory;
 
 namespace {
 
-using Owned = std::unique_ptr<Fixpt>;
+using Owned = OwnedFixpt;
 
 struct OwnedHardValues {
     Owned input, constellation, accum1, prodInComplex, prodInReal, prodInImag, prodInFactor, prodOutReal,
@@ -54,15 +55,6 @@ struct Modes {
     fxpModeRounding_tag rounding;
 };
 
-bool made(SysObjAdaptorSFun* block, Owned& owner, Fixpt* value) {
-    owner.reset(value);
-    if (value == nullptr) {
-        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
-        return false;
-    }
-    return true;
-}
-
 // A handle of own storage: own format `own`, products `prod`, sums `acc`.
 DSPDataAttributesHandle ownHandle(SysObjAdaptorSFun* block, const char* label, bool isComplex, bool isSigned,
                                   WordFrac own, WordFrac acc, WordFrac prod, Modes m) {
@@ -84,7 +76,7 @@ DSPDataAttributesHandle ownHandle(SysObjAdaptorSFun* block, const char* label, b
 }
 
 bool makeOwn(SysObjAdaptorSFun* block, Owned& owner, const DSPDataAttributesHandle& h) {
-    return made(block, owner, FixptFactory::createFixpt(h, 1, 0));
+    return takeMadeValue(block, owner, FixptFactory::createFixpt(h, 1, 0));
 }
 
 bool makeHardValues(SysObjAdaptorSFun* block, int inPort, int constellationRtp, const QamDistanceLengths& L,
@@ -93,7 +85,7 @@ bool makeHardValues(SysObjAdaptorSFun* block, int inPort, int constellationRtp, 
     const DSPDataAttributesHandle inport =
         makeInputPortDataAttributes(block, port, "Inport", L.acc1.wl, L.acc1.fl, L.acc1.wl, L.acc1.fl,
                                     "Product output", "Accumulator", FXP_OVERFLOW_WRAP, FXP_ROUND_FLOOR);
-    if (!made(block, v.input,
+    if (!takeMadeValue(block, v.input,
               FixptFactory::createFixpt(inport, static_cast<const void*>(bsGetInputPortSignal(block, inPort)),
                                         bsGetInputPortWidth(block, inPort)))) {
         return false;
@@ -103,7 +95,7 @@ bool makeHardValues(SysObjAdaptorSFun* block, int inPort, int constellationRtp, 
         block, rtp, "Signal constellation", L.constellation.wl, L.constellation.fl, L.constellation.wl,
         L.constellation.fl, "Product output", "Accumulator", FXP_OVERFLOW_WRAP, FXP_ROUND_FLOOR,
         VELSimCommon::DT_OVERRIDE_OFF);
-    if (!made(block, v.constellation,
+    if (!takeMadeValue(block, v.constellation,
               FixptFactory::createFixpt(constellation,
                                         static_cast<const void*>(VELSimCommon::GetRTPDataPtr(block, constellationRtp)),
                                         VELSimCommon::GetRTPNumElements(block, constellationRtp)))) {
