@@ -22,7 +22,11 @@ struct RowsCols {
     bool matrix;
 };
 
+// A record without its sizes counts as a vector of its width.
 RowsCols rowsCols(const DimsInfo_tag* dims) {
+    if (dims->dims == nullptr || dims->numDims < 1) {
+        return RowsCols{dims->width, 1, false};
+    }
     const bool matrix = dims->numDims >= 2;
     return RowsCols{dims->dims[0], matrix ? dims->dims[1] : 1, matrix};
 }

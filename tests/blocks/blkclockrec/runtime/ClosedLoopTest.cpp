@@ -44,6 +44,7 @@ struct LoopCase {
     double delay;
     int detector;
     int frameSamples;  // 1: sample-based
+    int dataType = 0;  // 1: single
 };
 
 class ClosedLoop : public ::testing::TestWithParam<LoopCase> {};
@@ -56,6 +57,7 @@ TEST_P(ClosedLoop, SettlesAtTheDelayAndDecidesTheSentSymbols) {
     s.N = std::to_string(c.n);
     s.detector = std::to_string(c.detector);
     s.frameSamples = c.frameSamples;
+    s.dataType = c.dataType;
     auto m = clockRecModel(s, rx);
     m->run(static_cast<std::int64_t>(rx.size()) / (c.frameSamples == 1 ? 1 : c.frameSamples));
     const auto phases = phasesOut(*m);
@@ -78,6 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Detectors, ClosedLoop,
                          ::testing::Values(LoopCase{4, 3.3, 1, 8}, LoopCase{4, 3.3, 2, 8}, LoopCase{4, 3.3, 3, 8},
                                            LoopCase{8, 2.6, 1, 16}, LoopCase{8, 2.6, 2, 16}, LoopCase{8, 2.6, 3, 16},
                                            LoopCase{4, 2.7, 1, 1}, LoopCase{4, 2.7, 2, 1}, LoopCase{4, 2.7, 3, 1},
-                                           LoopCase{8, 5.4, 2, 1}));
+                                           LoopCase{8, 5.4, 2, 1}, LoopCase{4, 3.3, 1, 8, 1},
+                                           LoopCase{4, 2.7, 3, 1, 1}));
 
 }  // namespace
