@@ -65,20 +65,41 @@ T signError(const DetectorInput<T>& in, std::int32_t i) {
     return (signOf(a.re) * b.re + signOf(a.im) * b.im) - (signOf(b.re) * a.re + signOf(b.im) * a.im);
 }
 
-// The chosen detector over K symbols, updating tau[2 .. K + 1].
+// Each detector over K symbols, updating tau[2 .. K + 1].
+template <class T>
+void detectTimingError1(std::int32_t symbols, std::int32_t samplesPerSymbol, std::int32_t length, T gain, T* tau,
+                        const Complex<T>* x) {
+    const DetectorInput<T> in{samplesPerSymbol, length, tau, x};
+    timrec::runDetectorLoop<T>(symbols, 2, gain, tau, [&](std::int32_t i) { return midpointError(in, i); });
+}
+
+template <class T>
+void detectTimingError2(std::int32_t symbols, std::int32_t samplesPerSymbol, std::int32_t length, T gain, T* tau,
+                        const Complex<T>* x) {
+    const DetectorInput<T> in{samplesPerSymbol, length, tau, x};
+    timrec::runDetectorLoop<T>(symbols, 2, gain, tau, [&](std::int32_t i) { return earlyLateError(in, i); });
+}
+
+template <class T>
+void detectTimingError3(std::int32_t symbols, std::int32_t samplesPerSymbol, std::int32_t length, T gain, T* tau,
+                        const Complex<T>* x) {
+    const DetectorInput<T> in{samplesPerSymbol, length, tau, x};
+    timrec::runDetectorLoop<T>(symbols, 2, gain, tau, [&](std::int32_t i) { return signError(in, i); });
+}
+
+// The detector that dialog parameter 3 chooses; any other value runs none.
 template <class T>
 void detectTimingError(int choice, std::int32_t symbols, std::int32_t samplesPerSymbol, std::int32_t length, T gain,
                        T* tau, const Complex<T>* x) {
-    const DetectorInput<T> in{samplesPerSymbol, length, tau, x};
     switch (choice) {
         case kDetectorMidpoint:
-            timrec::runDetectorLoop<T>(symbols, 2, gain, tau, [&](std::int32_t i) { return midpointError(in, i); });
+            detectTimingError1<T>(symbols, samplesPerSymbol, length, gain, tau, x);
             break;
         case kDetectorEarlyLate:
-            timrec::runDetectorLoop<T>(symbols, 2, gain, tau, [&](std::int32_t i) { return earlyLateError(in, i); });
+            detectTimingError2<T>(symbols, samplesPerSymbol, length, gain, tau, x);
             break;
         case kDetectorSign:
-            timrec::runDetectorLoop<T>(symbols, 2, gain, tau, [&](std::int32_t i) { return signError(in, i); });
+            detectTimingError3<T>(symbols, samplesPerSymbol, length, gain, tau, x);
             break;
         default:
             break;
