@@ -70,11 +70,15 @@ TEST(ClockRecPorts, ModelCases) {
     sim::SourceSpec triggered = complexSource(1);
     triggered.triggered = true;
     triggered.triggerSteps = {0, 3, 5};
+    sim::SourceSpec triggeredFrames = complexSource(8);
+    triggeredFrames.triggered = true;
+    triggeredFrames.triggerSteps = {0, 3, 5};
     std::vector<Case> cases = {
         {"frame of 8 with N = 4", n4, complexSource(8), {}, ""},
         {"frame of 6 with N = 4", n4, complexSource(6), {}, "comm:system:inLenNotMultSmpsSymb"},
         {"reset every frame, sample-based", resetEveryFrame, complexSource(1), {}, "comm:system:resetWrongValue"},
         {"triggered, sample-based", n4, triggered, {}, "comm:system:multRateNotSupTrigSubSys"},
+        {"triggered, frame-based", n4, triggeredFrames, {}, ""},
         {"int8 input", n4, complexSource(8, 2), {}, "dspshared:system:inDataTypeNotFloat"},
         {"N = 1", n1, complexSource(8), {}, "velshared:system:paramCheckFailed"},
         {"gain 0", gain0, complexSource(8), {}, "velshared:system:paramCheckFailed"},
