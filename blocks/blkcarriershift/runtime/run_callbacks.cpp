@@ -88,6 +88,8 @@ FOUNDATION_CALLBACK void mdlProcessParameters(SysObjAdaptorSFun* block) {
     if (!tunedShapesKept(block, *record)) return;
     updatePhaseRtp(block);
     record->phaseData = VELSimCommon::GetRTPDataPtr(block, kRtpPhase);
+    // A failed conversion keeps the old phase; the frequency stays with it.
+    if (bsGetErrorStatus(block) != nullptr) return;
     if (!freqFromPort(block)) {
         bsUpdateDlgParamAsRunTimeParam(block, kRtpFreq);
         record->freqData = VELSimCommon::GetRTPDataPtr(block, kRtpFreq);
