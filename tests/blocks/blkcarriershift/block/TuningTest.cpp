@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "OffsetModel.h"
+#include "hostutil/FaultInjection.h"
 #include "libyx/literal.h"
 #include "sim/errors.h"
 
@@ -92,6 +93,22 @@ TEST(Tuning, AValueOfAnotherShapeIsRefusedAndChangesNothing) {
         ASSERT_EQ(runOffset(*reference, 1), "");
         EXPECT_EQ(offsetOutput(*model), offsetOutput(*reference)) << row.tuned;
     }
+}
+
+TEST(Tuning, AFailedPhaseConversionKeepsThePhaseAndTheFrequency) {
+    auto model = offsetModel(square());
+    ASSERT_EQ(runOffset(*model, 1), "");
+    sim::Block& b = model->block("shift");
+    const std::vector<double> phase = b.runTimeParamValues(0);
+    const std::vector<double> freq = b.runTimeParamValues(1);
+    {
+        hostutil::faults::FaultScope scope;
+        hostutil::faults::failCall(hostutil::faults::Service::blockMemory, 1);
+        EXPECT_EQ(tune(*model, 2, "[1 1 1 1]"), "dspshared:system:memoryAllocationFailed");
+    }
+    EXPECT_EQ(b.runTimeParamValues(0), phase);
+    EXPECT_EQ(b.runTimeParamValues(1), freq);
+    EXPECT_EQ(runOffset(*model, 1), "");
 }
 
 }  // namespace
