@@ -51,7 +51,7 @@ TEST(FilterLifecycle, FixedPointInputRegistersTheObjectsTypes) {
 }
 
 TEST(FilterLifecycle, DoubleInputWithLoggingBuildsTheFixedPointObject) {
-    FilterRunSpec setup = simpleSpec(firDirect(), 0);
+    FilterRunSpec setup = simpleSpec(losslessDialog(), 0);
     setup.logging = 1;
     FilterRun run(setup);
     run.run(2);
@@ -62,7 +62,7 @@ TEST(FilterLifecycle, DoubleInputWithLoggingBuildsTheFixedPointObject) {
 
 TEST(FilterLifecycle, DoubleInputWithoutLoggingReachesTheFloatingPointFactories) {
     for (int simMode : {0, 2}) {
-        FilterRunSpec setup = simpleSpec(firDirect(), 0);
+        FilterRunSpec setup = simpleSpec(losslessDialog(), 0);
         setup.logging = simMode == 0 ? 0 : 1;
         setup.simMode = simMode;
         FilterRun run(setup);
