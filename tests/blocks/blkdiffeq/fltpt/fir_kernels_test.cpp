@@ -201,3 +201,46 @@ TEST(FirFltptKernels, LatticeEqualsTheStepUpPolynomial) {
         }
     }
 }
+
+// Random data: the single members equal a single-precision evaluation in
+// the direct form's order, written here, and differ from the double result
+// rounded to single; the double member agrees with a long-double sum.
+TEST(FirFltptKernels, SingleComputesInSingleInTheDirectFormOrder) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-1, 1);
+    const int n = 8, frame = 64;
+    std::vector<double> h(n), x(frame);
+    for (double& v : h) v = u(rng);
+    for (double& v : x) v = u(rng);
+
+    Bench d(kFirFltptDirect, n, frame, 1, false, false);
+    d.coeffs = h;
+    d.in = x;
+    d.step();
+
+    std::vector<float> hf(h.begin(), h.end()), xf(x.begin(), x.end()), states(static_cast<std::size_t>(n), 0.f);
+    std::vector<float> out(static_cast<std::size_t>(frame));
+    std::int32_t pos = 0;
+    FirFltptArgs a = d.args;
+    a.inputData = xf.data();
+    a.outputData = out.data();
+    a.stateData = states.data();
+    a.coeffData = hf.data();
+    a.circIndex = &pos;
+    FilterFltptFIRSFcnCache cache(a, kFirFltptKernelTable[firFltptKernelIndex(false, false, true, kFirFltptDirect)]);
+    cache.outputs();
+
+    int differ = 0;
+    for (int k = 0; k < frame; ++k) {
+        float acc = 0.0f + hf[0] * xf[k];
+        long double ref = static_cast<long double>(h[0]) * x[k];
+        for (int m = 1; m < n && m <= k; ++m) {
+            acc = acc + hf[m] * xf[k - m];
+            ref += static_cast<long double>(h[m]) * x[k - m];
+        }
+        EXPECT_EQ(out[k], acc) << k;
+        EXPECT_NEAR(d.out[k], static_cast<double>(ref), 1e-12 * (1 + std::fabs(static_cast<double>(ref)))) << k;
+        differ += out[k] != static_cast<float>(d.out[k]) ? 1 : 0;
+    }
+    EXPECT_GT(differ, 0);
+}
