@@ -51,7 +51,7 @@ TEST(FilterLifecycle, FixedPointInputRegistersTheObjectsTypes) {
 }
 
 TEST(FilterLifecycle, DoubleInputWithLoggingBuildsTheFixedPointObject) {
-    FilterRunSpec setup = simpleSpec(losslessDialog(), 0);
+    FilterRunSpec setup = simpleSpec(firDirect(), 0);
     setup.logging = 1;
     FilterRun run(setup);
     run.run(2);
