@@ -13,8 +13,8 @@
 
 using namespace sysobj;
 
-bool floatRunTimeAvailable(SysObjAdaptorSFun* block) {
-    if (!VELSimCommon::isInputFloat(block, 0)) {
+bool runTimeAvailable(SysObjAdaptorSFun* block) {
+    if (!VELSimCommon::isInputFloat(block, 0) && isSoftDecision(block)) {
         VELSimCommon::dspError(block, comm::system::fixedPtNotSupDecisType());
         return false;
     }

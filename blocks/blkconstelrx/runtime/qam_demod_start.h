@@ -12,9 +12,9 @@ inline constexpr int kS1Rtp = 2;
 inline constexpr int kNoiseVarianceRtp = 3;
 
 // The run time this build carries exists for the block's settings: a
-// floating-point input. Otherwise raises the message that says why and gives
-// false.
-bool floatRunTimeAvailable(SysObjAdaptorSFun* block);
+// floating-point input, or a fixed-point input with a hard decision.
+// Otherwise raises the message that says why and gives false.
+bool runTimeAvailable(SysObjAdaptorSFun* block);
 // Fills a fresh record for a floating-point input; failures stay pending.
 void startFloatDemod(SysObjAdaptorSFun* block);
 // stepFcn on the record; a bad port variance ends the step with

@@ -1,20 +1,32 @@
-// mdlStart, mdlOutputs and mdlProcessParameters of the general QAM
-// demodulator (mdlTerminate is the shared record-freeing one). The step and
-// the refresh do nothing without a record: a start that stopped on an error
-// leaves none.
+// mdlStart, mdlOutputs, mdlProcessParameters and mdlTerminate of the
+// general QAM demodulator. The step and the refresh do nothing without a
+// record: a start that stopped on an error leaves none, or one without a
+// runner.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/sfcn_cache.h"
 #include "modulation/error_status.h"
 #include "modulation/value_checks.h"
 #include "params/qam_demod_params.h"
+#include "runtime/fixpt_start.h"
 #include "runtime/qam_demod_start.h"
+#include "velshared/errors.h"
+#include "velshared/predicates.h"
 #include "velshared/rtp.h"
 
 using namespace sysobj;
 
 FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
-    if (floatRunTimeAvailable(block)) {
+    if (!runTimeAvailable(block)) {
+        return;
+    }
+    if (VELSimCommon::isInputFloat(block, 0)) {
         startFloatDemod(block);
+        return;
+    }
+    startFixptDemod(block);
+    if (!errorPending(block)) {
+        registerFixptTypesAtStart(block);
     }
 }
 
@@ -38,4 +50,16 @@ FOUNDATION_CALLBACK void mdlProcessParameters(SysObjAdaptorSFun* block) {
     }
     bsUpdateDlgParamAsRunTimeParam(block, kNoiseVarianceRtp);
     r->noiseVarianceData = VELSimCommon::GetRTPDataPtr(block, kNoiseVarianceRtp);
+}
+
+// Destroys a fixed-point cache (merging its logs), then frees the record; a
+// second terminate, or one before any start, frees nothing.
+FOUNDATION_CALLBACK void mdlTerminate(SysObjAdaptorSFun* block) {
+    auto* r = static_cast<GQAMDemodUserData*>(bsGetUserData(block));
+    if (r != nullptr) {
+        delete r->fixptCache;
+        r->fixptCache = nullptr;
+    }
+    VELSimCommon::bnFree(r);
+    bsSetUserData(block, nullptr);
 }

@@ -18,6 +18,7 @@
 #include "modulation/bit_symbol_sets.h"
 #include "modulation/error_status.h"
 #include "modulation/value_checks.h"
+#include "fixpt/qam_fixpt_types.h"
 #include "params/fixpt_checks.h"
 #include "params/qam_demod_params.h"
 #include "runtime/qam_demod_start.h"
@@ -79,9 +80,10 @@ void registerSoftDecisionRtps(SysObjAdaptorSFun* block, int M) {
     createIndexColumnRtp(block, s1.get(), static_cast<int>(entries), kS1Rtp, "s1");
 }
 
-// "modDemap" from parameters 0 and 1 (checked to be of one length) in
-// dataTypeId; the scratch buffer is freed on every path.
-void createConstellationRtp(SysObjAdaptorSFun* block, int M, int dataTypeId) {
+// "modDemap" from parameters 0 and 1 (checked to be of one length) in the
+// input's floating type, or for a fixed-point input in the constellation's
+// own signed type; the scratch buffer is freed on every path.
+void createConstellationRtp(SysObjAdaptorSFun* block, int M) {
     namespace frag = dspshared::systemmessagefragment;
     const VELSimCommon::dspParam re(block, VELSimCommon::ProductPrefix::comm, kParamConstellationRe,
                                     frag::mapBlkSignalConstellation());
@@ -102,6 +104,12 @@ void createConstellationRtp(SysObjAdaptorSFun* block, int M, int dataTypeId) {
     for (int i = 0; i < M; ++i) {
         points[i].re = re.getRealValueAsDouble(i);
         points[i].im = im.getRealValueAsDouble(i);
+    }
+    const int dataTypeId = VELSimCommon::isInputFloat(block, 0) ? bsGetInputPortDataType(block, 0)
+                                                                 : getConstellationRtpDataTypeId(block, points, M, 0);
+    if (errorPending(block)) {
+        VELSimCommon::bnFree(points);
+        return;
     }
     const int dims[2] = {M, 1};
     VELSimCommon::ConvertDTypeAndCreateRTP(block, points, 2, dims, kDoubleComplexSource, 1, kModDemapRtp, "modDemap",
@@ -129,7 +137,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
             return;
         }
     }
-    if (!floatRunTimeAvailable(block)) {
+    if (!runTimeAvailable(block)) {
         return;
     }
     const int M = getNumPoints(block);
@@ -145,7 +153,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
             return;
         }
     }
-    createConstellationRtp(block, M, bsGetInputPortDataType(block, 0));
+    createConstellationRtp(block, M);
     if (errorPending(block)) {
         return;
     }

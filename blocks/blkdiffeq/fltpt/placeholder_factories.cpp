@@ -1,4 +1,5 @@
-// The floating-point factories until the floating-point filter objects
+// The floating-point factories of IIR, all-pole and second-order-section
+// filters until the floating-point filter objects
 // exist: each raises its message and stores nothing, the failure outcome a
 // factory may have.
 #include "diffeq/filter_construction.h"
@@ -14,10 +15,6 @@ void unavailable(SysObjAdaptorSFun* block) {
 }  // namespace
 
 void createIirFltptCache(SysObjAdaptorSFun* block) {
-    unavailable(block);
-}
-
-void createFirFltptCache(SysObjAdaptorSFun* block) {
     unavailable(block);
 }
 

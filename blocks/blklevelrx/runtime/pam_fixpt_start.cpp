@@ -7,6 +7,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/data_attributes.h"
+#include "foundation/owned_fixpt.h"
 #include "foundation/port_helpers.h"
 #include "kernels/MPAMDemodFixPtSFcnCache.h"
 #include "messages/dspshared_system.h"
@@ -29,7 +30,7 @@ using VELDSPFixpt::FixptFactory;
 
 namespace {
 
-using Owned = std::unique_ptr<Fixpt>;
+using Owned = OwnedFixpt;
 
 // The values while they are made: every one is freed on a stop path.
 struct OwnedValues {
@@ -54,22 +55,13 @@ struct PamFixptSetup {
     bool needsScaling = false;
 };
 
-bool made(SysObjAdaptorSFun* block, Owned& owner, Fixpt* value) {
-    owner.reset(value);
-    if (value == nullptr) {
-        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
-        return false;
-    }
-    return true;
-}
-
 // A signed real working value of one element.
 bool makeOwn(SysObjAdaptorSFun* block, Owned& owner, DSPDataAttributesFields f) {
     f.block = block;
     f.isComplex = false;
     f.isSigned = true;
     f.override = VELSimCommon::DT_OVERRIDE_OFF;
-    return made(block, owner, FixptFactory::createFixpt(DSPDataAttributesHandle(f), 1, 0));
+    return takeMadeValue(block, owner, FixptFactory::createFixpt(DSPDataAttributesHandle(f), 1, 0));
 }
 
 // A view over run-time parameter index, in the sum type with the sum's
@@ -85,7 +77,7 @@ bool makeRtpView(SysObjAdaptorSFun* block, Owned& owner, int index, const char* 
                                          VELSimCommon::DT_OVERRIDE_OFF);
     void* data = VELSimCommon::GetRTPDataPtr(block, index);
     const int count = VELSimCommon::GetRTPNumElements(block, index);
-    return made(block, owner, ofFactor ? FixptFactory::createFixpt(h, data, count)
+    return takeMadeValue(block, owner, ofFactor ? FixptFactory::createFixpt(h, data, count)
                                        : FixptFactory::createFixpt(h, static_cast<const void*>(data), count));
 }
 
@@ -95,7 +87,7 @@ bool makeValues(SysObjAdaptorSFun* block, const PamFixptSetup& s, OwnedValues& v
     const DSPDataAttributesHandle inport =
         makeInputPortDataAttributes(block, port, "Inport", L.sumWL, L.sumFL, L.prodWL, L.prodFL, "Product output",
                                     "Sum", s.overflow, s.rounding);
-    if (!made(block, v.input,
+    if (!takeMadeValue(block, v.input,
               FixptFactory::createFixpt(inport, static_cast<const void*>(bsGetInputPortSignal(block, 0)),
                                         bsGetInputPortWidth(block, 0)))) {
         return false;

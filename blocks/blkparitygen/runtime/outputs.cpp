@@ -7,7 +7,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/raise_error.h"
-#include "ldpc/LDPCKernels.h"
+#include "lnkrt/ldpc.h"
 #include "messages/comm_system.h"
 #include "params/encoder_params.h"
 #include "runtime/bit_packing.h"

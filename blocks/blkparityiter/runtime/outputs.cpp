@@ -7,7 +7,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "ldpc/LDPCKernels.h"
+#include "lnkrt/ldpc.h"
 #include "params/decoder_params.h"
 #include "workvectors/work_vector_layout.h"
 

@@ -7,6 +7,7 @@
 #include "callbackbridge/bs.h"
 #include "fixpt/fixpt_classes.h"
 #include "foundation/data_attributes.h"
+#include "foundation/owned_fixpt.h"
 #include "kernels/psk_hard_kernels.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
@@ -29,7 +30,7 @@ using VELDSPFixpt::FixptFactory;
 
 namespace {
 
-using Owned = std::unique_ptr<Fixpt>;
+using Owned = OwnedFixpt;
 
 // The values of one branch, owned until the object takes them.
 struct Values {
@@ -58,23 +59,13 @@ DSPDataAttributesHandle signedAttributes(SysObjAdaptorSFun* block, int wordLengt
     return DSPDataAttributesHandle(f);
 }
 
-// A made value, or memoryAllocationFailed.
-bool made(SysObjAdaptorSFun* block, Owned& owner, Fixpt* value) {
-    owner.reset(value);
-    if (value == nullptr) {
-        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
-        return false;
-    }
-    return true;
-}
-
 // A writable one-element view over the run-time parameter of role.
 bool phaseView(SysObjAdaptorSFun* block, Owned& owner, const DSPDataAttributesHandle& sinCos, PskRtpRole role) {
-    return made(block, owner, FixptFactory::createFixpt(sinCos, VELSimCommon::GetRTPDataPtr(block, pskRtpIndex(block, role)), 1));
+    return takeMadeValue(block, owner, FixptFactory::createFixpt(sinCos, VELSimCommon::GetRTPDataPtr(block, pskRtpIndex(block, role)), 1));
 }
 
 bool scratch(SysObjAdaptorSFun* block, Owned& owner, const DSPDataAttributesHandle& derotated) {
-    return made(block, owner, FixptFactory::createFixpt(derotated, 1, 0));
+    return takeMadeValue(block, owner, FixptFactory::createFixpt(derotated, 1, 0));
 }
 
 // Builds Cls<T> for the container's T; null for a container outside the table.
@@ -108,7 +99,7 @@ void startFixptHardDecision(SysObjAdaptorSFun* block) {
         block, port, "Inport", wordLength, fracLength, wordLength, fracLength, "Dummy string product output",
         "Dummy string accumulator", FXP_OVERFLOW_SATURATE, FXP_ROUND_NEAREST);
     Values v;
-    if (!made(block, v.input, FixptFactory::createFixpt(inputAttributes, bsGetInputPortSignal(block, 0), numSymbols))) {
+    if (!takeMadeValue(block, v.input, FixptFactory::createFixpt(inputAttributes, bsGetInputPortSignal(block, 0), numSymbols))) {
         return;
     }
     const int sinCosWordLength = getSinCosDtModeParam(block) == 1 ? wordLength : getSinCosWordLengthParam(block);

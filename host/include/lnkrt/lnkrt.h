@@ -4,4 +4,5 @@
 // header each, and built in host/src/lnkrt.
 #pragma once
 
+#include "lnkrt/ldpc.h"
 #include "lnkrt/llr.h"

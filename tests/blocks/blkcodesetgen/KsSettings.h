@@ -36,9 +36,9 @@ struct KsSettings {
 inline std::unique_ptr<sim::Model> ksModel(const KsSettings& s, const std::map<int, sim::SourceSpec>& inputs = {}) {
     auto model = std::make_unique<sim::Model>("kasami_model");
     model->addBlock("ks", "blkcodesetgen", sim::literalParams(s.literals()));
-    for (const auto& [port, spec] : inputs) {
+    for (const auto& [port, setup] : inputs) {
         const std::string source = "in" + std::to_string(port);
-        model->addSource(source, spec);
+        model->addSource(source, setup);
         model->connect(source, 0, "ks", port);
     }
     model->addSink("out");
@@ -49,14 +49,14 @@ inline std::unique_ptr<sim::Model> ksModel(const KsSettings& s, const std::map<i
 // One frame per hit, cycling; a frame of several samples at a period above
 // 1 (a frame-based block's rate) is a frame-based column, else a vector.
 inline sim::SourceSpec ksSource(const std::vector<std::vector<double>>& frames, int dataType = 0, double period = 1.0) {
-    sim::SourceSpec spec;
-    for (const auto& f : frames) spec.re.insert(spec.re.end(), f.begin(), f.end());
-    spec.frameSize = static_cast<int>(frames.front().size());
-    spec.frameBased = spec.frameSize > 1 && period > 1.0;
-    spec.dataType = dataType;
-    spec.period = period;
-    spec.cyclic = true;
-    return spec;
+    sim::SourceSpec source;
+    for (const auto& f : frames) source.re.insert(source.re.end(), f.begin(), f.end());
+    source.frameSize = static_cast<int>(frames.front().size());
+    source.frameBased = source.frameSize > 1 && period > 1.0;
+    source.dataType = dataType;
+    source.period = period;
+    source.cyclic = true;
+    return source;
 }
 
 // One frame of `length` samples of the block's output.

@@ -100,7 +100,7 @@ TEST(QamDemodChecks, FixedPointLengthsOfTheDialog) {
         b.proposeInputDims(0, {4, 1});
         const std::string error = b.setWorkWidths();
         if (row.error.empty()) {
-            EXPECT_EQ(error, "comm:system:fixedPtNotSupDecisType");
+            EXPECT_EQ(error, "");  // a hard decision runs in fixed point
         } else {
             EXPECT_EQ(error, row.error) << row.set.front().first;
         }

@@ -62,7 +62,7 @@ TEST(FilterLifecycle, DoubleInputWithLoggingBuildsTheFixedPointObject) {
 
 TEST(FilterLifecycle, DoubleInputWithoutLoggingReachesTheFloatingPointFactories) {
     for (int simMode : {0, 2}) {
-        FilterRunSpec setup = simpleSpec(firDirect(), 0);
+        FilterRunSpec setup = simpleSpec(losslessDialog(), 0);
         setup.logging = simMode == 0 ? 0 : 1;
         setup.simMode = simMode;
         FilterRun run(setup);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "EncoderTestCode.h"
-#include "ldpc/LDPCKernels.h"
+#include "lnkrt/ldpc.h"
 
 namespace {
 

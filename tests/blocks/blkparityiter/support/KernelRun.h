@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "LdpcTestCode.h"
-#include "ldpc/LDPCKernels.h"
+#include "lnkrt/ldpc.h"
 
 struct KernelRun {
     std::vector<double> LQ, Lr, Lq, parity, product;

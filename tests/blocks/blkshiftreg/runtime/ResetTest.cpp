@@ -21,9 +21,9 @@ std::vector<int> continued(int from, int n) {
 }
 
 sim::SourceSpec resetSource(const std::vector<std::vector<double>>& frames, int type, double period) {
-    sim::SourceSpec spec = frameSource(frames, type, period);
-    spec.frameBased = frames.front().size() > 1;
-    return spec;
+    sim::SourceSpec setup = frameSource(frames, type, period);
+    setup.frameBased = frames.front().size() > 1;
+    return setup;
 }
 
 TEST(PnSeqReset, PerStepAndPerSample) {

@@ -52,9 +52,9 @@ inline std::unique_ptr<sim::Model> pnModel(const PnSettings& s, const std::map<i
                                            const std::string& name = "pn_model") {
     auto model = std::make_unique<sim::Model>(name);
     model->addBlock("pn", "blkshiftreg", sim::literalParams(s.literals()));
-    for (const auto& [port, spec] : inputs) {
+    for (const auto& [port, setup] : inputs) {
         const std::string source = "in" + std::to_string(port);
-        model->addSource(source, spec);
+        model->addSource(source, setup);
         model->connect(source, 0, "pn", port);
     }
     model->addSink("out");
@@ -67,13 +67,13 @@ inline std::unique_ptr<sim::Model> pnModel(const PnSettings& s, const std::map<i
 // give such a block's sources that period.
 inline sim::SourceSpec frameSource(const std::vector<std::vector<double>>& frames, int dataType = 0,
                                    double period = 1.0) {
-    sim::SourceSpec spec;
-    spec.period = period;
-    for (const auto& f : frames) spec.re.insert(spec.re.end(), f.begin(), f.end());
-    spec.frameSize = static_cast<int>(frames.front().size());
-    spec.dataType = dataType;
-    spec.cyclic = true;
-    return spec;
+    sim::SourceSpec source;
+    source.period = period;
+    for (const auto& f : frames) source.re.insert(source.re.end(), f.begin(), f.end());
+    source.frameSize = static_cast<int>(frames.front().size());
+    source.dataType = dataType;
+    source.cyclic = true;
+    return source;
 }
 
 // What the sink collected over `steps` steps, as integers.

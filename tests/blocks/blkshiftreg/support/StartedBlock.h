@@ -23,9 +23,9 @@ public:
         error = h.registerAndCheck();
         if (!error.empty()) return;
         h.beginPropagation();
-        for (const auto& [port, spec] : inputs) {
-            error = h.proposeInputDims(port, spec.dims);
-            if (error.empty()) error = h.proposeInputType(port, spec.dataType);
+        for (const auto& [port, setup] : inputs) {
+            error = h.proposeInputDims(port, setup.dims);
+            if (error.empty()) error = h.proposeInputType(port, setup.dataType);
             if (!error.empty()) return;
         }
         error = h.setDefaultDims();

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "ldpc/LDPCKernels.h"
+#include "lnkrt/ldpc.h"
 
 namespace {
 

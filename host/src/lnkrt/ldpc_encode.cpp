@@ -3,7 +3,7 @@
 // substitution with B, each a column-toggle pass over GF(2).
 #include <cstdint>
 
-#include "ldpc/LDPCKernels.h"
+#include "lnkrt/ldpc.h"
 
 namespace {
 

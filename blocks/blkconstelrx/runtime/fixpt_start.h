@@ -1,0 +1,17 @@
+// The fixed-point start of the general QAM demodulator: the run-time record
+// and a fixed-point cache for a fixed-point input.
+#pragma once
+
+#include "callbackbridge/types.h"
+#include "fixpt/qam_fixpt_types.h"
+#include "runtime/GQAMDemodUserData.h"
+
+// Hard decision (or integer output): the cache for output port 0's
+// container; failures stay pending on the block.
+void startFixptDemod(SysObjAdaptorSFun* block);
+// Builds a GQAMHardDecDemodFixPtSFcnCache for outTypeId into
+// record->fixptCache; acc2 receives Accumulator 2's pair.
+void buildHardDecisionFixptCache(SysObjAdaptorSFun* block, GQAMDemodUserData* record, int inPort, int outPort,
+                                 int constellationRtp, bool bitOutput, WordFrac& acc2, int outTypeId);
+// stepFcn of a fixed-point record: one step of its cache.
+void stepFixptCache(GQAMDemodUserData* r);
