@@ -87,7 +87,7 @@ FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int taskId) {
     if (cache == nullptr) {
         return;
     }
-    if (bsGetNumSampleTimes(block) == 1) {
+    if (bsGetNumSampleTimes(block) < 2) {  // one rate (or not yet resolved)
         cache->outputs();
         return;
     }
