@@ -2,6 +2,7 @@
 // data is cleared each time, so nothing is deleted twice.
 #include <gtest/gtest.h>
 
+#include "hostutil/FaultInjection.h"
 #include "oqpsk_demod_harness.h"
 
 namespace {
@@ -54,6 +55,21 @@ TEST(OqpskLifecycle, CodeGenerationModesBuildNoCache) {
         EXPECT_EQ(b.record().userData, nullptr);
         EXPECT_EQ(b.call("mdlTerminate"), "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(OqpskLifecycle, RefusedRunTimeParameterStopsTheWorkWidths) {
+    hostutil::faults::FaultScope scope;
+    OqpskDemodBlock b(OqpskParams().set(1, "0.1"));
+    ASSERT_EQ(b.registerAndCheck(), "");
+    b.beginPropagation();
+    ASSERT_EQ(b.proposeInputType(0, 0), "");
+    ASSERT_EQ(b.proposeInputDims(0, {2, 1}), "");
+    hostutil::faults::failCall(hostutil::faults::Service::runTimeParam, 1);
+    EXPECT_EQ(b.setWorkWidths(), "host:system:rtpRefused");
 }
 
 }  // namespace
