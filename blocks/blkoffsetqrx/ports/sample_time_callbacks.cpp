@@ -3,8 +3,8 @@
 // input's rate, and a triggered or zero period is refused.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
+#include "modulation/multirate_checks.h"
 #include "params/oqpsk_demod_params.h"
 #include "velshared/errors.h"
 
@@ -20,12 +20,7 @@ bool partnerPeriod(SysObjAdaptorSFun* block, double period, double offset, doubl
     if (isSingleRate(block, 0)) {
         return true;
     }
-    if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset)) {
-        dspError(block, comm::system::multRateNotSupTrigSubSys());
-        return false;
-    }
-    if (period == 0.0) {
-        dspError(block, dspshared::system::sampTimeNotDiscreteNonConst());
+    if (!isDivisibleRate(block, period, offset)) {
         return false;
     }
     *partner = period * factor;
