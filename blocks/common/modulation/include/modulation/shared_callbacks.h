@@ -2,7 +2,8 @@
 // the plug-in from its interface target (corvan::modulation_sample_times,
 // corvan::modulation_frame_data, corvan::modulation_dims_mode,
 // corvan::modulation_default_types or corvan::modulation_default_input_type,
-// corvan::modulation_demod_output_type). A plug-in links at most one target
+// corvan::modulation_demod_output_type; the OQPSK blocks take their frame
+// callback from corvan::modulation_rate_frame_data). A plug-in links at most one target
 // per callback name.
 #pragma once
 
