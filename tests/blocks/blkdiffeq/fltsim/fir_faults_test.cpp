@@ -68,10 +68,10 @@ TEST(FirFltptRun, AFrameEqualsStepsOfOneSample) {
 }
 
 TEST(FirFltptRun, AResetGivesWhatAFreshRunGives) {
-    FilterRunSpec spec = simpleSpec(firDialog(0).set(10, "[1 -2 3]"), 0, 1, 5, 2);
-    spec.input.samples.resize(5);
-    spec.input.samples.insert(spec.input.samples.end(), spec.input.samples.begin(), spec.input.samples.end());
-    FilterRun run(spec);
+    FilterRunSpec setup = simpleSpec(firDialog(0).set(10, "[1 -2 3]"), 0, 1, 5, 2);
+    setup.input.samples.resize(5);
+    setup.input.samples.insert(setup.input.samples.end(), setup.input.samples.begin(), setup.input.samples.end());
+    FilterRun run(setup);
     run.run(1);
     run.model().resetBlock("filt");
     run.run(1);
@@ -80,9 +80,9 @@ TEST(FirFltptRun, AResetGivesWhatAFreshRunGives) {
 }
 
 TEST(FirFltptRun, TunedCoefficientsTakeEffectAtTheNextStepKeepingTheStates) {
-    FilterRunSpec spec = simpleSpec(firDialog(1).set(5, "[1 1 0 0]"), 0, 1, 1, 2);
-    spec.input.samples = reals({2, 3});
-    FilterRun run(spec);
+    FilterRunSpec setup = simpleSpec(firDialog(1).set(5, "[1 1 0 0]"), 0, 1, 1, 2);
+    setup.input.samples = reals({2, 3});
+    FilterRun run(setup);
     run.run(1);
     run.tune(5, "[0 0 1 0]");
     run.run(1);

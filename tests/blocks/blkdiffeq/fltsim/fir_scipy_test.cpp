@@ -95,7 +95,7 @@ Ran runCase(const FirCase& c, std::vector<std::vector<double>>& args) {
 
     FilterDialog dialog = losslessDialog().set(1, "1").set(2, std::to_string(c.structure));
     dialog.set(10, lattice ? "0" : "[2 -3]");
-    FilterRunSpec spec = simpleSpec(dialog, c.single ? 1 : 0, c.channels, c.frameLength, kSteps, c.complexInput);
+    FilterRunSpec setup = simpleSpec(dialog, c.single ? 1 : 0, c.channels, c.frameLength, kSteps, c.complexInput);
     if (c.source == kDialog) {
         dialog.set(0, "1").set(lattice ? 7 : 5, literalOf(hs));
     } else {
@@ -106,17 +106,17 @@ Ran runCase(const FirCase& c, std::vector<std::vector<double>>& args) {
         port.frameBased = false;
         port.frameLength = numCoeffs * sets;
         for (int k = 0; k < kSteps; ++k) port.samples.insert(port.samples.end(), hs.begin(), hs.end());
-        spec.coefficientPorts = {port};
+        setup.coefficientPorts = {port};
     }
-    spec.dialog = dialog;
-    FilterRun run(spec);
+    setup.dialog = dialog;
+    FilterRun run(setup);
     Ran ran{c, {}};
     EXPECT_EQ(initializeError(run), "") << name(c);
     run.run(kSteps);
 
     CxVec xs;
     for (int ch = 0; ch < c.channels; ++ch) {
-        const CxVec xc = channelSamples(spec.input.samples, c.channels, c.frameLength, ch);
+        const CxVec xc = channelSamples(setup.input.samples, c.channels, c.frameLength, ch);
         xs.insert(xs.end(), xc.begin(), xc.end());
         ran.perChannel.push_back(channelSamples(run.outputs(), c.channels, c.frameLength, ch));
     }
