@@ -4,6 +4,7 @@
 // variable size, double and single. Floating-point outputs compare bit for
 // bit with +0 equal to -0 (the simulation divides by the complex energy, the
 // generated code by its real part); a block of zero energy is left out.
+#include <emit/block_capture.h>
 #include <emit/comparison_rules.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "callbackbridge/host_services.h"
 #include "combiner_harness.h"
 #include "sim/errors.h"
 #include "sim/model_file.h"
@@ -137,6 +139,47 @@ TEST(OstbcCombinerGeneratedCode, ShapeOfTheCode) {
     for (size_t at = body.find("chEgyMult ="); at != std::string::npos; at = body.find("chEgyMult =", at + 1)) ++energies;
     EXPECT_EQ(energies, 6u) << body;  // the declaration, the clear and four terms
     EXPECT_NE(c.find("void comb_outputDims(comb_ctx* ctx)\n{\n    (void)ctx;\n}"), std::string::npos);
+}
+
+// Fixed point at full precision (every product and sum exact, so the
+// energy's imaginary part is exactly zero), saturating and wrapping.
+TEST(OstbcCombinerGeneratedCode, FixedPointFullPrecision) {
+    std::mt19937 gen(16);
+    const int sfix16En12 = sysobj::host::registerFixptType(true, 16, 12);
+    for (const Code& c : {Code{2, 1.0}, Code{4, 0.75}}) {
+        for (const char* overflow : {"1", "2"}) {
+            for (int numRx : {1, 2}) {
+                for (const Layout& l : layouts(c.numTx, numRx)) {
+                    runParity(codeName(c, numRx) + ", " + l.name + ", overflow " + overflow,
+                              combinerCode(c.numTx, c.rate, numRx).set(4, overflow), source(l.rx, sfix16En12, gen),
+                              source(l.ch, sfix16En12, gen));
+                }
+            }
+        }
+    }
+}
+
+// A length derivation that fails (production hardware of an unknown device
+// type, set after start) ends generation with its message and no code.
+TEST(OstbcCombinerGeneratedCode, FailedLengthDerivationGeneratesNothing) {
+    std::mt19937 gen(17);
+    const int sfix16En12 = sysobj::host::registerFixptType(true, 16, 12);
+    auto m = model(combinerCode(2, 1.0, 1), source({8, 1}, sfix16En12, gen), source({8, 2}, sfix16En12, gen));
+    m->settings().needToCheckHWImplementation = true;
+    m->initialize();
+    m->settings().prodHWDeviceType = 7;
+    CG::ModelUnit unit;
+    CG::BlockDesc desc = emit::describeBlock(*m->block("comb").record());
+    desc.name = "comb";
+    CG::GenContext ctx(desc, unit, emit::hostTypeResolver());
+    std::string error;
+    try {
+        m->generateCode("comb", &ctx);
+    } catch (const sim::BlockError& e) {
+        error = e.id();
+    }
+    EXPECT_EQ(error, "comm:system:unknownDeviceType");
+    EXPECT_TRUE(ctx.unit().fcns.empty());
 }
 
 // A channel of zero energy: the simulation gives NaN, the generated code
