@@ -154,6 +154,13 @@ TEST(GeneratedMeasurement, percentilesOfThirtyNinetyFiveAndHundred) {
     }
 }
 
+// The mended cases compile the generated code with AddressSanitizer where
+// this build carries its run-time, so an access outside the buffers fails.
+std::string checkedCommand() {
+    return emit::CompiledBlock::addressSanitizerAvailable() ? emit::CompiledBlock::addressSanitizedCommand()
+                                                            : emit::CompiledBlock::compilerCommand();
+}
+
 // What the generated code wrote to an output after the last step.
 double generatedOutput(emit::SimParity& parity, int port) {
     double v = 0.0;
@@ -166,7 +173,7 @@ double percentileAfterRun(const std::string& percent) {
     c.percent = percent;
     const MeasurementSetup s = setupOf(c, 31);
     auto model = measurementModel(s);
-    emit::SimParity parity(*model, "evm");
+    emit::SimParity parity(*model, "evm", checkedCommand());
     parity.setRules(groupingRules(s));
     const emit::Difference d = parity.run(kSteps);
     EXPECT_FALSE(d.found) << d.describe();
@@ -190,7 +197,7 @@ TEST(GeneratedMeasurement, minusInfinityCountsInTheFirstBin) {
     std::fill(s.reference.re.begin(), s.reference.re.end(), 0.0);
     std::fill(s.reference.im.begin(), s.reference.im.end(), 0.0);
     auto model = measurementModel(s);
-    emit::SimParity parity(*model, "evm");
+    emit::SimParity parity(*model, "evm", checkedCommand());
     parity.setRules(groupingRules(s));
     const emit::Difference d = parity.run(1);
     EXPECT_FALSE(d.found) << d.describe();
