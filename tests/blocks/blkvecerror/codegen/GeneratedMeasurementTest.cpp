@@ -5,6 +5,7 @@
 // the code. Outputs and work vectors are equal bit for bit, except the
 // percentile and "CDF", which the generated code groups differently
 // (within a relative 1e-12).
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -279,6 +280,16 @@ TEST(GeneratedMeasurement, shapeOfTheCode) {
     const std::string withWorst = runParity(Config{});
     EXPECT_NE(withWorst.find("ctx->y2[0] = ((target"), std::string::npos);
     EXPECT_NE(withWorst.find("ctx->y3[0] = ctx->nSym[0]"), std::string::npos);
+}
+
+// Strict C99 with gcc and clang, and a 32-bit freestanding target.
+TEST(GeneratedMeasurement, compilesForEveryTarget) {
+    Config evm;
+    EXPECT_EQ(emit::portabilityErrors(runParity(evm)), "");
+    Config mer;
+    mer.measurement = "2";
+    mer.type = sysobj::host::registerFixptType(true, 16, 6);
+    EXPECT_EQ(emit::portabilityErrors(runParity(mer)), "");
 }
 
 }  // namespace
