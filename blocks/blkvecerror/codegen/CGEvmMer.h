@@ -48,6 +48,14 @@ private:
     NumVal referencePower(const IdxRef& j);
     // for j = 0; j < N; ++j
     void beginSymbolLoop(const IdxRef& j, int line);
+    // The loop that sums the frame's error powers into tmpError and, given
+    // tmpSum, its reference powers; with store, each error power goes to
+    // "meas" first and is summed from there.
+    struct FrameSumLines {
+        int loop, store, error, sum, end;
+    };
+    void emitFrameSums(const NumRef& tmpError, const NumRef* tmpSum, const IdxRef& j, bool store,
+                       const FrameSumLines& lines);
     // The step's percentile output port, and the histogram's bin count.
     int percentilePortIndex();
     std::int32_t numBins() const;

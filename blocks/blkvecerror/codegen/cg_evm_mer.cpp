@@ -113,6 +113,21 @@ void CGEvmMer::generateOutputFcn() {
     }
 }
 
+void CGEvmMer::emitFrameSums(const NumRef& tmpError, const NumRef* tmpSum, const IdxRef& j, bool store,
+                             const FrameSumLines& lines) {
+    const char* p = kPath;
+    beginSymbolLoop(j, lines.loop);
+    if (store) {
+        NumRef meas = flat(getDWorkNumRef(kDWorkMeas));
+        append(meas[j] = errorPower(j), p, lines.store);
+        append(tmpError += meas[j], p, lines.error);
+    } else {
+        append(tmpError += errorPower(j), p, lines.error);
+    }
+    if (tmpSum != nullptr) append(*tmpSum += referencePower(j), p, lines.sum);
+    endCFor(p, lines.end);
+}
+
 void CGEvmMer::emitRmsEvmByReference() {
     const char* p = kPath;
     const CG::Type* t = outputScalarT(0);
@@ -120,10 +135,7 @@ void CGEvmMer::emitRmsEvmByReference() {
     NumRef tmpSum = localNumVar(doubleT(), "tmpSum", 0.0, p, 2230);
     IdxRef j = localIdxVar(sint32T(), "j", 0.0, p, 2231);
     NumRef out = flat(getOutputNumRef(0));
-    beginSymbolLoop(j, 2233);
-    append(tmpError += errorPower(j), p, 2237);
-    append(tmpSum += referencePower(j), p, 2239);
-    endCFor(p, 2241);
+    emitFrameSums(tmpError, &tmpSum, j, false, {2233, 0, 2237, 2239, 2241});
     append(out[0] = ExprH(100.0) * intrinsic(kSqrt, division(tmpError, tmpSum, t), t), p, 2245);
 }
 
@@ -134,9 +146,7 @@ void CGEvmMer::emitRmsEvmByPower() {
     IdxRef j = localIdxVar(sint32T(), "j", 0.0, p, 2257);
     NumRef out = flat(getOutputNumRef(0));
     NumRef power = flat(getParamNumRef(0));
-    beginSymbolLoop(j, 2259);
-    append(tmpError += errorPower(j), p, 2263);
-    endCFor(p, 2265);
+    emitFrameSums(tmpError, nullptr, j, false, {2259, 0, 2263, 0, 2265});
     const NumVal meanError = division(tmpError, ExprH(static_cast<double>(numSymbols)), t);
     append(out[0] = ExprH(100.0) * intrinsic(kSqrt, division(meanError, power[0], t), t), p, 2269);
 }
@@ -149,11 +159,7 @@ void CGEvmMer::emitPerSymbolEvmByReference() {
     IdxRef j = localIdxVar(sint32T(), "j", 0.0, p, 2283);
     NumRef out = flat(getOutputNumRef(0));
     NumRef meas = flat(getDWorkNumRef(kDWorkMeas));
-    beginSymbolLoop(j, 2285);
-    append(meas[j] = errorPower(j), p, 2290);
-    append(tmpError += meas[j], p, 2291);
-    append(tmpSum += referencePower(j), p, 2293);
-    endCFor(p, 2294);
+    emitFrameSums(tmpError, &tmpSum, j, true, {2285, 2290, 2291, 2293, 2294});
     append(out[0] = ExprH(100.0) * intrinsic(kSqrt, division(tmpError, tmpSum, t), t), p, 2298);
     beginSymbolLoop(j, 2300);
     const NumVal meanPower = division(tmpSum, ExprH(static_cast<double>(numSymbols)), t);
@@ -199,10 +205,7 @@ void CGEvmMer::emitRmsMer() {
     NumRef tmpSum = localNumVar(doubleT(), "tmpSum", 0.0, p, 2362);
     IdxRef j = localIdxVar(sint32T(), "j");
     NumRef out = flat(getOutputNumRef(0));
-    beginSymbolLoop(j, 2365);
-    append(tmpError += errorPower(j), p, 2369);
-    append(tmpSum += referencePower(j), p, 2371);
-    endCFor(p, 2372);
+    emitFrameSums(tmpError, &tmpSum, j, false, {2365, 0, 2369, 2371, 2372});
     append(out[0] = ExprH(10.0) * intrinsic(kLog10, division(tmpSum, tmpError, t), t), p, 2376);
 }
 
@@ -214,11 +217,7 @@ void CGEvmMer::emitPerSymbolMer() {
     IdxRef j = localIdxVar(sint32T(), "j");
     NumRef out = flat(getOutputNumRef(0));
     NumRef meas = flat(getDWorkNumRef(kDWorkMeas));
-    beginSymbolLoop(j, 2391);
-    append(meas[j] = errorPower(j), p, 2395);
-    append(tmpError += meas[j], p, 2396);
-    append(tmpSum += referencePower(j), p, 2398);
-    endCFor(p, 2399);
+    emitFrameSums(tmpError, &tmpSum, j, true, {2391, 2395, 2396, 2398, 2399});
     append(out[0] = ExprH(10.0) * intrinsic(kLog10, division(tmpSum, tmpError, t), t), p, 2403);
     beginSymbolLoop(j, 2405);
     const NumVal meanPower = division(tmpSum, ExprH(static_cast<double>(numSymbols)), t);

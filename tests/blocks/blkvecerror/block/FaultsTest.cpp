@@ -18,6 +18,14 @@ using hostutil::faults::Service;
 
 const std::vector<std::string> kPercentileParams = {"1", "1", "1", "1", "1", "1", "90", "1"};
 
+MeasurementSetup fourSymbols() {
+    MeasurementSetup s;
+    s.reference = qpskWithErrors(4).reference;
+    s.received = qpskWithErrors(4).received;
+    s.frame = 4;
+    return s;
+}
+
 TEST(Faults, inputWithoutSymbolsIsRefused) {
     for (const std::vector<int>& dims : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
         cbtest::CallbackHarness h("blkvecerror", kPercentileParams);
@@ -84,10 +92,7 @@ TEST(Faults, workWidthsReleaseTheGridOnEveryPath) {
     };
     for (const Case& c : cases) {
         FaultScope faults;
-        MeasurementSetup s;
-        s.reference = qpskWithErrors(4).reference;
-        s.received = qpskWithErrors(4).received;
-        s.frame = 4;
+        MeasurementSetup s = fourSymbols();
         s.params = kPercentileParams;
         auto model = measurementModel(s);
         model->initializeThrough(sim::Stage::propagation);
@@ -100,10 +105,7 @@ TEST(Faults, workWidthsReleaseTheGridOnEveryPath) {
 TEST(Faults, startReleasesTheFirstViewWhenTheSecondFails) {
     for (int call : {1, 2}) {
         FaultScope faults;
-        MeasurementSetup s;
-        s.reference = qpskWithErrors(4).reference;
-        s.received = qpskWithErrors(4).received;
-        s.frame = 4;
+        MeasurementSetup s = fourSymbols();
         s.dataType = sysobj::host::registerFixptType(true, 16, 12);
         auto model = measurementModel(s);
         model->initializeThrough(sim::Stage::allocation);
@@ -113,10 +115,7 @@ TEST(Faults, startReleasesTheFirstViewWhenTheSecondFails) {
 }
 
 TEST(Faults, fixedPointWiderThanSixtyFourBitsIsRefusedAtStart) {
-    MeasurementSetup s;
-    s.reference = qpskWithErrors(4).reference;
-    s.received = qpskWithErrors(4).received;
-    s.frame = 4;
+    MeasurementSetup s = fourSymbols();
     s.dataType = sysobj::host::registerFixptType(true, 72, 20);
     auto model = measurementModel(s);
     EXPECT_EQ(runModel(*model, 1), "dspshared:system:dataTypeUnsupported");

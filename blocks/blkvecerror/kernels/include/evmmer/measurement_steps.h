@@ -31,16 +31,30 @@ inline double errorPower(const SymbolPair& s) {
 
 inline double referencePower(const SymbolPair& s) { return s.refRe * s.refRe + s.refIm * s.refIm; }
 
-template <class Load>
-void rmsEvmByReference(const MeasurementFields& f, const Load& load) {
-    double e = 0.0;
-    double r = 0.0;
+// E and R of the frame, summed over the symbols in increasing order; with
+// StoreErrors, err_i also goes to "meas".
+struct FrameSums {
+    double error = 0.0;
+    double reference = 0.0;
+};
+
+template <bool StoreErrors, class Load>
+FrameSums sumFrame(const MeasurementFields& f, const Load& load) {
+    FrameSums sums;
     for (std::int32_t i = 0; i < f.numSymbols; ++i) {
         const SymbolPair s = load(i);
-        e += errorPower(s);
-        r += referencePower(s);
+        const double err = errorPower(s);
+        if constexpr (StoreErrors) f.perSymbol[i] = err;
+        sums.error += err;
+        sums.reference += referencePower(s);
     }
-    *f.measurementOut = std::sqrt(e / r) * 100.0;
+    return sums;
+}
+
+template <class Load>
+void rmsEvmByReference(const MeasurementFields& f, const Load& load) {
+    const FrameSums sums = sumFrame<false>(f, load);
+    *f.measurementOut = std::sqrt(sums.error / sums.reference) * 100.0;
 }
 
 template <class Load>
@@ -53,29 +67,15 @@ void rmsEvmByPower(const MeasurementFields& f, const Load& load) {
 
 template <class Load>
 void rmsMer(const MeasurementFields& f, const Load& load) {
-    double e = 0.0;
-    double r = 0.0;
-    for (std::int32_t i = 0; i < f.numSymbols; ++i) {
-        const SymbolPair s = load(i);
-        e += errorPower(s);
-        r += referencePower(s);
-    }
-    *f.measurementOut = std::log10(r / e) * 10.0;
+    const FrameSums sums = sumFrame<false>(f, load);
+    *f.measurementOut = std::log10(sums.reference / sums.error) * 10.0;
 }
 
 template <class Load>
 void perSymbolEvmByReference(const MeasurementFields& f, const Load& load) {
-    double e = 0.0;
-    double r = 0.0;
-    for (std::int32_t i = 0; i < f.numSymbols; ++i) {
-        const SymbolPair s = load(i);
-        const double err = errorPower(s);
-        f.perSymbol[i] = err;
-        e += err;
-        r += referencePower(s);
-    }
-    *f.measurementOut = std::sqrt(e / r) * 100.0;
-    const double meanPower = r / static_cast<double>(f.numSymbols);
+    const FrameSums sums = sumFrame<true>(f, load);
+    *f.measurementOut = std::sqrt(sums.error / sums.reference) * 100.0;
+    const double meanPower = sums.reference / static_cast<double>(f.numSymbols);
     for (std::int32_t i = 0; i < f.numSymbols; ++i) f.perSymbol[i] = std::sqrt(f.perSymbol[i] / meanPower) * 100.0;
 }
 
@@ -94,17 +94,9 @@ void perSymbolEvmByPower(const MeasurementFields& f, const Load& load) {
 
 template <class Load>
 void perSymbolMer(const MeasurementFields& f, const Load& load) {
-    double e = 0.0;
-    double r = 0.0;
-    for (std::int32_t i = 0; i < f.numSymbols; ++i) {
-        const SymbolPair s = load(i);
-        const double err = errorPower(s);
-        f.perSymbol[i] = err;
-        e += err;
-        r += referencePower(s);
-    }
-    *f.measurementOut = std::log10(r / e) * 10.0;
-    const double meanPower = r / static_cast<double>(f.numSymbols);
+    const FrameSums sums = sumFrame<true>(f, load);
+    *f.measurementOut = std::log10(sums.reference / sums.error) * 10.0;
+    const double meanPower = sums.reference / static_cast<double>(f.numSymbols);
     for (std::int32_t i = 0; i < f.numSymbols; ++i) f.perSymbol[i] = std::log10(meanPower / f.perSymbol[i]) * 10.0;
 }
 
