@@ -76,7 +76,7 @@ void expectNear(double got, Real want, const std::string& what) {
     EXPECT_NEAR(got, static_cast<double>(want), 1e-12 * std::fabs(static_cast<double>(want))) << what;
 }
 
-TEST(ClosedForm, everyKindAndOutputCombination) {
+TEST(MeasurementClosedForm, everyKindAndOutputCombination) {
     const QpskCase c = qpskWithErrors(kSymbols);
     const Powers p = powersOf(c);
     for (const Kind& k : kKinds) {
@@ -118,7 +118,7 @@ TEST(ClosedForm, everyKindAndOutputCombination) {
 }
 
 // With the reference normalisation, MER = -20 log10(EVM / 100).
-TEST(ClosedForm, merIsTheEvmByReferenceInDecibels) {
+TEST(MeasurementClosedForm, merIsTheEvmByReferenceInDecibels) {
     const QpskCase c = qpskWithErrors(kSymbols);
     MeasurementSetup evm;
     evm.reference = c.reference;

@@ -26,7 +26,7 @@ MeasurementSetup fourSymbols() {
     return s;
 }
 
-TEST(Faults, inputWithoutSymbolsIsRefused) {
+TEST(MeasurementFaults, inputWithoutSymbolsIsRefused) {
     for (const std::vector<int>& dims : {std::vector<int>{0}, std::vector<int>{0, 1}}) {
         cbtest::CallbackHarness h("blkvecerror", kPercentileParams);
         ASSERT_EQ(h.registerAndCheck(), "");
@@ -40,7 +40,7 @@ struct MixedCase {
     std::string error;
 };
 
-TEST(Faults, oneDimensionalPortsCompareAsColumns) {
+TEST(MeasurementFaults, oneDimensionalPortsCompareAsColumns) {
     const std::vector<MixedCase> cases = {
         {{4}, {4, 1}, ""},
         {{4, 1}, {4}, ""},
@@ -65,7 +65,7 @@ TEST(Faults, oneDimensionalPortsCompareAsColumns) {
 
 // Input types: each input takes the other's type when open, and an input
 // whose type differs from the other's is refused.
-TEST(Faults, inputTypesMustAgree) {
+TEST(MeasurementFaults, inputTypesMustAgree) {
     cbtest::CallbackHarness h("blkvecerror", kPercentileParams);
     ASSERT_EQ(h.registerAndCheck(), "");
     h.beginPropagation();
@@ -77,7 +77,7 @@ TEST(Faults, inputTypesMustAgree) {
 
 // mdlSetWorkWidths: either grid buffer or either grid run-time parameter
 // failing leaves nothing allocated.
-TEST(Faults, workWidthsReleaseTheGridOnEveryPath) {
+TEST(MeasurementFaults, workWidthsReleaseTheGridOnEveryPath) {
     struct Case {
         Service service;
         int call;
@@ -102,7 +102,7 @@ TEST(Faults, workWidthsReleaseTheGridOnEveryPath) {
 }
 
 // mdlStart: the second view failing releases the first.
-TEST(Faults, startReleasesTheFirstViewWhenTheSecondFails) {
+TEST(MeasurementFaults, startReleasesTheFirstViewWhenTheSecondFails) {
     for (int call : {1, 2}) {
         FaultScope faults;
         MeasurementSetup s = fourSymbols();
@@ -114,7 +114,7 @@ TEST(Faults, startReleasesTheFirstViewWhenTheSecondFails) {
     }
 }
 
-TEST(Faults, fixedPointWiderThanSixtyFourBitsIsRefusedAtStart) {
+TEST(MeasurementFaults, fixedPointWiderThanSixtyFourBitsIsRefusedAtStart) {
     MeasurementSetup s = fourSymbols();
     s.dataType = sysobj::host::registerFixptType(true, 72, 20);
     auto model = measurementModel(s);
@@ -123,7 +123,7 @@ TEST(Faults, fixedPointWiderThanSixtyFourBitsIsRefusedAtStart) {
 
 // A start refused for its data type stores no cache, and a step after it
 // does nothing.
-TEST(Faults, stepAfterRefusedStartDoesNothing) {
+TEST(MeasurementFaults, stepAfterRefusedStartDoesNothing) {
     cbtest::CallbackHarness h("blkvecerror", kPercentileParams);
     ASSERT_EQ(h.registerAndCheck(), "");
     h.beginPropagation();

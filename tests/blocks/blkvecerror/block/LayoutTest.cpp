@@ -27,7 +27,7 @@ std::unique_ptr<sim::Model> laidOut(const std::vector<std::string>& p) {
     return model;
 }
 
-TEST(Layout, countsAndIndicesFollowTheDialog) {
+TEST(MeasurementLayout, countsAndIndicesFollowTheDialog) {
     const std::vector<std::string> grid = {"percentileValue", "binEdges", "bins"};
     const std::vector<LayoutCase> cases = {
         {{"1", "1", "0", "0", "0"}, 1, {}, {}},
@@ -63,7 +63,7 @@ TEST(Layout, countsAndIndicesFollowTheDialog) {
     }
 }
 
-TEST(Layout, gridRunTimeParametersAreTheEdgesAndCentres) {
+TEST(MeasurementLayout, gridRunTimeParametersAreTheEdgesAndCentres) {
     for (const char* measurement : {"1", "2"}) {
         auto model = laidOut({measurement, "1", "0", "1", "0"});
         const bool evm = std::string(measurement) == "1";

@@ -22,7 +22,7 @@ MeasurementSetup perfectSignal(const char* measurement) {
     return s;
 }
 
-TEST(Percentile, perfectSignalGivesZeroEvmAndInfiniteMer) {
+TEST(MeasurementPercentile, perfectSignalGivesZeroEvmAndInfiniteMer) {
     const std::vector<double> evm = measureOnce(perfectSignal("1"));
     EXPECT_EQ(evm.at(0), 0.0);
     EXPECT_EQ(evm.at(1), 0.0);
@@ -39,7 +39,7 @@ TEST(Percentile, perfectSignalGivesZeroEvmAndInfiniteMer) {
     EXPECT_TRUE(std::isnan(outputSeries(*model, 2).at(0)));
 }
 
-TEST(Percentile, nanSymbolsGiveAMaximumOfZero) {
+TEST(MeasurementPercentile, nanSymbolsGiveAMaximumOfZero) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     MeasurementSetup s;
     s.reference = qpskWithErrors(4).reference;
@@ -59,7 +59,7 @@ Symbols errorsOfEvm(const Symbols& reference, double evmPercent) {
     return rx;
 }
 
-TEST(Percentile, countAndHistogramRunUntilAReset) {
+TEST(MeasurementPercentile, countAndHistogramRunUntilAReset) {
     MeasurementSetup s;
     s.reference = qpskWithErrors(4).reference;
     s.received = errorsOfEvm(s.reference, 1.005);
@@ -77,7 +77,7 @@ TEST(Percentile, countAndHistogramRunUntilAReset) {
     EXPECT_EQ(model->block("evm").dworkValues(1).at(101), 4.0);
 }
 
-TEST(Percentile, afterAResetOnlyTheNewSymbolsCount) {
+TEST(MeasurementPercentile, afterAResetOnlyTheNewSymbolsCount) {
     const Symbols reference = qpskWithErrors(4).reference;
     MeasurementSetup s;
     s.reference = reference;
@@ -102,7 +102,7 @@ TEST(Percentile, afterAResetOnlyTheNewSymbolsCount) {
 
 // A percentile within 2^-26 below 100 never crosses: the search stops at the
 // last entry and the output is the 100th percentile.
-TEST(Percentile, justBelowHundredGivesTheHundredthPercentile) {
+TEST(MeasurementPercentile, justBelowHundredGivesTheHundredthPercentile) {
     MeasurementSetup s;
     s.reference = qpskWithErrors(8).reference;
     s.received = qpskWithErrors(8).received;

@@ -48,7 +48,7 @@ struct ShapeCase {
     std::string error;
 };
 
-TEST(Shapes, inputShapes) {
+TEST(MeasurementShapes, inputShapes) {
     const std::vector<ShapeCase> cases = {
         {"column", {4, 1}, {4, 1}, ""},
         {"vector", {4}, {4}, ""},
@@ -68,7 +68,7 @@ TEST(Shapes, inputShapes) {
     }
 }
 
-TEST(Shapes, outputsAreScalarsShapedLikeTheInputs) {
+TEST(MeasurementShapes, outputsAreScalarsShapedLikeTheInputs) {
     for (const std::vector<int>& dims : {std::vector<int>{4}, std::vector<int>{4, 1}}) {
         sim::Model model("shapes");
         model.addSource("ref", complexSource(dims));
@@ -87,13 +87,13 @@ TEST(Shapes, outputsAreScalarsShapedLikeTheInputs) {
     }
 }
 
-TEST(Shapes, nonScalarOutputIsRefused) {
+TEST(MeasurementShapes, nonScalarOutputIsRefused) {
     sim::SinkSpec sink;
     sink.dims = {2, 1};
     EXPECT_EQ(runShapes(complexSource({4, 1}), complexSource({4, 1}), sink, true), "dspshared:system:outputNotScalar");
 }
 
-TEST(Types, maskRefusesUnsignedAndBoolean) {
+TEST(MeasurementTypes, maskRefusesUnsignedAndBoolean) {
     for (int type : {3, 5, 7, 8}) {
         EXPECT_EQ(runShapes(complexSource({4, 1}, type), complexSource({4, 1}, type)),
                   "velshared:system:dataTypeNotSupported")

@@ -51,7 +51,7 @@ struct TypeCase {
     bool integers;
 };
 
-TEST(Types, everyInputTypeMatchesDouble) {
+TEST(MeasurementTypes, everyInputTypeMatchesDouble) {
     const std::vector<TypeCase> cases = {
         {"single", 1, false},
         {"int8", 2, true},

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(Grid, evmRunsFromZeroToFourHundred) {
+TEST(MeasurementGrid, evmRunsFromZeroToFourHundred) {
     const evmmer::HistogramRange r = evmmer::histogramRange(true);
     ASSERT_EQ(r.numBins, 40002);
     std::vector<double> e(40003), c(40002);
@@ -26,7 +26,7 @@ TEST(Grid, evmRunsFromZeroToFourHundred) {
     EXPECT_EQ(c[40001], 400.005);
 }
 
-TEST(Grid, merRunsFromMinusToPlusHundred) {
+TEST(MeasurementGrid, merRunsFromMinusToPlusHundred) {
     const evmmer::HistogramRange r = evmmer::histogramRange(false);
     ASSERT_EQ(r.numBins, 20002);
     std::vector<double> e(20003), c(20002);

@@ -57,7 +57,7 @@ std::vector<double> spread(double lo, int n) {
     return v;
 }
 
-TEST(PercentileKernel, valuesInOneBinInterpolateBetweenCentres) {
+TEST(MeasurementPercentileKernel, valuesInOneBinInterpolateBetweenCentres) {
     Histogram h(true);
     const std::vector<double> v = spread(1.00, 20);
     EXPECT_NEAR(h.add(v, 95.0), h.centers[101] + 45 * 0.01 / 50, 1e-12);
@@ -66,18 +66,18 @@ TEST(PercentileKernel, valuesInOneBinInterpolateBetweenCentres) {
     EXPECT_NEAR(h30.out, 1.001, 1e-12);
 }
 
-TEST(PercentileKernel, crossingBelowTheRangeIsNaN) {
+TEST(MeasurementPercentileKernel, crossingBelowTheRangeIsNaN) {
     Histogram h(true);
     EXPECT_TRUE(std::isnan(h.add(spread(0.0, 10), 49.0)));
 }
 
-TEST(PercentileKernel, hundredIsTheCentreBeforeTheFirstPeakPlusABin) {
+TEST(MeasurementPercentileKernel, hundredIsTheCentreBeforeTheFirstPeakPlusABin) {
     Histogram h(true);
     // The cumulative array reaches its final value at index 102.
     EXPECT_NEAR(h.add(spread(1.00, 10), 100.0), h.centers[101] + 0.01, 1e-12);
 }
 
-TEST(PercentileKernel, justBelowHundredStopsAtTheLastEntry) {
+TEST(MeasurementPercentileKernel, justBelowHundredStopsAtTheLastEntry) {
     Histogram hundred(false);
     Histogram below(false);
     const std::vector<double> v = {3.0, -7.5, 12.25, 40.0};
@@ -86,7 +86,7 @@ TEST(PercentileKernel, justBelowHundredStopsAtTheLastEntry) {
     EXPECT_EQ(below.add(v, 100.0 - 1e-9), hundred.add(v, 100.0));
 }
 
-TEST(PercentileKernel, infinitiesAndNaNStayWithinTheHistogram) {
+TEST(MeasurementPercentileKernel, infinitiesAndNaNStayWithinTheHistogram) {
     Histogram h(false);
     const double inf = std::numeric_limits<double>::infinity();
     h.add({-inf, inf, std::nan(""), 100.0, -100.0}, 50.0);
@@ -95,7 +95,7 @@ TEST(PercentileKernel, infinitiesAndNaNStayWithinTheHistogram) {
     EXPECT_EQ(h.counts[1], 1.0);
 }
 
-TEST(PercentileKernel, histogramAccumulatesAcrossSteps) {
+TEST(MeasurementPercentileKernel, histogramAccumulatesAcrossSteps) {
     Histogram h(true);
     h.add(spread(2.0, 4), 50.0);
     h.add(spread(2.0, 4), 50.0);
@@ -104,7 +104,7 @@ TEST(PercentileKernel, histogramAccumulatesAcrossSteps) {
 
 // 10^5 values of a smooth distribution, in frames: within one bin of the
 // empirical percentile of the same values.
-TEST(PercentileKernel, largeSampleMatchesItsSortedValues) {
+TEST(MeasurementPercentileKernel, largeSampleMatchesItsSortedValues) {
     std::mt19937_64 rng(20261214);
     std::gamma_distribution<double> gamma(4.0, 2.5);
     std::vector<double> all;
