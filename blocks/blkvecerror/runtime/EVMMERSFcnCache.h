@@ -76,7 +76,7 @@ public:
           reference(ref),
           fields(f),
           modeIndex(mode) {
-        (*received)[0];
+        (*received)[0];  // the received view starts at element 0
         const auto& format = received->format();
         conversionType.isSigned = format.isSigned;
         conversionType.wordLength = format.wordLength;

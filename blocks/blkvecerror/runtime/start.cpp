@@ -112,8 +112,17 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
     const MeasurementConfig c = readMeasurementConfig(block);
     const int type = bsGetInputPortDataType(block, kReceivedPort);
     const std::int32_t n = bsGetInputPortWidth(block, kReceivedPort);
-    if (n < 1 || bsGetInputPortWidth(block, kReferencePort) != n) {
+    if (n < 1) {
         raiseError<dspshared::system::inputNotVector>(block);
+        return;
+    }
+    if (bsGetInputPortWidth(block, kReferencePort) != n) {
+        raiseError<comm::system::inputLengthsDiffer>(block);
+        return;
+    }
+    // Both inputs are read with input 1's element type.
+    if (bsGetInputPortDataType(block, kReferencePort) != type) {
+        raiseError<comm::system::inputTypesDiffer>(block);
         return;
     }
     if (!isSupportedInput(block, type)) {
