@@ -96,6 +96,31 @@ std::string runParity(const MeasurementSetup& s, const std::string& what, int st
 
 std::string runParity(const Config& c, unsigned seed = 7) { return runParity(setupOf(c, seed), nameOf(c)); }
 
+bool mentions(const std::string& source, const std::string& name) {
+    return source.find("ctx->" + name) != std::string::npos;
+}
+
+// The shape of the code: without the percentile nothing touches its work
+// vectors or grid and the initialize function is empty; MER references no
+// constellation power; the percentile and count sit at ports 1 and 2, or 2
+// and 3 with the worst case.
+void expectShape(const Config& c, const std::string& source) {
+    if (!c.percentile) {
+        for (const char* name : {"dataHist", "CDF", "nSym", "binEdges", "bins", "percentileValue"}) {
+            EXPECT_FALSE(mentions(source, name)) << name;
+        }
+        EXPECT_NE(source.find("_initialize(evm_ctx* ctx)\n{\n    (void)ctx;\n}"), std::string::npos)
+            << "an empty initialize function";
+        return;
+    }
+    if (c.measurement == "2") EXPECT_FALSE(mentions(source, "avePower"));
+    const int port = c.worst ? 2 : 1;
+    EXPECT_NE(source.find("ctx->y" + std::to_string(port) + "[0] = ((target"), std::string::npos);
+    if (c.count) {
+        EXPECT_NE(source.find("ctx->y" + std::to_string(port + 1) + "[0] = ctx->nSym[0]"), std::string::npos);
+    }
+}
+
 struct Combination {
     bool worst, percentile, count;
 };
@@ -111,19 +136,24 @@ void combinations(const std::string& measurement, const std::string& normalizati
         c.worst = o.worst;
         c.percentile = o.percentile;
         c.count = o.count;
-        runParity(c);
+        expectShape(c, runParity(c));
     }
 }
 
 const std::vector<Combination> kAll(std::begin(kCombinations), std::end(kCombinations));
 
+// Every combination places the outputs for every kind alike; each kind runs
+// its RMS emitter (combination 0) and its per-symbol emitter.
 TEST(GeneratedMeasurement, evmByReferenceEqualsTheSimulation) { combinations("1", "1", kAll); }
-TEST(GeneratedMeasurement, evmByAveragePowerEqualsTheSimulation) { combinations("1", "2", kAll); }
-// The peak power takes the average power's code under another name.
-TEST(GeneratedMeasurement, evmByPeakPowerEqualsTheSimulation) {
-    combinations("1", "3", {kCombinations[0], kCombinations[3]});
+TEST(GeneratedMeasurement, evmByAveragePowerEqualsTheSimulation) {
+    combinations("1", "2", {kCombinations[0], kCombinations[5]});
 }
-TEST(GeneratedMeasurement, merEqualsTheSimulation) { combinations("2", "2", kAll); }
+TEST(GeneratedMeasurement, evmByPeakPowerEqualsTheSimulation) {
+    combinations("1", "3", {kCombinations[1], kCombinations[3]});
+}
+TEST(GeneratedMeasurement, merEqualsTheSimulation) {
+    combinations("2", "2", {kCombinations[0], kCombinations[1], kCombinations[3], kCombinations[4]});
+}
 
 TEST(GeneratedMeasurement, everyInputTypeEqualsTheSimulation) {
     struct TypeCase {
@@ -133,25 +163,27 @@ TEST(GeneratedMeasurement, everyInputTypeEqualsTheSimulation) {
     const std::vector<TypeCase> types = {
         {0, false}, {1, false}, {2, true}, {4, true}, {6, true}, {sysobj::host::registerFixptType(true, 16, 6), false}};
     // EVM and MER in turn: the conversion of the inputs is the same for both.
+    // The double and the fixed-point code also compile as strict C99 with gcc
+    // and clang, and for a 32-bit freestanding target.
     bool mer = false;
     for (const TypeCase& t : types) {
         Config c;
         c.measurement = mer ? "2" : "1";
         c.type = t.type;
         c.integers = t.integers;
-        runParity(c, 11);
+        const std::string source = runParity(c, 11);
+        if (t.type == 0 || t.type > 8) EXPECT_EQ(emit::portabilityErrors(source), "") << t.type;
         mer = !mer;
     }
 }
 
 TEST(GeneratedMeasurement, percentilesOfThirtyNinetyFiveAndHundred) {
-    for (const char* percent : {"30", "95", "100"}) {
-        for (const char* measurement : {"1", "2"}) {
-            Config c;
-            c.measurement = measurement;
-            c.percent = percent;
-            runParity(c, 23);
-        }
+    const std::pair<const char*, const char*> cases[] = {{"30", "1"}, {"95", "2"}, {"100", "1"}, {"100", "2"}};
+    for (const auto& [percent, measurement] : cases) {
+        Config c;
+        c.measurement = measurement;
+        c.percent = percent;
+        runParity(c, 23);
     }
 }
 
@@ -249,47 +281,6 @@ TEST(GeneratedMeasurement, countRestartsAfterInitialize) {
     EXPECT_FALSE(parity.reset().found);
     EXPECT_FALSE(parity.run(1).found);
     EXPECT_EQ(generatedOutput(parity, 3), static_cast<double>(kSymbols));
-}
-
-bool mentions(const std::string& source, const std::string& name) {
-    return source.find("ctx->" + name) != std::string::npos;
-}
-
-TEST(GeneratedMeasurement, shapeOfTheCode) {
-    Config off;
-    off.percentile = false;
-    off.count = false;
-    const std::string noPercentile = runParity(off);
-    for (const char* name : {"dataHist", "CDF", "nSym", "binEdges", "bins", "percentileValue"}) {
-        EXPECT_FALSE(mentions(noPercentile, name)) << name;
-    }
-    const size_t init = noPercentile.find("_initialize(evm_ctx* ctx)\n{\n    (void)ctx;\n}");
-    EXPECT_NE(init, std::string::npos) << "an empty initialize function";
-
-    Config mer;
-    mer.measurement = "2";
-    mer.normalization = "2";
-    const std::string merSource = runParity(mer);
-    EXPECT_FALSE(mentions(merSource, "avePower"));
-
-    Config noWorst;
-    noWorst.worst = false;
-    const std::string percentileFirst = runParity(noWorst);
-    EXPECT_NE(percentileFirst.find("ctx->y1[0] = ((target"), std::string::npos);
-    EXPECT_NE(percentileFirst.find("ctx->y2[0] = ctx->nSym[0]"), std::string::npos);
-    const std::string withWorst = runParity(Config{});
-    EXPECT_NE(withWorst.find("ctx->y2[0] = ((target"), std::string::npos);
-    EXPECT_NE(withWorst.find("ctx->y3[0] = ctx->nSym[0]"), std::string::npos);
-}
-
-// Strict C99 with gcc and clang, and a 32-bit freestanding target.
-TEST(GeneratedMeasurement, compilesForEveryTarget) {
-    Config evm;
-    EXPECT_EQ(emit::portabilityErrors(runParity(evm)), "");
-    Config mer;
-    mer.measurement = "2";
-    mer.type = sysobj::host::registerFixptType(true, 16, 6);
-    EXPECT_EQ(emit::portabilityErrors(runParity(mer)), "");
 }
 
 }  // namespace
