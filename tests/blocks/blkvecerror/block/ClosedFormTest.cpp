@@ -3,6 +3,7 @@
 // measurement and every combination of outputs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -56,20 +57,28 @@ struct Outputs {
 const Outputs kOutputs[] = {{false, false, false}, {true, false, false}, {true, true, false}, {true, true, true},
                             {false, true, false},  {false, true, true},  {false, false, true}};
 
-// Measurement and worst case by the closed forms.
-void expected(const Kind& k, const Powers& p, Real& measurement, Real& worst) {
+struct Expected {
+    Real measurement = 0;
+    Real worst = 0;
+    std::vector<double> perSymbol;  // ascending
+};
+
+// Measurement, per-symbol values and worst case by the closed forms.
+Expected expected(const Kind& k, const Powers& p) {
     const Real n = kSymbols;
-    const bool mer = k.measurement == "2";
-    if (mer) {
-        measurement = 10 * std::log10(p.referenceSum / p.errorSum);
-        worst = 1e300L;
-        for (Real e : p.error) worst = std::fmin(worst, 10 * std::log10((p.referenceSum / n) / e));
-        return;
+    Expected x;
+    if (k.measurement == "2") {
+        x.measurement = 10 * std::log10(p.referenceSum / p.errorSum);
+        for (Real e : p.error) x.perSymbol.push_back(static_cast<double>(10 * std::log10((p.referenceSum / n) / e)));
+    } else {
+        const Real power = k.power > 0 ? k.power : p.referenceSum / n;
+        x.measurement = k.power > 0 ? 100 * std::sqrt((p.errorSum / n) / power)
+                                    : 100 * std::sqrt(p.errorSum / p.referenceSum);
+        for (Real e : p.error) x.perSymbol.push_back(static_cast<double>(100 * std::sqrt(e / power)));
     }
-    const Real power = k.power > 0 ? k.power : p.referenceSum / n;
-    measurement = k.power > 0 ? 100 * std::sqrt((p.errorSum / n) / power) : 100 * std::sqrt(p.errorSum / p.referenceSum);
-    worst = 0;
-    for (Real e : p.error) worst = std::fmax(worst, 100 * std::sqrt(e / power));
+    std::sort(x.perSymbol.begin(), x.perSymbol.end());
+    x.worst = k.measurement == "2" ? x.perSymbol.front() : x.perSymbol.back();
+    return x;
 }
 
 void expectNear(double got, Real want, const std::string& what) {
@@ -93,22 +102,19 @@ TEST(MeasurementClosedForm, everyKindAndOutputCombination) {
             ASSERT_EQ(runModel(*model, 2), "") << what;
             const int ports = model->block("evm").numOutputs();
             ASSERT_EQ(ports, 1 + o.worst + (o.percentile ? 1 + o.count : 0)) << what;
-            Real measurement = 0;
-            Real worst = 0;
-            expected(k, p, measurement, worst);
-            expectNear(outputSeries(*model, 0).back(), measurement, what + " measurement");
+            const Expected x = expected(k, p);
+            expectNear(outputSeries(*model, 0).back(), x.measurement, what + " measurement");
             int port = 1;
-            if (o.worst) expectNear(outputSeries(*model, port++).back(), worst, what + " worst case");
+            if (o.worst) {
+                const double got = outputSeries(*model, port++).back();
+                EXPECT_NEAR(got, x.worst, 1e-12 * std::fabs(x.worst)) << what << " worst case";
+            }
             if (o.percentile) {
-                // Between the smallest and largest per-symbol value, give or take a bin.
-                const double v = outputSeries(*model, port++).back();
-                const double lo = k.measurement == "2" ? 10 * std::log10(static_cast<double>(p.referenceSum / kSymbols / p.error.back())) : 0.0;
-                EXPECT_TRUE(std::isfinite(v)) << what;
-                if (k.measurement == "2") {
-                    EXPECT_GE(v, lo - 0.01) << what;
-                } else {
-                    EXPECT_LE(v, static_cast<double>(worst) + 0.01) << what;
-                }
+                // The median of eight distinct values (each counted twice):
+                // between the fourth and the fifth, give or take a bin.
+                const double median = outputSeries(*model, port++).back();
+                EXPECT_GE(median, x.perSymbol[3] - 0.01) << what;
+                EXPECT_LE(median, x.perSymbol[4] + 0.01) << what;
             }
             if (o.percentile && o.count) {
                 EXPECT_EQ(outputSeries(*model, port++), (std::vector<double>{8.0, 16.0})) << what;
