@@ -25,7 +25,7 @@ std::unique_ptr<sim::Model> clockRecModel(const ClockRecSetup& s, const std::vec
     source.frameSize = s.frameSamples;
     source.frameBased = s.frameSamples > 1;
     model->addSource("src", source);
-    model->addBlock("rec", "blkclockrec", sim::literalParams(dialog(s)));
+    model->addBlock("rec", s.block, sim::literalParams(dialog(s)));
     model->addSink("sym");
     model->addSink("phase");
     model->connect("src", 0, "rec", 0);

@@ -1,5 +1,5 @@
-// Models of one linear timing-recovery block between sources and sinks, and
-// a clean pulse-shaped QPSK stream with a known fractional delay.
+// Models of one timing-recovery block (linear or MSK) between sources and
+// sinks, and a clean pulse-shaped QPSK stream with a known fractional delay.
 #pragma once
 
 #include <complex>
@@ -12,6 +12,7 @@
 namespace clockrec_test {
 
 struct ClockRecSetup {
+    std::string block = "blkclockrec";  // or blkminshiftclock
     std::string N = "4";
     std::string gain = "0.02";
     int resetMode = 1;
