@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "parity_setup.h"
@@ -64,6 +65,17 @@ TEST(GeneratedGuards, PhasesAtOneHalfWithNTwoReadInsideTheHistory) {
     }
 }
 
+// Runs the case in parity from its start; returns the final "Phase" of the
+// simulation and the generated source.
+std::pair<std::vector<double>, std::string> runInParity(const ParityCase& c) {
+    auto model = timrec_cg_test::parityModel(c);
+    emit::SimParity parity(*model, "rec");
+    EXPECT_FALSE(parity.checkInitialization().found);
+    const emit::Difference d = parity.run(c.steps);
+    EXPECT_FALSE(d.found) << d.describe();
+    return {model->block("rec").dworkValues(0), parity.source()};
+}
+
 TEST(GeneratedGuards, HugeGainKeepsTheSamePhasesOnBothSides) {
     std::vector<ClockRecSetup> setups = {timrec_cg_test::linearSetup("1"), timrec_cg_test::linearSetup("3"),
                                          timrec_cg_test::mskSetup("1"), timrec_cg_test::mskSetup("2")};
@@ -76,12 +88,7 @@ TEST(GeneratedGuards, HugeGainKeepsTheSamePhasesOnBothSides) {
         c.amplitude = s.dataType == 1 ? 1e6 : 1e10;
         ++k;
         SCOPED_TRACE(c.describe());
-        auto model = timrec_cg_test::parityModel(c);
-        emit::SimParity parity(*model, "rec");
-        ASSERT_FALSE(parity.checkInitialization().found);
-        const emit::Difference d = parity.run(c.steps);
-        ASSERT_FALSE(d.found) << d.describe();
-        for (double p : model->block("rec").dworkValues(0)) {
+        for (double p : runInParity(c).first) {
             EXPECT_TRUE(std::isfinite(p));
         }
     }
@@ -93,15 +100,11 @@ TEST(GeneratedGuards, DetectorValue257RunsNoDetectorInEitherPath) {
         s.frameSamples = frame;
         const ParityCase c{s, 1, 40};
         SCOPED_TRACE(c.describe());
-        auto model = timrec_cg_test::parityModel(c);
-        emit::SimParity parity(*model, "rec");
-        ASSERT_FALSE(parity.checkInitialization().found);
-        const emit::Difference d = parity.run(c.steps);
-        ASSERT_FALSE(d.found) << d.describe();
-        for (double p : model->block("rec").dworkValues(0)) {
+        const auto [phases, source] = runInParity(c);
+        for (double p : phases) {
             EXPECT_EQ(p, 0.0);
         }
-        EXPECT_EQ(parity.source().find("Start algorithm loop"), std::string::npos);
+        EXPECT_EQ(source.find("Start algorithm loop"), std::string::npos);
     }
 }
 

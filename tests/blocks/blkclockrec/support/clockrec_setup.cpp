@@ -88,6 +88,15 @@ std::vector<std::complex<double>> shapedSignal(const std::vector<std::complex<do
     return out;
 }
 
+std::string initializeError(sim::Model& model) {
+    try {
+        model.initialize();
+    } catch (const sim::BlockError& e) {
+        return e.id();
+    }
+    return "";
+}
+
 std::vector<std::complex<double>> symbolsOut(sim::Model& m) {
     const sim::SinkData& d = m.block("sym").sinkData();
     std::vector<std::complex<double>> out;

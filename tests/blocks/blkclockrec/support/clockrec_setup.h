@@ -37,6 +37,9 @@ std::vector<std::complex<double>> qpskSymbols(int count, unsigned seed);
 std::vector<std::complex<double>> shapedSignal(const std::vector<std::complex<double>>& symbols, int n, double delay,
                                                double noiseVariance, unsigned seed);
 
+// The id of the error model.initialize() raises, "" when none.
+std::string initializeError(sim::Model& model);
+
 // What the two sinks collected.
 std::vector<std::complex<double>> symbolsOut(sim::Model& m);
 std::vector<double> phasesOut(sim::Model& m);

@@ -29,15 +29,6 @@ std::vector<Cplx> stream(int symbols, int n, double delay) {
     return msk_test::mskSignal(msk_test::mskBits(symbols, 3), n, delay, 0.02, 9);
 }
 
-std::string initializeError(sim::Model& model) {
-    try {
-        model.initialize();
-    } catch (const sim::BlockError& e) {
-        return e.id();
-    }
-    return "";
-}
-
 TEST(MskBlock, ErrorSignPopupTakesOneOrTwo) {
     for (const auto& [value, id] : std::vector<std::pair<std::string, std::string>>{
              {"1", ""}, {"2", ""}, {"3", "velshared:system:popupParamInvalid"},
@@ -45,7 +36,7 @@ TEST(MskBlock, ErrorSignPopupTakesOneOrTwo) {
         ClockRecSetup s = mskSetup();
         s.detector = value;
         auto m = clockrec_test::clockRecModel(s, stream(8, 4, 0.0));
-        EXPECT_EQ(initializeError(*m), id) << value;
+        EXPECT_EQ(clockrec_test::initializeError(*m), id) << value;
     }
 }
 
