@@ -62,6 +62,37 @@ TEST(GeneratedTimingRecoveryShape, ResetCodeByFormAndMode) {
     }
 }
 
+// The statement that sets the symbol's history index "dn".
+std::string symbolIndexStatement(const std::string& source) {
+    const std::size_t begin = source.find("    dn = ");
+    EXPECT_NE(begin, std::string::npos) << source;
+    return begin == std::string::npos ? "" : source.substr(begin, source.find(';', begin) - begin);
+}
+
+// dn = (W - k sps - 1) - floor(phEst) in the frame form and in the linear
+// block's sample form; (W - (k + 1) sps - 1) - floor(phEst) in the MSK
+// block's sample form (its one pass has k = 0, which the facade folds).
+TEST(GeneratedTimingRecoveryShape, MskSampleFormReadsTheSymbolOneSymbolNewer) {
+    for (const int n : {4, 8}) {
+        const std::string w = std::to_string(3 * n);
+        const std::string sps = std::to_string(n);
+        ClockRecSetup msk = timrec_cg_test::mskSetup("1");
+        ClockRecSetup linear = timrec_cg_test::linearSetup("1");
+        msk.N = linear.N = sps;
+        msk.frameSamples = linear.frameSamples = 1;
+        const std::string mskSample = symbolIndexStatement(generated(msk));
+        const std::string linearSample = symbolIndexStatement(generated(linear));
+        EXPECT_TRUE(contains(mskSample, "((double)" + w + ") - ((((double)0) + 1.0) * " + sps + ".0)) - 1.0)"))
+            << mskSample;
+        EXPECT_TRUE(contains(linearSample, "((" + w + "u - (0u * " + sps + "u)) - 1u)")) << linearSample;
+        msk.frameSamples = 4 * n;
+        const std::string mskFrame = symbolIndexStatement(generated(msk));
+        const std::string frameW = std::to_string(6 * n);
+        EXPECT_TRUE(contains(mskFrame, "((" + frameW + "u - ((uint32_t)k")) << mskFrame;
+        EXPECT_TRUE(contains(mskFrame, " * " + sps + "u)) - 1u)")) << mskFrame;
+    }
+}
+
 TEST(GeneratedTimingRecoveryShape, ErrorSignSetsD) {
     const std::string plus = generated(timrec_cg_test::mskSetup("1"));
     const std::string minus = generated(timrec_cg_test::mskSetup("2"));
