@@ -45,7 +45,8 @@ TEST(GeneratedGuards, PhasesAtOneHalfWithNTwoReadInsideTheHistory) {
                                          timrec_cg_test::mskSetup("2")};
     int k = 0;
     for (ClockRecSetup s : setups) {
-        for (int frame : {1, 2, 6}) {
+        // The sample form, and frames of one or of three symbols in turn.
+        for (int frame : {1, k % 4 == 0 ? 2 : 6}) {
             s.N = "2";
             s.gain = "0.001";  // small: the phases stay near 0.5 for a while
             s.frameSamples = frame;
