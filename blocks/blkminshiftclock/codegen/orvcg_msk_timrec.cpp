@@ -56,8 +56,8 @@ void ORVCGMSKTimRec::emitMSKDetectorLoop(std::int32_t N, std::int32_t W, const N
     beginCFor(k = 0, k < int32Const(N), ++k, path, __LINE__);
     const ExprH sps(static_cast<double>(samplesPerSymbol));
     const ExprH c(1.0 / static_cast<double>(samplesPerSymbol));
-    const NumVal thisSymbol = cast(k * 1.0, elementType);
-    const NumVal nextSymbol = cast((k + 1.0) * 1.0, elementType);
+    const NumVal thisSymbol = symbolValue(k);
+    const NumVal nextSymbol = symbolValue(k + 1.0);
     append(flt[0] = sps * ((nextSymbol - c) + P[k + 1.0]), path, __LINE__);
     append(flt[1] = sps * ((thisSymbol - c) + P[k]), path, __LINE__);
     append(flt[2] = sps * ((nextSymbol + c) + P[k + 2.0]), path, __LINE__);

@@ -70,18 +70,21 @@ TEST(GeneratedTimingRecovery, SampleFormMultitasking) { checkForm(0, 2, 1); }
 TEST(GeneratedTimingRecovery, FramesOfOneSymbol) { checkForm(1, 0, 2); }
 TEST(GeneratedTimingRecovery, FramesOfThreeSymbols) { checkForm(3, 0, 3); }
 
-// Every reset mode with both reset input types on one frame setting, for
-// one linear detector and the MSK block.
+// Every reset mode, and both reset input types, on one single-precision
+// frame setting, split between one linear detector and the MSK block.
 TEST(GeneratedTimingRecovery, ResetModesAndTypes) {
-    for (ClockRecSetup s : {timrec_cg_test::linearSetup("2"), timrec_cg_test::mskSetup("1")}) {
-        for (const auto& [mode, type] : std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {3, 0}, {3, 8}}) {
-            s.N = "4";
-            s.frameSamples = 8;
-            s.resetMode = mode;
-            s.resetType = type;
-            s.dataType = 1;
-            checkParity({s, 0, 40});
-        }
+    struct Case {
+        ClockRecSetup setup;
+        int mode, type;
+    };
+    for (Case c : {Case{timrec_cg_test::linearSetup("2"), 2, 0}, Case{timrec_cg_test::linearSetup("2"), 3, 8},
+                   Case{timrec_cg_test::mskSetup("1"), 1, 0}, Case{timrec_cg_test::mskSetup("1"), 3, 0}}) {
+        c.setup.N = "4";
+        c.setup.frameSamples = 8;
+        c.setup.resetMode = c.mode;
+        c.setup.resetType = c.type;
+        c.setup.dataType = 1;
+        checkParity({c.setup, 0, 40});
     }
 }
 

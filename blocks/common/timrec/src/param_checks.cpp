@@ -11,7 +11,7 @@ namespace timrec {
 namespace fragment = dspshared::systemmessagefragment;
 using VELSimCommon::ProductPrefix;
 
-bool checkSamplesPerSymbolAndGain(SysObjAdaptorSFun* block) {
+bool checkCommonParameters(SysObjAdaptorSFun* block) {
     VELSimCommon::dspParamCheckerID integerChecker = initPositiveIntegerScalarChecker(ProductPrefix::comm);
     integerChecker.setRelation(5);
     integerChecker.setBound(1);
@@ -20,11 +20,10 @@ bool checkSamplesPerSymbolAndGain(SysObjAdaptorSFun* block) {
     }
     VELSimCommon::dspParamCheckerID gainChecker = initPositiveIntegerScalarChecker(ProductPrefix::comm);
     gainChecker.clearValueRule();
-    return gainChecker.check(block, kParamGain, fragment::mapBlkErrorUpdateGain(), 0, 0);
-}
-
-bool checkCommonParameters(SysObjAdaptorSFun* block) {
-    return checkSamplesPerSymbolAndGain(block) && VELSimCommon::dspIsPopupParamValid(block, kParamResetMode, 1, 3);
+    if (!gainChecker.check(block, kParamGain, fragment::mapBlkErrorUpdateGain(), 0, 0)) {
+        return false;
+    }
+    return VELSimCommon::dspIsPopupParamValid(block, kParamResetMode, 1, 3);
 }
 
 }  // namespace timrec
