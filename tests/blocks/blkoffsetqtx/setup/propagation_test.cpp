@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "oqpsk_mod_harness.h"
+#include "sim/model.h"
+#include "sim/model_file.h"
 #include "velshared/datatypes.h"
 
 namespace {
@@ -67,6 +69,27 @@ TEST_P(Dims, Propagation) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Dims, ::testing::Range(0, static_cast<int>(dimsCases().size())));
+
+// A sink that carries its dimensions and type: 8 samples back-propagated
+// give an integer input of 4 (and a bit input of 8); the int16 type
+// reaches the output.
+TEST(OqpskModPropagation, TypedSinkSizesTheInput) {
+    for (const char* form : {"2", "1"}) {
+        SCOPED_TRACE(form);
+        sim::Model model("model");
+        model.setProposalOrder(sim::ProposalOrder::outputsFirst);
+        sim::SinkSpec sink;
+        sink.dims = {8, 1};
+        sink.dataType = 4;
+        sink.complexity = 1;
+        model.addBlock("tx", "blkoffsetqtx", sim::literalParams(OqpskModParams().set(0, form).set(3, "-1").list()));
+        model.addSink("snk", sink);
+        model.connect("tx", 0, "snk", 0);
+        model.initializeThrough(sim::Stage::propagation);
+        EXPECT_EQ(model.block("tx").input(0).dims, (std::vector<int>{std::string(form) == "2" ? 4 : 8, 1}));
+        EXPECT_EQ(model.block("tx").output(0).dataType, 4);
+    }
+}
 
 TEST(OqpskModPropagation, DefaultDimensionsAreOneInteger) {
     OqpskModBlock b(kInts);
