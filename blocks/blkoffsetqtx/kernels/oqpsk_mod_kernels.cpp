@@ -12,56 +12,6 @@ namespace {
 
 constexpr std::int32_t kSymbols = 4;
 
-inline bool isBit(std::int8_t v) {
-    return isBitValueInt8(static_cast<std::uint8_t>(v));
-}
-inline bool isBit(std::uint8_t v) {
-    return isBitValueInt8(v);
-}
-inline bool isBit(std::int16_t v) {
-    return isBitValueInt16(static_cast<std::uint16_t>(v));
-}
-inline bool isBit(std::uint16_t v) {
-    return isBitValueInt16(v);
-}
-inline bool isBit(std::int32_t v) {
-    return isBitValueInt32(static_cast<std::uint32_t>(v));
-}
-inline bool isBit(std::uint32_t v) {
-    return isBitValueInt32(v);
-}
-inline bool isBit(double v) {
-    return isBitValueDouble(v);
-}
-inline bool isBit(float v) {
-    return isBitValueSingle(v);
-}
-
-inline bool isSymbol(std::int8_t v) {
-    return isSymbolInRangeInt8(v, kSymbols);
-}
-inline bool isSymbol(std::uint8_t v) {
-    return isSymbolInRangeUInt8(v, kSymbols);
-}
-inline bool isSymbol(std::int16_t v) {
-    return isSymbolInRangeInt16(v, kSymbols);
-}
-inline bool isSymbol(std::uint16_t v) {
-    return isSymbolInRangeUInt16(v, kSymbols);
-}
-inline bool isSymbol(std::int32_t v) {
-    return isSymbolInRangeInt32(v, kSymbols);
-}
-inline bool isSymbol(std::uint32_t v) {
-    return isSymbolInRangeUInt32(v, kSymbols);
-}
-inline bool isSymbol(double v) {
-    return isSymbolInRangeDouble(v, kSymbols);
-}
-inline bool isSymbol(float v) {
-    return isSymbolInRangeSingle(v, kSymbols);
-}
-
 // Two bits, the first the high bit of the symbol.
 template <class T>
 std::int32_t readBitPairIndex(OQPSKModRecord* r) {
@@ -71,7 +21,7 @@ std::int32_t readBitPairIndex(OQPSKModRecord* r) {
         r->symbolIndex <<= 1;
         const T v = in[r->inputPos];
         ++r->inputPos;
-        if (!isBit(v)) {
+        if (!isBitValue(v)) {
             throw SetIndexBitInputError{};
         }
         r->symbolIndex += static_cast<std::int32_t>(v);
@@ -85,7 +35,7 @@ std::int32_t readIntegerIndex(OQPSKModRecord* r) {
     r->symbolIndex = 0;
     const T v = static_cast<const T*>(r->inputSignal)[r->inputPos];
     ++r->inputPos;
-    if (!isSymbol(v)) {
+    if (!isSymbolInRange(v, kSymbols)) {
         throw SetIndexIntegerInputError{};
     }
     r->symbolIndex = static_cast<std::int32_t>(v);
