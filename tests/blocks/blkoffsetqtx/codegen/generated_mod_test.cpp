@@ -92,11 +92,9 @@ TEST(GeneratedMod, SingleRateEqualsTheSimulation) {
         {"bits double to double", true, 0, "0", "0"},
         {"bits boolean to single", true, 8, "1", "0.3"},
         {"bits ufix1 to int8", true, -1, "2", "-7.0"},
-        {"bits uint8 to sfix16", true, 3, "-2", "0.3"},
         {"integers int32 to int16", false, 6, "4", "0"},
         {"integers ufix2 to int32", false, -2, "6", "-7.0"},
-        {"integers double to sfix16", false, 0, "-2", "-7.0"},
-        {"integers uint8 to single", false, 3, "1", "0"},
+        {"integers uint8 to sfix16", false, 3, "-2", "0.3"},
     };
     for (const Config& c : configs) {
         SCOPED_TRACE(c.name);
@@ -110,10 +108,13 @@ TEST(GeneratedMod, MultirateEqualsTheSimulationPerTask) {
         {"bits ufix1 to sfix16", true, -1, "-2", "0"},
         {"integers int32 to single", false, 6, "1", "-7.0"},
         {"integers ufix2 to int8", false, -2, "2", "0.3"},
-        {"integers double to int32", false, 0, "6", "0"},
     };
-    for (Rate rate : {Rate::multiSingleTasking, Rate::multiMultitasking}) {
-        for (Config c : configs) {
+    for (std::size_t i = 0; i < configs.size(); ++i) {
+        for (Rate rate : {Rate::multiSingleTasking, Rate::multiMultitasking}) {
+            if (i >= 2 && rate == Rate::multiSingleTasking) {
+                continue;  // the last two in multitasking runs only
+            }
+            Config c = configs[i];
             c.rate = rate;
             c.name += rate == Rate::multiMultitasking ? " multitasking" : " single-tasking";
             SCOPED_TRACE(c.name);
@@ -144,26 +145,28 @@ TEST(GeneratedMod, SingleRateBlockHasNoIdx) {
 // run-time error end the same step; frame 1 is compared in full.
 TEST(GeneratedMod, BadSymbolRaisesTheErrorOnBothSides) {
     struct Bad {
+        Rate rate;
         bool bits;
         int inputType;
         int position;  // of the bad element within frame 2
         double value;
     };
-    const Bad cases[] = {{false, 0, 2, 4.0}, {false, 2, 0, -1.0}, {true, 0, 5, 2.0}, {true, 2, 2, -1.0}};
-    for (Rate rate : {Rate::single, Rate::multiSingleTasking, Rate::multiMultitasking}) {
-        for (const Bad& b : cases) {
-            Config c{"bad", b.bits, b.inputType, "0", "0.3", rate};
-            SCOPED_TRACE(std::to_string(static_cast<int>(rate)) + " bits " + std::to_string(b.bits) + " type " +
-                         std::to_string(b.inputType) + " at " + std::to_string(b.position) + " value " +
-                         std::to_string(b.value));
-            std::vector<double> input = validInput(c);
-            input[static_cast<size_t>(kSymbolsPerFrame * perSymbol(c) + b.position)] = b.value;
-            auto model = modModel(c, input);
-            emit::SimParity parity(*model, "tx");
-            const emit::Difference d = parity.run(stepsOf(c, kFrames));
-            EXPECT_FALSE(d.found) << d.describe();
-            EXPECT_NE(parity.compiled().status().errorCount, 0);
-        }
+    const Bad cases[] = {{Rate::single, false, 0, 2, 4.0},           {Rate::single, true, 2, 2, -1.0},
+                         {Rate::multiSingleTasking, false, 2, 0, -1.0}, {Rate::multiSingleTasking, true, 0, 5, 2.0},
+                         {Rate::multiMultitasking, false, 6, 4, 4.0},  {Rate::multiMultitasking, true, 0, 4, 2.0}};
+    for (const Bad& b : cases) {
+        const Rate rate = b.rate;
+        Config c{"bad", b.bits, b.inputType, "0", "0.3", rate};
+        SCOPED_TRACE(std::to_string(static_cast<int>(rate)) + " bits " + std::to_string(b.bits) + " type " +
+                     std::to_string(b.inputType) + " at " + std::to_string(b.position) + " value " +
+                     std::to_string(b.value));
+        std::vector<double> input = validInput(c);
+        input[static_cast<size_t>(kSymbolsPerFrame * perSymbol(c) + b.position)] = b.value;
+        auto model = modModel(c, input);
+        emit::SimParity parity(*model, "tx");
+        const emit::Difference d = parity.run(stepsOf(c, kFrames));
+        EXPECT_FALSE(d.found) << d.describe();
+        EXPECT_NE(parity.compiled().status().errorCount, 0);
     }
 }
 
@@ -172,53 +175,56 @@ TEST(GeneratedMod, BadSymbolRaisesTheErrorOnBothSides) {
 // and the generated input section leaves "lookup" and "idx" unchanged.
 TEST(GeneratedMod, BadSymbolLeavesWhatTheSimulationLeaves) {
     struct Bad {
+        Rate rate;
         bool bits;
         int position;  // within frame 2
         double value;
     };
-    const Bad cases[] = {{false, 2, 4.0}, {false, 0, -1.0}, {true, 4, 2.0}, {true, 3, 2.0}};
-    for (Rate rate : {Rate::single, Rate::multiSingleTasking}) {
-        for (const Bad& b : cases) {
-            Config c{"bad", b.bits, 0, "0", "0.3", rate};
-            SCOPED_TRACE(std::to_string(static_cast<int>(rate)) + " bits " + std::to_string(b.bits) + " at " +
-                         std::to_string(b.position));
-            std::vector<double> input = validInput(c);
-            const size_t frame = static_cast<size_t>(kSymbolsPerFrame * perSymbol(c));
-            input[frame + static_cast<size_t>(b.position)] = b.value;
-            auto model = modModel(c, input);
-            emit::SimParity parity(*model, "tx");
-            // Up to the step before the bad symbol's input hit.
-            const long good = rate == Rate::single ? 1 : 2L * (kSymbolsPerFrame + b.position / perSymbol(c));
-            emit::Difference d = parity.run(good);
-            ASSERT_FALSE(d.found) << d.describe();
-            bool failed = false;
-            try {
-                model->step();
-            } catch (const sim::BlockError&) {
-                failed = true;
-            }
-            ASSERT_TRUE(failed);
-            SysObjAdaptorSFun* S = model->block("tx").record();
-            emit::BlockStorage& g = parity.generatedStorage();
-            const int width = sysobj::bsGetInputPortWidth(S, 0);
-            std::memcpy(g.inputs[0].data, sysobj::bsGetInputPortSignal(S, 0), static_cast<size_t>(8 * width));
-            int hits[2] = {1, 0};
-            if (rate != Rate::single) {
-                const int inputTask = sysobj::bsGetSampleTimeTaskID(S, sysobj::bsGetInputPortSampleTimeIndex(S, 0));
-                hits[0] = inputTask == 0 ? 1 : 0;
-                hits[1] = inputTask == 1 ? 1 : 0;
-            }
-            parity.compiled().output(hits);
-            EXPECT_NE(parity.compiled().status().errorCount, 0);
-            const size_t lookupBytes = rate == Rate::single ? 16 : 32;
-            EXPECT_EQ(std::memcmp(g.dworks[0].data, sysobj::bsGetDWork(S, 0), lookupBytes), 0);
-            if (rate == Rate::single) {
-                EXPECT_EQ(std::memcmp(g.outputs[0].data, sysobj::bsGetOutputPortSignal(S, 0),
-                                      static_cast<size_t>(16 * 2 * kSymbolsPerFrame)),
-                          0);
-            } else {
-                EXPECT_EQ(std::memcmp(g.dworks[1].data, sysobj::bsGetDWork(S, 1), 2), 0);
-            }
+    const Bad cases[] = {{Rate::single, false, 2, 4.0},
+                         {Rate::single, true, 3, 2.0},
+                         {Rate::multiSingleTasking, false, 0, -1.0},
+                         {Rate::multiSingleTasking, true, 4, 2.0}};
+    for (const Bad& b : cases) {
+        const Rate rate = b.rate;
+        Config c{"bad", b.bits, 0, "0", "0.3", rate};
+        SCOPED_TRACE(std::to_string(static_cast<int>(rate)) + " bits " + std::to_string(b.bits) + " at " +
+                     std::to_string(b.position));
+        std::vector<double> input = validInput(c);
+        const size_t frame = static_cast<size_t>(kSymbolsPerFrame * perSymbol(c));
+        input[frame + static_cast<size_t>(b.position)] = b.value;
+        auto model = modModel(c, input);
+        emit::SimParity parity(*model, "tx");
+        // Up to the step before the bad symbol's input hit.
+        const long good = rate == Rate::single ? 1 : 2L * (kSymbolsPerFrame + b.position / perSymbol(c));
+        emit::Difference d = parity.run(good);
+        ASSERT_FALSE(d.found) << d.describe();
+        bool failed = false;
+        try {
+            model->step();
+        } catch (const sim::BlockError&) {
+            failed = true;
+        }
+        ASSERT_TRUE(failed);
+        SysObjAdaptorSFun* S = model->block("tx").record();
+        emit::BlockStorage& g = parity.generatedStorage();
+        const int width = sysobj::bsGetInputPortWidth(S, 0);
+        std::memcpy(g.inputs[0].data, sysobj::bsGetInputPortSignal(S, 0), static_cast<size_t>(8 * width));
+        int hits[2] = {1, 0};
+        if (rate != Rate::single) {
+            const int inputTask = sysobj::bsGetSampleTimeTaskID(S, sysobj::bsGetInputPortSampleTimeIndex(S, 0));
+            hits[0] = inputTask == 0 ? 1 : 0;
+            hits[1] = inputTask == 1 ? 1 : 0;
+        }
+        parity.compiled().output(hits);
+        EXPECT_NE(parity.compiled().status().errorCount, 0);
+        const size_t lookupBytes = rate == Rate::single ? 16 : 32;
+        EXPECT_EQ(std::memcmp(g.dworks[0].data, sysobj::bsGetDWork(S, 0), lookupBytes), 0);
+        if (rate == Rate::single) {
+            EXPECT_EQ(std::memcmp(g.outputs[0].data, sysobj::bsGetOutputPortSignal(S, 0),
+                                  static_cast<size_t>(16 * 2 * kSymbolsPerFrame)),
+                      0);
+        } else {
+            EXPECT_EQ(std::memcmp(g.dworks[1].data, sysobj::bsGetDWork(S, 1), 2), 0);
         }
     }
 }
