@@ -134,11 +134,28 @@ TEST(GeneratedMod, CompilesForSmallTargets) {
     }
 }
 
-TEST(GeneratedMod, SingleRateBlockHasNoIdx) {
-    auto model = modModel({"integers", false, 0, "0", "0"}, validInput({"integers", false, 0, "0", "0"}));
+// A single-rate block has no "idx" (its initialization clears "lookup"
+// alone); bit input of 3 symbols loops 3 times over pairs of input
+// elements.
+TEST(GeneratedMod, SingleRateShape) {
+    auto model = std::make_unique<sim::Model>("oqpsktx");
+    sim::SourceSpec source;
+    source.re = {0, 1, 1, 0, 1, 1};
+    source.frameSize = 6;
+    source.frameBased = true;
+    model->addSource("src", source);
+    model->addBlock("tx", "blkoffsetqtx", sim::literalParams({"1", "0", "1", "0", "16", "1", "15"}));
+    model->addSink("out");
+    model->connect("src", 0, "tx", 0);
+    model->connect("tx", 0, "out", 0);
     emit::SimParity parity(*model, "tx");
     EXPECT_EQ(parity.source().find("idx"), std::string::npos);
     EXPECT_NE(parity.source().find("lookup"), std::string::npos);
+    EXPECT_NE(parity.source().find("outIdx < 3"), std::string::npos);
+    EXPECT_NE(parity.source().find("m < 2"), std::string::npos);
+    const emit::Difference d = parity.run(1);
+    EXPECT_FALSE(d.found) << d.describe();
+    EXPECT_EQ(model->block("tx").output(0).width(), 6);
 }
 
 // A bad symbol in frame 2: the simulation's error and the generated
