@@ -99,3 +99,50 @@ TEST(HandWorkedOutputs, EveryContainerWritesTheSameDecisions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Multirate through the callbacks, each hit its own task: two input hits
+// give one decision, and an output hit between them writes the stored one
+// again.
+TEST(HandWorkedMultirate, TwoInputHitsGiveOneDecision) {
+    for (const char* form : {"1", "2"}) {
+        SCOPED_TRACE(form);
+        OqpskDemodBlock b(OqpskParams().set(0, form).set(2, "2"));
+        b.settings().solverMode = 1;
+        ASSERT_EQ(b.registerAndCheck(), "");
+        b.beginPropagation();
+        ASSERT_EQ(b.proposeInputType(0, 4), "");
+        ASSERT_EQ(b.proposeInputDims(0, {1, 1}), "");
+        b.record().rates.resize(2);
+        b.record().rates[1].taskId = 1;
+        ASSERT_EQ(b.setWorkWidths(), "");
+        b.allocate();
+        b.record().multitasking = true;
+        b.record().inputs[0].sampleTimeIndex = 0;
+        b.record().outputs[0].sampleTimeIndex = 1;
+        ASSERT_EQ(b.call("mdlStart"), "");
+        ASSERT_EQ(b.call("mdlInitializeConditions"), "");
+        auto* x = b.inputData<std::int16_t>(0);
+        const auto input = [&](std::int16_t re, std::int16_t im) {
+            x[0] = re;
+            x[1] = im;
+            ASSERT_EQ(b.outputs(0), "");
+        };
+        const auto output = [&]() {
+            EXPECT_EQ(b.outputs(1), "");
+            const auto* y = b.outputData<std::uint8_t>(0);
+            return form[0] == '1' ? std::vector<double>{double(y[0]), double(y[1])} : std::vector<double>{double(y[0])};
+        };
+        const bool bits = form[0] == '1';
+        input(0, -5);  // closes the first symbol: I = 0, Q = -5
+        EXPECT_EQ(output(), bits ? std::vector<double>({0, 1}) : std::vector<double>({1}));
+        input(-4, 7);  // opens the next one
+        EXPECT_EQ(output(), bits ? std::vector<double>({0, 1}) : std::vector<double>({1}));
+        input(-4, 1);  // closes it: I = 0 - 4, Q = 7 + 1
+        EXPECT_EQ(output(), bits ? std::vector<double>({1, 0}) : std::vector<double>({2}));
+        EXPECT_EQ(b.call("mdlTerminate"), "");
+    }
+}
+
+}  // namespace
