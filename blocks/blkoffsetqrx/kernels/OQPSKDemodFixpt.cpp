@@ -34,13 +34,7 @@ OQPSKDemodFixpt<OutT>::~OQPSKDemodFixpt() {
 
 template <class OutT>
 void OQPSKDemodFixpt<OutT>::outputs() {
-    switch (phaseCase) {
-        case 0: return isBitOutputFlag ? frame<true, 0>() : frame<false, 0>();
-        case 1: return isBitOutputFlag ? frame<true, 1>() : frame<false, 1>();
-        case 2: return isBitOutputFlag ? frame<true, 2>() : frame<false, 2>();
-        case 3: return isBitOutputFlag ? frame<true, 3>() : frame<false, 3>();
-        default: return isBitOutputFlag ? frame<true, 4>() : frame<false, 4>();
-    }
+    oqpsk::withPhaseCase(phaseCase, [this]<int P>() { isBitOutputFlag ? frame<true, P>() : frame<false, P>(); });
 }
 
 template <class OutT>
@@ -52,13 +46,7 @@ void OQPSKDemodFixpt<OutT>::inputRateStep() {
         return;
     }
     oqpsk::Bits bits{};
-    switch (phaseCase) {
-        case 0: bits = symbol<0>(); break;
-        case 1: bits = symbol<1>(); break;
-        case 2: bits = symbol<2>(); break;
-        case 3: bits = symbol<3>(); break;
-        default: bits = symbol<4>(); break;
-    }
+    oqpsk::withPhaseCase(phaseCase, [this, &bits]<int P>() { bits = symbol<P>(); });
     *idxMSBPtr = static_cast<std::int8_t>(bits.msb);
     *idxLSBPtr = static_cast<std::int8_t>(bits.lsb);
 }

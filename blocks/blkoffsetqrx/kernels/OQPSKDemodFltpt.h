@@ -32,13 +32,7 @@ public:
           idxLSBPtr(b.idxLSB) {}
 
     void outputs() override {
-        switch (phaseCase) {
-            case 0: return isBitOutputFlag ? frame<true, 0>() : frame<false, 0>();
-            case 1: return isBitOutputFlag ? frame<true, 1>() : frame<false, 1>();
-            case 2: return isBitOutputFlag ? frame<true, 2>() : frame<false, 2>();
-            case 3: return isBitOutputFlag ? frame<true, 3>() : frame<false, 3>();
-            default: return isBitOutputFlag ? frame<true, 4>() : frame<false, 4>();
-        }
+        oqpsk::withPhaseCase(phaseCase, [this]<int P>() { isBitOutputFlag ? frame<true, P>() : frame<false, P>(); });
     }
 
     void inputRateStep() override {
@@ -51,13 +45,7 @@ public:
             return;
         }
         oqpsk::Bits bits{};
-        switch (phaseCase) {
-            case 0: bits = symbol<0>(x); break;
-            case 1: bits = symbol<1>(x); break;
-            case 2: bits = symbol<2>(x); break;
-            case 3: bits = symbol<3>(x); break;
-            default: bits = symbol<4>(x); break;
-        }
+        oqpsk::withPhaseCase(phaseCase, [&]<int P>() { bits = symbol<P>(x); });
         *idxMSBPtr = static_cast<std::int8_t>(bits.msb);
         *idxLSBPtr = static_cast<std::int8_t>(bits.lsb);
     }

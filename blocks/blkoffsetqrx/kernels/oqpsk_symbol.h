@@ -65,6 +65,19 @@ inline Bits decide(B i, B q, Derotation<B>& d) {
     }
 }
 
+// Calls f.template operator()<PhaseCase>() for phaseCase 0..3, any other
+// value as case 4: a step picks its loop once.
+template <class F>
+inline void withPhaseCase(int phaseCase, F&& f) {
+    switch (phaseCase) {
+        case 0: return f.template operator()<0>();
+        case 1: return f.template operator()<1>();
+        case 2: return f.template operator()<2>();
+        case 3: return f.template operator()<3>();
+        default: return f.template operator()<4>();
+    }
+}
+
 // Writes the symbol closed at frame position n (even): the bits at n and
 // n + 1, or the integer 2 msb + lsb at n / 2.
 template <bool BitOutput, class O>

@@ -25,10 +25,7 @@ int truncated(const dspParam& p) {
 
 // A real integer-valued scalar within [2, 128].
 bool wordLengthValid(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& fragment) {
-    dspParamCheckerID checker(ProductPrefix::comm);
-    checker.setDimsRule(1);
-    checker.setComplexityRule(1);
-    checker.setValueRule(1);
+    dspParamCheckerID checker = initIntegerScalarChecker(ProductPrefix::comm);
     checker.setRelation(9);
     checker.setBounds(2, 128);
     return checker.check(block, index, fragment, 0, 0);
