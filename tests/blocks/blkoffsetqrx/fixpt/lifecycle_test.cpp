@@ -85,3 +85,19 @@ TEST(FixptLifecycle, AStartFailingAtEachValueReleasesWhatItMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// Code-generation modes build no cache for a fixed-point input either.
+TEST(FixptLifecycle, CodeGenerationModesBuildNoCache) {
+    for (int mode : {2, 3}) {
+        OqpskDemodBlock b(OqpskParams().set(1, "0.3"));
+        b.settings().simMode = mode;
+        prepare(b, 4, false);
+        EXPECT_EQ(b.call("mdlStart"), "");
+        EXPECT_EQ(b.record().userData, nullptr);
+        EXPECT_EQ(b.call("mdlTerminate"), "");
+    }
+}
+
+}  // namespace
