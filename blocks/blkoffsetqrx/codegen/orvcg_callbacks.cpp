@@ -51,7 +51,7 @@ FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
             s.overflowMode = FXP_OVERFLOW_WRAP;
         }
         s.inputWidth = sysobj::bsGetInputPortWidth(block, 0);
-        s.singleRate = sysobj::bsGetNumSampleTimes(block) == 1;
+        s.singleRate = sysobj::bsGetNumSampleTimes(block) < 2;  // as mdlOutputs decides
         s.solverModeTwo = sysobj::bsGetSolverMode(block) == 2;
         s.bitOutput = isBitOutput(block);
         CGOQPSKDemod generator(block, context, s);

@@ -1,3 +1,6 @@
+// The fixed-point cache: loading a sample, closing a symbol (accumulate,
+// derotate, decide), the shift, the frame and rate steps, and the merge of
+// the logs when destroyed.
 #include "kernels/OQPSKDemodFixpt.h"
 
 #include <utility>

@@ -1,24 +1,18 @@
 #include "oqpsk_parity.h"
 
-#include <cstdio>
 #include <functional>
 #include <limits>
 #include <random>
 
+#include "oqpsk_demod_harness.h"
 #include "sim/model_file.h"
 
 namespace oqpsktest {
 
 namespace {
 
-std::string literal(double x) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", x);
-    return text;
-}
-
 std::vector<std::string> dialog(const Config& c) {
-    return {std::to_string(c.form),        literal(c.phase),           c.multirate ? "2" : "1",
+    return {std::to_string(c.form),        exactLiteral(c.phase),           c.multirate ? "2" : "1",
             c.popup,                       c.popup,                    std::to_string(c.rounding),
             std::to_string(c.overflow),    std::to_string(c.sinCosMode), std::to_string(c.sinCosWl),
             std::to_string(c.accumMode),   std::to_string(c.accumWl),  std::to_string(c.accumFl),
