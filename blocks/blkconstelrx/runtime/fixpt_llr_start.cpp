@@ -14,7 +14,9 @@
 #include "runtime/fixpt_handles.h"
 #include "runtime/fixpt_start.h"
 #include "velnumeric/FixptFactory.h"
+#include "velshared/datatypes.h"
 #include "velshared/errors.h"
+#include "velshared/predicates.h"
 #include "velshared/rtp.h"
 
 using namespace sysobj;
@@ -107,6 +109,13 @@ void buildApproxLlrFixptCache(SysObjAdaptorSFun* block, GQAMDemodUserData* recor
     WordFrac acc2{16, 8};
     buildHardDecisionFixptCache(block, record, inPort, outPort, constellationRtp, bitOutput, acc2, kUint32Container);
     if (errorPending(block) || record->fixptCache == nullptr) {
+        return;
+    }
+    // Propagation gives the ratio a signed fixed-point output; anything else
+    // (set by other means) has no cache.
+    const int outType = bsGetOutputPortDataType(block, outPort);
+    if (!VELSimCommon::isDataTypeFixpt(block, outType) || VELSimCommon::dspGetDataTypeSignedStatus(block, outType) != 1) {
+        VELSimCommon::dspError(block, dspshared::system::dataTypeUnsupported());
         return;
     }
     const QamApproxLlrLengths L = resolveApproxLlrFixptAttributes(
