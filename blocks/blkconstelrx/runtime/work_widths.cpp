@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "callbackbridge/bs.h"
+#include "codegen/CGGenQAMDemod.h"
 #include "foundation/block_buffer.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
@@ -187,7 +188,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     if (isOutputPortVarSize(block, 0)) {
         bsSetSignalSizesComputeType(block, 0);
         static const int inputs[1] = {0};
-        const DimsDependInfo_T rule{inputs, 1, &computeVarSizeOutputDims, nullptr};
+        const DimsDependInfo_T rule{inputs, 1, &computeVarSizeOutputDims, &outputDimsCodeFcn};
         bsAddOutputDimsDependencyRule(block, 0, &rule);
     }
     bsSupportsMultipleExecInstances(block, true);
