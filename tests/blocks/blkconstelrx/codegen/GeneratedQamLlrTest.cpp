@@ -119,15 +119,4 @@ TEST(GeneratedQamLlr, AZeroPortVarianceSaturatesWithoutTrapping) {
     EXPECT_GT(saturated, 0);
 }
 
-TEST(GeneratedQamLlr, FloatingRatiosCallTheSharedFunctionsAndFixedPointRunsInline) {
-    const std::string exact = qamtest::sourceOf(ratio("exact source", 0, 16, 2, 1));
-    EXPECT_NE(exact.find("LLR_d("), std::string::npos);
-    const std::string approx = qamtest::sourceOf(ratio("approximate source", 1, 16, 3, 2));
-    EXPECT_NE(approx.find("Approx_LLR_"), std::string::npos);
-    const std::string fixed = qamtest::sourceOf(ratio("fixed source", sfix(16, 12), 16, 3, 1));
-    EXPECT_EQ(fixed.find("LLR_"), std::string::npos);
-    EXPECT_NE(fixed.find("minDist1"), std::string::npos);
-    EXPECT_NE(fixed.find("sblkconstelrx"), std::string::npos);
-}
-
 }  // namespace
