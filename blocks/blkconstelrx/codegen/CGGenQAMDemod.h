@@ -46,6 +46,7 @@ private:
     void declareDistanceTemporaries();
     // The noise variance: run-time parameter 3 (dialog) or input port 1.
     NumRef varianceRef();
+    void emitRatioCall(SIGEMIT::LibGenerator& fcn, const IdxRef& count, int line);
 
     int32_t numPoints;
     int32_t bitsPerSymbol;

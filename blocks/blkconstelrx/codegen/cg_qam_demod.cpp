@@ -77,22 +77,25 @@ SIGEMIT::ConstructionFacade::NumRef CGGenQAMDemod::varianceRef()
     return getVarianceSourceParam(block) == 1 ? getParamNumRefAsMatrix(kNoiseVarianceRtp) : getInputNumRefAsMatrix(1);
 }
 
-void CGGenQAMDemod::emitExactLlr(const IdxRef& count)
+// One call of an outlined ratio function: input, count, variance, M, k,
+// the constellation and the two bit tables, output.
+void CGGenQAMDemod::emitRatioCall(SIGEMIT::LibGenerator& fcn, const IdxRef& count, int line)
 {
-    setOutputLLR llr(*this, inputElemType);
-    append(llr.callOutline(addressOf(getInputNumRefAsMatrix(0)), count, addressOf(varianceRef()), int32Idx(numPoints),
+    append(fcn.callOutline(addressOf(getInputNumRefAsMatrix(0)), count, addressOf(varianceRef()), int32Idx(numPoints),
                            int32Idx(bitsPerSymbol), addressOf(getParamNumRefAsMatrix(kModDemapRtp)),
                            addressOf(getParamNumRefAsMatrix(kS0Rtp)), addressOf(getParamNumRefAsMatrix(kS1Rtp)),
                            addressOf(getOutputNumRefAsMatrix(0))),
-           kPath, 1960);
+           kPath, line);
+}
+
+void CGGenQAMDemod::emitExactLlr(const IdxRef& count)
+{
+    setOutputLLR llr(*this, inputElemType);
+    emitRatioCall(llr, count, 1960);
 }
 
 void CGGenQAMDemod::emitApproxLlrFloat(const IdxRef& count)
 {
     setOutputApproxLLR llr(*this, inputElemType);
-    append(llr.callOutline(addressOf(getInputNumRefAsMatrix(0)), count, addressOf(varianceRef()), int32Idx(numPoints),
-                           int32Idx(bitsPerSymbol), addressOf(getParamNumRefAsMatrix(kModDemapRtp)),
-                           addressOf(getParamNumRefAsMatrix(kS0Rtp)), addressOf(getParamNumRefAsMatrix(kS1Rtp)),
-                           addressOf(getOutputNumRefAsMatrix(0))),
-           kPath, 1972);
+    emitRatioCall(llr, count, 1972);
 }

@@ -17,16 +17,9 @@ namespace {
 
 using qamtest::Config;
 using qamtest::Cplx;
+using qamtest::expectParity;
 using qamtest::randomPoints;
 using qamtest::squareQam;
-
-void expectParity(const std::vector<Config>& configs) {
-    for (const Config& c : configs) {
-        SCOPED_TRACE(c.name);
-        const emit::Difference d = qamtest::parityOf(c);
-        EXPECT_FALSE(d.found) << d.describe();
-    }
-}
 
 Config hard(std::string name, int inputType, std::vector<Cplx> points, int form, std::string popup) {
     Config c;

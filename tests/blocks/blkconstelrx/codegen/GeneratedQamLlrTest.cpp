@@ -18,15 +18,8 @@ namespace {
 
 using qamtest::Config;
 using qamtest::Cplx;
+using qamtest::expectParity;
 using qamtest::squareQam;
-
-void expectParity(const std::vector<Config>& configs) {
-    for (const Config& c : configs) {
-        SCOPED_TRACE(c.name);
-        const emit::Difference d = qamtest::parityOf(c);
-        EXPECT_FALSE(d.found) << d.describe();
-    }
-}
 
 std::vector<Cplx> pointsOf(int M) {
     switch (M) {

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <random>
 
+#include <gtest/gtest.h>
+
 #include "sim/model_file.h"
 
 namespace qamtest {
@@ -112,6 +114,14 @@ std::string sourceOf(const Config& c) {
     auto model = qamModel(c);
     emit::SimParity parity(*model, "rx");
     return parity.source();
+}
+
+void expectParity(const std::vector<Config>& configs) {
+    for (const Config& c : configs) {
+        SCOPED_TRACE(c.name);
+        const emit::Difference d = parityOf(c);
+        EXPECT_FALSE(d.found) << d.describe();
+    }
 }
 
 }  // namespace qamtest

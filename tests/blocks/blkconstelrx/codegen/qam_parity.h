@@ -45,6 +45,8 @@ std::unique_ptr<sim::Model> qamModel(const Config& c);
 // A parity run over kSteps; the first difference (not found on agreement).
 emit::Difference parityOf(const Config& c);
 std::string sourceOf(const Config& c);
+// No difference in any of the configurations (each reported under its name).
+void expectParity(const std::vector<Config>& configs);
 
 // n points, each part uniform in [-r, r], rounded to steps of 1/64 (seeded).
 std::vector<Cplx> randomPoints(int n, double r, unsigned seed);
