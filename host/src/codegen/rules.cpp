@@ -479,6 +479,8 @@ ExprP multiply(ExprP a, ExprP b, const Type* partialT, const Type* productT, con
         return makeComplex(re, im, m);
     }
     Modes plain{m.rounding, m.overflow};
+    // a real type names the base of a complex product, as above
+    if (isComplexT(a->type) || isComplexT(b->type)) productT = TF::complexT(realBase(productT));
     return convert(binary(Op::Mul, a, b, plain), productT, m);
 }
 
