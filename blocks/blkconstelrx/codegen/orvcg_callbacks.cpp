@@ -60,14 +60,15 @@ void reportNoMemory(SysObjAdaptorSFun* block)
 FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context)
 {
     try {
-        const bool isFixpt = VELSimCommon::isInputPortFixpt(block, 0);
+        // the run time's own test: a floating input, or the fixed-point caches
+        const bool floatInput = VELSimCommon::isInputFloat(block, 0);
         TypeIds ids;
-        if (isFixpt && !resolveTypeIds(block, ids)) return;
+        if (!floatInput && !resolveTypeIds(block, ids)) return;
         const QamFixptModes modes = readFixptModes(block);
         if (errorPending(block)) return;
         auto generator = std::make_unique<CGGenQAMDemod>(
             block, context, getNumPoints(block), getQamBitsPerSymbol(block), sysobj::bsGetInputPortWidth(block, 0),
-            !isFixpt, isSoftDecision(block), isBitOutput(block), varSizeInput(block), modes.rounding, modes.overflow,
+            floatInput, isSoftDecision(block), isBitOutput(block), varSizeInput(block), modes.rounding, modes.overflow,
             ids.accum1, ids.prodIn, ids.prodOut, ids.accum2, ids.accum3, ids.nsi);
         generator->constructCode();
     } catch (const std::bad_alloc&) {

@@ -15,7 +15,6 @@
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
-#include "modulation/fixpt_mode_codes.h"
 #include "modulation/type_rules.h"
 #include "params/qam_demod_params.h"
 #include "runtime/fixpt_handles.h"
@@ -25,7 +24,6 @@
 #include "velshared/rtp.h"
 
 using namespace sysobj;
-using VELDSPFixpt::DSPDataAttributesFields;
 using VELDSPFixpt::DSPDataAttributesHandle;
 using VELDSPFixpt::Fixpt;
 using VELDSPFixpt::FixptFactory;

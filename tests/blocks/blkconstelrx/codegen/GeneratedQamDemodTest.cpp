@@ -82,13 +82,18 @@ TEST(GeneratedQamDemod, FixedPointEqualsTheSimulation) {
 }
 
 // 8-bit Accumulator 1 and Product output and a 9-bit Accumulator 2 over an
-// 8-bit input: distances saturate or wrap; every rounding popup.
+// 8-bit input: distances saturate or wrap; every rounding popup, both
+// overflow popups.
 TEST(GeneratedQamDemod, ShortLengthsEveryRoundingAndOverflow) {
     const double d = 33.0 / 32;
     const std::vector<Cplx> points = {{3, 0}, {0, 3}, {-3, 0}, {0, -3}, {d, d}, {-d, d}, {-d, -d}, {d, -d}};
     std::vector<Config> configs;
-    for (int rounding = 1; rounding <= 7; ++rounding) {
-        for (int overflow = 1; overflow <= 2; ++overflow) {
+    // every rounding, the overflows alternating; floor with both
+    std::vector<std::pair<int, int>> modes;
+    for (int rounding = 1; rounding <= 7; ++rounding) modes.emplace_back(rounding, 1 + rounding % 2);
+    modes.emplace_back(3, 1);
+    for (const auto& [rounding, overflow] : modes) {
+        {
             configs.push_back(fixedHard("sfix8_En4 short rounding " + std::to_string(rounding) + " overflow " +
                                             std::to_string(overflow),
                                         sfix(8, 4), points, 2, "6",

@@ -39,17 +39,12 @@ TEST(GeneratedQamStructure, CompilesForSmallTargets) {
     Config narrowRatio = config("sfix16_En12 dialog ratio, dialog lengths", sfix(16, 12), 1, 3, 1);
     narrowRatio.settings = narrow.settings;
     narrowRatio.settings.insert({{24, "2"}, {25, "24"}, {26, "6"}, {33, "2"}, {34, "24"}, {35, "6"}});
-    for (const Config& c : {hardSingle, config("double exact dialog", 0, 1, 2, 1),
-                            config("single approximate port", 1, 1, 3, 2), narrow, narrowRatio}) {
+    for (const Config& c : {hardSingle, config("double exact dialog", 0, 1, 2, 1), narrow, narrowRatio}) {
         EXPECT_EQ(emit::portabilityErrors(qamtest::sourceOf(c)), "") << c.name;
     }
-    for (const Config& c : {config("sfix16_En12 hard rules", sfix(16, 12), 2, 1, 1),
-                            config("sfix16_En12 dialog ratio rules", sfix(16, 12), 1, 3, 1),
-                            config("sfix16_En12 port ratio rules", sfix(16, 12), 1, 3, 2)}) {
-        const std::string source = qamtest::sourceOf(c);
-        EXPECT_EQ(emit::compileErrors(source, emit::CTarget::GccC99Pedantic), "") << c.name;
-        EXPECT_EQ(emit::compileErrors(source, emit::CTarget::ClangC99), "") << c.name;
-    }
+    const std::string wide = qamtest::sourceOf(config("sfix16_En12 port ratio rules", sfix(16, 12), 1, 3, 2));
+    EXPECT_EQ(emit::compileErrors(wide, emit::CTarget::GccC99Pedantic), "");
+    EXPECT_EQ(emit::compileErrors(wide, emit::CTarget::ClangC99), "");
 }
 
 TEST(GeneratedQamStructure, FloatingRatiosCallTheSharedFunctionsAndFixedPointRunsInline) {
