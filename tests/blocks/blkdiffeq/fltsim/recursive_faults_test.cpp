@@ -3,11 +3,14 @@
 // objects: resets, empty initial conditions, tuning, start/terminate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "callbackbridge/block_record.h"
 #include "callbackbridge/bs.h"
 #include "diffeq/filter_construction.h"
+#include "foundation/sfcn_cache.h"
 #include "filter_fixture.h"
 #include "filter_run.h"
 #include "sim/errors.h"
@@ -106,6 +109,47 @@ TEST(RecursiveFltptFaults, AnEmptyDenominatorParameterIsRefused) {
         bool found = false;
         for (const auto& m : run.filter().messages()) found = found || m.message.id == "dsp:system:emptyFilterCoeffs";
         EXPECT_TRUE(found);
+    }
+}
+
+// An input with no channels or no samples: the factories divide by
+// neither count, build their object, and a step writes nothing and keeps
+// the circular index.
+TEST(RecursiveFltptFaults, NoChannelsOrNoSamplesWriteNothing) {
+    const std::vector<std::vector<int>> shapes = {{4, 0}, {0, 2}};
+    const std::vector<FilterDialog> dialogs = {iirDialog(2), iirDialog(4), iirDialog(5), allPoleDialog(0),
+                                               allPoleDialog(6)};
+    for (const std::vector<int>& dims : shapes) {
+        for (const FilterDialog& dialog : dialogs) {
+            FilterFixture f(FilterDialog(dialog).set(0, "2").set(3, "0").set(13, "1"));
+            f.setInput(0, 0, dims, 0, 1);
+            f.setInput(1, 0, {3});
+            f.setInput(2, 0, {2});
+            f.setOutput(0);
+            SysObjAdaptorSFun& r = f.record();
+            for (auto& port : r.inputs) port.buffer.resize(64);
+            r.outputs[0].buffer.resize(64);
+            r.numDWork = 2;
+            r.dworks.resize(2);
+            r.dworks[0].width = 0;
+            r.dworks[1].width = 2;
+            r.dworks[1].dataType = 6;
+            r.dworks[1].buffer.resize(8);
+            auto* index = static_cast<std::int32_t*>(r.dworks[1].buffer.data());
+            index[0] = 1;
+            index[1] = 1;
+            r.phase = sysobj::host::Phase::running;
+            createFltptFilterCache(f.block());
+            EXPECT_EQ(f.firstErrorId(), "");
+            auto* cache = static_cast<DSPSFcnCache*>(sysobj::bsGetUserData(f.block()));
+            ASSERT_NE(cache, nullptr);
+            cache->outputs();
+            delete cache;
+            EXPECT_EQ(index[0], 1);
+            EXPECT_EQ(index[1], 1);
+            const auto* out = static_cast<const unsigned char*>(r.outputs[0].buffer.data());
+            EXPECT_EQ(std::count(out, out + 64, 0), 64);
+        }
     }
 }
 
