@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
 
+#include "diffeq/fltpt_element_math.h"
 #include "recursive_rig.h"
 
 using namespace rig;
@@ -70,6 +72,20 @@ const std::vector<Example> kExamples = {
          r.states.assign({1, 2, 0});
          EXPECT_EQ(r.step({1}), (CxVec{2}));
          EXPECT_EQ(r.states.values(), (CxVec{2, 1, 0}));
+     }},
+    {"DF1 input -0: the pole term added as 0 - p gives +0",
+     [] {
+         IirRig r(8, {1}, {1, 0.5});
+         EXPECT_FALSE(std::signbit(r.step({-0.0})[0].real()));
+     }},
+    {"real transposed all-pole subtracts its state update directly",
+     [] {
+         // z1 = -0 and a2·y = +0: z0 = -0 - 0 keeps the sign (-0 + (0 - 0)
+         // would give +0).
+         AllPoleRig r(24, {1, 0.5, 0.5});
+         r.states.assign({-0.0, -0.0, 0});
+         EXPECT_FALSE(std::signbit(r.step({0})[0].real()));
+         EXPECT_TRUE(std::signbit(r.states.get(0).real()));
      }},
     {"all-pole lattice conjugate k=(0,1),(1,0)",
      [] {
@@ -186,6 +202,54 @@ TEST(RecursiveFltptKernels, AnEmptyStepWritesNothing) {
             r.step(CxVec(r.in.size(), Cx(1, 0)));
             EXPECT_EQ(r.states.values(), CxVec(r.states.size(), Cx(7, 0))) << index;
             EXPECT_EQ(r.circ, 2) << index;
+        }
+    }
+}
+
+namespace {
+
+// The reciprocal of a0 as the IIR kernels' step list writes it.
+template <class C>
+C stepListReciprocal(C w) {
+    using T = decltype(w.re);
+    const T nan = std::numeric_limits<T>::quiet_NaN();
+    const T c = w.re, d = w.im;
+    if (std::isnan(c) || std::isnan(d)) return {nan, nan};
+    if (std::fabs(d) < std::fabs(c)) {
+        const T t = d / c, den = c + t * d;
+        if (std::isnan(den) || den == T(0)) return {nan, nan};
+        return {T(1) / den, (T(0) - t) / den};
+    }
+    if (d == T(0)) return {nan, nan};
+    const T t = c / d, den = d + t * c;
+    if (std::isnan(den) || den == T(0)) return {nan, nan};
+    return {(t + T(0)) / den, T(-1) / den};
+}
+
+template <class C>
+bool sameBits(C a, C b) {
+    return std::memcmp(&a, &b, sizeof(C)) == 0;
+}
+
+}  // namespace
+
+// The shared reciprocal (Smith's division of 1 + 0i) gives the bits of the
+// kernels' own step list, signed zeros, infinities and NaN included.
+TEST(RecursiveFltptKernels, TheReciprocalFollowsTheStepList) {
+    const double values[] = {0.0, -0.0, 1.0, -1.0, 2.0, 0.75, -3.5, 1e-300, 1e300, 7.1e-3, kInf, -kInf,
+                             std::numeric_limits<double>::quiet_NaN()};
+    for (double re : values) {
+        for (double im : values) {
+            const creal_T d{re, im};
+            const creal_T got = diffeq::fltpt::creciprocal(d), want = stepListReciprocal(d);
+            EXPECT_TRUE(sameBits(got, want) || (std::isnan(got.re) && std::isnan(want.re) && std::isnan(got.im) &&
+                                                 std::isnan(want.im)))
+                << re << " " << im;
+            const creal32_T f{float(re), float(im)};
+            const creal32_T gotF = diffeq::fltpt::creciprocal(f), wantF = stepListReciprocal(f);
+            EXPECT_TRUE(sameBits(gotF, wantF) || (std::isnan(gotF.re) && std::isnan(wantF.re) &&
+                                                   std::isnan(gotF.im) && std::isnan(wantF.im)))
+                << re << " " << im;
         }
     }
 }
