@@ -4,19 +4,17 @@
 // that it can fail the allocation of one object size on request.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 
 #include "callbackbridge/bs.h"
 #include "diffeq/allpole_fltpt_cache.h"
 #include "diffeq/filter_construction.h"
 #include "diffeq/iir_fltpt_cache.h"
+#include "failing_new.h"
 #include "filter_run.h"
 #include "hostutil/FaultInjection.h"
 
 namespace {
-std::size_t gFailSize = 0;  // allocations of this size fail while set
 
 FilterDialog recursiveDialog(int type, int structure) {
     return losslessDialog()
@@ -42,13 +40,6 @@ const Built kBuilt[] = {
 };
 }  // namespace
 
-void* operator new(std::size_t n) {
-    if (gFailSize != 0 && n == gFailSize) throw std::bad_alloc();
-    if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(RecursiveFltptAllocation, AFailedNewLeavesTheUserDataAsItWas) {
     for (const Built& b : kBuilt) {
@@ -58,9 +49,9 @@ TEST(RecursiveFltptAllocation, AFailedNewLeavesTheUserDataAsItWas) {
         SysObjAdaptorSFun* block = run.filter().record();
         void* before = sysobj::bsGetUserData(block);
         ASSERT_NE(before, nullptr);
-        gFailSize = b.size;
+        gFailingNewSize = b.size;
         createFltptFilterCache(block);
-        gFailSize = 0;
+        gFailingNewSize = 0;
         const char* status = sysobj::bsGetErrorStatus(block);
         ASSERT_NE(status, nullptr);
         EXPECT_NE(std::string(status).find("Memory allocation"), std::string::npos) << status;

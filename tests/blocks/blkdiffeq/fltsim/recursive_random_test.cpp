@@ -12,6 +12,7 @@
 
 #include "filter_run.h"
 #include "reference_filters.h"
+#include "scipy_channels.h"
 #include "scipy_reference.h"
 
 namespace {
@@ -56,14 +57,6 @@ Filter filterOf(const Member& m) {
 }
 
 const char* kScript = R"(
-def stepup(k):
-    a = np.array([1.0 + 0j]); b = np.array([1.0 + 0j])
-    for km in k:
-        na = np.concatenate((a, [0])) + km * np.concatenate(([0], b))
-        nb = np.conj(km) * np.concatenate((a, [0])) + np.concatenate(([0], b))
-        a, b = na, nb
-    return a
-
 def one(x, args):
     b = args[0][0::2] + 1j * args[0][1::2]
     a = args[1][0::2] + 1j * args[1][1::2]
@@ -76,11 +69,7 @@ def one(x, args):
 y = np.concatenate([one(args[i], args[i + 1:i + 4]) for i in range(0, len(args), 4)])
 )";
 
-std::vector<double> interleaved(const CxVec& v) {
-    std::vector<double> out;
-    for (const Cx& z : v) out.insert(out.end(), {z.real(), z.imag()});
-    return out;
-}
+using fltsim::interleaved;
 
 }  // namespace
 
@@ -131,7 +120,8 @@ TEST(RecursiveFltptRandomData, EveryMemberWithinRoundingOfSciPyAndItpp) {
         args.push_back(interleaved(f.a));
         args.push_back({lattice ? 1.0 : 0.0});
     }
-    const std::string script = "CHANNELS = " + std::to_string(kChannels) + "\n" + kScript;
+    const std::string script =
+        "CHANNELS = " + std::to_string(kChannels) + "\n" + fltsim::kStepUpPython + kScript;
     const std::vector<double> ref = testsupport::scipyReference(script, {}, args);
 
     std::size_t r = 0;
