@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "filter_run.h"
-#include "scipy_channels.h"
+#include "filter_run_checks.h"
 #include "scipy_reference.h"
 
 namespace {
@@ -99,18 +99,9 @@ Ran runCase(const FirCase& c, std::vector<std::vector<double>>& args) {
         setup.coefficientPorts = {port};
     }
     setup.dialog = dialog;
-    FilterRun run(setup);
-    Ran ran{c, {}};
-    EXPECT_EQ(initializeError(run), "") << name(c);
-    run.run(kSteps);
-
-    CxVec xs;
-    for (int ch = 0; ch < c.channels; ++ch) {
-        const CxVec xc = channelSamples(setup.input.samples, c.channels, c.frameLength, ch);
-        xs.insert(xs.end(), xc.begin(), xc.end());
-        ran.perChannel.push_back(channelSamples(run.outputs(), c.channels, c.frameLength, ch));
-    }
-    args.push_back(interleaved(xs));
+    const fltsim::ChannelRun channels = fltsim::runChannels(setup, kSteps, name(c));
+    Ran ran{c, channels.outputs};
+    args.push_back(interleaved(channels.inputs));
     args.push_back(interleaved(hs));
     args.push_back(ic);
     args.push_back({double(c.channels), double(lattice ? 2 : c.structure), perSample ? 1.0 : 0.0,

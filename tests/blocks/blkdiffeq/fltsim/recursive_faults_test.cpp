@@ -13,6 +13,7 @@
 #include "foundation/sfcn_cache.h"
 #include "filter_fixture.h"
 #include "filter_run.h"
+#include "filter_run_checks.h"
 #include "sim/errors.h"
 
 namespace {
@@ -234,18 +235,7 @@ TEST(RecursiveFltptRun, AResetGivesWhatAFreshRunGives) {
         iirDialog(4).set(10, "[1 -2]"),
         allPoleDialog(0).set(10, "[2 -1]"),
     };
-    for (const FilterDialog& d : dialogs) {
-        FilterRunSpec setup = simpleSpec(d, 0, 2, 3, 2);
-        // The same frame in both steps.
-        setup.input.samples.resize(6);
-        setup.input.samples.insert(setup.input.samples.end(), setup.input.samples.begin(), setup.input.samples.end());
-        FilterRun run(setup);
-        run.run(1);
-        run.model().resetBlock("filt");
-        run.run(1);
-        const CxVec& y = run.outputs();
-        EXPECT_EQ(CxVec(y.begin(), y.begin() + 6), CxVec(y.begin() + 6, y.end()));
-    }
+    for (const FilterDialog& d : dialogs) fltsim::expectResetGivesAFreshRun(simpleSpec(d, 0, 2, 3, 2), d.p[2]);
 }
 
 // An empty initial-condition parameter of direct form I (transposed) gives

@@ -12,7 +12,7 @@
 
 #include "filter_run.h"
 #include "reference_filters.h"
-#include "scipy_channels.h"
+#include "filter_run_checks.h"
 #include "scipy_reference.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "filter_run.h"
-#include "scipy_channels.h"
+#include "filter_run_checks.h"
 #include "scipy_reference.h"
 
 namespace {
@@ -167,25 +167,15 @@ Ran runCase(const Case& c, std::vector<std::vector<double>>& args) {
                                              : std::vector<PortSignal>{portOf(k.a)};
     }
     setup.dialog = dialog;
-    FilterRun run(setup);
-    Ran ran{c, {}};
-    EXPECT_EQ(initializeError(run), "") << name(c);
-    run.run(kSteps);
-
-    CxVec xs;
-    for (int ch = 0; ch < c.channels; ++ch) {
-        const CxVec xc = channelSamples(setup.input.samples, c.channels, c.frameLength, ch);
-        xs.insert(xs.end(), xc.begin(), xc.end());
-        ran.perChannel.push_back(channelSamples(run.outputs(), c.channels, c.frameLength, ch));
-    }
+    const fltsim::ChannelRun channels = fltsim::runChannels(setup, kSteps, name(c));
     const int code = c.type == 0 ? c.structure : (lattice ? 16 : 10 + c.structure);
-    args.push_back(interleaved(xs));
+    args.push_back(interleaved(channels.inputs));
     args.push_back(interleaved(k.b));
     args.push_back(interleaved(k.a));
     args.push_back(ic1);
     args.push_back(ic2);
     args.push_back({double(c.channels), double(code)});
-    return ran;
+    return Ran{c, channels.outputs};
 }
 
 // Runs every case, asks Python once for all references, compares bit for bit.

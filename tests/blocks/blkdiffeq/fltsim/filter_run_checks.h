@@ -1,5 +1,6 @@
-// Filter runs through the simulator compared with one SciPy reference that
-// lists every run's channels one after another as (re, im) pairs.
+// Checks shared by the floating-point filter runs: the channels of a run
+// against one SciPy reference that lists every run's channels one after
+// another as (re, im) pairs, and a reset against a fresh run.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -39,6 +40,41 @@ struct RanChannels {
     std::size_t samples = 0;
     std::vector<CxVec> perChannel;
 };
+
+// Runs the setup for `steps` steps (after checking that it initializes):
+// the inputs of every channel one after another, and each channel's
+// outputs.
+struct ChannelRun {
+    CxVec inputs;
+    std::vector<CxVec> outputs;
+};
+inline ChannelRun runChannels(const FilterRunSpec& setup, int steps, const std::string& label) {
+    FilterRun run(setup);
+    EXPECT_EQ(initializeError(run), "") << label;
+    run.run(steps);
+    ChannelRun ran;
+    const int channels = setup.input.channels, frame = setup.input.frameLength;
+    for (int ch = 0; ch < channels; ++ch) {
+        const CxVec xc = channelSamples(setup.input.samples, channels, frame, ch);
+        ran.inputs.insert(ran.inputs.end(), xc.begin(), xc.end());
+        ran.outputs.push_back(channelSamples(run.outputs(), channels, frame, ch));
+    }
+    return ran;
+}
+
+// The first frame of the setup's input given twice, with a reset of the
+// filter between the two steps: both steps give the same outputs.
+inline void expectResetGivesAFreshRun(FilterRunSpec setup, const std::string& label) {
+    const std::size_t frame = static_cast<std::size_t>(setup.input.channels * setup.input.frameLength);
+    setup.input.samples.resize(frame);
+    setup.input.samples.insert(setup.input.samples.end(), setup.input.samples.begin(), setup.input.samples.end());
+    FilterRun run(setup);
+    run.run(1);
+    run.model().resetBlock("filt");
+    run.run(1);
+    const CxVec& y = run.outputs();
+    EXPECT_EQ(CxVec(y.begin(), y.begin() + long(frame)), CxVec(y.begin() + long(frame), y.end())) << label;
+}
 
 // Every run's channels equal the reference bit for bit; a real output has
 // imaginary parts of zero.
