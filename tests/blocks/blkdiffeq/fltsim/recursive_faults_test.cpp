@@ -201,6 +201,18 @@ TEST(RecursiveFltptRun, TheA0VariantShowsAfterTuning) {
     }
 }
 
+// A tuned denominator of another length is refused by the host; the object
+// keeps filtering with what it had.
+TEST(RecursiveFltptRun, ATunedCoefficientVectorOfAnotherLengthIsRefused) {
+    for (const FilterDialog& d : {iirDialog(2), allPoleDialog(0)}) {
+        FilterRun run(simpleSpec(d, 0, 1, 2, 3));
+        run.run(1);
+        EXPECT_THROW(run.tune(6, "[1 0.5 0.25 0.125]"), sim::BlockError);
+        run.run(2);
+        EXPECT_EQ(run.outputs().size(), 6u);
+    }
+}
+
 // Port coefficients: parameter 4 at 1 declares a0 to be 1, whatever the
 // port carries.
 TEST(RecursiveFltptRun, PortCoefficientsFollowParameterFour) {
