@@ -1,6 +1,5 @@
-// The floating-point factories of IIR, all-pole and second-order-section
-// filters until the floating-point filter objects
-// exist: each raises its message and stores nothing, the failure outcome a
+// The floating-point factory of second-order-section filters until its
+// filter objects exist: each raises its message and stores nothing, the failure outcome a
 // factory may have.
 #include "diffeq/filter_construction.h"
 #include "messages/messages.h"
@@ -14,13 +13,6 @@ void unavailable(SysObjAdaptorSFun* block) {
 
 }  // namespace
 
-void createIirFltptCache(SysObjAdaptorSFun* block) {
-    unavailable(block);
-}
-
-void createAllPoleFltptCache(SysObjAdaptorSFun* block) {
-    unavailable(block);
-}
 
 void createSosFltptCache(SysObjAdaptorSFun* block) {
     unavailable(block);
