@@ -1,5 +1,5 @@
-// The floating-point factories of IIR, all-pole and second-order-section
-// filters until the floating-point filter objects
+// The floating-point factories of IIR and all-pole filters until their
+// floating-point filter objects
 // exist: each raises its message and stores nothing, the failure outcome a
 // factory may have.
 #include "diffeq/filter_construction.h"
@@ -19,9 +19,5 @@ void createIirFltptCache(SysObjAdaptorSFun* block) {
 }
 
 void createAllPoleFltptCache(SysObjAdaptorSFun* block) {
-    unavailable(block);
-}
-
-void createSosFltptCache(SysObjAdaptorSFun* block) {
     unavailable(block);
 }
