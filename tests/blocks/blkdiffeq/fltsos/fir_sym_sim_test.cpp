@@ -10,6 +10,7 @@
 #include "diffeq/filter_construction.h"
 #include "filter_fixture.h"
 #include "filter_run.h"
+#include "sos_run.h"
 
 namespace {
 
@@ -95,14 +96,8 @@ TEST(FirSymFltptRun, CoefficientSetsPerSampleNeverReachTheFactory) {
 
 TEST(FirSymFltptRun, AResetGivesWhatAFreshRunGives) {
     for (int structure : {7, 8}) {
-        FilterRunSpec spec = simpleSpec(symDialog(structure, "[1 2 -1 3 -1 2 1]").set(10, "[1 -2 3 4 0 2]"), 0, 2, 5, 1);
-        spec.input.samples.insert(spec.input.samples.end(), spec.input.samples.begin(), spec.input.samples.end());
-        FilterRun run(spec);
-        run.run(1);
-        run.model().resetBlock("filt");
-        run.run(1);
-        const CxVec& y = run.outputs();
-        EXPECT_EQ(CxVec(y.begin(), y.begin() + 10), CxVec(y.begin() + 10, y.end())) << structure;
+        const FilterDialog d = symDialog(structure, "[1 2 -1 3 -1 2 1]").set(10, "[1 -2 3 4 0 2]");
+        expectResetGivesAFreshRun(simpleSpec(d, 0, 2, 5, 1), "structure " + std::to_string(structure));
     }
 }
 

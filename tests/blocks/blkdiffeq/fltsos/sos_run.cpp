@@ -1,5 +1,7 @@
 #include "sos_run.h"
 
+#include <gtest/gtest.h>
+
 #include <iomanip>
 #include <sstream>
 
@@ -44,6 +46,21 @@ FilterDialog sectionDialog(int structure, const SectionList& sections, const CxV
         .set(10, "0")
         .set(11, "0")
         .set(12, "0");
+}
+
+void expectResetGivesAFreshRun(FilterRunSpec spec, const std::string& what) {
+    const std::size_t frame = static_cast<std::size_t>(spec.input.channels * spec.input.frameLength);
+    spec.input.samples.resize(frame);
+    spec.input.samples.insert(spec.input.samples.end(), spec.input.samples.begin(), spec.input.samples.end());
+    FilterRun run(spec);
+    run.run(1);
+    run.model().resetBlock("filt");
+    run.run(1);
+    const CxVec& y = run.outputs();
+    ASSERT_EQ(y.size(), 2 * frame) << what;
+    EXPECT_EQ(CxVec(y.begin(), y.begin() + static_cast<std::ptrdiff_t>(frame)),
+              CxVec(y.begin() + static_cast<std::ptrdiff_t>(frame), y.end()))
+        << what;
 }
 
 std::vector<double> interleaved(const CxVec& v) {

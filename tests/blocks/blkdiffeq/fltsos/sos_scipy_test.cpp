@@ -181,28 +181,30 @@ namespace {
 // from the section signals: DF1 past section inputs and outputs; DF1T and
 // DF2T partial sums; DF2 the node values w.
 const char* const kStatesScript = R"(
-structure = int(args[3][0])
-sec = args[1]
-g = args[2]
+sec = args[0]
+g = args[1]
 M = len(sec) // 5
-first, second = [], []
-xs = x * g[0]
-for s in range(M):
-    b0, b1, b2, a1, a2 = sec[5 * s:5 * s + 5]
-    ys = scipy.signal.lfilter([b0, b1, b2], [1, a1, a2], xs)
-    w = scipy.signal.lfilter([1], [1, a1, a2], xs)
-    if structure == 2:
-        first += [xs[-1], xs[-2]]
-        second += [ys[-1], ys[-2]]
-    elif structure == 3:
-        first += [b1 * w[-1] + b2 * w[-2], b2 * w[-1]]
-        second += [a1 * w[-1] + a2 * w[-2], a2 * w[-1]]
-    elif structure == 4:
-        first += [w[-1], w[-2]]
-    else:
-        first += [((b2 * xs[-2] - a2 * ys[-2]) + b1 * xs[-1]) - a1 * ys[-1], b2 * xs[-1] - a2 * ys[-1]]
-    xs = ys * g[s + 1]
-y = np.array(first + second)
+y = []
+for structure in (2, 3, 4, 5):
+    first, second = [], []
+    xs = x * g[0]
+    for s in range(M):
+        b0, b1, b2, a1, a2 = sec[5 * s:5 * s + 5]
+        ys = scipy.signal.lfilter([b0, b1, b2], [1, a1, a2], xs)
+        w = scipy.signal.lfilter([1], [1, a1, a2], xs)
+        if structure == 2:
+            first += [xs[-1], xs[-2]]
+            second += [ys[-1], ys[-2]]
+        elif structure == 3:
+            first += [b1 * w[-1] + b2 * w[-2], b2 * w[-1]]
+            second += [a1 * w[-1] + a2 * w[-2], a2 * w[-1]]
+        elif structure == 4:
+            first += [w[-1], w[-2]]
+        else:
+            first += [((b2 * xs[-2] - a2 * ys[-2]) + b1 * xs[-1]) - a1 * ys[-1], b2 * xs[-1] - a2 * ys[-1]]
+        xs = ys * g[s + 1]
+    y += first + second
+y = np.array(y)
 )";
 
 }  // namespace
@@ -217,15 +219,20 @@ TEST(SosFltptAgainstSciPy, StatesInEachStructuresMeaningContinueAPrefixRun) {
     std::vector<double> flatReal, gReal;
     for (const Cx& v : flat) flatReal.push_back(v.real());
     for (const Cx& v : g) gReal.push_back(v.real());
+    const FilterRunSpec whole = simpleSpec(sectionDialog(2, sections, g), 0, 1, 4, 3);
+    std::vector<double> prefix;
+    for (int n = 0; n < 4; ++n) prefix.push_back(whole.input.samples[static_cast<std::size_t>(n)].real());
+    // DF1 and DF1T: 6 first and 6 second states; DF2 and DF2T: 6.
+    const std::vector<double> all = testsupport::scipyReference(kStatesScript, prefix, {flatReal, gReal});
+    ASSERT_EQ(all.size(), 36u);
+    auto next = all.begin();
     for (int structure = 2; structure <= 5; ++structure) {
-        FilterRunSpec whole = simpleSpec(sectionDialog(structure, sections, g), 0, 1, 4, 3);
-        FilterRun full(whole);
+        FilterRunSpec spec = whole;
+        spec.dialog = sectionDialog(structure, sections, g);
+        FilterRun full(spec);
         full.run(3);
-        std::vector<double> prefix;
-        for (int n = 0; n < 4; ++n) prefix.push_back(whole.input.samples[static_cast<std::size_t>(n)].real());
-        const std::vector<double> states =
-            testsupport::scipyReference(kStatesScript, prefix, {{}, flatReal, gReal, {double(structure)}});
-        ASSERT_EQ(states.size(), structure <= 3 ? 12u : 6u);
+        const std::vector<double> states(next, next + (structure <= 3 ? 12 : 6));
+        next += static_cast<std::ptrdiff_t>(states.size());
         auto literal = [](std::vector<double>::const_iterator a, std::vector<double>::const_iterator b) {
             CxVec v;
             for (auto it = a; it != b; ++it) v.emplace_back(*it, 0.0);
@@ -237,7 +244,7 @@ TEST(SosFltptAgainstSciPy, StatesInEachStructuresMeaningContinueAPrefixRun) {
         } else {
             d.set(10, literal(states.begin(), states.end()));
         }
-        FilterRunSpec rest = whole;
+        FilterRunSpec rest = spec;
         rest.dialog = d;
         rest.input.samples.erase(rest.input.samples.begin(), rest.input.samples.begin() + 4);
         FilterRun cont(rest);

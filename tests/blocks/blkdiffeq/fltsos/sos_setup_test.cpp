@@ -123,16 +123,11 @@ TEST(SosFltptSetup, TunedCoefficientsRunOnTheOldStates) {
 
 TEST(SosFltptSetup, AResetGivesWhatAFreshRunGives) {
     for (int structure = 2; structure <= 5; ++structure) {
-        FilterRunSpec spec = simpleSpec(sectionDialog(structure, kTwoSections, {0.5, 2, 0.25}).set(10, "[1 -2 3 1]")
-                                            .set(11, "[1 2 -1 1]").set(12, "[2 0 1 -1]"),
-                                        0, 2, 4, 1);
-        spec.input.samples.insert(spec.input.samples.end(), spec.input.samples.begin(), spec.input.samples.end());
-        FilterRun run(spec);
-        run.run(1);
-        run.model().resetBlock("filt");
-        run.run(1);
-        const CxVec& y = run.outputs();
-        EXPECT_EQ(CxVec(y.begin(), y.begin() + 8), CxVec(y.begin() + 8, y.end())) << structure;
+        const FilterDialog d = sectionDialog(structure, kTwoSections, {0.5, 2, 0.25})
+                                   .set(10, "[1 -2 3 1]")
+                                   .set(11, "[1 2 -1 1]")
+                                   .set(12, "[2 0 1 -1]");
+        expectResetGivesAFreshRun(simpleSpec(d, 0, 2, 4, 1), "structure " + std::to_string(structure));
     }
 }
 

@@ -71,6 +71,29 @@ using RowCoef = typename diffeq::fltpt::FactoryRowTypes<Row>::Coef::value_type;
 template <int Row>
 using RowOut = typename diffeq::fltpt::FactoryRowTypes<Row>::Out::value_type;
 
+// One step of a rig on a frame (channel after channel); its outputs. The
+// views stay on the rig's buffers.
+template <class Rig>
+CxVec stepRig(Rig& rig, const CxVec& frameIn) {
+    const auto values = asVector<typename Rig::InE>(frameIn);
+    std::copy(values.begin(), values.end(), rig.in.begin());
+    rig.cache->outputs();
+    return backVector(rig.out);
+}
+
+// Steps of `frame` samples over a whole single-channel sequence.
+template <class Rig>
+CxVec runFrames(Rig& rig, const CxVec& x) {
+    CxVec y;
+    const auto frame = static_cast<std::size_t>(rig.frame);
+    for (std::size_t i = 0; i + frame <= x.size(); i += frame) {
+        const CxVec part = rig.step(CxVec(x.begin() + static_cast<std::ptrdiff_t>(i),
+                                          x.begin() + static_cast<std::ptrdiff_t>(i + frame)));
+        y.insert(y.end(), part.begin(), part.end());
+    }
+    return y;
+}
+
 // Second-order sections: dialog structure 2..5 of row Row. The buffers are
 // sized before the object is built and stay in place.
 template <int Row>
@@ -143,21 +166,9 @@ struct SosRig {
 
     // One step on a frame (channel after channel); its outputs.
     CxVec step(const CxVec& frameIn) {
-        const std::vector<InE> values = asVector<InE>(frameIn);
-        std::copy(values.begin(), values.end(), in.begin());  // the views stay on `in`
-        cache->outputs();
-        return backVector(out);
+        return stepRig(*this, frameIn);
     }
-    // Steps of `frame` samples over a whole single-channel sequence.
-    CxVec run(const CxVec& x) {
-        CxVec y;
-        for (std::size_t i = 0; i + frame <= x.size(); i += static_cast<std::size_t>(frame)) {
-            const CxVec part = step(CxVec(x.begin() + static_cast<std::ptrdiff_t>(i),
-                                          x.begin() + static_cast<std::ptrdiff_t>(i) + frame));
-            y.insert(y.end(), part.begin(), part.end());
-        }
-        return y;
-    }
+    CxVec run(const CxVec& x) { return runFrames(*this, x); }
 };
 
 // Symmetric (structure 3) or antisymmetric (4) FIR of row Row.
@@ -196,20 +207,9 @@ struct SymRig {
     }
 
     CxVec step(const CxVec& frameIn) {
-        const std::vector<InE> values = asVector<InE>(frameIn);
-        std::copy(values.begin(), values.end(), in.begin());  // the views stay on `in`
-        cache->outputs();
-        return backVector(out);
+        return stepRig(*this, frameIn);
     }
-    CxVec run(const CxVec& x) {
-        CxVec y;
-        for (std::size_t i = 0; i + frame <= x.size(); i += static_cast<std::size_t>(frame)) {
-            const CxVec part = step(CxVec(x.begin() + static_cast<std::ptrdiff_t>(i),
-                                          x.begin() + static_cast<std::ptrdiff_t>(i) + frame));
-            y.insert(y.end(), part.begin(), part.end());
-        }
-        return y;
-    }
+    CxVec run(const CxVec& x) { return runFrames(*this, x); }
 };
 
 }  // namespace rigs
