@@ -68,14 +68,21 @@ std::vector<std::string> dialog() {
     for (double a : kA1) m.push_back(a);
     for (double a : kA2) m.push_back(a);
     std::vector<std::string> d(51, "0");
-    d[0] = "1";   // coefficients from the dialog
-    d[1] = "3";   // second-order sections
-    d[2] = "5";   // direct form II transposed
+    d[0] = "1";  // coefficients from the dialog
+    d[1] = "3";  // second-order sections
+    d[2] = "5";  // direct form II transposed
     d[4] = "1";
     d[8] = literal(m, 5);
     d[9] = literal(std::vector<double>(kScale, kScale + kSections + 1));
     d[13] = "1";  // frame-based
     d[14] = "1", d[15] = "16", d[16] = "15";
+    // Fixed-point settings the dialog check reads (unused on this path).
+    d[34] = "0", d[35] = "16", d[36] = "13", d[17] = "13", d[18] = "13";
+    d[37] = "0", d[38] = "32", d[39] = "25";
+    d[40] = "0", d[41] = "32", d[42] = "25";
+    d[43] = "0", d[44] = "16", d[45] = "12";
+    d[22] = "2", d[23] = "16", d[25] = "12", d[27] = "12";
+    d[46] = "0", d[47] = "16", d[48] = "12";
     d[49] = "3", d[50] = "1";
     return d;
 }
@@ -114,11 +121,14 @@ private:
 
 // The cascade as a plain loop over coefficient arrays: y = s1 + b0·x,
 // s1 = (s2 + b1·x) − a1·y, s2 = b2·x − a2·y, then the next scale value; the
-// same order as the block.
+// same order as the block. Like the block, it learns the number of sections
+// at run time (the compiler may not unroll the section loop on a constant).
 struct PlainCascade {
     double b[3 * kSections], a[2 * kSections], g[kSections + 1];
     double s[2 * kSections] = {};
+    int sections = kSections;
     PlainCascade() {
+        benchmark::DoNotOptimize(sections);
         for (int i = 0; i < kSections; ++i) {
             b[3 * i] = 1.0, b[3 * i + 1] = 2.0, b[3 * i + 2] = 1.0;
             a[2 * i] = kA1[i], a[2 * i + 1] = kA2[i];
@@ -128,7 +138,7 @@ struct PlainCascade {
     void frame(const double* x, double* y) {
         for (int n = 0; n < kFrame; ++n) {
             double in = x[n] * g[0];
-            for (int i = 0; i < kSections; ++i) {
+            for (int i = 0; i < sections; ++i) {
                 double* st = s + 2 * i;
                 const double* bi = b + 3 * i;
                 const double* ai = a + 2 * i;
@@ -175,7 +185,8 @@ void SosLiquid(benchmark::State& state) {
     iirfilt_rrrf q = iirfilt_rrrf_create_sos(b.data(), a.data(), kSections);
     std::vector<float> x(input().begin(), input().end()), y(kFrame);
     for (auto _ : state) {
-        for (int n = 0; n < kFrame; ++n) iirfilt_rrrf_execute(q, x[static_cast<std::size_t>(n)], &y[static_cast<std::size_t>(n)]);
+        for (int n = 0; n < kFrame; ++n)
+            iirfilt_rrrf_execute(q, x[static_cast<std::size_t>(n)], &y[static_cast<std::size_t>(n)]);
         benchmark::DoNotOptimize(y.data());
     }
     iirfilt_rrrf_destroy(q);
@@ -191,7 +202,8 @@ void checkPlainLoop() {
     std::vector<double> y(kFrame);
     c.frame(input().data(), y.data());
     int diff = 0;
-    for (int n = 0; n < kFrame; ++n) diff += f.firstFrame()[static_cast<std::size_t>(n)] != y[static_cast<std::size_t>(n)];
+    for (int n = 0; n < kFrame; ++n)
+        diff += f.firstFrame()[static_cast<std::size_t>(n)] != y[static_cast<std::size_t>(n)];
     std::printf("plain loop against the plug-in's first frame: %d samples differ\n", diff);
 }
 

@@ -46,7 +46,8 @@ TEST(FirSymFltptRun, DialogAndPortCoefficientsEqualTheMirroredConvolution) {
             const Cx v = taps[k < c.taps - k - 1 ? k : c.taps - k - 1];
             h.push_back(c.complexCoeffs ? v : Cx(v.real(), 0));
         }
-        FilterRunSpec spec = simpleSpec(symDialog(c.structure, literalOf(h)), c.single ? 1 : 0, 2, 3, 3, c.complexInput);
+        FilterRunSpec spec =
+            simpleSpec(symDialog(c.structure, literalOf(h)), c.single ? 1 : 0, 2, 3, 3, c.complexInput);
         if (c.fromPort) {
             spec.dialog.set(0, "2").set(3, "0");
             PortSignal port;

@@ -30,7 +30,7 @@ struct Example {
     CxVec g;
     CxVec states0;  // the first state vector before the run (zeros when empty)
     CxVec x;
-    CxVec y[4];     // expected in DF1, DF1T, DF2, DF2T; empty: not run
+    CxVec y[4];  // expected in DF1, DF1T, DF2, DF2T; empty: not run
 };
 
 double third = 1.0 / 3.0;
@@ -38,9 +38,15 @@ double third = 1.0 / 3.0;
 std::vector<Example> examples() {
     const CxVec x = reals({3, -1, 4, 2, -5});
     const CxVec all = reals({3, -1, 4, 2, -5});
+    // Three sections (a count with its own step) and six (the general loop).
     const CxVec g = reals({0.1, 0.3, 0.7, 1.3});
+    const CxVec g6 = reals({0.1, 0.3, 0.7, 1.3, 1.1, 0.9, 1.7});
     CxVec cascaded;
+    CxVec cascaded6;
     for (const Cx& v : x) cascaded.emplace_back(((v.real() * 0.1 * 0.3) * 0.7) * 1.3, 0.0);
+    for (const Cx& v : x) cascaded6.emplace_back((((((v.real() * 0.1 * 0.3) * 0.7) * 1.3) * 1.1) * 0.9) * 1.7, 0.0);
+    CxVec passSix;
+    for (int k = 0; k < 6; ++k) passSix.insert(passSix.end(), {1.0, 0.0, 0.0, 0.0, 0.0});
     CxVec six, gained;
     for (const Cx& v : x) six.emplace_back(v.real() * 6, 0.0);
     for (const Cx& v : x) gained.emplace_back(v.real() * third, 0.0);
@@ -49,15 +55,32 @@ std::vector<Example> examples() {
     return {
         {"pass-through", reals({1, 0, 0, 0, 0}), reals({1, 1}), {}, x, {all, all, all, all}},
         {"one-sample delay", reals({0, 1, 0, 0, 0}), reals({1, 1}), {}, x, {delayed, delayed, delayed, delayed}},
-        {"one pole at 1/2", reals({1, 0, 0, -0.5, 0}), reals({1, 1}), {}, reals({1, 0, 0, 0}),
+        {"one pole at 1/2",
+         reals({1, 0, 0, -0.5, 0}),
+         reals({1, 1}),
+         {},
+         reals({1, 0, 0, 0}),
          {halves, halves, halves, halves}},
         {"scale values 2 and 3", reals({1, 0, 0, 0, 0}), reals({2, 3}), {}, x, {six, six, six, six}},
-        {"cascade of scale values", reals({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0}), g, {}, x,
+        {"cascade of scale values",
+         reals({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0}),
+         g,
+         {},
+         x,
          {cascaded, cascaded, cascaded, cascaded}},
-        {"b0 = 1 with states [1 0], zero input", reals({1, 0, 0, 0, 0}), reals({1, 1}), reals({1, 0}),
-         reals({0, 0}), {{}, {}, reals({0, 0}), reals({1, 0})}},
-        {"b1 = 1 with states [1 0], zero input", reals({0, 1, 0, 0, 0}), reals({1, 1}), reals({1, 0}),
-         reals({0, 0, 0}), {{}, {}, reals({1, 0, 0}), {}}},
+        {"cascade of six sections", passSix, g6, {}, x, {cascaded6, cascaded6, cascaded6, cascaded6}},
+        {"b0 = 1 with states [1 0], zero input",
+         reals({1, 0, 0, 0, 0}),
+         reals({1, 1}),
+         reals({1, 0}),
+         reals({0, 0}),
+         {{}, {}, reals({0, 0}), reals({1, 0})}},
+        {"b1 = 1 with states [1 0], zero input",
+         reals({0, 1, 0, 0, 0}),
+         reals({1, 1}),
+         reals({1, 0}),
+         reals({0, 0, 0}),
+         {{}, {}, reals({1, 0, 0}), {}}},
         {"no sections", {}, reals({third}), {}, x, {gained, gained, gained, gained}},
     };
 }
@@ -111,8 +134,8 @@ CxVec randomValues(std::size_t n, unsigned seed, double scale) {
 
 // Two stable complex sections (poles well inside the unit circle).
 CxVec stableSections() {
-    return {Cx(0.5, 0.25), Cx(-0.25, 0.5), Cx(0.125, 0), Cx(-0.5, 0.25), Cx(0.25, -0.125),
-            Cx(1, 0),      Cx(0.75, -0.5), Cx(-0.5, 0.25), Cx(0.25, 0.5), Cx(-0.125, 0.25)};
+    return {Cx(0.5, 0.25), Cx(-0.25, 0.5), Cx(0.125, 0),   Cx(-0.5, 0.25), Cx(0.25, -0.125),
+            Cx(1, 0),      Cx(0.75, -0.5), Cx(-0.5, 0.25), Cx(0.25, 0.5),  Cx(-0.125, 0.25)};
 }
 
 }  // namespace
@@ -126,7 +149,8 @@ TEST(SosFltptExamples, ChannelsKeepTheirOwnStates) {
             SosRig<Row> ch0(structure, stableSections(), reals({1, 0.5, 2}), 3, 1);
             SosRig<Row> ch1(structure, stableSections(), reals({1, 0.5, 2}), 3, 1);
             for (std::size_t k = 0; k < ch1.states0.size(); ++k) {
-                both.states0[ch0.states0.size() + k] = ch1.states0[k] = rigs::as<typename SosRig<Row>::OutE>(Cx(k + 1, -1.0));
+                both.states0[ch0.states0.size() + k] = ch1.states0[k] =
+                    rigs::as<typename SosRig<Row>::OutE>(Cx(k + 1, -1.0));
                 both.states1[ch0.states1.size() + k] = ch1.states1[k] = rigs::as<typename SosRig<Row>::OutE>(Cx(2, k));
             }
             const CxVec y = both.step(x);
@@ -145,6 +169,14 @@ TEST(SosFltptExamples, AFrameOfFourEqualsFourStepsOfOne) {
             SosRig<Row> framed(structure, stableSections(), reals({0.5, 1.5, 0.75}), 4, 1);
             SosRig<Row> single(structure, stableSections(), reals({0.5, 1.5, 0.75}), 1, 1);
             EXPECT_EQ(framed.run(x), single.run(x)) << "row " << Row << " structure " << structure;
+            // Six sections run the general loop.
+            const CxVec two = stableSections();
+            CxVec six;
+            for (int k = 0; k < 3; ++k) six.insert(six.end(), two.begin(), two.end());
+            const CxVec g = reals({0.5, 1.5, 0.75, 1.25, 0.5, 2, 1});
+            SosRig<Row> framedSix(structure, six, g, 4, 1);
+            SosRig<Row> singleSix(structure, six, g, 1, 1);
+            EXPECT_EQ(framedSix.run(x), singleSix.run(x)) << "row " << Row << " structure " << structure;
         }
     });
 }
@@ -200,25 +232,34 @@ std::vector<float> singleReference(int structure, const std::vector<float>& b, c
 }  // namespace
 
 TEST(SosFltptExamples, SingleInstancesRoundEveryOperationInSinglePrecision) {
-    const std::vector<float> b = {0.3f, 0.61f, 0.3f, -0.77f, 0.31f, 0.45f, -0.2f, 0.45f, -1.1f, 0.52f};
-    const std::vector<float> g = {0.9f, 1.1f, 0.7f};
-    std::vector<float> x;
-    for (const Cx& v : randomValues(40, 11u, 3.0)) x.push_back(static_cast<float>(v.real()));
-    for (int structure = 2; structure <= 5; ++structure) {
-        CxVec bs, gs, xs;
-        for (float v : b) bs.emplace_back(v, 0.0);
-        for (float v : g) gs.emplace_back(v, 0.0);
-        for (float v : x) xs.emplace_back(v, 0.0);
-        SosRig<0> single(structure, bs, gs, 4, 1);
-        SosRig<4> dbl(structure, bs, gs, 4, 1);
-        const CxVec ys = single.run(xs);
-        const CxVec yd = dbl.run(xs);
-        const std::vector<float> ref = singleReference(structure, b, g, x);
-        bool differsFromRoundedDouble = false;
-        for (std::size_t n = 0; n < ref.size(); ++n) {
-            EXPECT_EQ(ys[n].real(), static_cast<double>(ref[n])) << structure << " n " << n;
-            differsFromRoundedDouble |= static_cast<float>(yd[n].real()) != ref[n];
+    // Two sections (a count with its own step) and five (the general loop).
+    for (const bool five : {false, true}) {
+        std::vector<float> b = {0.3f, 0.61f, 0.3f, -0.77f, 0.31f, 0.45f, -0.2f, 0.45f, -1.1f, 0.52f};
+        std::vector<float> g = {0.9f, 1.1f, 0.7f};
+        if (five) {
+            const std::vector<float> two = b;
+            b.insert(b.end(), two.begin(), two.end());
+            b.insert(b.end(), two.begin(), two.begin() + 5);
+            g.insert(g.end(), {1.3f, 0.6f, 1.01f});
         }
-        EXPECT_TRUE(differsFromRoundedDouble) << structure;
+        std::vector<float> x;
+        for (const Cx& v : randomValues(40, 11u, 3.0)) x.push_back(static_cast<float>(v.real()));
+        for (int structure = 2; structure <= 5; ++structure) {
+            CxVec bs, gs, xs;
+            for (float v : b) bs.emplace_back(v, 0.0);
+            for (float v : g) gs.emplace_back(v, 0.0);
+            for (float v : x) xs.emplace_back(v, 0.0);
+            SosRig<0> single(structure, bs, gs, 4, 1);
+            SosRig<4> dbl(structure, bs, gs, 4, 1);
+            const CxVec ys = single.run(xs);
+            const CxVec yd = dbl.run(xs);
+            const std::vector<float> ref = singleReference(structure, b, g, x);
+            bool differsFromRoundedDouble = false;
+            for (std::size_t n = 0; n < ref.size(); ++n) {
+                EXPECT_EQ(ys[n].real(), static_cast<double>(ref[n])) << structure << " n " << n;
+                differsFromRoundedDouble |= static_cast<float>(yd[n].real()) != ref[n];
+            }
+            EXPECT_TRUE(differsFromRoundedDouble) << structure;
+        }
     }
 }

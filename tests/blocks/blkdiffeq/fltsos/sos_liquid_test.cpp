@@ -30,9 +30,10 @@ std::vector<float> liquidOutput(const std::vector<float>& x) {
     std::vector<float> b, a;
     for (std::size_t s = 0; s < kLowPass.size(); ++s) {
         // The section after s takes g[s+1]; the first section also g[0].
-        const float g = static_cast<float>(kScale[s + 1].real()) *
-                        (s == 0 ? static_cast<float>(kScale[0].real()) : 1.0f);
-        for (int k = 0; k < 3; ++k) b.push_back(static_cast<float>(kLowPass[s][static_cast<std::size_t>(k)].real()) * g);
+        const float g =
+            static_cast<float>(kScale[s + 1].real()) * (s == 0 ? static_cast<float>(kScale[0].real()) : 1.0f);
+        for (int k = 0; k < 3; ++k)
+            b.push_back(static_cast<float>(kLowPass[s][static_cast<std::size_t>(k)].real()) * g);
         a.insert(a.end(), {1.0f, static_cast<float>(kLowPass[s][3].real()), static_cast<float>(kLowPass[s][4].real())});
     }
     iirfilt_rrrf q = iirfilt_rrrf_create_sos(b.data(), a.data(), static_cast<unsigned>(kLowPass.size()));

@@ -70,8 +70,9 @@ Ran runCase(const SosCase& c, const SectionList& sections, const CxVec& g, const
 }
 
 FilterRunSpec exactSpec(const SosCase& c) {
-    FilterRunSpec spec = simpleSpec(sectionDialog(c.structure, exactSections(c.complexCoeffs), exactScales(c.complexCoeffs)),
-                                    c.single ? 1 : 0, c.channels, c.frameLength, kSteps, c.complexInput);
+    FilterRunSpec spec =
+        simpleSpec(sectionDialog(c.structure, exactSections(c.complexCoeffs), exactScales(c.complexCoeffs)),
+                   c.single ? 1 : 0, c.channels, c.frameLength, kSteps, c.complexInput);
     return spec;
 }
 
@@ -145,12 +146,14 @@ TEST(SosFltptAgainstSciPy, RandomSectionsWithinRoundingOfTheReference) {
     std::vector<std::vector<double>> args;
     std::vector<Ran> runs;
     std::vector<double> tolerances;
-    for (const Tol& t : {Tol{false, false, 1e-12}, Tol{false, true, 1e-12}, Tol{true, false, 1e-5}, Tol{true, true, 1e-5}}) {
+    for (const Tol& t :
+         {Tol{false, false, 1e-12}, Tol{false, true, 1e-12}, Tol{true, false, 1e-5}, Tol{true, true, 1e-5}}) {
         for (int structure = 2; structure <= 5; ++structure) {
             const SosCase c{structure, t.single, t.complex, t.complex, 1, 16};
             const SectionList sections = randomStableSections(t.complex, 21u);
             const CxVec g = {0.75, 1.25, 0.5, 2.0, 1.0};
-            FilterRunSpec spec = simpleSpec(sectionDialog(structure, sections, g), t.single ? 1 : 0, 1, 16, 4, t.complex);
+            FilterRunSpec spec =
+                simpleSpec(sectionDialog(structure, sections, g), t.single ? 1 : 0, 1, 16, 4, t.complex);
             std::mt19937 gen(9u);
             std::normal_distribution<double> n(0.0, 1.0);
             for (Cx& v : spec.input.samples) {

@@ -60,8 +60,8 @@ CxVec backVector(const std::vector<E>& v) {
 // Calls f.template operator()<Row>() for the rows 0..7.
 template <class F>
 void forEachRow(F&& f) {
-    [&]<int... R>(std::integer_sequence<int, R...>) { (f.template operator()<R>(), ...); }(
-        std::make_integer_sequence<int, 8>{});
+    [&]<int... R>(std::integer_sequence<int, R...>) { (f.template operator()<R>(), ...); }
+    (std::make_integer_sequence<int, 8>{});
 }
 
 template <int Row>
@@ -87,8 +87,8 @@ CxVec runFrames(Rig& rig, const CxVec& x) {
     CxVec y;
     const auto frame = static_cast<std::size_t>(rig.frame);
     for (std::size_t i = 0; i + frame <= x.size(); i += frame) {
-        const CxVec part = rig.step(CxVec(x.begin() + static_cast<std::ptrdiff_t>(i),
-                                          x.begin() + static_cast<std::ptrdiff_t>(i + frame)));
+        const CxVec part = rig.step(
+            CxVec(x.begin() + static_cast<std::ptrdiff_t>(i), x.begin() + static_cast<std::ptrdiff_t>(i + frame)));
         y.insert(y.end(), part.begin(), part.end());
     }
     return y;
@@ -132,10 +132,10 @@ struct SosRig {
         using CC = diffeq::fltpt::ConstArrayOf<Coef>;
         const auto n = static_cast<std::int32_t>(in.size());
         const auto ns = static_cast<std::int32_t>(states0.size());
-        cache = std::make_unique<Cache<In, Coef, Out>>(
-            new CI(in.data(), n), new CC(coeffs.data(), 5 * sections), new CC(scales.data(), sections + 1),
-            new Out(states0.data(), ns), new Out(states1.data(), ns), new Out(out.data(), n), sections, frame,
-            channels);
+        cache = std::make_unique<Cache<In, Coef, Out>>(new CI(in.data(), n), new CC(coeffs.data(), 5 * sections),
+                                                       new CC(scales.data(), sections + 1), new Out(states0.data(), ns),
+                                                       new Out(states1.data(), ns), new Out(out.data(), n), sections,
+                                                       frame, channels);
     }
     template <template <class, class, class> class Cache>
     void buildOneState() {
@@ -144,8 +144,8 @@ struct SosRig {
         const auto n = static_cast<std::int32_t>(in.size());
         cache = std::make_unique<Cache<In, Coef, Out>>(
             new CI(in.data(), n), new CC(coeffs.data(), 5 * sections), new CC(scales.data(), sections + 1),
-            new Out(states0.data(), static_cast<std::int32_t>(states0.size())), new Out(out.data(), n), sections,
-            frame, channels);
+            new Out(states0.data(), static_cast<std::int32_t>(states0.size())), new Out(out.data(), n), sections, frame,
+            channels);
     }
     void build() {
         switch (structure) {
@@ -165,9 +165,7 @@ struct SosRig {
     }
 
     // One step on a frame (channel after channel); its outputs.
-    CxVec step(const CxVec& frameIn) {
-        return stepRig(*this, frameIn);
-    }
+    CxVec step(const CxVec& frameIn) { return stepRig(*this, frameIn); }
     CxVec run(const CxVec& x) { return runFrames(*this, x); }
 };
 
@@ -206,9 +204,7 @@ struct SymRig {
                                         new Out(out.data(), n), frame, channels, taps, &index, structure);
     }
 
-    CxVec step(const CxVec& frameIn) {
-        return stepRig(*this, frameIn);
-    }
+    CxVec step(const CxVec& frameIn) { return stepRig(*this, frameIn); }
     CxVec run(const CxVec& x) { return runFrames(*this, x); }
 };
 
