@@ -77,11 +77,10 @@ void createFirFltptCache(SysObjAdaptorSFun* block) {
     args.numChannels = setup.numChannels;
     args.order = code == kFirFltptLattice ? args.numCoeffs : args.numCoeffs - 1;
     args.oneCoeffSetPerFrame = setup.oneCoeffSetPerFrame;
-    args.circIndex = code == kFirFltptDirect ? circularIndex(block) : nullptr;
+    args.circIndex = code == kFirFltptDirect || symmetric ? circularIndex(block) : nullptr;
     args.structure = code;
     args.numTaps = args.numCoeffs;
     if (symmetric) {
-        args.circIndex = circularIndex(block);
         const bool complexCoeffs = setup.coeffsFromDialog ? VELSimCommon::GetRTPIsComplex(block, kCoeffIndex)
                                                           : VELSimCommon::isInputComplex(block, kCoeffIndex);
         kFirSymFltptFactories[fltptCacheFactoryIndex(VELSimCommon::isInputDouble(block, 0),

@@ -1,5 +1,6 @@
 // Second-order sections through the simulator: dialogs, literals and the
-// SciPy request that the section tests share.
+// SciPy request that the section tests share, and the reset check that the
+// section and symmetric FIR tests share.
 #pragma once
 
 #include <string>

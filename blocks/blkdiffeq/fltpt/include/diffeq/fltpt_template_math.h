@@ -49,10 +49,14 @@ static_assert(sizeof(creal_T) == sizeof(std::complex<double>) && alignof(creal_T
 static_assert(sizeof(creal32_T) == sizeof(std::complex<float>) &&
               alignof(creal32_T) == alignof(std::complex<float>));
 
-// The elements of an array as kernel elements.
+// The elements of an array as kernel elements, read-only for a read-only
+// array.
 template <class Array>
-inline Elem<Array>* elementsOf(const Array* a) {
-    return reinterpret_cast<Elem<Array>*>(const_cast<std::remove_const_t<typename Array::value_type>*>(a->data()));
+using ElemPtr = std::conditional_t<std::is_const_v<typename Array::value_type>, const Elem<Array>*, Elem<Array>*>;
+
+template <class Array>
+inline ElemPtr<Array> elementsOf(const Array* a) {
+    return reinterpret_cast<ElemPtr<Array>>(a->data());
 }
 
 template <class V>
