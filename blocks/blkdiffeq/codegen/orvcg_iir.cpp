@@ -1,0 +1,98 @@
+// ORVCGIIR: settings, declared functions, the output dispatch by structure,
+// the initialization and the a0 normalization.
+#include "codegen/ORVCGIIR.h"
+
+#include <algorithm>
+
+#include "callbackbridge/bs.h"
+#include "diffeq/filter_params.h"
+#include "velshared/predicates.h"
+#include "velshared/rtp.h"
+
+using namespace diffeq;
+
+ORVCGIIR::ORVCGIIR(SysObjAdaptorSFun* block, void* context, bool dialogCoeffs, bool normalizeByA0, int32_t accNumId,
+                   int32_t prodNumId, int32_t accDenId, int32_t prodDenId, int32_t multiplicandTypeId,
+                   int32_t numOrder, int32_t denOrder, int32_t numChannels, int32_t frameLength, int roundingMode,
+                   int overflowMode, int32_t structure)
+    : SIGEMIT::CoreCtx(context, static_cast<fxpModeRounding_tag>(roundingMode),
+                       static_cast<fxpModeOverflow_tag>(overflowMode), nullptr, nullptr),
+      block(block), multiplicandTypeId(multiplicandTypeId), dialogCoeffs(dialogCoeffs), normalizeByA0(normalizeByA0),
+      frameLength(frameLength), numChannels(numChannels), numOrder(numOrder), denOrder(denOrder),
+      delayLineLength(std::max(numOrder, denOrder) + 1), minOrder(std::min(numOrder, denOrder)),
+      structure(structure) {
+    denCoeffsComplex = coeffsFromDialog(block) ? VELSimCommon::GetRTPIsComplex(block, 2)
+                                               : VELSimCommon::isInputComplex(block, 2);
+    frameConstantCoeffs = coeffsFromDialog(block) || coeffsConstantPerFrame(block);
+    const bool outputComplex = VELSimCommon::isOutputComplex(block, 0);
+    ORVCG::CGIR_Block_IF& blockIf = getOrvBlock();
+    numAccumType = blockIf.getTypeForDataTypeId(accNumId, 1, outputComplex);
+    numProdType = blockIf.getTypeForDataTypeId(prodNumId, 1, false);
+    denAccumType = blockIf.getTypeForDataTypeId(accDenId, 1, outputComplex);
+    denProdType = blockIf.getTypeForDataTypeId(prodDenId, 1, false);
+    numAccumRealType = blockIf.getTypeForDataTypeId(accNumId, 1, false);
+    denAccumRealType = blockIf.getTypeForDataTypeId(accDenId, 1, false);
+}
+
+ORVCGIIR::~ORVCGIIR() = default;
+
+void ORVCGIIR::setImplementedFcns() {
+    implementsFcn[BNCG::SystemFcnInitialize] = true;
+    implementsFcn[BNCG::SystemFcnOutput] = true;
+}
+
+void ORVCGIIR::generateOutputFcn() {
+    const NumRef input = toStaticSingletonMatrix(getInputNumRef(0), 1);
+    const NumRef output = toStaticSingletonMatrix(getOutputNumRef(0), 1);
+    const NumRef num = toStaticSingletonMatrix(dialogCoeffs ? getParamNumRef(1) : getInputNumRef(1), 1);
+    const NumRef den = toStaticSingletonMatrix(dialogCoeffs ? getParamNumRef(2) : getInputNumRef(2), 1);
+    switch (structure) {
+        case kDF2T: {
+            const NumRef states = toStaticSingletonMatrix(getDWorkNumRef(0), 1);
+            emitDF2TOutput(input, output, states, num, den);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void ORVCGIIR::generateInitializeFcn() {
+    const bool floatPath = canUseFloatFastPath(block, 0);
+    if (structure == kDF1) {
+        const IdxRef circ = getDWorkIdxRef(floatPath ? 1 : 2);
+        append(circ[0] = 0, kPath, __LINE__);
+        append(circ[1] = 0, kPath, __LINE__);
+    }
+    if (structure == kDF2) {
+        append(getDWorkIdxRef(1) = 0, kPath, __LINE__);
+    }
+    switch (structure) {
+        case kDF2T:
+            emitDelayLineInitialConditions(0, 0, delayLineLength, VELSimCommon::GetRTPNumElements(block, 0), true);
+            return;
+        case kDF2:
+            emitDelayLineInitialConditions(0, 0, delayLineLength, VELSimCommon::GetRTPNumElements(block, 0),
+                                           floatPath);
+            return;
+        default:
+            return;
+    }
+}
+
+ORVCGIIR::NumRef ORVCGIIR::a0Of(const NumRef& den, const IdxRef& sampleIdx) const {
+    if (frameConstantCoeffs) return den[0];
+    return den[sampleIdx * (denOrder + 1)];
+}
+
+void ORVCGIIR::emitA0Normalization(const NumRef& value, const IdxRef& sampleIdx, const NumRef& den) {
+    const NumRef a0 = a0Of(den, sampleIdx);
+    const CG::Type* t = value.getValType();
+    if (isComplex(t)) t = baseT(t);
+    if (!denCoeffsComplex) {
+        append(value = division(value, a0, t), kPath, __LINE__);
+        return;
+    }
+    append(value = division(value, normSq(a0, nullptr, nullptr), t), kPath, __LINE__);
+    append(value = value * complexConjugate(a0), kPath, __LINE__);
+}
