@@ -2,16 +2,25 @@
 
 #include <emit/block_capture.h>
 #include <emit/c_emitter.h>
+#include <emit/portable_c.h>
 #include <gtest/gtest.h>
 
-void expectParity(const FilterRunSpec& spec, int steps, int resetAfter, double ulps) {
+void expectParity(const FilterRunSpec& spec, const ParityOptions& options) {
+    const int steps = options.steps;
+    const int resetAfter = options.resetAfter;
     FilterRun run(spec);
     emit::SimParity parity(run.model(), "filt");
     emit::ComparisonRules rules;
     const emit::BlockStorage& storage = parity.generatedStorage();
-    for (const emit::Buffer& b : storage.outputs) rules.tolerate(b.name, emit::Tolerance::ulps(ulps));
-    for (const emit::Buffer& b : storage.dworks) rules.tolerate(b.name, emit::Tolerance::ulps(ulps));
+    for (const emit::Buffer& b : storage.outputs) rules.tolerate(b.name, emit::Tolerance::ulps(options.ulps));
+    for (const emit::Buffer& b : storage.dworks) {
+        rules.tolerate(b.name, emit::Tolerance::ulps(options.ulps));
+        if (!options.compareStates) rules.exclude(b.name);
+    }
     parity.setRules(rules);
+    if (options.checkPortable) {
+        EXPECT_EQ(emit::portabilityErrors(parity.source()), "");
+    }
     const emit::Difference init = parity.checkInitialization();
     EXPECT_FALSE(init.found) << init.describe() << "\n" << parity.source();
     if (init.found) return;

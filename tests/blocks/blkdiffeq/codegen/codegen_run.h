@@ -9,11 +9,18 @@
 
 #include "filter_run.h"
 
+struct ParityOptions {
+    int steps = 4;
+    int resetAfter = 0;       // reset both sides after this many steps (0: none)
+    double ulps = 0.0;        // 0: bit for bit, +0 equal to -0
+    bool compareStates = true;  // false: outputs only (code that keeps no states)
+    bool checkPortable = false;  // also strict C99 with gcc and clang, and 32-bit
+};
+
 // Compiles the generated C of the model's filter and runs it beside the
-// simulation for `steps` steps, with a reset of both sides after
-// `resetAfter` steps (none when 0). Outputs and work vectors are compared
-// after every step within `ulps` (0: bit for bit, +0 equal to -0).
-void expectParity(const FilterRunSpec& spec, int steps, int resetAfter = 0, double ulps = 0.0);
+// simulation, comparing outputs and work vectors after every step and the
+// work vectors after initialization and reset.
+void expectParity(const FilterRunSpec& spec, const ParityOptions& options);
 
 // What the filter's generator recorded, after the model's start-up.
 struct RecordedCode {
