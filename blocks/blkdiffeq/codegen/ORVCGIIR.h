@@ -34,12 +34,34 @@ private:
     // read as ic[0] (n = 1), ic[j] (n = m) or ic[j + m*i] (otherwise).
     void emitDelayLineInitialConditions(int stateVector, int icParam, int32_t length, int32_t icCount,
                                         bool zeroLast);
+    // Floating-point direct forms I and I transposed: numerator states, a
+    // zero, denominator states, a zero per channel in one work vector.
+    void emitNumDenInitialConditions(int stateVector, int numIcParam, int denIcParam);
+    // Fixed-point direct forms I and I transposed: zero and pole states in
+    // their own work vectors (the transposed form one more of each, zero).
+    void emitZeroPoleInitialConditions(int zeroVector, int poleVector, int numIcParam, int denIcParam,
+                                       bool transposed);
     NumVal initialCondition(const NumRef& ic, int32_t icCount, int32_t perChannel, const IdxRef& i,
                             const IdxRef& j) const;
 
     // Output code by structure.
+    void emitDF1OutputFloat(const NumRef& input, const NumRef& output, const NumRef& num, const NumRef& den);
+    void emitDF1Output(const NumRef& input, const NumRef& output, const NumRef& num, const NumRef& den);
+    void emitDF1TOutputFloat(const NumRef& input, const NumRef& output, const NumRef& num, const NumRef& den);
+    void emitDF1TOutput(const NumRef& input, const NumRef& output, const NumRef& num, const NumRef& den);
+    void emitDF2OutputFloat(const NumRef& input, const NumRef& output, const NumRef& states,
+                            const CG::Type* stateType, const NumRef& num, const NumRef& den);
+    void emitDF2Output(const NumRef& input, const NumRef& output, const NumRef& states, const CG::Type* stateType,
+                       const NumRef& num, const NumRef& den);
     void emitDF2TOutput(const NumRef& input, const NumRef& output, const NumRef& states, const NumRef& num,
                         const NumRef& den);
+
+    // Coefficient 0 of sample i's set: element 0 for frame-constant
+    // coefficients, else element i*(order + 1).
+    NumRef firstCoefficient(const NumRef& coeffs, const IdxRef& i, int32_t order) const;
+    // if (idx > bound) idx = reset; (or idx < bound, or idx >= bound).
+    void emitWrapAbove(const IdxRef& idx, int32_t bound, int32_t reset, int line);
+    void emitWrapBelowZero(const IdxRef& idx, int32_t reset, int line);
 
     // The leading coefficient of sample `sampleIdx`'s set.
     NumRef a0Of(const NumRef& den, const IdxRef& sampleIdx) const;

@@ -46,14 +46,35 @@ void ORVCGIIR::generateOutputFcn() {
     const NumRef output = toStaticSingletonMatrix(getOutputNumRef(0), 1);
     const NumRef num = toStaticSingletonMatrix(dialogCoeffs ? getParamNumRef(1) : getInputNumRef(1), 1);
     const NumRef den = toStaticSingletonMatrix(dialogCoeffs ? getParamNumRef(2) : getInputNumRef(2), 1);
-    switch (structure) {
-        case kDF2T: {
-            const NumRef states = toStaticSingletonMatrix(getDWorkNumRef(0), 1);
-            emitDF2TOutput(input, output, states, num, den);
-            return;
+    const bool floatPath = canUseFloatFastPath(block, 0);
+    if (structure == kDF1) {
+        if (floatPath) {
+            emitDF1OutputFloat(input, output, num, den);
+        } else {
+            emitDF1Output(input, output, num, den);
         }
-        default:
-            return;
+        return;
+    }
+    if (structure == kDF1T) {
+        if (floatPath) {
+            emitDF1TOutputFloat(input, output, num, den);
+        } else {
+            emitDF1TOutput(input, output, num, den);
+        }
+        return;
+    }
+    if (structure != kDF2 && structure != kDF2T) return;
+    // (The facade's CG::Type::cast gives scalar types only; a complex state
+    // type is used as the block interface gives it.)
+    const CG::Type* stateType = getOrvBlock().getTypeForDataTypeId(
+        sysobj::bsGetDWorkDataType(block, 0), 1, sysobj::bsGetDWorkComplexSignal(block, 0) != 0);
+    const NumRef states = toStaticSingletonMatrix(getDWorkNumRef(0), 1);
+    if (structure == kDF2T) {
+        emitDF2TOutput(input, output, states, num, den);
+    } else if (floatPath) {
+        emitDF2OutputFloat(input, output, states, stateType, num, den);
+    } else {
+        emitDF2Output(input, output, states, stateType, num, den);
     }
 }
 
@@ -75,9 +96,36 @@ void ORVCGIIR::generateInitializeFcn() {
             emitDelayLineInitialConditions(0, 0, delayLineLength, VELSimCommon::GetRTPNumElements(block, 0),
                                            floatPath);
             return;
+        case kDF1:
+        case kDF1T: {
+            const int denIcParam = coeffsFromDialog(block) ? 3 : 1;
+            if (floatPath) {
+                emitNumDenInitialConditions(0, 0, denIcParam);
+            } else {
+                emitZeroPoleInitialConditions(0, 1, 0, denIcParam, structure == kDF1T);
+            }
+            return;
+        }
         default:
             return;
     }
+}
+
+ORVCGIIR::NumRef ORVCGIIR::firstCoefficient(const NumRef& coeffs, const IdxRef& i, int32_t order) const {
+    if (frameConstantCoeffs) return coeffs[0];
+    return coeffs[i * (order + 1)];
+}
+
+void ORVCGIIR::emitWrapAbove(const IdxRef& idx, int32_t bound, int32_t reset, int line) {
+    beginIf(idx > bound, kPath, line);
+    append(idx = reset, kPath, line);
+    endIf(kPath, line);
+}
+
+void ORVCGIIR::emitWrapBelowZero(const IdxRef& idx, int32_t reset, int line) {
+    beginIf(idx < 0, kPath, line);
+    append(idx = reset, kPath, line);
+    endIf(kPath, line);
 }
 
 ORVCGIIR::NumRef ORVCGIIR::a0Of(const NumRef& den, const IdxRef& sampleIdx) const {

@@ -41,13 +41,14 @@ FilterDialog narrowDialog(int roundingPopup, int overflowPopup) {
     FilterDialog d = losslessDialog();
     for (int mode : {37, 40, 43, 46}) d.set(mode, "0").set(mode + 1, "16").set(mode + 2, "10");
     d.set(31, "10").set(32, "10").set(33, "10");
+    d.set(28, "2").set(29, "16").set(30, "10");  // multiplicand
     d.set(49, std::to_string(roundingPopup)).set(50, std::to_string(overflowPopup));
     return d;
 }
 
 FilterRunSpec specOf(const IirCase& c) {
     FilterDialog d = c.dialog;
-    d.set(1, "0").set(2, std::to_string(c.structure)).set(10, c.ic);
+    d.set(1, "0").set(2, std::to_string(c.structure)).set(10, c.ic).set(11, c.numIc).set(12, c.denIc);
     if (c.source == CoeffSource::kDialog) {
         d.set(0, "1").set(5, literalOf(c.b)).set(6, literalOf(c.a));
     } else {

@@ -19,7 +19,9 @@ struct IirCase {
     int frameLength = 4;
     int inputType = 0;       // 0 double, 1 single, or a fixed-point id
     bool complexInput = false;
-    std::string ic = "0";    // initial conditions (structures II and II transposed)
+    std::string ic = "0";     // initial conditions (structures II and II transposed)
+    std::string numIc = "0";  // numerator and denominator initial conditions
+    std::string denIc = "0";  // (structures I and I transposed)
     int logging = 0;         // 1: a floating input runs the fixed-point objects
     FilterDialog dialog = losslessDialog();
     int steps = 4;
