@@ -70,6 +70,21 @@ GeneratedFilter::GeneratedFilter(const FilterSetup& setup) : h_(makeFilter(setup
 
 GeneratedFilter::~GeneratedFilter() = default;
 
+std::vector<double> GeneratedFilter::dwork(const std::string& name) const {
+    for (const emit::Buffer& b : copy_->view().dworks) {
+        if (b.name != name) continue;
+        std::vector<double> out;
+        if (b.elem == CG::TypeFactory::intT(true, 32)) {
+            const auto* p = static_cast<const int32_t*>(b.data);
+            for (std::size_t k = 0; k < b.bytes / sizeof(int32_t); ++k) out.push_back(p[k]);
+            return out;
+        }
+        for (const Cx& z : read(b)) out.push_back(z.real());
+        return out;
+    }
+    throw std::runtime_error("no work vector " + name);
+}
+
 CxVec GeneratedFilter::step(const std::vector<CxVec>& ports) {
     emit::BlockStorage& s = copy_->view();
     for (std::size_t p = 0; p < ports.size(); ++p) write(s.inputs.at(p), ports[p]);

@@ -25,6 +25,9 @@ public:
     // ports), element by element; the output's samples.
     CxVec step(const std::vector<CxVec>& ports);
     const std::string& source() const { return source_; }
+    // A work vector of the generated side, by name, as doubles (complex
+    // elements as their real parts; integers as their values).
+    std::vector<double> dwork(const std::string& name) const;
 
 private:
     std::unique_ptr<cbtest::CallbackHarness> h_;
