@@ -59,7 +59,10 @@ private:
     // Coefficient 0 of sample i's set: element 0 for frame-constant
     // coefficients, else element i*(order + 1).
     NumRef firstCoefficient(const NumRef& coeffs, const IdxRef& i, int32_t order) const;
-    // if (idx > bound) idx = reset; (or idx < bound, or idx >= bound).
+    // After a sample: both running coefficient indices back to 1 (one set
+    // per frame), or on by one to b1 and a1 of the next sample's set.
+    void emitNextSampleCoefficientIndices(const IdxRef& numIdx, const IdxRef& denIdx, int line);
+    // if (idx > bound) idx = reset; / if (idx < 0) idx = reset;
     void emitWrapAbove(const IdxRef& idx, int32_t bound, int32_t reset, int line);
     void emitWrapBelowZero(const IdxRef& idx, int32_t reset, int line);
 

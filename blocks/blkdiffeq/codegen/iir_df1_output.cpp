@@ -106,27 +106,28 @@ void ORVCGIIR::emitDF1Output(const NumRef& input, const NumRef& output, const Nu
     setDefaultProdType(numProdType);
     setDefaultAccumType(numAccumRealType);
     append(numAccum = firstCoefficient(num, i, n) * input[ioIdx], kPath, __LINE__);
-    // The ring from the current position to its end, then from its start.
-    beginCFor(j = inputStateIdx, j < n, ++j, kPath, __LINE__);
-    append(numAccum += num[numIdx] * zeroStates[inputStateOffset + j], kPath, __LINE__);
-    append(++numIdx, kPath, __LINE__);
-    endCFor(kPath, __LINE__);
-    beginCFor(j = 0, j < inputStateIdx, ++j, kPath, __LINE__);
-    append(numAccum += num[numIdx] * zeroStates[inputStateOffset + j], kPath, __LINE__);
-    append(++numIdx, kPath, __LINE__);
-    endCFor(kPath, __LINE__);
+    // A ring read from the current position to its end, then from its
+    // start up to the position: accum -op= coeffs[coefIdx++] * ring[offset + j].
+    auto readRing = [&](const NumRef& accum, bool add, const NumRef& coeffs, const IdxRef& coefIdx,
+                        const NumRef& ring, const IdxRef& offset, const IdxRef& position, int32_t order, int line) {
+        for (int run = 0; run < 2; ++run) {
+            if (run == 0) {
+                beginCFor(j = position, j < order, ++j, kPath, line);
+            } else {
+                beginCFor(j = 0, j < position, ++j, kPath, line);
+            }
+            const ExprH product = coeffs[coefIdx] * ring[offset + j];
+            append(add ? (accum += product) : (accum -= product), kPath, line);
+            append(++coefIdx, kPath, line);
+            endCFor(kPath, line);
+        }
+    };
+    readRing(numAccum, true, num, numIdx, zeroStates, inputStateOffset, inputStateIdx, n, __LINE__);
 
     setDefaultProdType(denProdType);
     setDefaultAccumType(denAccumRealType);
     append(denAccum = numAccum, kPath, __LINE__);
-    beginCFor(j = outputStateIdx, j < m, ++j, kPath, __LINE__);
-    append(denAccum -= den[denIdx] * poleStates[outputStateOffset + j], kPath, __LINE__);
-    append(++denIdx, kPath, __LINE__);
-    endCFor(kPath, __LINE__);
-    beginCFor(j = 0, j < outputStateIdx, ++j, kPath, __LINE__);
-    append(denAccum -= den[denIdx] * poleStates[outputStateOffset + j], kPath, __LINE__);
-    append(++denIdx, kPath, __LINE__);
-    endCFor(kPath, __LINE__);
+    readRing(denAccum, false, den, denIdx, poleStates, outputStateOffset, outputStateIdx, m, __LINE__);
     append(output[ioIdx] = denAccum, kPath, __LINE__);
 
     append(--inputStateIdx, kPath, __LINE__);

@@ -86,8 +86,15 @@ void ORVCGIIR::emitDF1TOutput(const NumRef& input, const NumRef& output, const N
     std::optional<IdxRef> denCoefIdx;
     if (ownDenIdx) denCoefIdx.emplace(localIdxVar(sint32T(), "denCoefIdx"));
     const IdxRef& denRead = ownDenIdx ? *denCoefIdx : coefIdx;
-    auto advanceNum = [&] { append(++coefIdx, kPath, __LINE__); };
-    auto advanceDen = [&] { append(++denRead, kPath, __LINE__); };
+    // state[idx] = state[idx + 1] + c*multiplicand through the accumulator;
+    // both indices move on.
+    auto tap = [&](const NumRef& accum, const NumRef& state, const IdxRef& stateIdx, const NumRef& coeffs,
+                   const IdxRef& coefRead, int line) {
+        append(accum = state[stateIdx + 1], kPath, line);
+        append(accum += coeffs[coefRead] * multiplicand, kPath, line);
+        append(state[stateIdx] = accum, kPath, line);
+        append(++stateIdx, kPath, line);
+    };
 
     beginCFor(k = 0, k < numChannels, ++k, kPath, __LINE__);
     append(coefIdx = 0, kPath, __LINE__);
@@ -116,42 +123,26 @@ void ORVCGIIR::emitDF1TOutput(const NumRef& input, const NumRef& output, const N
 
     // Taps both sides have: the zero state, then the pole state.
     beginCFor(j = 0, j < minOrder, ++j, kPath, __LINE__);
-    append(numAccum = zero[numStateIdx + 1], kPath, __LINE__);
-    append(numAccum += num[coefIdx] * multiplicand, kPath, __LINE__);
-    append(zero[numStateIdx] = numAccum, kPath, __LINE__);
-    append(++numStateIdx, kPath, __LINE__);
+    tap(numAccum, zero, numStateIdx, num, coefIdx, __LINE__);
     setDefaultProdType(denProdType);
     setDefaultAccumType(denAccumRealType);
-    append(denAccum = pole[denStateIdx + 1], kPath, __LINE__);
-    append(denAccum += den[denRead] * multiplicand, kPath, __LINE__);
-    append(pole[denStateIdx] = denAccum, kPath, __LINE__);
-    append(++denStateIdx, kPath, __LINE__);
-    if (ownDenIdx) {
-        advanceNum();
-        advanceDen();
-    } else {
-        advanceNum();
-    }
+    tap(denAccum, pole, denStateIdx, den, denRead, __LINE__);
+    append(++coefIdx, kPath, __LINE__);
+    if (ownDenIdx) append(++denRead, kPath, __LINE__);
     endCFor(kPath, __LINE__);
 
     if (m > n) {
         beginCFor(j = j, j < m, ++j, kPath, __LINE__);
-        append(denAccum = pole[denStateIdx + 1], kPath, __LINE__);
-        append(denAccum += den[denRead] * multiplicand, kPath, __LINE__);
-        append(pole[denStateIdx] = denAccum, kPath, __LINE__);
-        append(++denStateIdx, kPath, __LINE__);
-        advanceDen();
+        tap(denAccum, pole, denStateIdx, den, denRead, __LINE__);
+        append(++denRead, kPath, __LINE__);
         endCFor(kPath, __LINE__);
     }
     setDefaultProdType(numProdType);
     setDefaultAccumType(numAccumRealType);
     if (n > m) {
         beginCFor(j = j, j < n, ++j, kPath, __LINE__);
-        append(numAccum = zero[numStateIdx + 1], kPath, __LINE__);
-        append(numAccum += num[coefIdx] * multiplicand, kPath, __LINE__);
-        append(zero[numStateIdx] = numAccum, kPath, __LINE__);
-        append(++numStateIdx, kPath, __LINE__);
-        advanceNum();
+        tap(numAccum, zero, numStateIdx, num, coefIdx, __LINE__);
+        append(++coefIdx, kPath, __LINE__);
         endCFor(kPath, __LINE__);
     }
     endCFor(kPath, __LINE__);

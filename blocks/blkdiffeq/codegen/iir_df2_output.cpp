@@ -56,13 +56,7 @@ void ORVCGIIR::emitDF2Output(const NumRef& input, const NumRef& output, const Nu
     append(++ioIdx, kPath, __LINE__);
     append(--idxN, kPath, __LINE__);
     emitWrapBelowZero(idxN, length - 1, __LINE__);
-    if (frameConstantCoeffs) {
-        append(numIdx = 1, kPath, __LINE__);
-        append(denIdx = 1, kPath, __LINE__);
-    } else {
-        append(++numIdx, kPath, __LINE__);
-        append(++denIdx, kPath, __LINE__);
-    }
+    emitNextSampleCoefficientIndices(numIdx, denIdx, __LINE__);
     endCFor(kPath, __LINE__);
     endCFor(kPath, __LINE__);
     append(circ[0] = idxN, kPath, __LINE__);

@@ -70,13 +70,7 @@ void ORVCGIIR::emitDF2TOutput(const NumRef& input, const NumRef& output, const N
         endCFor(kPath, __LINE__);
     }
     append(++ioIdx, kPath, __LINE__);
-    if (frameConstantCoeffs) {
-        append(numIdx = 1, kPath, __LINE__);
-        append(denIdx = 1, kPath, __LINE__);
-    } else {
-        append(++numIdx, kPath, __LINE__);
-        append(++denIdx, kPath, __LINE__);
-    }
+    emitNextSampleCoefficientIndices(numIdx, denIdx, __LINE__);
     endCFor(kPath, __LINE__);
     endCFor(kPath, __LINE__);
 }

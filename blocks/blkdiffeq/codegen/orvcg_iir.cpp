@@ -116,6 +116,16 @@ ORVCGIIR::NumRef ORVCGIIR::firstCoefficient(const NumRef& coeffs, const IdxRef& 
     return coeffs[i * (order + 1)];
 }
 
+void ORVCGIIR::emitNextSampleCoefficientIndices(const IdxRef& numIdx, const IdxRef& denIdx, int line) {
+    if (frameConstantCoeffs) {
+        append(numIdx = 1, kPath, line);
+        append(denIdx = 1, kPath, line);
+    } else {
+        append(++numIdx, kPath, line);
+        append(++denIdx, kPath, line);
+    }
+}
+
 void ORVCGIIR::emitWrapAbove(const IdxRef& idx, int32_t bound, int32_t reset, int line) {
     beginIf(idx > bound, kPath, line);
     append(idx = reset, kPath, line);
