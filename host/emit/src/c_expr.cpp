@@ -382,7 +382,11 @@ std::string Printer::arith(const Expr& e)
     bool ca = isComplexT(a->type), cb = isComplexT(b->type);
     if (ca || cb) {
         std::string s = sfx(base(e.type));
-        if (e.op == Op::Eq || e.op == Op::Ne) return std::string(e.op == Op::Ne ? "!" : "") + "cg_ceq_" + s + "(" + ex(a) + ", " + ex(b) + ")";
+        if (e.op == Op::Eq || e.op == Op::Ne) {
+            // a comparison is boolean: the helper is named by the operands' type
+            if (!ca || !cb) throw GenError("comparison of a complex with a real value");
+            return std::string(e.op == Op::Ne ? "!" : "") + "cg_ceq_" + sfx(base(a->type)) + "(" + ex(a) + ", " + ex(b) + ")";
+        }
         static const std::map<Op, std::string> fn = {{Op::Add, "add"}, {Op::Sub, "sub"}, {Op::Mul, "mul"}, {Op::Div, "div"}};
         std::string kind = (ca && cb) ? "" : (ca ? "cr" : "rc");
         if (e.op == Op::Div && kind == "rc") throw GenError("real divided by complex");

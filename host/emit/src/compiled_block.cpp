@@ -89,6 +89,23 @@ std::string CompiledBlock::compilerCommand()
 
 std::string CompiledBlock::clangO0Command() { return "clang -std=c99 -O0 -Wall -Wextra -Werror -shared -fPIC"; }
 
+bool CompiledBlock::addressSanitizerAvailable()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
+
+std::string CompiledBlock::addressSanitizedCommand(const std::string& command)
+{
+    if (!addressSanitizerAvailable())
+        throw std::runtime_error("generated code can be compiled with AddressSanitizer only in a process built with it "
+                                 "(the sanitize build)");
+    return command + " -fsanitize=address -fno-omit-frame-pointer";
+}
+
 CompiledBlock::CompiledBlock(const std::string& cSource, const std::string& blockName, const std::string& command)
 {
     char tmpl[] = "/tmp/corvan_emit_XXXXXX";

@@ -620,7 +620,8 @@ CG_COMPLEX_OPS(cg_csingle, float, f)
    arithmetic is built part by part) */
 #define CG_COMPLEX_FIXED(S, T)                     \
     typedef struct { T re, im; } cg_c##S;          \
-    CG_INLINE cg_c##S cg_cmake_##S(T re, T im) { cg_c##S z; z.re = re; z.im = im; return z; }
+    CG_INLINE cg_c##S cg_cmake_##S(T re, T im) { cg_c##S z; z.re = re; z.im = im; return z; } \
+    CG_INLINE int cg_ceq_##S(cg_c##S a, cg_c##S b) { return a.re == b.re && a.im == b.im; }
 CG_COMPLEX_FIXED(s8, int8_t)
 CG_COMPLEX_FIXED(u8, uint8_t)
 CG_COMPLEX_FIXED(s16, int16_t)

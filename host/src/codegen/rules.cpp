@@ -479,6 +479,8 @@ ExprP multiply(ExprP a, ExprP b, const Type* partialT, const Type* productT, con
         return makeComplex(re, im, m);
     }
     Modes plain{m.rounding, m.overflow};
+    // a real type names the base of a complex product, as above
+    if (isComplexT(a->type) || isComplexT(b->type)) productT = TF::complexT(realBase(productT));
     return convert(binary(Op::Mul, a, b, plain), productT, m);
 }
 
@@ -501,7 +503,10 @@ ExprP divide(ExprP a, ExprP b, const Type* t, const Modes& m)
         }
         return node(Op::Div, s, {convert(a, s, m), convert(b, s, m)});
     }
-    if (isComplexT(a->type) || isComplexT(b->type)) throw GenError("complex fixed-point division is not supported");
+    if (isComplexT(b->type)) throw GenError("fixed-point division by a complex value is not supported");
+    // a complex numerator over a real divisor: each part divided as a real
+    // value is, the result complex of the given type
+    if (isComplexT(a->type)) return makeComplex(divide(part(Op::Re, a), b, s, m), divide(part(Op::Im, a), b, s, m), m);
     if (isCInt(s) && isCInt(realBase(a->type)) && isCInt(realBase(b->type)) && s->isBuiltinInt())
         return convert(binary(Op::Div, a, b, m), s, m);
     // fixed point: exact quotient quantised to t with the current modes

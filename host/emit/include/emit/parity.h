@@ -66,6 +66,13 @@ public:
     static std::string compilerCommand();  // cc -O2 -ffp-contract=off -fwrapv ... (without file names)
     // clang at -O0 with no flag for contraction (the file's pragma must do)
     static std::string clangO0Command();
+    // Whether this process carries the AddressSanitizer run-time that code
+    // compiled with -fsanitize=address needs (the sanitize build).
+    static bool addressSanitizerAvailable();
+    // command with -fsanitize=address, so that an out-of-bounds access of
+    // the generated code on the runner's buffers is reported. Throws
+    // std::runtime_error where addressSanitizerAvailable() is false.
+    static std::string addressSanitizedCommand(const std::string& command = compilerCommand());
 
     void bind(const BlockStorage& s);
     void start();
