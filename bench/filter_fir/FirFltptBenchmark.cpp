@@ -226,16 +226,19 @@ BENCHMARK(FirLiquidComplexSingle);
 // One dot product per output over a linear history, taps reversed so that
 // the product runs forward in time.
 void FirVolkComplexSingle(benchmark::State& state) {
-    std::vector<float> hr(kTaps);
-    for (int k = 0; k < kTaps; ++k) hr[static_cast<std::size_t>(k)] = static_cast<float>(taps()[static_cast<std::size_t>(kTaps - 1 - k)]);
+    // The taps in VOLK's own aligned memory: its unaligned kernel still
+    // loads the real vector with aligned instructions.
+    auto* hr = static_cast<float*>(volk_malloc(kTaps * sizeof(float), volk_get_alignment()));
+    for (int k = 0; k < kTaps; ++k) hr[k] = static_cast<float>(taps()[static_cast<std::size_t>(kTaps - 1 - k)]);
     const std::vector<CF> x = complexInput();
     std::vector<lv_32fc_t> buf(kTaps - 1 + kFrame), out(kFrame);
     rate(state, [&] {
         for (int n = 0; n < kFrame; ++n) buf[static_cast<std::size_t>(kTaps - 1 + n)] = lv_cmake(x[static_cast<std::size_t>(n)].re, x[static_cast<std::size_t>(n)].im);
-        for (int n = 0; n < kFrame; ++n) volk_32fc_32f_dot_prod_32fc(&out[static_cast<std::size_t>(n)], &buf[static_cast<std::size_t>(n)], hr.data(), kTaps);
+        for (int n = 0; n < kFrame; ++n) volk_32fc_32f_dot_prod_32fc_u(&out[static_cast<std::size_t>(n)], &buf[static_cast<std::size_t>(n)], hr, kTaps);
         std::copy(buf.end() - (kTaps - 1), buf.end(), buf.begin());
         benchmark::DoNotOptimize(out.data());
     });
+    volk_free(hr);
 }
 BENCHMARK(FirVolkComplexSingle);
 #endif

@@ -1,9 +1,10 @@
 // Direct-form FIR with real coefficients and one coefficient set per frame,
 // several outputs at a time. Each output keeps the scalar kernel's order of
 // operations (acc = 0 + h[0]·x, then + h[m]·x[n−m] for m = 1..order, one
-// addition after another); the speed comes from running kBlock outputs side
-// by side over a linear copy of the ring and the frame, lanes the compiler
-// can put in vector registers without reassociating any sum. A real
+// addition after another); the speed comes from running 16 (real double) to
+// 32 (real single) outputs side by side over a linear copy of the ring and
+// the frame, in 16-byte vectors whose arithmetic is lane by lane, so no sum
+// is reassociated. A real
 // coefficient scales each part of a complex sample, so a complex sample is
 // two lanes. The ring and its position are left as the scalar kernel
 // leaves them.
@@ -17,12 +18,55 @@
 
 namespace diffeq::fltpt {
 
-inline constexpr int kFirBlock = 8;
+// Eight vectors of sums in flight hide the latency of each addition.
+inline constexpr int kFirVectors = 8;
+
+// A 16-byte vector of T (element-wise arithmetic, lane by lane).
+template <class T>
+struct Vector16;
+template <>
+struct Vector16<double> {
+    typedef double type __attribute__((vector_size(16)));
+};
+template <>
+struct Vector16<float> {
+    typedef float type __attribute__((vector_size(16)));
+};
+
+// kFirVectors vectors of output scalars at once from x0 (the first output's
+// newest sample; earlier samples `lanes` scalars apart), held in registers,
+// each lane its own sum in the scalar order.
+template <class T>
+inline void firDFBlockOutputs(const T* x0, const T* h, std::int64_t order, int lanes, T* y) {
+    using V = typename Vector16<T>::type;
+    constexpr int perVector = static_cast<int>(16 / sizeof(T));
+    constexpr int vectors = kFirVectors;
+    const auto load = [](const T* p) {
+        V v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    };
+    const auto broadcast = [](T value) {
+        V v;
+        for (int i = 0; i < perVector; ++i) v[i] = value;
+        return v;
+    };
+    V acc[vectors];
+    const V h0 = broadcast(h[0]);
+    const V zero = broadcast(T(0));
+    for (int v = 0; v < vectors; ++v) acc[v] = zero + h0 * load(x0 + v * perVector);
+    for (std::int64_t k = 1; k <= order; ++k) {
+        const V hk = broadcast(h[k]);
+        const T* xk = x0 - k * lanes;
+        for (int v = 0; v < vectors; ++v) acc[v] = acc[v] + hk * load(xk + v * perVector);
+    }
+    std::memcpy(y, acc, sizeof acc);
+}
 
 template <class T, bool InC>
 void firDFBlockKernel(FilterFltptFIRSFcnCache* c) {
     constexpr int lanes = InC ? 2 : 1;  // scalars per sample
-    constexpr int width = kFirBlock * lanes;
+    constexpr int block = kFirVectors * static_cast<int>(16 / sizeof(T)) / lanes;  // samples at once
     const std::int64_t order = c->order;
     const std::int64_t frame = c->frameLength;
     const auto* in = static_cast<const T*>(c->inputData);
@@ -43,17 +87,7 @@ void firDFBlockKernel(FilterFltptFIRSFcnCache* c) {
         std::memcpy(lin + order * lanes, x, static_cast<std::size_t>(frame) * sampleBytes);
         const T* cur = lin + order * lanes;
         std::int64_t t = 0;
-        for (; t + kFirBlock <= frame; t += kFirBlock) {
-            const T* x0 = cur + t * lanes;
-            T acc[width];
-            for (int j = 0; j < width; ++j) acc[j] = T(0) + h[0] * x0[j];
-            for (std::int64_t k = 1; k <= order; ++k) {
-                const T hk = h[k];
-                const T* xk = x0 - k * lanes;
-                for (int j = 0; j < width; ++j) acc[j] = acc[j] + hk * xk[j];
-            }
-            std::memcpy(y + t * lanes, acc, sizeof acc);
-        }
+        for (; t + block <= frame; t += block) firDFBlockOutputs<T>(cur + t * lanes, h, order, lanes, y + t * lanes);
         for (; t < frame; ++t) {
             const T* x0 = cur + t * lanes;
             for (int l = 0; l < lanes; ++l) {
