@@ -23,3 +23,5 @@ CombinerFrameShape getCombinerFrameShape(SysObjAdaptorSFun* block);
 
 // The output-size function of variable-size inputs.
 void setOutputDims(SysObjAdaptorSFun* block, const sysobj::DimsDependInfo_T* info);
+// The same sizes as generated code (codegen/orvcg_callbacks.cpp).
+void setOutputDimsORVCGFcn(SysObjAdaptorSFun* block, void* context);

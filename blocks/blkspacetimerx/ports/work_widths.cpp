@@ -17,7 +17,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     if (isOutputPortVarSize(block, 0)) {
         bsSetSignalSizesComputeType(block, 0);
         static const int inputs[2] = {0, 1};
-        const DimsDependInfo_T rule{inputs, 2, &setOutputDims, nullptr};
+        const DimsDependInfo_T rule{inputs, 2, &setOutputDims, &setOutputDimsORVCGFcn};
         bsAddOutputDimsDependencyRule(block, 0, &rule);
     }
 }

@@ -5,3 +5,6 @@
 #include "callbackbridge/types.h"
 
 void setOutputDims(SysObjAdaptorSFun* block, const sysobj::DimsDependInfo_T* info);
+
+// The same sizes as generated code (codegen/orvcg_callbacks.cpp).
+void setOutputDimsORVCGFcn(SysObjAdaptorSFun* block, void* context);

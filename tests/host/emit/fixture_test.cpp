@@ -469,6 +469,45 @@ TEST(EmitFixture, FixedDivisionAndTypedBuilders)
     for (int i = 0; i < 4; ++i) EXPECT_EQ(b.out<int32_t>(2)[i], want[i]);
 }
 
+// A complex fixed-point numerator over a real divisor: each part quantised as
+// the real division is, zero divisors included.
+TEST(EmitFixture, ComplexFixedNumeratorOverRealDivisor)
+{
+    const CG::ScalarType* num = CG::TypeFactory::fixedT(true, 16, 8);
+    const CG::ScalarType* den = CG::TypeFactory::fixedT(false, 8, 4);
+    const CG::ScalarType* q = CG::TypeFactory::fixedT(true, 12, 6);
+    const int16_t n[] = {700, -700, 0, 333, -1, 32767};
+    const uint8_t d[] = {48, 48, 0, 0, 0, 1};
+    const int cases = 6;
+    Bench b("cdiv", {{13, cases, "", false, num}, {14, cases, "", false, den}}, {{15, cases * 2, "", true, q}});
+    b.generate([&](Gen& g) {
+        auto u = g.getInputNumRef(0);
+        auto v = g.getInputNumRef(1);
+        auto y = g.getOutputNumRef(0);
+        for (int ovf = 0; ovf < 2; ++ovf) {
+            g.setNumRoundingMode(FXP_ROUND_NEAREST);
+            g.setNumOverflowMode(static_cast<fxpModeOverflow_tag>(ovf));
+            for (int i = 0; i < cases; ++i)
+                g.append(y[ovf * cases + i] = g.division(g.complex(u[i], u[(i + 1) % cases]), v[i], q), kPath, 1);
+        }
+    });
+    b.compile();
+    std::memcpy(b.in<int16_t>(0), n, sizeof n);
+    std::memcpy(b.in<uint8_t>(1), d, sizeof d);
+    b.step();
+    numformat::FixptFormat f{true, 12, 6};
+    for (int ovf = 0; ovf < 2; ++ovf)
+        for (int i = 0; i < cases; ++i) {
+            const auto mode = static_cast<fxpModeOverflow_tag>(ovf);
+            auto re = numformat::quantizeQuotient(numformat::BigInt(n[i]), 8, numformat::BigInt(d[i]), 4, f, FXP_ROUND_NEAREST, mode);
+            auto im = numformat::quantizeQuotient(numformat::BigInt(n[(i + 1) % cases]), 8, numformat::BigInt(d[i]), 4, f,
+                                                  FXP_ROUND_NEAREST, mode);
+            const int16_t* y = b.out<int16_t>(0) + 2 * (ovf * cases + i);
+            EXPECT_EQ(y[0], static_cast<int>(re.stored)) << "overflow " << ovf << " case " << i;
+            EXPECT_EQ(y[1], static_cast<int>(im.stored)) << "overflow " << ovf << " case " << i;
+        }
+}
+
 }  // namespace
 
 namespace {
@@ -704,3 +743,36 @@ TEST(EmitFixture, UnsignedShiftCountsConstantFirstOperandsAndOddLocals)
 }
 
 }  // namespace
+
+// A loop that starts where the counter stands (j = j) continues from the
+// value a one-pass loop before it left: that loop's counter is not a
+// constant to fold away.
+TEST(EmitFixture, LoopContinuingFromAOnePassLoop)
+{
+    Bench b("cont", {{6, 1}}, {{6, 3}});
+    b.generate([](Gen& g) {
+        auto y = g.getOutputIdxRef(0);
+        auto i32 = g.sint32T();
+        auto j = g.localIdxVar(i32, "j");
+        auto n = g.localIdxVar(i32, "n", 0, kPath, 1);
+        g.beginCFor(j = 0, j < 1, ++j, kPath, 2);  // one pass
+        g.append(n += 1, kPath, 3);
+        g.endCFor(kPath, 4);
+        g.beginCFor(j = j, j < 3, ++j, kPath, 5);  // j = 1, 2
+        g.append(n += 10, kPath, 6);
+        g.endCFor(kPath, 7);
+        g.append(y[0] = n, kPath, 8);
+        g.append(y[1] = j, kPath, 9);
+        auto k = g.localIdxVar(i32, "k");
+        g.beginCFor(k = 0, k < 0, ++k, kPath, 10);  // no pass
+        g.endCFor(kPath, 11);
+        g.beginCFor(k = k, k < 2, ++k, kPath, 12);  // k = 0, 1
+        g.append(y[2] += 1, kPath, 13);
+        g.endCFor(kPath, 14);
+    });
+    b.compile();
+    b.step();
+    EXPECT_EQ(b.out<int32_t>(0)[0], 21);
+    EXPECT_EQ(b.out<int32_t>(0)[1], 3);
+    EXPECT_EQ(b.out<int32_t>(0)[2], 2);
+}

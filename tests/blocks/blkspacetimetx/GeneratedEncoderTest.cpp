@@ -1,0 +1,103 @@
+// The generated encoder, compiled with the system compiler (-Werror) and run
+// beside the simulation: outputs (signed zeros included) and current sizes
+// equal after every step for the five codes, column and matrix inputs, fixed
+// and variable size, double, single and fixed point.
+#include <emit/sim_parity.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "callbackbridge/host_services.h"
+#include "encoder_harness.h"
+
+namespace {
+
+struct Code {
+    int numTx;
+    double rate;
+};
+const std::vector<Code> kCodes = {{2, 1.0}, {3, 0.75}, {3, 0.5}, {4, 0.75}, {4, 0.5}};
+
+// Frames of symbols k + 1 - i (k + 1), cycled, with a negative zero and the
+// most negative value of a signed 16-bit, 8 fraction bits format among them.
+sim::SourceSpec symbols(std::vector<int> dims, int type, std::vector<std::vector<int>> variableDims = {}) {
+    sim::SourceSpec s;
+    s.complex = true;
+    s.dataType = type;
+    s.frameBased = true;
+    s.dims = dims;
+    s.variableDims = std::move(variableDims);
+    s.cyclic = true;
+    int n = 1;
+    for (int d : dims) n *= d;
+    s.frameSize = n;
+    for (int k = 0; k < 3 * n; ++k) {
+        s.re.push_back(k % 7 == 3 ? -0.0 : 0.25 * (k + 1));
+        s.im.push_back(k % 5 == 2 ? -128.0 : -0.5 * (k + 1));
+    }
+    return s;
+}
+
+std::string runParity(const std::string& name, const EncoderParams& p, const sim::SourceSpec& src, int steps = 3) {
+    SCOPED_TRACE(name);
+    auto model = encoderModel(p, src);
+    emit::SimParity parity(*model, "enc");
+    const emit::Difference init = parity.checkInitialization();
+    EXPECT_FALSE(init.found) << init.describe();
+    const emit::Difference d = parity.run(steps);
+    EXPECT_FALSE(d.found) << d.describe();
+    return parity.source();
+}
+
+std::string codeName(const Code& c) { return std::to_string(c.numTx) + " tx rate " + std::to_string(c.rate); }
+
+TEST(OstbcEncoderGeneratedCode, EveryCodeShapeAndSize) {
+    for (const Code& c : kCodes) {
+        const EncoderParams p = codeParams(c.numTx, c.rate);
+        runParity(codeName(c) + ", column", p, symbols({6, 1}, 0));
+        runParity(codeName(c) + ", matrix", p, symbols({2, 6}, 0));
+        runParity(codeName(c) + ", variable column", p, symbols({12, 1}, 0, {{12, 1}, {6, 1}, {0, 1}}), 4);
+        runParity(codeName(c) + ", variable matrix", p, symbols({2, 12}, 0, {{2, 12}, {1, 6}, {2, 6}}), 4);
+    }
+}
+
+TEST(OstbcEncoderGeneratedCode, SingleAndFixedPoint) {
+    const int sfix16En8 = sysobj::host::registerFixptType(true, 16, 8);
+    for (const Code& c : kCodes) {
+        runParity(codeName(c) + ", single", codeParams(c.numTx, c.rate), symbols({2, 6}, 1));
+        for (const char* overflow : {"1", "2"}) {
+            for (const char* rounding : {"1", "3"}) {
+                EncoderParams p = codeParams(c.numTx, c.rate);
+                p.overflow = overflow;
+                p.rounding = rounding;
+                runParity(codeName(c) + ", sfix16_En8, overflow " + overflow + ", rounding " + rounding, p,
+                          symbols({6, 1}, sfix16En8));
+            }
+        }
+    }
+}
+
+// A current length that is not a multiple of K fails the size check in the
+// step where the simulation raises its message.
+TEST(OstbcEncoderGeneratedCode, SizeCheckFailsInTheSimulationsStep) {
+    auto model = encoderModel(codeParams(3, 0.75), symbols({6, 1}, 0, {{6, 1}, {4, 1}}));
+    emit::SimParity parity(*model, "enc");
+    EXPECT_FALSE(parity.checkInitialization().found);
+    const emit::Difference d = parity.run(3);
+    EXPECT_FALSE(d.found) << d.describe();
+    EXPECT_EQ(model->stepCount(), 1);
+    EXPECT_GT(parity.compiled().status().errorCount, 0);
+}
+
+TEST(OstbcEncoderGeneratedCode, ShapeOfTheCode) {
+    const std::string fixed = runParity("fixed", codeParams(4, 0.75), symbols({6, 1}, 0), 1);
+    EXPECT_NE(fixed.find("void enc_outputDims(enc_ctx* ctx)\n{\n    (void)ctx;\n}"), std::string::npos)
+        << "a fixed-size input has an empty output-size function\n" << fixed;
+    // Sixteen entries, the one negated symbol without conjugation.
+    EXPECT_NE(fixed.find("mOutDim01Len"), std::string::npos);
+    const std::string variable = runParity("variable", codeParams(2, 1.0), symbols({12, 1}, 0, {{12, 1}}), 1);
+    EXPECT_NE(variable.find("cg_check"), std::string::npos);
+}
+
+}  // namespace
