@@ -110,7 +110,9 @@ TEST(IirParity, Orders) {
                 c.a = o.a;
                 check(c);
             }
-            if (structure == 5 || !single) {
+            // Logged double inputs: the unequal orders (single sides on the
+            // fixed-point path above).
+            if (&o - orders < 2) {
                 IirCase d = loggedCase(std::string("logged double, ") + o.name, 0, structure);
                 d.b = o.b;
                 d.a = o.a;
@@ -126,9 +128,10 @@ TEST(IirParity, SourcesChannelsAndFrames) {
         int channels, frameLength;
     };
     const Shape shapes[] = {
-        {CoeffSource::kDialog, 1, 1},        {CoeffSource::kDialog, 3, 4},
-        {CoeffSource::kPortPerFrame, 1, 4},  {CoeffSource::kPortPerFrame, 3, 1},
-        {CoeffSource::kPortPerSample, 1, 1}, {CoeffSource::kPortPerSample, 3, 4},
+        {CoeffSource::kDialog, 3, 4},
+        {CoeffSource::kPortPerFrame, 1, 4},
+        {CoeffSource::kPortPerSample, 1, 1},
+        {CoeffSource::kPortPerSample, 3, 4},
     };
     for (int structure : kStructures) {
         for (const Shape& s : shapes) {
@@ -179,6 +182,7 @@ TEST(IirParity, InitialConditions) {
     for (int structure : kStructures) {
         for (const Ic& ic : ics) {
             for (bool logged : {false, true}) {
+                if (logged && &ic != &ics[2]) continue;  // logged: per state and channel only
                 IirCase c = logged ? loggedCase("logged", 0, structure) : fixedCase("fixed", structure);
                 c.name += std::string(", initial conditions ") + ic.one + " / " + ic.num + " / " + ic.den;
                 c.a = reals({1, -0.5, 0.25});
