@@ -74,6 +74,15 @@ public:
     std::int32_t count() const { return count_; }
     T& operator[](std::int32_t i) const { return elements_[i]; }
 
+    // Points the record at elements owned elsewhere (a run-time parameter
+    // the host has replaced), freeing any it owned; the count stays.
+    void repoint(T* elements)
+    {
+        if (owns_) delete[] elements_;
+        elements_ = elements;
+        owns_ = false;
+    }
+
     // Frees the elements when the record owns them; the record is then an
     // empty view.
     void release()

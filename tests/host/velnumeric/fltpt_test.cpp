@@ -138,3 +138,23 @@ TEST(Fltpt, ReleaseAndDeleteByFlag)
     deleteOwnedArray(new Fltpt<double>(host, 2), 1u);
     EXPECT_EQ(host[1], 2.0);
 }
+
+TEST(Fltpt, RepointMovesAViewAndFreesWhatTheRecordOwned)
+{
+    // A view re-pointed at a replaced run-time parameter keeps its count and
+    // never frees either buffer.
+    const double before[3] = {1.0, 2.0, 3.0};
+    const double after[3] = {4.0, 5.0, 6.0};
+    Fltpt<const double> view(before, 3);
+    view.repoint(after);
+    EXPECT_EQ(view.data(), after);
+    EXPECT_EQ(view.count(), 3);
+    EXPECT_FALSE(view.owns());
+    // An owning record gives up its elements (LeakSanitizer sees a leak
+    // otherwise) and becomes a view.
+    double host[2] = {7.0, 8.0};
+    Fltpt<double> owned(2, 0.0);
+    owned.repoint(host);
+    EXPECT_FALSE(owned.owns());
+    EXPECT_EQ(owned[1], 8.0);
+}

@@ -1,20 +1,22 @@
 // The FIR factory: fills the construction record from the block and builds
-// the filter object of the direct, transposed or lattice structure. The
-// symmetric and antisymmetric structures have their own factory.
+// the filter object of the direct, transposed or lattice structure; the
+// symmetric and antisymmetric structures go to their factory table.
 #include "callbackbridge/bs.h"
 #include "diffeq/filter_construction.h"
 #include "diffeq/filter_params.h"
 #include "diffeq/fir_fltpt_cache.h"
+#include "diffeq/fltpt_cache_factory.h"
 #include "diffeq/fltpt_setup.h"
 #include "messages/messages.h"
 #include "velshared/errors.h"
+#include "velshared/predicates.h"
+#include "velshared/rtp.h"
 
 using namespace diffeq;
 
 namespace {
 
 constexpr int kStateWork = 0;
-constexpr int kCircIndexWork = 1;
 constexpr int kCoeffIndex = 1;
 
 // The FIR structure code of a dialog structure, or -1 when it has none.
@@ -35,11 +37,6 @@ int firStructureCode(int dialogStructure) {
     }
 }
 
-std::int32_t* circularIndex(SysObjAdaptorSFun* block) {
-    if (sysobj::bsGetNumDWork(block) <= kCircIndexWork) return nullptr;
-    return static_cast<std::int32_t*>(sysobj::bsGetDWork(block, kCircIndexWork));
-}
-
 }  // namespace
 
 void createFirFltptCache(SysObjAdaptorSFun* block) {
@@ -53,9 +50,10 @@ void createFirFltptCache(SysObjAdaptorSFun* block) {
     const bool symmetric = code == kFirFltptSymmetric || code == kFirFltptAntisymmetric;
     const std::int64_t n = symmetric ? coeffs.count : coefficientsPerSet(coeffs.count, setup);
     if (!checkCoefficientsPresent(block, coeffs, n)) return;
-    if (symmetric) {
-        // Built by the symmetric FIR factory, which is not available yet.
-        VELSimCommon::dspError(block, dsp::system::fltptFilterUnavailable());
+    // A symmetric filter takes the whole port as one set; a set per sample
+    // would make it one long wrong filter. The shell refuses it first.
+    if (symmetric && !setup.oneCoeffSetPerFrame && setup.frameLength > 1) {
+        VELSimCommon::dspError(block, dsp::system::symFirPerSampleCoeffsNotAllowed());
         return;
     }
 
@@ -73,8 +71,15 @@ void createFirFltptCache(SysObjAdaptorSFun* block) {
     args.numChannels = setup.numChannels;
     args.order = code == kFirFltptLattice ? args.numCoeffs : args.numCoeffs - 1;
     args.oneCoeffSetPerFrame = setup.oneCoeffSetPerFrame;
-    args.circIndex = code == kFirFltptDirect ? circularIndex(block) : nullptr;
+    args.circIndex = code == kFirFltptDirect || symmetric ? circularIndexWork(block) : nullptr;
     args.structure = code;
     args.numTaps = args.numCoeffs;
+    if (symmetric) {
+        const bool complexCoeffs = setup.coeffsFromDialog ? VELSimCommon::GetRTPIsComplex(block, kCoeffIndex)
+                                                          : VELSimCommon::isInputComplex(block, kCoeffIndex);
+        kFirSymFltptFactories[fltptCacheFactoryIndex(VELSimCommon::isInputDouble(block, 0),
+                                                     VELSimCommon::isInputComplex(block, 0), complexCoeffs)](args);
+        return;
+    }
     storeNewCache<FilterFltptFIRSFcnCache>(block, args);
 }
