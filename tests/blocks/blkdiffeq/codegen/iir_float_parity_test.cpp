@@ -9,24 +9,11 @@
 // transposed and II transposed with a0 = 1 agree bit for bit on random data.
 #include <gtest/gtest.h>
 
-#include "codegen_run.h"
 #include "iir_cases.h"
 
 namespace {
 
 constexpr int kStructures[] = {2, 3, 4, 5};
-
-void check(const IirCase& c, double ulps = 0.0, double absolute = 0.0) {
-    SCOPED_TRACE(c.name + ", structure " + std::to_string(c.structure));
-    ParityOptions options;
-    options.steps = c.steps;
-    options.resetAfter = c.steps / 2;
-    options.ulps = ulps;
-    options.absolute = absolute;
-    options.compareStates = c.statesKept;
-    options.checkPortable = c.checkPortable;
-    expectParity(specOf(c), options);
-}
 
 IirCase floatCase(std::string name, int structure, int inputType = 0) {
     IirCase c;
@@ -60,7 +47,7 @@ TEST(IirFloatParity, ScalarGain) {
                 c.source = source;
                 c.channels = source == CoeffSource::kDialog ? 1 : 3;
                 c.statesKept = false;
-                check(c);
+                checkIirParity(c);
             }
         }
     }
@@ -84,7 +71,7 @@ TEST(IirFloatParity, OrdersAndA0) {
             IirCase c = floatCase(o.name, structure);
             c.b = o.b;
             c.a = o.a;
-            check(c);
+            checkIirParity(c);
         }
     }
 }
@@ -108,7 +95,7 @@ TEST(IirFloatParity, SourcesChannelsFramesAndSingle) {
             c.channels = s.channels;
             c.frameLength = s.frameLength;
             c.a = reals({2, -0.5, 0.25});
-            check(c);
+            checkIirParity(c);
         }
     }
 }
@@ -133,7 +120,7 @@ TEST(IirFloatParity, InitialConditions) {
             c.ic = ic.one;
             c.numIc = ic.num;
             c.denIc = ic.den;
-            check(c);
+            checkIirParity(c);
         }
     }
 }
@@ -150,11 +137,11 @@ TEST(IirFloatParity, RandomData) {
             c.a = reals({1, -0.4, 0.1});
             c.complexInput = true;
             c.checkPortable = inputType == 0;
-            check(c, structure == 4 ? 8.0 : 0.0);
+            checkIirParity(c, structure == 4 ? 8.0 : 0.0);
             c.name = "random, a0 = 1.5";
             c.a = reals({1.5, -0.4, 0.1});
             c.checkPortable = false;
-            check(c, 0.0, inputType == 0 ? 3e-14 : 4e-6);
+            checkIirParity(c, 0.0, inputType == 0 ? 3e-14 : 4e-6);
         }
     }
 }
