@@ -4,30 +4,16 @@
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
 #include "messages/messages.h"
+#include "timrec/param_checks.h"
 #include "timrec/timrec_params.h"
 #include "velshared/checkers.h"
-#include "velshared/params.h"
-
-using namespace timrec;
-using VELSimCommon::ProductPrefix;
-namespace fragment = dspshared::systemmessagefragment;
 
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
-    VELSimCommon::dspParamCheckerID integerChecker = initPositiveIntegerScalarChecker(ProductPrefix::comm);
-    integerChecker.setRelation(5);
-    integerChecker.setBound(1);
-    if (!integerChecker.check(block, kParamSamplesPerSymbol, fragment::mapBlkSamplesPerSymbol(), 0, 0)) {
+    if (!timrec::checkCommonParameters(block)) {
         return;
     }
-    VELSimCommon::dspParamCheckerID gainChecker = initPositiveIntegerScalarChecker(ProductPrefix::comm);
-    gainChecker.clearValueRule();
-    if (!gainChecker.check(block, kParamGain, fragment::mapBlkErrorUpdateGain(), 0, 0)) {
-        return;
-    }
-    if (!VELSimCommon::dspIsPopupParamValid(block, kParamResetMode, 1, 3)) {
-        return;
-    }
-    integerChecker.setRelation(5);
-    integerChecker.setBound(0);
-    integerChecker.check(block, kParamChoice, fragment::mapBlkTedMethod(), 0, 0);
+    VELSimCommon::dspParamCheckerID checker = initPositiveIntegerScalarChecker(VELSimCommon::ProductPrefix::comm);
+    checker.setRelation(5);
+    checker.setBound(0);
+    checker.check(block, timrec::kParamChoice, dspshared::systemmessagefragment::mapBlkTedMethod(), 0, 0);
 }

@@ -3,12 +3,14 @@
 #include <cstddef>
 
 #include "callbackbridge/bs.h"
+#include "fixpt/qam_llr_fixpt_types.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
 #include "numformat/DataTypeProp.h"
 #include "numformat/HardwareTypes.h"
+#include "params/qam_demod_params.h"
 #include "velshared/datatypes.h"
 #include "velshared/errors.h"
 #include "velshared/rtp.h"
@@ -26,16 +28,15 @@ int param(SysObjAdaptorSFun* block, int index) {
     return readTruncatedParam(block, index, frag::mapBlkDummyParameter());
 }
 
-// Mode parameter mode: 1 the rule's pair, 2 parameters mode + 1, mode + 2.
-bool fromDialog(SysObjAdaptorSFun* block, int mode, WordFrac& pair) {
-    if (param(block, mode) == 1) {
+}  // namespace
+
+bool readDialogPair(SysObjAdaptorSFun* block, int mode, WordFrac& pair) {
+    if (param(block, mode) != 2) {
         return false;
     }
     pair = {param(block, mode + 1), param(block, mode + 2)};
     return true;
 }
-
-}  // namespace
 
 WordFrac resolveConstellationAttributes(SysObjAdaptorSFun* block, const creal_T* points, int M, int inputPort) {
     WordFrac c{16, 8};
@@ -98,14 +99,14 @@ QamDistanceLengths resolveDistanceFixptAttributes(SysObjAdaptorSFun* block, int 
             return L;
         }
     }
-    if (!fromDialog(block, 12, L.acc1)) {
+    if (!readDialogPair(block, 12, L.acc1)) {
         VELSimCommon::dspComputeAdderWordAndFracLength(block, L.input.wl, L.input.fl, L.constellation.wl,
                                                        L.constellation.fl, L.acc1.wl, L.acc1.fl);
     }
-    if (!fromDialog(block, 15, L.prodIn)) {
+    if (!readDialogPair(block, 15, L.prodIn)) {
         L.prodIn = L.acc1;
     }
-    if (!fromDialog(block, 18, L.prodOut)) {
+    if (!readDialogPair(block, 18, L.prodOut)) {
         VELSimCommon::dspComputeProdOutWordAndFracLength(block, L.prodIn.wl, L.prodIn.fl, L.prodIn.wl, L.prodIn.fl,
                                                          L.prodOut.wl, L.prodOut.fl, true, true);
         if (errorPending(block)) {
@@ -113,7 +114,7 @@ QamDistanceLengths resolveDistanceFixptAttributes(SysObjAdaptorSFun* block, int 
             return L;
         }
     }
-    if (!fromDialog(block, 21, L.acc2)) {
+    if (!readDialogPair(block, 21, L.acc2)) {
         VELSimCommon::dspComputeAccumWordAndFracLength(block, L.prodOut.wl - 1, L.prodOut.fl, L.acc2.wl, L.acc2.fl, 1,
                                                        true);
         if (errorPending(block)) {
@@ -158,4 +159,16 @@ void registerFixptTypesAtStart(SysObjAdaptorSFun* block) {
     VELSimCommon::dspGetFixPtDataTypeIDFromAttribs(block, kSigned, L.prodIn.wl, L.prodIn.fl, kNoOverride);
     VELSimCommon::dspGetFixPtDataTypeIDFromAttribs(block, kSigned, L.prodOut.wl, L.prodOut.fl, kNoOverride);
     VELSimCommon::dspGetFixPtDataTypeIDFromAttribs(block, 0, L.acc2.wl, L.acc2.fl, kNoOverride);
+    if (!isApproxLlr(block)) {
+        return;
+    }
+    const QamApproxLlrLengths llr =
+        resolveApproxLlrFixptAttributes(block, L.acc2, hasDialogVariance(block), 3, 1, true, 0, kParamNoiseVariance);
+    if (errorPending(block)) {
+        return;
+    }
+    VELSimCommon::dspGetFixPtDataTypeIDFromAttribs(block, kSigned, llr.acc3.wl, llr.acc3.fl, kNoOverride);
+    VELSimCommon::dspGetFixPtDataTypeIDFromAttribs(block, kSigned, llr.nsi.wl, llr.nsi.fl, kNoOverride);
+    VELSimCommon::dspGetFixPtDataTypeIDFromAttribs(block, kSigned, llr.inverseVariance.wl, llr.inverseVariance.fl,
+                                                   kNoOverride);
 }

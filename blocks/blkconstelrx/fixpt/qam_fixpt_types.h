@@ -21,6 +21,10 @@ struct QamDistanceLengths {
     WordFrac acc2{16, 8};
 };
 
+// Mode parameter `mode` = 2: pair := (parameter mode + 1, mode + 2), true;
+// otherwise (the internal rule) false and pair untouched.
+bool readDialogPair(SysObjAdaptorSFun* block, int mode, WordFrac& pair);
+
 // The constellation's pair for the M points: the input's word length
 // (parameter 10 = 1) or parameter 11, best-precision fraction length of the
 // component of largest magnitude.
@@ -45,5 +49,7 @@ WordFrac resolveInvVarianceAttributes(SysObjAdaptorSFun* block, double inverseVa
 WordFrac resolveQuotientAttributes(SysObjAdaptorSFun* block, WordFrac dividend, WordFrac divisor);
 // At start: resolves the distance pairs from run-time parameter 0 and
 // registers the types of Accumulator 1, Product input, Product output
-// (signed) and Accumulator 2 (unsigned).
+// (signed) and Accumulator 2 (unsigned); for the approximate ratio also
+// Accumulator 3, the noise scaling input and the inverse noise variance
+// (signed).
 void registerFixptTypesAtStart(SysObjAdaptorSFun* block);

@@ -1,6 +1,7 @@
 // Port propagation of the general QAM demodulator: dimensions by the shared
 // demodulator rules with M the constellation size, data types of the hard
-// decision and of the exact ratio, and the default types.
+// decision and of the exact ratio (the approximate ratio's have a file of
+// their own), and the default types.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "messages/comm_system.h"
@@ -8,6 +9,7 @@
 #include "modulation/port_dims.h"
 #include "modulation/type_rules.h"
 #include "params/qam_demod_params.h"
+#include "ports/approx_llr_types.h"
 #include "velshared/datatypes.h"
 #include "velshared/errors.h"
 #include "velshared/predicates.h"
@@ -42,14 +44,8 @@ FOUNDATION_CALLBACK void mdlSetDefaultPortDimensionInfo(SysObjAdaptorSFun* block
 
 FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int port, int typeId) {
     if (isApproxLlr(block)) {
-        // The fixed-point ratio's types follow with its data-type rules; a
-        // floating input types every port alike.
-        if (!VELSimCommon::dspIsDataTypeSupported(block, typeId, ProductPrefix::comm, 0, nullptr, kInputTypeMask, 0)) {
-            return;
-        }
-        sysobj::bsSetInputPortDataType(block, port, typeId);
-        if (VELSimCommon::isInputFloat(block, port)) {
-            VELSimCommon::checkAndSetAllPortsToDblOrSngl(block, typeId);
+        if (VELSimCommon::dspIsDataTypeSupported(block, typeId, ProductPrefix::comm, 0, nullptr, kInputTypeMask, 0)) {
+            setApproxLlrInputPortDataType(block, port, typeId);
         }
         return;
     }
@@ -73,11 +69,15 @@ FOUNDATION_CALLBACK void mdlSetOutputPortDataType(SysObjAdaptorSFun* block, int 
         VELSimCommon::checkAndSetAllPortsToDblOrSngl(block, typeId);
     } else if (!isSoftDecision(block)) {
         checkDemodOutputDataType(block, port, typeId, 0, getQamMinOutputWordLength(block));
-    } else if (VELSimCommon::isOutputFloat(block, port)) {
-        sysobj::bsSetInputPortDataType(block, 0, typeId);
+    } else {
+        checkApproxLlrOutputPortDataType(block, port);
     }
 }
 
 FOUNDATION_CALLBACK void mdlSetDefaultPortDataTypes(SysObjAdaptorSFun* block) {
+    if (isApproxLlr(block)) {
+        setApproxLlrDefaultPortDataTypes(block);
+        return;
+    }
     setDefaultPortTypesToDouble(block, 0, 0, hasVariancePort(block), 1);
 }

@@ -15,16 +15,15 @@
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
-#include "modulation/fixpt_mode_codes.h"
 #include "modulation/type_rules.h"
 #include "params/qam_demod_params.h"
+#include "runtime/fixpt_handles.h"
 #include "runtime/qam_demod_start.h"
 #include "velnumeric/FixptFactory.h"
 #include "velshared/errors.h"
 #include "velshared/rtp.h"
 
 using namespace sysobj;
-using VELDSPFixpt::DSPDataAttributesFields;
 using VELDSPFixpt::DSPDataAttributesHandle;
 using VELDSPFixpt::Fixpt;
 using VELDSPFixpt::FixptFactory;
@@ -50,37 +49,8 @@ struct OwnedHardValues {
     }
 };
 
-struct Modes {
-    fxpModeOverflow_tag overflow;
-    fxpModeRounding_tag rounding;
-};
-
-// A handle of own storage: own format `own`, products `prod`, sums `acc`.
-DSPDataAttributesHandle ownHandle(SysObjAdaptorSFun* block, const char* label, bool isComplex, bool isSigned,
-                                  WordFrac own, WordFrac acc, WordFrac prod, Modes m) {
-    DSPDataAttributesFields f;
-    f.wordLength = static_cast<std::uint32_t>(own.wl);
-    f.fracLength = own.fl;
-    f.prodWordLength = static_cast<std::uint32_t>(prod.wl);
-    f.prodFracLength = prod.fl;
-    f.accumWordLength = static_cast<std::uint32_t>(acc.wl);
-    f.accumFracLength = acc.fl;
-    f.block = block;
-    f.overflow = m.overflow;
-    f.rounding = m.rounding;
-    f.isComplex = isComplex;
-    f.isSigned = isSigned;
-    f.label = label;
-    f.override = VELSimCommon::DT_OVERRIDE_OFF;
-    return DSPDataAttributesHandle(f);
-}
-
-bool makeOwn(SysObjAdaptorSFun* block, Owned& owner, const DSPDataAttributesHandle& h) {
-    return takeMadeValue(block, owner, FixptFactory::createFixpt(h, 1, 0));
-}
-
 bool makeHardValues(SysObjAdaptorSFun* block, int inPort, int constellationRtp, const QamDistanceLengths& L,
-                    Modes m, OwnedHardValues& v) {
+                    QamFixptModes m, OwnedHardValues& v) {
     int port = inPort;
     const DSPDataAttributesHandle inport =
         makeInputPortDataAttributes(block, port, "Inport", L.acc1.wl, L.acc1.fl, L.acc1.wl, L.acc1.fl,
@@ -101,20 +71,20 @@ bool makeHardValues(SysObjAdaptorSFun* block, int inPort, int constellationRtp, 
                                         VELSimCommon::GetRTPNumElements(block, constellationRtp)))) {
         return false;
     }
-    const DSPDataAttributesHandle acc1 = ownHandle(block, "Accumulator 1", true, true, L.acc1, L.acc1, L.acc1, m);
+    const DSPDataAttributesHandle acc1 = ownValueHandle(block, "Accumulator 1", true, true, L.acc1, L.acc1, L.acc1, m);
     const DSPDataAttributesHandle prodInComplex =
-        ownHandle(block, "Product input", true, true, L.prodIn, L.prodIn, L.prodIn, m);
+        ownValueHandle(block, "Product input", true, true, L.prodIn, L.prodIn, L.prodIn, m);
     const DSPDataAttributesHandle prodInReal =
-        ownHandle(block, "Product input", false, true, L.prodIn, L.prodIn, L.prodOut, m);
+        ownValueHandle(block, "Product input", false, true, L.prodIn, L.prodIn, L.prodOut, m);
     const DSPDataAttributesHandle prodOut =
-        ownHandle(block, "Product output", false, true, L.prodOut, L.prodOut, L.prodOut, m);
-    const DSPDataAttributesHandle acc2 = ownHandle(block, "Accumulator 2", false, false, L.acc2, L.acc2, L.acc2, m);
-    return makeOwn(block, v.accum1, acc1) && makeOwn(block, v.prodInComplex, prodInComplex) &&
-           makeOwn(block, v.prodInReal, prodInReal) && makeOwn(block, v.prodInImag, prodInReal) &&
-           makeOwn(block, v.prodInFactor, prodInReal) && makeOwn(block, v.prodOutReal, prodOut) &&
-           makeOwn(block, v.prodOutImag, prodOut) && makeOwn(block, v.accum2Dist, acc2) &&
-           makeOwn(block, v.accum2Real, acc2) && makeOwn(block, v.accum2Imag, acc2) &&
-           makeOwn(block, v.accum2Min, acc2);
+        ownValueHandle(block, "Product output", false, true, L.prodOut, L.prodOut, L.prodOut, m);
+    const DSPDataAttributesHandle acc2 = ownValueHandle(block, "Accumulator 2", false, false, L.acc2, L.acc2, L.acc2, m);
+    return makeOwnValue(block, v.accum1, acc1) && makeOwnValue(block, v.prodInComplex, prodInComplex) &&
+           makeOwnValue(block, v.prodInReal, prodInReal) && makeOwnValue(block, v.prodInImag, prodInReal) &&
+           makeOwnValue(block, v.prodInFactor, prodInReal) && makeOwnValue(block, v.prodOutReal, prodOut) &&
+           makeOwnValue(block, v.prodOutImag, prodOut) && makeOwnValue(block, v.accum2Dist, acc2) &&
+           makeOwnValue(block, v.accum2Real, acc2) && makeOwnValue(block, v.accum2Imag, acc2) &&
+           makeOwnValue(block, v.accum2Min, acc2);
 }
 
 template <class T>
@@ -140,18 +110,13 @@ DSPSFcnCache* makeCacheFor(int id, const QamHardFixptValues& v, void* out, std::
     }
 }
 
-int popup(SysObjAdaptorSFun* block, int index) {
-    return readTruncatedParam(block, index, dspshared::systemmessagefragment::mapBlkDummyParameter());
-}
-
 }  // namespace
 
 void buildHardDecisionFixptCache(SysObjAdaptorSFun* block, GQAMDemodUserData* record, int inPort, int outPort,
                                  int constellationRtp, bool bitOutput, WordFrac& acc2, int outTypeId) {
     const std::int32_t M = VELSimCommon::GetRTPNumElements(block, constellationRtp);
     const std::int32_t numSymbols = bsGetInputPortWidth(block, inPort);
-    const Modes modes{static_cast<fxpModeOverflow_tag>(mapOverflowMode(popup(block, kParamOverflow))),
-                      static_cast<fxpModeRounding_tag>(mapRoundingMode(popup(block, kParamRounding)))};
+    const QamFixptModes modes = readFixptModes(block);
     const QamDistanceLengths L =
         resolveDistanceFixptAttributes(block, inPort, constellationRtp, true, 0, nullptr, nullptr);
     if (errorPending(block)) {
@@ -179,21 +144,28 @@ void buildHardDecisionFixptCache(SysObjAdaptorSFun* block, GQAMDemodUserData* re
 void stepFixptCache(GQAMDemodUserData* r) { r->fixptCache->outputs(); }
 
 void startFixptDemod(SysObjAdaptorSFun* block) {
-    if (isSoftDecision(block)) {
-        return;  // refused before start
+    const bool approxLlr = isApproxLlr(block);
+    if (isSoftDecision(block) && !approxLlr) {
+        return;  // the exact ratio has no fixed-point form: refused before start
     }
     auto* r = static_cast<GQAMDemodUserData*>(VELSimCommon::bnCalloc(block, 1, sizeof(GQAMDemodUserData)));
     bsSetUserData(block, r);
     if (errorPending(block) || bsGetUserData(block) == nullptr) {
         return;
     }
-    const int outType = getOutputContainerTypeId(block, 0);
-    if (errorPending(block)) {
-        return;
+    if (approxLlr) {
+        buildApproxLlrFixptCache(block, r, 0, 0, kModDemapRtp, kS0Rtp, kS1Rtp, true, hasDialogVariance(block),
+                                 kNoiseVarianceRtp, 1);
+    } else {
+        const int outType = getOutputContainerTypeId(block, 0);
+        if (errorPending(block)) {
+            return;
+        }
+        WordFrac acc2{16, 8};
+        buildHardDecisionFixptCache(block, r, 0, 0, kModDemapRtp, isBitOutput(block), acc2, outType);
     }
-    WordFrac acc2{16, 8};
-    buildHardDecisionFixptCache(block, r, 0, 0, kModDemapRtp, isBitOutput(block), acc2, outType);
-    if (r->fixptCache == nullptr) {
+    // A failed start leaves no runner, so no step runs a partial cache.
+    if (errorPending(block) || r->fixptCache == nullptr) {
         return;
     }
     r->stepFcn = &stepFixptCache;

@@ -14,7 +14,7 @@
 using namespace sysobj;
 
 bool runTimeAvailable(SysObjAdaptorSFun* block) {
-    if (!VELSimCommon::isInputFloat(block, 0) && isSoftDecision(block)) {
+    if (!VELSimCommon::isInputFloat(block, 0) && isExactLlr(block)) {
         VELSimCommon::dspError(block, comm::system::fixedPtNotSupDecisType());
         return false;
     }

@@ -11,9 +11,10 @@ inline constexpr int kS0Rtp = 1;
 inline constexpr int kS1Rtp = 2;
 inline constexpr int kNoiseVarianceRtp = 3;
 
-// The run time this build carries exists for the block's settings: a
-// floating-point input, or a fixed-point input with a hard decision.
-// Otherwise raises the message that says why and gives false.
+// A run time exists for the block's settings: every decision on a
+// floating-point input; on a fixed-point input the hard decision and the
+// approximate ratio, not the exact one. Otherwise raises
+// comm::system::fixedPtNotSupDecisType and gives false.
 bool runTimeAvailable(SysObjAdaptorSFun* block);
 // Fills a fresh record for a floating-point input; failures stay pending.
 void startFloatDemod(SysObjAdaptorSFun* block);

@@ -4,6 +4,7 @@
 // runner.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "fixpt/qam_llr_fixpt_types.h"
 #include "foundation/sfcn_cache.h"
 #include "modulation/error_status.h"
 #include "modulation/value_checks.h"
@@ -38,14 +39,38 @@ FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int /*taskId*/) {
     r->runnerFcn(block, r);
 }
 
+namespace {
+
+// The host keeps "inverseNoiseVariance" as created: the tuned variance's
+// inverse is written into it here, in its fixed-point type, and the ratio's
+// view follows the parameter's data.
+void refreshInverseNoiseVariance(SysObjAdaptorSFun* block, GQAMDemodUserData* r) {
+    double inverse = 0.0;
+    if (!readInverseNoiseVariance(block, kParamNoiseVariance, inverse)) {
+        return;
+    }
+    VELSimCommon::ConvertDTypeAndUpdateRTP(block, kNoiseVarianceRtp, &inverse, 0, 0);
+    if (!errorPending(block)) {
+        repointInverseVariance(r, VELSimCommon::GetRTPDataPtr(block, kNoiseVarianceRtp));
+    }
+}
+
+}  // namespace
+
 FOUNDATION_CALLBACK void mdlProcessParameters(SysObjAdaptorSFun* block) {
     auto* r = static_cast<GQAMDemodUserData*>(bsGetUserData(block));
     if (r == nullptr || !hasDialogVariance(block)) {
         return;
     }
     checkNoiseVariance(block, kParamNoiseVariance);
-    if (errorPending(block) ||
-        !noiseVarianceStaysPositiveIn(block, kParamNoiseVariance, bsGetInputPortDataType(block, 0))) {
+    if (errorPending(block)) {
+        return;
+    }
+    if (r->fixptCache != nullptr) {
+        refreshInverseNoiseVariance(block, r);
+        return;
+    }
+    if (!noiseVarianceStaysPositiveIn(block, kParamNoiseVariance, bsGetInputPortDataType(block, 0))) {
         return;
     }
     bsUpdateDlgParamAsRunTimeParam(block, kNoiseVarianceRtp);

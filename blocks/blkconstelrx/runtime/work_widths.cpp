@@ -1,14 +1,16 @@
 // mdlSetWorkWidths: the constellation run-time parameter "modDemap" (the M
-// points as complex values of the input's floating type), the bit-set tables
-// and the dialog variance of a soft decision, and the output-size rule of a
-// variable-size output. Every choice between the floating-point
-// and the fixed-point forms follows one test, input 0 floating point, so the
-// run time never reads a parameter in a type it was not created in.
+// points in the input's floating type, or in a signed fixed-point type of
+// their own), the bit-set tables and the dialog variance (or its inverse) of
+// a soft decision, and the output-size rule of a variable-size output. Every
+// choice between the floating-point and the fixed-point forms follows one
+// test, input 0 floating point, so the run time never reads a parameter in a
+// type it was not created in.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
 #include "callbackbridge/bs.h"
+#include "codegen/CGGenQAMDemod.h"
 #include "foundation/block_buffer.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
@@ -19,9 +21,11 @@
 #include "modulation/error_status.h"
 #include "modulation/value_checks.h"
 #include "fixpt/qam_fixpt_types.h"
+#include "fixpt/qam_llr_fixpt_types.h"
 #include "params/fixpt_checks.h"
 #include "params/qam_demod_params.h"
 #include "runtime/qam_demod_start.h"
+#include "velshared/datatypes.h"
 #include "velshared/errors.h"
 #include "velshared/params.h"
 #include "velshared/predicates.h"
@@ -32,12 +36,36 @@ using namespace sysobj;
 namespace {
 
 constexpr int kDoubleComplexSource = 0;
+constexpr int kDoubleSource = 0;
 constexpr int kInt32Type = 6;
 
 // An int32 column run-time parameter of rows elements.
 void createIndexColumnRtp(SysObjAdaptorSFun* block, const int* data, int rows, int index, const char* name) {
     const int dims[2] = {rows, 1};
     bsCreateRunTimeParamFromData(block, data, 2, dims, kInt32Type, 0, 1, 0, nullptr, index, name, kInt32Type, 0);
+}
+
+// The dialog variance: "noiseVariance" in the floating input's type, or for
+// a fixed-point input its inverse, "inverseNoiseVariance", in the signed
+// type the dialog's inverse-variance settings give.
+void registerNoiseVarianceRtp(SysObjAdaptorSFun* block, int rtpIndex, int dialogIndex, int inputPort) {
+    if (VELSimCommon::isInputFloat(block, inputPort)) {
+        bsRegDlgParamAsRunTimeParam(block, dialogIndex, rtpIndex, "noiseVariance",
+                                    bsGetInputPortDataType(block, inputPort));
+        return;
+    }
+    double inverse = 0.0;
+    if (!readInverseNoiseVariance(block, dialogIndex, inverse)) {
+        return;
+    }
+    const WordFrac type = resolveInvVarianceAttributes(block, inverse, inputPort);
+    const int typeId = VELSimCommon::dspGetFixPtDataTypeIDFromAttribs(block, 1, type.wl, type.fl, 2);
+    if (errorPending(block)) {
+        return;
+    }
+    const int dims[2] = {1, 1};
+    VELSimCommon::ConvertDTypeAndCreateRTP(block, &inverse, 2, dims, kDoubleSource, 0, rtpIndex,
+                                           "inverseNoiseVariance", typeId, 0, 1, 1, &dialogIndex);
 }
 
 // "s0" and "s1": k rows of M/2 point indices whose bit (from the most
@@ -68,7 +96,7 @@ void registerSoftDecisionRtps(SysObjAdaptorSFun* block, int M) {
     std::fill(counters.get(), counters.get() + k, 0);
     buildBitSymbolSet(counters.get(), s1.get(), labels.get(), M, k, 1);
     if (fromDialog) {
-        bsRegDlgParamAsRunTimeParam(block, kParamNoiseVariance, kNoiseVarianceRtp, "noiseVariance", inputType);
+        registerNoiseVarianceRtp(block, kNoiseVarianceRtp, kParamNoiseVariance, 0);
         if (errorPending(block)) {
             return;
         }
@@ -160,7 +188,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     if (isOutputPortVarSize(block, 0)) {
         bsSetSignalSizesComputeType(block, 0);
         static const int inputs[1] = {0};
-        const DimsDependInfo_T rule{inputs, 1, &computeVarSizeOutputDims, nullptr};
+        const DimsDependInfo_T rule{inputs, 1, &computeVarSizeOutputDims, &outputDimsCodeFcn};
         bsAddOutputDimsDependencyRule(block, 0, &rule);
     }
     bsSupportsMultipleExecInstances(block, true);

@@ -10,57 +10,6 @@
 
 namespace {
 
-// The value tests of one element type.
-inline bool isBit(std::int8_t v) {
-    return isBitValueInt8(static_cast<std::uint8_t>(v));
-}
-inline bool isBit(std::uint8_t v) {
-    return isBitValueInt8(v);
-}
-inline bool isBit(std::int16_t v) {
-    return isBitValueInt16(static_cast<std::uint16_t>(v));
-}
-inline bool isBit(std::uint16_t v) {
-    return isBitValueInt16(v);
-}
-inline bool isBit(std::int32_t v) {
-    return isBitValueInt32(static_cast<std::uint32_t>(v));
-}
-inline bool isBit(std::uint32_t v) {
-    return isBitValueInt32(v);
-}
-inline bool isBit(double v) {
-    return isBitValueDouble(v);
-}
-inline bool isBit(float v) {
-    return isBitValueSingle(v);
-}
-
-inline bool inRange(std::int8_t v, std::int32_t M) {
-    return isSymbolInRangeInt8(v, M);
-}
-inline bool inRange(std::uint8_t v, std::int32_t M) {
-    return isSymbolInRangeUInt8(v, M);
-}
-inline bool inRange(std::int16_t v, std::int32_t M) {
-    return isSymbolInRangeInt16(v, M);
-}
-inline bool inRange(std::uint16_t v, std::int32_t M) {
-    return isSymbolInRangeUInt16(v, M);
-}
-inline bool inRange(std::int32_t v, std::int32_t M) {
-    return isSymbolInRangeInt32(v, M);
-}
-inline bool inRange(std::uint32_t v, std::int32_t M) {
-    return isSymbolInRangeUInt32(v, M);
-}
-inline bool inRange(double v, std::int32_t M) {
-    return isSymbolInRangeDouble(v, M);
-}
-inline bool inRange(float v, std::int32_t M) {
-    return isSymbolInRangeSingle(v, M);
-}
-
 // A value that passed its test, as the index (exact; floating values truncate).
 template <class T>
 inline std::int32_t toIndex(T v) {
@@ -82,7 +31,7 @@ struct BitReader {
             const T v = in[r->inputPos];
             ++r->inputPos;
             r->symbolIndex *= 2;
-            if (!isBit(v)) {
+            if (!isBitValue(v)) {
                 throw SetIndexBinaryInputError{};
             }
             r->symbolIndex += toIndex(v);
@@ -99,7 +48,7 @@ struct IndexReader {
     static void run(const void*, DPSKModRecord* r) {
         const T v = static_cast<const T*>(r->inputSignal)[r->inputPos];
         ++r->inputPos;
-        if (!inRange(v, r->M)) {
+        if (!isSymbolInRange(v, r->M)) {
             throw SetIndexIntegerInputError{};
         }
         r->symbolIndex = toIndex(v);

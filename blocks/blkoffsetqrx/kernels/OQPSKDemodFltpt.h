@@ -10,26 +10,8 @@
 
 #include "callbackbridge/types.h"
 #include "kernels/MultiRateDSPSFcnCache.h"
+#include "kernels/oqpsk_bindings.h"
 #include "kernels/oqpsk_symbol.h"
-
-// Where the cache finds its signals, work vectors and run-time parameters.
-// The multirate pointers are null in single-rate mode; the run-time
-// parameters are null unless the phase case is 4.
-struct OqpskDemodBindings {
-    const void* input = nullptr;
-    void* reUMean = nullptr;
-    void* imUMean = nullptr;
-    void* lookup = nullptr;
-    const void* cosNeg = nullptr;
-    const void* sinNeg = nullptr;
-    void* output = nullptr;
-    std::int32_t inputWidth = 0;
-    bool* inpSampCount = nullptr;
-    std::int8_t* idxMSB = nullptr;
-    std::int8_t* idxLSB = nullptr;
-    bool bitOutput = true;
-    std::int32_t phaseCase = 0;
-};
 
 template <class C, class B, class O>
 class OQPSKDemodFltpt final : public MultiRateDSPSFcnCache {
@@ -50,13 +32,7 @@ public:
           idxLSBPtr(b.idxLSB) {}
 
     void outputs() override {
-        switch (phaseCase) {
-            case 0: return isBitOutputFlag ? frame<true, 0>() : frame<false, 0>();
-            case 1: return isBitOutputFlag ? frame<true, 1>() : frame<false, 1>();
-            case 2: return isBitOutputFlag ? frame<true, 2>() : frame<false, 2>();
-            case 3: return isBitOutputFlag ? frame<true, 3>() : frame<false, 3>();
-            default: return isBitOutputFlag ? frame<true, 4>() : frame<false, 4>();
-        }
+        oqpsk::withPhaseCase(phaseCase, [this]<int P>() { isBitOutputFlag ? frame<true, P>() : frame<false, P>(); });
     }
 
     void inputRateStep() override {
@@ -69,27 +45,12 @@ public:
             return;
         }
         oqpsk::Bits bits{};
-        switch (phaseCase) {
-            case 0: bits = symbol<0>(x); break;
-            case 1: bits = symbol<1>(x); break;
-            case 2: bits = symbol<2>(x); break;
-            case 3: bits = symbol<3>(x); break;
-            default: bits = symbol<4>(x); break;
-        }
+        oqpsk::withPhaseCase(phaseCase, [&]<int P>() { bits = symbol<P>(x); });
         *idxMSBPtr = static_cast<std::int8_t>(bits.msb);
         *idxLSBPtr = static_cast<std::int8_t>(bits.lsb);
     }
 
-    void outputRateStep() override {
-        const int msb = *idxMSBPtr;
-        const int lsb = *idxLSBPtr;
-        if (isBitOutputFlag) {
-            outputPtr[0] = static_cast<O>(msb);
-            outputPtr[1] = static_cast<O>(lsb);
-        } else {
-            outputPtr[0] = static_cast<O>(2 * msb + lsb);
-        }
-    }
+    void outputRateStep() override { oqpsk::writeHeldSymbol(outputPtr, isBitOutputFlag, *idxMSBPtr, *idxLSBPtr); }
 
 private:
     // Closes the symbol ended by x from the held samples, then holds Re x in L.
@@ -116,12 +77,7 @@ private:
             *reUMeanPtr = inputPtr[n].re;
             *imUMeanPtr = inputPtr[n + 1].im;
             *lookupPtr = inputPtr[n + 1].re;
-            if constexpr (BitOutput) {
-                outputPtr[n] = static_cast<O>(bits.msb);
-                outputPtr[n + 1] = static_cast<O>(bits.lsb);
-            } else {
-                outputPtr[n / 2] = static_cast<O>(2 * static_cast<int>(bits.msb) + static_cast<int>(bits.lsb));
-            }
+            oqpsk::writeFrameSymbol<BitOutput>(outputPtr, n, bits);
         }
     }
 

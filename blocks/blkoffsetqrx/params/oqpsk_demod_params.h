@@ -69,5 +69,7 @@ int getPhaseCase(SysObjAdaptorSFun* block);
 
 // Floating-point input, and logging other than mode 1 or simulation mode 2 or 3.
 bool isFloatingPointPath(SysObjAdaptorSFun* block);
-// The type of "cosNegInitPhase" and "sinNegInitPhase".
+// The type of "cosNegInitPhase" and "sinNegInitPhase": a floating input's
+// own type, else signed W bits with W - 1 fraction bits (W the sine/cosine
+// word length in force).
 int getSinCosDataTypeId(SysObjAdaptorSFun* block, int port);

@@ -8,6 +8,7 @@
 #include "modulation/host_trig.h"
 #include "modulation/rate_options.h"
 #include "modulation/type_rules.h"
+#include "params/fixpt_params.h"
 #include "params/oqpsk_demod_params.h"
 #include "velshared/datatypes.h"
 #include "velshared/params.h"
@@ -101,12 +102,11 @@ bool isFloatingPointPath(SysObjAdaptorSFun* block) {
 }
 
 int getSinCosDataTypeId(SysObjAdaptorSFun* block, int port) {
-    if (isFloatingPointPath(block)) {
+    // A floating input derotates in its own type, also when logging sends it
+    // through the fixed-point objects.
+    if (VELSimCommon::isInputFloat(block, port)) {
         return sysobj::bsGetInputPortDataType(block, port);
     }
-    const int inputType = sysobj::bsGetInputPortDataType(block, port);
-    const int wl = readInt(block, kParamSinCosMode, frag::mapBlkFixedpointSincosDtMode()) == 1
-                       ? VELSimCommon::dspGetDataTypeWordLength(block, inputType)
-                       : readInt(block, kParamSinCosWordLength, frag::mapBlkFixedpointSincosWordLength());
+    const int wl = sinCosWordLengthInForce(block);
     return VELSimCommon::dspGetFixPtDataTypeIDFromAttribs(block, 1, wl, wl - 1, 2);
 }

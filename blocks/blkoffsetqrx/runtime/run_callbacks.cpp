@@ -4,10 +4,13 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "kernels/create_fixpt_demod.h"
 #include "kernels/create_fltpt_demod.h"
 #include "modulation/error_status.h"
 #include "modulation/type_rules.h"
+#include "params/fixpt_params.h"
 #include "params/oqpsk_demod_params.h"
+#include "velshared/datatypes.h"
 #include "velshared/predicates.h"
 #include "velshared/rtp.h"
 
@@ -39,6 +42,26 @@ OqpskDemodBindings bind(SysObjAdaptorSFun* block) {
     return b;
 }
 
+// Without a run, the host still learns the accumulator and mapping-input
+// types of a fixed-point input (the ids are not kept).
+void registerFixptTypes(SysObjAdaptorSFun* block) {
+    if (!VELSimCommon::isInputPortFixpt(block, 0)) {
+        return;
+    }
+    WordFracLength accum;
+    getAccumulatorWordFracLength(block, &accum.wl, &accum.fl);
+    if (errorPending(block)) {
+        return;
+    }
+    VELSimCommon::dspGetFixPtDataTypeIDFromAttribs(block, 1, accum.wl, accum.fl, 2);
+    WordFracLength mapping;
+    getMappingInputWordFracLength(block, &mapping.wl, &mapping.fl);
+    if (errorPending(block)) {
+        return;
+    }
+    VELSimCommon::dspGetFixPtDataTypeIDFromAttribs(block, 1, mapping.wl, mapping.fl, 2);
+}
+
 void setFlag(SysObjAdaptorSFun* block, int dwork, bool value) {
     *static_cast<bool*>(bsGetDWork(block, dwork)) = value;
 }
@@ -48,6 +71,7 @@ void setFlag(SysObjAdaptorSFun* block, int dwork, bool value) {
 FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
     const int simMode = bsGetSimMode(block);
     if (simMode != 0 && simMode != 1) {
+        registerFixptTypes(block);
         return;
     }
     const int outType = getOutputContainerTypeId(block, 0);
@@ -60,6 +84,8 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
     }
     if (isFloatingPointPath(block)) {
         createFltptDemod(block, VELSimCommon::isInputDouble(block, 0), outType, bindings);
+    } else {
+        createOQPSKDemodFixpt(block, outType, bindings);
     }
 }
 

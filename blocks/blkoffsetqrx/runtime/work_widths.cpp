@@ -1,4 +1,5 @@
-// mdlSetWorkWidths: the held samples (three work vectors in the input's
+// mdlSetWorkWidths: on the fixed-point path the dialog's word and fraction
+// lengths first; then the held samples (three work vectors in the input's
 // type), the multirate decision and phase work vectors, and in phase case 4
 // the run-time parameters "cosNegInitPhase" and "sinNegInitPhase".
 #include "callbackbridge/bs.h"
@@ -6,6 +7,7 @@
 #include "foundation/dwork_helpers.h"
 #include "messages/dspshared_system.h"
 #include "modulation/error_status.h"
+#include "params/fixpt_params.h"
 #include "params/oqpsk_demod_params.h"
 #include "velshared/errors.h"
 #include "velshared/rtp.h"
@@ -40,6 +42,12 @@ void createScalarRtp(SysObjAdaptorSFun* block, int index, const char* name, doub
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     warnIfFrameUpgrade(block);
+    if (!isFloatingPointPath(block)) {
+        checkFixptParams(block);
+        if (errorPending(block)) {
+            return;
+        }
+    }
     if (bsGetNumSampleTimes(block) < 2) {
         bsSetNumDWork(block, 3);
     } else {

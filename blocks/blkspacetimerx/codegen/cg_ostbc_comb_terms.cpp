@@ -26,6 +26,7 @@ class CombinerTermWriter {
 public:
     using IdxRef = SIGEMIT::CoreCtx::IdxRef;
     using NumRef = SIGEMIT::CoreCtx::NumRef;
+    using ExprH = SIGEMIT::CoreCtx::ExprH;
 
     CombinerTermWriter(CGOstbcComb& g, const CGOstbcComb::Layout& layout, int K)
         : g_(g),
@@ -99,11 +100,17 @@ public:
     void finish(const CombPlace&, int K) {
         g_.endCFor(kPath, 3280);
         const CG::Type* outType = CG::TypeTools::scalarBase(out_.getValType());
+        // Floating point divides by the energy's real part. Fixed point
+        // divides by the whole energy accumulator, as the simulation does:
+        // the rounded partial products can leave it an imaginary residue,
+        // and a zero energy then gives 0 + 0i on both sides.
+        const bool floating = CG::Type::cast(outType) != nullptr && CG::Type::cast(outType)->isFloat();
+        const ExprH divisor = floating ? ExprH(egyAcc_.re()) : ExprH(egyAcc_);
         g_.append(outIdx_ = j_ + (g_.constE(static_cast<double>(K)) * i_) * L_.dim0, kPath, 3282);
-        g_.append(out_[outIdx_] = g_.division(acc_[0], egyAcc_.re(), outType), kPath, 3283);
+        g_.append(out_[outIdx_] = g_.division(acc_[0], divisor, outType), kPath, 3283);
         for (int s = 1; s < K; ++s) {
             g_.append(outIdx_ = outIdx_ + L_.dim0, kPath, 3284 + 2 * s);
-            g_.append(out_[outIdx_] = g_.division(acc_[static_cast<std::size_t>(s)], egyAcc_.re(), outType), kPath, 3285 + 2 * s);
+            g_.append(out_[outIdx_] = g_.division(acc_[static_cast<std::size_t>(s)], divisor, outType), kPath, 3285 + 2 * s);
         }
     }
 

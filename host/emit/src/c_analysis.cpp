@@ -220,6 +220,10 @@ bool onlyCounter(const CG::Block& b, const CG::Var* v, bool inside)
         auto loop = countedLoop(s);
         if (loop && loop->var == v) {
             if (inside) return false;
+            // a loop that starts where the counter stands reads its value
+            VarUse start;
+            collectUse(s.init->args[1], start);
+            if (start.read.count(v)) return false;
             if (!onlyCounter(s.body, v, true)) return false;
             continue;
         }

@@ -96,7 +96,13 @@ void Printer::statement(std::ostringstream& os, const Stmt& s, int depth, bool t
     case Stmt::Kind::Comment: os << ind << "/* " << commentText(s.text) << " */" << own << "\n"; break;
     case Stmt::Kind::For: {
         const auto loop = countedLoop(s);
-        const std::string init = ex(s.init), cond = condition(s.expr);
+        std::string init = ex(s.init);
+        const std::string cond = condition(s.expr);
+        if (s.init->op == Op::Assign) {
+            // a loop that starts where its counter stands (j = j): no initialisation
+            const std::string target = ex(s.init->args[0]);
+            if (init == target + " = " + target) init.clear();
+        }
         const std::string step = loop && loop->stepIsIncrement ? "++" + ex(s.init->args[0]) : ex(s.step);
         os << ind << "for (" << init << "; " << cond << "; " << step << ") {" << tag(s.path, s.line) << "\n";
         const bool bounded = loop && loop->constantBounds;

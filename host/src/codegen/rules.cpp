@@ -503,7 +503,16 @@ ExprP divide(ExprP a, ExprP b, const Type* t, const Modes& m)
         }
         return node(Op::Div, s, {convert(a, s, m), convert(b, s, m)});
     }
-    if (isComplexT(b->type)) throw GenError("fixed-point division by a complex value is not supported");
+    if (isComplexT(b->type)) {
+        // (a + bi) / (c + di) = ((ac + bd) + (bc - ad)i) / (c^2 + d^2), the
+        // parts formed exactly and each quotient quantised once
+        Modes exact{m.rounding, m.overflow};
+        ExprP ar = part(Op::Re, a), ai = part(Op::Im, a), br = part(Op::Re, b), bi = part(Op::Im, b);
+        ExprP dd = binary(Op::Add, binary(Op::Mul, br, br, exact), binary(Op::Mul, bi, bi, exact), exact);
+        ExprP nre = binary(Op::Add, binary(Op::Mul, ar, br, exact), binary(Op::Mul, ai, bi, exact), exact);
+        ExprP nim = binary(Op::Sub, binary(Op::Mul, ai, br, exact), binary(Op::Mul, ar, bi, exact), exact);
+        return makeComplex(divide(nre, dd, s, m), divide(nim, dd, s, m), m);
+    }
     // a complex numerator over a real divisor: each part divided as a real
     // value is, the result complex of the given type
     if (isComplexT(a->type)) return makeComplex(divide(part(Op::Re, a), b, s, m), divide(part(Op::Im, a), b, s, m), m);

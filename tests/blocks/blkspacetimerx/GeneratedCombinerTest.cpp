@@ -141,22 +141,47 @@ TEST(OstbcCombinerGeneratedCode, ShapeOfTheCode) {
     EXPECT_NE(c.find("void comb_outputDims(comb_ctx* ctx)\n{\n    (void)ctx;\n}"), std::string::npos);
 }
 
-// Fixed point at full precision (every product and sum exact, so the
-// energy's imaginary part is exactly zero), saturating and wrapping.
-TEST(OstbcCombinerGeneratedCode, FixedPointFullPrecision) {
+// Fixed point: the dialog's word lengths, rounding and overflow, bit for bit.
+TEST(OstbcCombinerGeneratedCode, FixedPoint) {
     std::mt19937 gen(16);
     const int sfix16En12 = sysobj::host::registerFixptType(true, 16, 12);
-    for (const Code& c : {Code{2, 1.0}, Code{4, 0.75}}) {
-        for (const char* overflow : {"1", "2"}) {
-            for (int numRx : {1, 2}) {
-                for (const Layout& l : layouts(c.numTx, numRx)) {
-                    runParity(codeName(c, numRx) + ", " + l.name + ", overflow " + overflow,
-                              combinerCode(c.numTx, c.rate, numRx).set(4, overflow), source(l.rx, sfix16En12, gen),
-                              source(l.ch, sfix16En12, gen));
-                }
-            }
+    struct Case {
+        std::string name;
+        CombinerParams params;
+    };
+    const std::vector<Case> cases = {
+        {"full precision, wrap", combinerCode(2, 1.0, 1)},
+        {"full precision, saturate", combinerCode(4, 0.75, 2).set(4, "2")},
+        {"specified lengths, saturate", combinerCode(4, 0.75, 2)
+                                            .set(4, "2").set(5, "2").set(6, "20").set(7, "14")
+                                            .set(8, "3").set(9, "22").set(10, "14")
+                                            .set(11, "3").set(12, "18").set(13, "12")
+                                            .set(14, "4").set(15, "20").set(16, "12")
+                                            .set(17, "2").set(18, "16").set(19, "10")},
+        {"specified accumulator and division, wrap, rounding 4", combinerCode(3, 0.5, 1)
+                                                                      .set(3, "4").set(8, "3").set(9, "18").set(10, "12")
+                                                                      .set(17, "2").set(18, "12").set(19, "8")},
+    };
+    for (const Case& c : cases) {
+        const int numTx = c.params.p[0] == "1" ? 2 : (c.params.p[0] == "2" ? 3 : 4);
+        const int numRx = std::stoi(c.params.p[2]);
+        for (const Layout& l : layouts(numTx, numRx)) {
+            runParity(c.name + ", " + l.name, c.params, source(l.rx, sfix16En12, gen), source(l.ch, sfix16En12, gen));
         }
     }
+}
+
+// Fixed point with an energy that quantises to zero while the sums do not
+// (a two-bit energy accumulator): 0 + 0i on both sides.
+TEST(OstbcCombinerGeneratedCode, FixedPointEnergyQuantisedToZero) {
+    std::mt19937 gen(18);
+    const int sfix16En12 = sysobj::host::registerFixptType(true, 16, 12);
+    sim::SourceSpec rx = source({8, 1}, sfix16En12, gen);
+    sim::SourceSpec ch = source({8, 2}, sfix16En12, gen);
+    for (double& v : ch.re) v *= 0.05;
+    for (double& v : ch.im) v *= 0.05;
+    const CombinerParams p = combinerCode(2, 1.0, 1).set(4, "2").set(14, "4").set(15, "8").set(16, "2");
+    runParity("energy quantised to zero", p, rx, ch);
 }
 
 // A length derivation that fails (production hardware of an unknown device

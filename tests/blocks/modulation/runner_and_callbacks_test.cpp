@@ -11,7 +11,9 @@
 #include "callbackbridge/bs.h"
 #include "modulation/free_each.h"
 #include "modulation/init_phase_rtps.h"
+#include "modulation/multirate_checks.h"
 #include "modulation/noise_var_runner.h"
+#include "modulation/rate_options.h"
 #include "modulation/shared_callbacks.h"
 #include "velshared/errors.h"
 #include "velshared/rtp.h"
@@ -93,6 +95,40 @@ TEST(SharedCallbacks, OutputFollowsInputZeroOnly) {
     EXPECT_EQ(f.record().inputs[0].frame, 1);
     EXPECT_EQ(f.record().outputs[0].frame, 1);
     EXPECT_EQ(f.record().outputs[0].dimsMode, VARIABLE_DIMS_MODE);
+}
+
+// The rate rule of the OQPSK blocks: options 1 single-rate, 2 multirate, 3
+// by the input's frame data; with 3 and a sample-based input the host is
+// asked for its frame-upgrade warning.
+TEST(RateOptions, RuleAndFrameUpgradeWarning) {
+    const struct {
+        const char* options;
+        int frame;
+        bool singleRate;
+        bool warning;
+    } rows[] = {{"1", 0, true, false}, {"2", 1, false, false}, {"3", 1, true, false}, {"3", 0, false, true}};
+    for (const auto& r : rows) {
+        BlockFixture f;
+        f.setParam(0, "1");
+        f.setParam(1, "0");
+        f.setParam(2, r.options);
+        sysobj::bsSetNumInputPorts(f.block(), 1);
+        sysobj::bsSetInputPortFrameData(f.block(), 0, r.frame);
+        EXPECT_EQ(isSingleRateByRateOptions(f.block(), 0), r.singleRate) << r.options << r.frame;
+        warnForFrameUpgradeByRateOptions(f.block());
+        EXPECT_EQ(f.record().warnForFrameUpgrade, r.warning) << r.options << r.frame;
+    }
+}
+
+TEST(MultirateChecks, PartnerPortPeriod) {
+    BlockFixture f;
+    double partner = 0.0;
+    EXPECT_TRUE(partnerPortPeriod(f.block(), true, 2e-3, 0.0, 0.5, &partner));
+    EXPECT_EQ(partner, 2e-3);
+    EXPECT_TRUE(partnerPortPeriod(f.block(), false, 2e-3, 0.0, 0.5, &partner));
+    EXPECT_EQ(partner, 1e-3);
+    EXPECT_FALSE(partnerPortPeriod(f.block(), false, 0.0, 0.0, 0.5, &partner));
+    EXPECT_EQ(f.messageIds(), (std::vector<std::string>{"dspshared:system:sampTimeNotDiscreteNonConst"}));
 }
 
 }  // namespace

@@ -61,4 +61,21 @@ TEST(SymbolInRange, FloatingValuesTestedBeforeAnyConversion) {
     EXPECT_FALSE(isSymbolInRangeSingle(1.5f, 4));
 }
 
+// The overloads by element type pick the test of their type: a negative
+// signed value is neither a bit nor a symbol.
+TEST(SymbolValueOverloads, PickTheTestOfTheElementType) {
+    EXPECT_FALSE(isBitValue(static_cast<std::int8_t>(-1)));
+    EXPECT_FALSE(isBitValue(static_cast<std::int16_t>(-1)));
+    EXPECT_FALSE(isBitValue(static_cast<std::int32_t>(-1)));
+    EXPECT_TRUE(isBitValue(static_cast<std::uint16_t>(1)));
+    EXPECT_FALSE(isBitValue(static_cast<std::uint32_t>(2)));
+    EXPECT_TRUE(isBitValue(-0.0));
+    EXPECT_FALSE(isBitValue(0.5f));
+    EXPECT_FALSE(isSymbolInRange(static_cast<std::int8_t>(-1), 4));
+    EXPECT_TRUE(isSymbolInRange(static_cast<std::uint8_t>(3), 4));
+    EXPECT_FALSE(isSymbolInRange(static_cast<std::uint32_t>(0xFFFFFFFFu), 4));
+    EXPECT_FALSE(isSymbolInRange(1e10, 4));
+    EXPECT_FALSE(isSymbolInRange(2.5f, 4));
+}
+
 }  // namespace

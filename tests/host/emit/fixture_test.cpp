@@ -743,3 +743,36 @@ TEST(EmitFixture, UnsignedShiftCountsConstantFirstOperandsAndOddLocals)
 }
 
 }  // namespace
+
+// A loop that starts where the counter stands (j = j) continues from the
+// value a one-pass loop before it left: that loop's counter is not a
+// constant to fold away.
+TEST(EmitFixture, LoopContinuingFromAOnePassLoop)
+{
+    Bench b("cont", {{6, 1}}, {{6, 3}});
+    b.generate([](Gen& g) {
+        auto y = g.getOutputIdxRef(0);
+        auto i32 = g.sint32T();
+        auto j = g.localIdxVar(i32, "j");
+        auto n = g.localIdxVar(i32, "n", 0, kPath, 1);
+        g.beginCFor(j = 0, j < 1, ++j, kPath, 2);  // one pass
+        g.append(n += 1, kPath, 3);
+        g.endCFor(kPath, 4);
+        g.beginCFor(j = j, j < 3, ++j, kPath, 5);  // j = 1, 2
+        g.append(n += 10, kPath, 6);
+        g.endCFor(kPath, 7);
+        g.append(y[0] = n, kPath, 8);
+        g.append(y[1] = j, kPath, 9);
+        auto k = g.localIdxVar(i32, "k");
+        g.beginCFor(k = 0, k < 0, ++k, kPath, 10);  // no pass
+        g.endCFor(kPath, 11);
+        g.beginCFor(k = k, k < 2, ++k, kPath, 12);  // k = 0, 1
+        g.append(y[2] += 1, kPath, 13);
+        g.endCFor(kPath, 14);
+    });
+    b.compile();
+    b.step();
+    EXPECT_EQ(b.out<int32_t>(0)[0], 21);
+    EXPECT_EQ(b.out<int32_t>(0)[1], 3);
+    EXPECT_EQ(b.out<int32_t>(0)[2], 2);
+}

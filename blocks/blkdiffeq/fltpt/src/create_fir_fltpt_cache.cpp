@@ -17,7 +17,6 @@ using namespace diffeq;
 namespace {
 
 constexpr int kStateWork = 0;
-constexpr int kCircIndexWork = 1;
 constexpr int kCoeffIndex = 1;
 
 // The FIR structure code of a dialog structure, or -1 when it has none.
@@ -36,11 +35,6 @@ int firStructureCode(int dialogStructure) {
         default:
             return -1;
     }
-}
-
-std::int32_t* circularIndex(SysObjAdaptorSFun* block) {
-    if (sysobj::bsGetNumDWork(block) <= kCircIndexWork) return nullptr;
-    return static_cast<std::int32_t*>(sysobj::bsGetDWork(block, kCircIndexWork));
 }
 
 }  // namespace
@@ -77,7 +71,7 @@ void createFirFltptCache(SysObjAdaptorSFun* block) {
     args.numChannels = setup.numChannels;
     args.order = code == kFirFltptLattice ? args.numCoeffs : args.numCoeffs - 1;
     args.oneCoeffSetPerFrame = setup.oneCoeffSetPerFrame;
-    args.circIndex = code == kFirFltptDirect || symmetric ? circularIndex(block) : nullptr;
+    args.circIndex = code == kFirFltptDirect || symmetric ? circularIndexWork(block) : nullptr;
     args.structure = code;
     args.numTaps = args.numCoeffs;
     if (symmetric) {

@@ -60,3 +60,13 @@ void reportAllocationFailure(SysObjAdaptorSFun* block) {
 }
 
 }  // namespace diffeq
+
+namespace diffeq {
+
+std::int32_t* circularIndexWork(SysObjAdaptorSFun* block) {
+    constexpr int kCircIndexWork = 1;
+    if (sysobj::bsGetNumDWork(block) <= kCircIndexWork) return nullptr;
+    return static_cast<std::int32_t*>(sysobj::bsGetDWork(block, kCircIndexWork));
+}
+
+}  // namespace diffeq

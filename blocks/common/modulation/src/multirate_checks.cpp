@@ -16,3 +16,16 @@ bool isDivisibleRate(SysObjAdaptorSFun* block, double period, double offset) {
     }
     return true;
 }
+
+bool partnerPortPeriod(SysObjAdaptorSFun* block, bool singleRate, double period, double offset, double factor,
+                       double* partner) {
+    *partner = period;
+    if (singleRate) {
+        return true;
+    }
+    if (!isDivisibleRate(block, period, offset)) {
+        return false;
+    }
+    *partner = period * factor;
+    return true;
+}

@@ -16,15 +16,6 @@ using clockrec_test::ClockRecSetup;
 using cbtest::CallbackHarness;
 using Cplx = std::complex<double>;
 
-std::string initializeError(sim::Model& model) {
-    try {
-        model.initialize();
-    } catch (const sim::BlockError& e) {
-        return e.id();
-    }
-    return "";
-}
-
 // A model whose source and sinks are given explicitly.
 std::unique_ptr<sim::Model> customModel(const ClockRecSetup& s, const sim::SourceSpec& source,
                                         const sim::SinkSpec& sink0 = {}) {
@@ -87,7 +78,7 @@ TEST(ClockRecPorts, ModelCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto model = customModel(c.setup, c.source, c.sink0);
-        EXPECT_EQ(initializeError(*model), c.id);
+        EXPECT_EQ(clockrec_test::initializeError(*model), c.id);
     }
 }
 

@@ -25,7 +25,7 @@ std::unique_ptr<sim::Model> clockRecModel(const ClockRecSetup& s, const std::vec
     source.frameSize = s.frameSamples;
     source.frameBased = s.frameSamples > 1;
     model->addSource("src", source);
-    model->addBlock("rec", "blkclockrec", sim::literalParams(dialog(s)));
+    model->addBlock("rec", s.block, sim::literalParams(dialog(s)));
     model->addSink("sym");
     model->addSink("phase");
     model->connect("src", 0, "rec", 0);
@@ -86,6 +86,15 @@ std::vector<std::complex<double>> shapedSignal(const std::vector<std::complex<do
         v += std::complex<double>(noise(rng), noise(rng));
     }
     return out;
+}
+
+std::string initializeError(sim::Model& model) {
+    try {
+        model.initialize();
+    } catch (const sim::BlockError& e) {
+        return e.id();
+    }
+    return "";
 }
 
 std::vector<std::complex<double>> symbolsOut(sim::Model& m) {

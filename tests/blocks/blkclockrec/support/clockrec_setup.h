@@ -1,5 +1,5 @@
-// Models of one linear timing-recovery block between sources and sinks, and
-// a clean pulse-shaped QPSK stream with a known fractional delay.
+// Models of one timing-recovery block (linear or MSK) between sources and
+// sinks, and a clean pulse-shaped QPSK stream with a known fractional delay.
 #pragma once
 
 #include <complex>
@@ -12,6 +12,7 @@
 namespace clockrec_test {
 
 struct ClockRecSetup {
+    std::string block = "blkclockrec";  // or blkminshiftclock
     std::string N = "4";
     std::string gain = "0.02";
     int resetMode = 1;
@@ -35,6 +36,9 @@ std::vector<std::complex<double>> qpskSymbols(int count, unsigned seed);
 // with complex Gaussian noise of the given variance per sample.
 std::vector<std::complex<double>> shapedSignal(const std::vector<std::complex<double>>& symbols, int n, double delay,
                                                double noiseVariance, unsigned seed);
+
+// The id of the error model.initialize() raises, "" when none.
+std::string initializeError(sim::Model& model);
 
 // What the two sinks collected.
 std::vector<std::complex<double>> symbolsOut(sim::Model& m);

@@ -6,6 +6,7 @@
 #include "diffeq/filter_construction.h"
 #include "filter_fixture.h"
 #include "filter_run.h"
+#include "filter_run_checks.h"
 #include "sim/errors.h"
 
 namespace {
@@ -68,15 +69,7 @@ TEST(FirFltptRun, AFrameEqualsStepsOfOneSample) {
 }
 
 TEST(FirFltptRun, AResetGivesWhatAFreshRunGives) {
-    FilterRunSpec setup = simpleSpec(firDialog(0).set(10, "[1 -2 3]"), 0, 1, 5, 2);
-    setup.input.samples.resize(5);
-    setup.input.samples.insert(setup.input.samples.end(), setup.input.samples.begin(), setup.input.samples.end());
-    FilterRun run(setup);
-    run.run(1);
-    run.model().resetBlock("filt");
-    run.run(1);
-    const CxVec& y = run.outputs();
-    EXPECT_EQ(CxVec(y.begin(), y.begin() + 5), CxVec(y.begin() + 5, y.end()));
+    fltsim::expectResetGivesAFreshRun(simpleSpec(firDialog(0).set(10, "[1 -2 3]"), 0, 1, 5, 2), "direct form");
 }
 
 TEST(FirFltptRun, TunedCoefficientsTakeEffectAtTheNextStepKeepingTheStates) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "filter_run.h"
+#include "filter_run_checks.h"
 #include "scipy_reference.h"
 
 namespace {
@@ -30,11 +31,7 @@ std::string name(const FirCase& c) {
            std::to_string(c.channels) + " F" + std::to_string(c.frameLength) + " src" + std::to_string(c.source);
 }
 
-std::vector<double> interleaved(const CxVec& v) {
-    std::vector<double> out;
-    for (const Cx& z : v) out.insert(out.end(), {z.real(), z.imag()});
-    return out;
-}
+using fltsim::interleaved;
 
 // The reference for every channel, one after another, from Python.
 const char* kScript = R"(
@@ -44,13 +41,6 @@ def one(x, args):
     h = args[0][0::2] + 1j * args[0][1::2]
     ic = args[1]
     xs = (x[0::2] + 1j * x[1::2]).reshape(C, -1)
-    def stepup(k):
-        a = np.array([1.0 + 0j]); b = np.array([1.0 + 0j])
-        for km in k:
-            na = np.concatenate((a, [0])) + km * np.concatenate(([0], b))
-            nb = np.conj(km) * np.concatenate((a, [0])) + np.concatenate(([0], b))
-            a, b = na, nb
-        return a
     out = []
     for c in range(C):
         if per_sample:
@@ -109,18 +99,9 @@ Ran runCase(const FirCase& c, std::vector<std::vector<double>>& args) {
         setup.coefficientPorts = {port};
     }
     setup.dialog = dialog;
-    FilterRun run(setup);
-    Ran ran{c, {}};
-    EXPECT_EQ(initializeError(run), "") << name(c);
-    run.run(kSteps);
-
-    CxVec xs;
-    for (int ch = 0; ch < c.channels; ++ch) {
-        const CxVec xc = channelSamples(setup.input.samples, c.channels, c.frameLength, ch);
-        xs.insert(xs.end(), xc.begin(), xc.end());
-        ran.perChannel.push_back(channelSamples(run.outputs(), c.channels, c.frameLength, ch));
-    }
-    args.push_back(interleaved(xs));
+    const fltsim::ChannelRun channels = fltsim::runChannels(setup, kSteps, name(c));
+    Ran ran{c, channels.outputs};
+    args.push_back(interleaved(channels.inputs));
     args.push_back(interleaved(hs));
     args.push_back(ic);
     args.push_back({double(c.channels), double(lattice ? 2 : c.structure), perSample ? 1.0 : 0.0,
@@ -133,21 +114,13 @@ void checkCases(const std::vector<FirCase>& cases) {
     std::vector<std::vector<double>> args;
     std::vector<Ran> runs;
     for (const FirCase& c : cases) runs.push_back(runCase(c, args));
-    const std::vector<double> ref = testsupport::scipyReference(kScript, {}, args);
-    std::size_t r = 0;
-    for (const Ran& ran : runs) {
-        const bool complexOut = ran.c.complexInput || ran.c.complexCoeffs;
-        for (std::size_t ch = 0; ch < ran.perChannel.size(); ++ch) {
-            const CxVec& got = ran.perChannel[ch];
-            ASSERT_EQ(got.size(), static_cast<std::size_t>(kSteps * ran.c.frameLength)) << name(ran.c);
-            for (std::size_t n = 0; n < got.size(); ++n, r += 2) {
-                ASSERT_LT(r + 1, ref.size());
-                EXPECT_EQ(got[n].real(), ref[r]) << name(ran.c) << " ch " << ch << " n " << n;
-                EXPECT_EQ(got[n].imag(), complexOut ? ref[r + 1] : 0.0) << name(ran.c) << " ch " << ch << " n " << n;
-            }
-        }
-    }
-    EXPECT_EQ(r, ref.size());
+    const std::vector<double> ref =
+        testsupport::scipyReference(std::string(fltsim::kStepUpPython) + kScript, {}, args);
+    std::vector<fltsim::RanChannels> ran;
+    for (const Ran& r : runs)
+        ran.push_back({name(r.c), r.c.complexInput || r.c.complexCoeffs,
+                       static_cast<std::size_t>(kSteps * r.c.frameLength), r.perChannel});
+    fltsim::expectEqualToReference(ran, ref);
 }
 
 }  // namespace

@@ -96,8 +96,8 @@ TEST(FilterPlugin, TerminateAfterAFailedConstruction) {
     filter().initializeSizes(f.block());
     f.setInput(0, 0, {4, 1}, 0, 1);
     f.setOutput(0);
-    createFltptFilterCache(f.block());
-    EXPECT_EQ(f.firstErrorId(), "dsp:system:fltptFilterUnavailable");
+    createFltptFilterCache(f.block());  // no coefficient run-time parameters
+    EXPECT_EQ(f.firstErrorId(), "dsp:system:emptyFilterCoeffs");
     EXPECT_EQ(sysobj::bsGetUserData(f.block()), nullptr);
     filter().terminate(f.block());
     filter().terminate(f.block());

@@ -3,6 +3,7 @@
 // one object per run, refresh, and repeated start and terminate.
 #include <gtest/gtest.h>
 
+#include "callbackbridge/bs.h"
 #include "callbackbridge/host_services.h"
 #include "filter_run.h"
 #include "libyx/literal.h"
@@ -66,7 +67,9 @@ TEST(FilterLifecycle, DoubleInputWithoutLoggingReachesTheFloatingPointFactories)
         setup.logging = simMode == 0 ? 0 : 1;
         setup.simMode = simMode;
         FilterRun run(setup);
-        EXPECT_EQ(initializeError(run), "dsp:system:fltptFilterUnavailable") << simMode;
+        EXPECT_EQ(initializeError(run), "") << simMode;
+        run.run(2);
+        EXPECT_NE(sysobj::bsGetUserData(run.filter().record()), nullptr) << simMode;
     }
 }
 

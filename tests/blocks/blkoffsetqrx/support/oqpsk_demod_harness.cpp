@@ -49,10 +49,14 @@ std::vector<double> symbolIntegers(const std::vector<OqpskSymbol>& symbols) {
 }
 
 OqpskRun runOqpskModel(const OqpskParams& params, const std::vector<std::complex<double>>& samples, int frameSize,
-                       bool frameBased, int steps, int dataType, int solverMode) {
+                       bool frameBased, int steps, int dataType, int solverMode, int logging) {
+    // Holds the plug-in loaded for the process: a model alone would load it
+    // afresh each time.
+    static const OqpskDemodBlock keepLoaded;
     OqpskRun run;
     sim::Model model("model");
     model.settings().solverMode = solverMode;
+    model.settings().minMaxOverflowLogging = logging;
     sim::SourceSpec config;
     config.frameSize = frameSize;
     config.dataType = dataType;

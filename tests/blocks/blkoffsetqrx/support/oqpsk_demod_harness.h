@@ -56,6 +56,7 @@ struct OqpskRun {
 };
 
 // Source (frameSize samples per hit, period 1, frame-based when frameBased,
-// of dataType) -> "rx" -> sink, run for `steps` base steps.
+// of dataType) -> "rx" -> sink, run for `steps` base steps, with the model's
+// min/max/overflow logging mode.
 OqpskRun runOqpskModel(const OqpskParams& params, const std::vector<std::complex<double>>& samples, int frameSize,
-                       bool frameBased, int steps, int dataType = 0, int solverMode = 0);
+                       bool frameBased, int steps, int dataType = 0, int solverMode = 0, int logging = 0);

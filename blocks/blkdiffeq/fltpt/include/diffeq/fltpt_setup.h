@@ -61,3 +61,11 @@ bool storeNewCache(SysObjAdaptorSFun* block, Args&&... args) {
 }
 
 }  // namespace diffeq
+
+namespace diffeq {
+
+// Work vector 1, "CIRCBUFFIDX", of the circular structures; null when the
+// block has no such work vector.
+std::int32_t* circularIndexWork(SysObjAdaptorSFun* block);
+
+}  // namespace diffeq

@@ -8,3 +8,9 @@
 // (comm::system::multRateNotSupTrigSubSys) or a period of 0
 // (dspshared::system::sampTimeNotDiscreteNonConst).
 bool isDivisibleRate(SysObjAdaptorSFun* block, double period, double offset);
+
+// The period the other port of a rate-changing block takes from a proposal:
+// the same period for a single-rate block; period * factor for a multirate
+// one, unless isDivisibleRate refuses (false, with the error raised).
+bool partnerPortPeriod(SysObjAdaptorSFun* block, bool singleRate, double period, double offset, double factor,
+                       double* partner);

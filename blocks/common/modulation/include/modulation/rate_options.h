@@ -12,3 +12,9 @@ inline constexpr int kRateByFrame = 3;
 
 // Parameter 2, truncated (fragment mapBlkRateOptions).
 int getRateOptions(SysObjAdaptorSFun* block);
+// The rate rule: rate options 1, or rate options 3 with input `port`
+// frame-based (frame data exactly 1).
+bool isSingleRateByRateOptions(SysObjAdaptorSFun* block, int port);
+// Rate options 3 with a sample-based input 0 (frame data 0):
+// bsSetWarnForFrameUpgrade.
+void warnForFrameUpgradeByRateOptions(SysObjAdaptorSFun* block);

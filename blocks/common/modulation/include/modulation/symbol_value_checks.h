@@ -52,3 +52,56 @@ inline bool isSymbolInRangeDouble(double v, std::int32_t M) {
 inline bool isSymbolInRangeSingle(float v, std::int32_t M) {
     return isSymbolInRangeDouble(static_cast<double>(v), M);
 }
+
+// The tests by element type, for kernels templated on it: signed words are
+// tested by their bit pattern (so a negative value is no bit) and by value
+// (so a negative value is no symbol).
+inline bool isBitValue(std::int8_t v) {
+    return isBitValueInt8(static_cast<std::uint8_t>(v));
+}
+inline bool isBitValue(std::uint8_t v) {
+    return isBitValueInt8(v);
+}
+inline bool isBitValue(std::int16_t v) {
+    return isBitValueInt16(static_cast<std::uint16_t>(v));
+}
+inline bool isBitValue(std::uint16_t v) {
+    return isBitValueInt16(v);
+}
+inline bool isBitValue(std::int32_t v) {
+    return isBitValueInt32(static_cast<std::uint32_t>(v));
+}
+inline bool isBitValue(std::uint32_t v) {
+    return isBitValueInt32(v);
+}
+inline bool isBitValue(double v) {
+    return isBitValueDouble(v);
+}
+inline bool isBitValue(float v) {
+    return isBitValueSingle(v);
+}
+
+inline bool isSymbolInRange(std::int8_t v, std::int32_t M) {
+    return isSymbolInRangeInt8(v, M);
+}
+inline bool isSymbolInRange(std::uint8_t v, std::int32_t M) {
+    return isSymbolInRangeUInt8(v, M);
+}
+inline bool isSymbolInRange(std::int16_t v, std::int32_t M) {
+    return isSymbolInRangeInt16(v, M);
+}
+inline bool isSymbolInRange(std::uint16_t v, std::int32_t M) {
+    return isSymbolInRangeUInt16(v, M);
+}
+inline bool isSymbolInRange(std::int32_t v, std::int32_t M) {
+    return isSymbolInRangeInt32(v, M);
+}
+inline bool isSymbolInRange(std::uint32_t v, std::int32_t M) {
+    return isSymbolInRangeUInt32(v, M);
+}
+inline bool isSymbolInRange(double v, std::int32_t M) {
+    return isSymbolInRangeDouble(v, M);
+}
+inline bool isSymbolInRange(float v, std::int32_t M) {
+    return isSymbolInRangeSingle(v, M);
+}

@@ -1,6 +1,7 @@
-// mdlInitializeSizes: four dialog parameters (only the gain tunable), rates
-// set port by port, one complex data input (and a real reset input in reset
-// mode 3), two outputs, work vectors decided in mdlSetWorkWidths.
+// mdlInitializeSizes of both timing-recovery blocks: four dialog parameters
+// (only the gain tunable), rates set port by port, one complex data input
+// (and a real reset input in reset mode 3), two outputs, work vectors
+// decided in mdlSetWorkWidths.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "timrec/timrec_params.h"

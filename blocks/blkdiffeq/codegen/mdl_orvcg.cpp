@@ -1,0 +1,164 @@
+// mdlORVCG of the filter block: reads the settings, decides the path and
+// the data types of the generated code, and builds and runs the one
+// generator of the filter type and structure. A structure the filter
+// objects refuse is refused here with the same message, so that a run that
+// only generates code fails as a simulation would; a setting that leaves
+// no usable coefficients or formats builds no generator.
+#include <climits>
+#include <new>
+
+#include "callbackbridge/bs.h"
+#include "codegen/ORVCGIIR.h"
+#include "codegen/ORVCGIir_scalarGain.h"
+#include "codegen/codegen_type_ids.h"
+#include "codegen/generator_args.h"
+#include "diffeq/filter_params.h"
+#include "foundation/callback_export.h"
+#include "messages/messages.h"
+#include "velshared/errors.h"
+#include "velshared/params.h"
+
+using namespace diffeq;
+
+namespace {
+
+bool errorPending(SysObjAdaptorSFun* block) {
+    return sysobj::bsGetErrorStatus(block) != nullptr;
+}
+
+// The structures the filter objects of the type accept; the message their
+// factories raise for the others.
+bool structureAccepted(SysObjAdaptorSFun* block, int type, int structure) {
+    switch (type) {
+        case kIir:
+            if (structure >= kDF1 && structure <= kDF2T) return true;
+            VELSimCommon::dspError(block, dsp::system::invalidIirFiltStruct2());
+            return false;
+        case kSos:
+            if (structure >= kDF1 && structure <= kDF2T) return true;
+            VELSimCommon::dspError(block, dsp::system::biquadFiltStructInvalid());
+            return false;
+        case kAllPole:
+            if (structure == kDirectForm || structure == kDirectFormTransposed || structure == kLattice) return true;
+            VELSimCommon::dspError(block, dsp::system::invalidIirFiltStruct1());
+            return false;
+        case kFir:
+            if (structure == kDirectForm || structure == kDirectFormTransposed || structure == kLattice ||
+                structure == kSymmetric || structure == kAntisymmetric) {
+                return true;
+            }
+            VELSimCommon::dspError(block, dsp::system::invalidFirFiltStruct());
+            return false;
+        default:
+            VELSimCommon::dspError(block, dsp::system::invalidFilterType());
+            return false;
+    }
+}
+
+// Whether the leading denominator coefficient is exactly one: the dialog's
+// (parameter 6, 1 or 1 + 0i) or, with coefficient ports, parameter 4's
+// statement. False, with an error pending, when parameter 6 cannot be read
+// or holds nothing.
+bool readA0IsOne(SysObjAdaptorSFun* block, bool* a0IsOne) {
+    if (!coeffsFromDialog(block)) {
+        *a0IsOne = isFirstDenCoeffOne(block);
+        return true;
+    }
+    const VELSimCommon::dspParam den(block, VELSimCommon::ProductPrefix::dsp, kParamDenominator,
+                                     dspshared::systemmessagefragment::mapBlkDenominatorCoefficients());
+    if (errorPending(block)) return false;
+    if (den.isEmpty()) {
+        VELSimCommon::dspError(block, dsp::system::emptyFilterCoeffs());
+        return false;
+    }
+    *a0IsOne = den.getRealValueAsDouble(0) == 1.0 && (!den.isComplex() || den.getImagValueAsDouble(0) == 0.0);
+    return true;
+}
+
+struct Common {
+    int structure;
+    int rounding;
+    int overflow;
+    int numChannels;
+    int frameLength;
+};
+
+void generateIir(SysObjAdaptorSFun* block, void* context, const Common& c) {
+    const bool dialogCoeffs = coeffsFromDialog(block);
+    bool a0IsOne = true;
+    if (!readA0IsOne(block, &a0IsOne)) return;
+    if (!canUseFloatFastPath(block, 0)) a0IsOne = true;  // the block accepts only a0 = 1 there
+    const FilterCoefficientLengths lengths = getFilterCoefficientLengths(block);
+    if (lengths.numerator < 1 || lengths.denominator < 1 || lengths.numerator > INT_MAX ||
+        lengths.denominator > INT_MAX) {
+        VELSimCommon::dspError(block, dsp::system::emptyFilterCoeffs());
+        return;
+    }
+    CodegenTypeIds ids;
+    if (!codegenTypeIds(block, kIir, c.structure, &ids)) return;
+    if (lengths.numerator == 1 && lengths.denominator == 1) {
+        ORVCGIir_scalarGain generator(block, context, dialogCoeffs, a0IsOne, ids.accNum, ids.prodNum, c.rounding,
+                                      c.overflow);
+        generator.constructCode();
+        return;
+    }
+    ORVCGIIR generator(block, context, dialogCoeffs, !a0IsOne, ids.accNum, ids.prodNum, ids.accDen, ids.prodDen,
+                       ids.multiplicand, static_cast<int32_t>(lengths.numerator - 1),
+                       static_cast<int32_t>(lengths.denominator - 1), c.numChannels, c.frameLength, c.rounding,
+                       c.overflow, c.structure);
+    generator.constructCode();
+}
+
+void generatePolesOrZeros(SysObjAdaptorSFun* block, void* context, int type, const Common& c) {
+    CodegenTypeIds ids;
+    if (!codegenTypeIds(block, type, c.structure, &ids)) return;
+    bool a0IsOne = true;
+    if (type == kAllPole && c.structure != kLattice && canUseFloatFastPath(block, 0)) {
+        if (!readA0IsOne(block, &a0IsOne)) return;
+    }
+    const PolesOrZerosArgs args{coeffsFromDialog(block), !a0IsOne, ids.acc, ids.prod, ids.tapSum,
+                                c.numChannels, c.frameLength, c.rounding, c.overflow, type, c.structure};
+    runPolesOrZerosGenerator(block, context, args);
+}
+
+void generateBiquad(SysObjAdaptorSFun* block, void* context, const Common& c) {
+    const VELSimCommon::dspParam sos(block, VELSimCommon::ProductPrefix::dsp, kParamSosMatrix,
+                                     dspshared::systemmessagefragment::mapBlkSosMatrix());
+    if (errorPending(block)) return;
+    CodegenTypeIds ids;
+    if (!codegenTypeIds(block, kSos, c.structure, &ids)) return;
+    const BiquadArgs args{ids.accNum, ids.prodNum, ids.accDen, ids.prodDen, ids.sectionIn, ids.sectionOut,
+                          ids.multiplicand, sos.getNumberOfColumns(), c.numChannels, c.frameLength, c.rounding,
+                          c.overflow, c.structure};
+    runBiquadGenerator(block, context, args);
+}
+
+void generateFilterCode(SysObjAdaptorSFun* block, void* context) {
+    const int type = readFilterMode(block, kParamFilterType);
+    const int structure = readFilterMode(block, kParamStructure);
+    if (!structureAccepted(block, type, structure)) return;
+    const Common c{structure, getRoundingMode(block), getOverflowMode(block), getNumChannels(block),
+                   getFrameLength(block)};
+    switch (type) {
+        case kIir:
+            generateIir(block, context, c);
+            return;
+        case kFir:
+        case kAllPole:
+            generatePolesOrZeros(block, context, type, c);
+            return;
+        default:
+            generateBiquad(block, context, c);
+            return;
+    }
+}
+
+}  // namespace
+
+FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
+    try {
+        generateFilterCode(block, context);
+    } catch (const std::bad_alloc&) {
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+    }
+}

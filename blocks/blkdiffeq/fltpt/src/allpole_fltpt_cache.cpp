@@ -1,0 +1,27 @@
+#include "diffeq/allpole_fltpt_cache.h"
+
+#include "callbackbridge/bs.h"
+#include "velshared/rtp.h"
+
+FilterFltptAllPoleSFcnCache::FilterFltptAllPoleSFcnCache(const void* inputData_, const void* coeffData_,
+                                                         void* stateData_, void* outputData_,
+                                                         std::int32_t statesPerChannel_, std::int32_t frameLength_,
+                                                         std::int32_t numChannels_, std::int32_t order_,
+                                                         bool oneCoeffSetPerFrame_, std::int32_t* circIndex_,
+                                                         int kernelIndex)
+    : inputData(inputData_),
+      coeffData(coeffData_),
+      stateData(stateData_),
+      outputData(outputData_),
+      statesPerChannel(statesPerChannel_),
+      frameLength(frameLength_),
+      numChannels(numChannels_),
+      order(order_),
+      oneCoeffSetPerFrame(oneCoeffSetPerFrame_),
+      circIndex(circIndex_),
+      kernel(kAllPoleFltptKernelTable[kernelIndex]) {}
+
+void FilterFltptAllPoleSFcnCache::refreshRunTimeParams(SysObjAdaptorSFun* block) {
+    sysobj::bsUpdateDlgParamAsRunTimeParam(block, 1);
+    coeffData = VELSimCommon::GetRTPDataPtr(block, 1);
+}

@@ -1,0 +1,51 @@
+// Sample times of the OQPSK modulator, set per port. Single-rate: both
+// ports share the proposed rate. Multirate: the output runs at twice the
+// input's rate, and a triggered or zero period is refused.
+#include "callbackbridge/bs.h"
+#include "foundation/callback_export.h"
+#include "messages/dspshared_system.h"
+#include "modulation/multirate_checks.h"
+#include "params/oqpsk_mod_params.h"
+#include "velshared/errors.h"
+
+using namespace sysobj;
+using VELSimCommon::dspError;
+
+FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int port, double period, double offset) {
+    bsSetInputPortSampleTime(block, port, period);
+    bsSetInputPortOffsetTime(block, port, offset);
+    double outPeriod = 0.0;
+    if (partnerPortPeriod(block, isSingleRate(block, 0), period, offset, 0.5, &outPeriod)) {
+        bsSetOutputPortSampleTime(block, 0, outPeriod);
+        bsSetOutputPortOffsetTime(block, 0, offset);
+    }
+}
+
+FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, int port, double period, double offset) {
+    bsSetOutputPortSampleTime(block, port, period);
+    bsSetOutputPortOffsetTime(block, port, offset);
+    double inPeriod = 0.0;
+    if (partnerPortPeriod(block, isSingleRate(block, 0), period, offset, 2.0, &inPeriod)) {
+        bsSetInputPortSampleTime(block, 0, inPeriod);
+        bsSetInputPortOffsetTime(block, 0, offset);
+    }
+}
+
+FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
+    const double inPeriod = bsGetInputPortSampleTime(block, 0);
+    const double inOffset = bsGetInputPortOffsetTime(block, 0);
+    const double outPeriod = bsGetOutputPortSampleTime(block, 0);
+    const double outOffset = bsGetOutputPortOffsetTime(block, 0);
+    if (!bsSampleAndOffsetAreTriggeredOrAsync(inPeriod, inOffset) ||
+        !bsSampleAndOffsetAreTriggeredOrAsync(outPeriod, outOffset)) {
+        if (inPeriod == 0.0 || outPeriod == 0.0) {
+            dspError(block, dspshared::system::sampleTimeNotDiscrete());
+            return;
+        }
+        if (inOffset != 0.0 || outOffset != 0.0) {
+            dspError(block, dspshared::system::sampleTimeOffsetNotZero());
+            return;
+        }
+    }
+    bsSetModelReferenceSampleTimeInheritanceRule(block, 1);
+}

@@ -1,0 +1,31 @@
+// The filter's generated code beside its simulation: a filter model run
+// through the parity runner, and the code a model's filter records.
+#pragma once
+
+#include <codegen/ir.h>
+#include <emit/sim_parity.h>
+
+#include <string>
+
+#include "filter_run.h"
+
+struct ParityOptions {
+    int steps = 4;
+    int resetAfter = 0;       // reset both sides after this many steps (0: none)
+    double ulps = 0.0;        // 0: bit for bit, +0 equal to -0
+    bool compareStates = true;  // false: outputs only (code that keeps no states)
+    bool checkPortable = false;  // also strict C99 with gcc and clang, and 32-bit
+};
+
+// Compiles the generated C of the model's filter and runs it beside the
+// simulation, comparing outputs and work vectors after every step and the
+// work vectors after initialization and reset.
+void expectParity(const FilterRunSpec& spec, const ParityOptions& options);
+
+// What the filter's generator recorded, after the model's start-up.
+struct RecordedCode {
+    CG::ModelUnit model;
+    CG::BlockUnit unit;
+    std::string source;  // the printed C
+};
+RecordedCode recordCode(const FilterRunSpec& spec);

@@ -1,0 +1,245 @@
+// The IIR filter's generated code compiled and run beside the simulation:
+// outputs and work vectors equal after every step and after a reset, for
+// the scalar gain and every structure on the fixed-point path (fixed-point
+// formats wide and narrow, and floating inputs with logging on, which the
+// fixed-point objects compute in the input's own type).
+#include <gtest/gtest.h>
+
+#include "codegen_run.h"
+#include "iir_cases.h"
+
+namespace {
+
+constexpr int kStructures[] = {2, 3, 4, 5};
+
+void check(const IirCase& c) {
+    SCOPED_TRACE(c.name + ", structure " + std::to_string(c.structure));
+    ParityOptions options;
+    options.steps = c.steps;
+    options.resetAfter = c.steps / 2;
+    options.compareStates = c.statesKept;
+    options.checkPortable = c.checkPortable;
+    expectParity(specOf(c), options);
+}
+
+IirCase fixedCase(std::string name, int structure = 5) {
+    IirCase c;
+    c.name = std::move(name);
+    c.structure = structure;
+    c.inputType = fixedInputType();
+    return c;
+}
+
+IirCase loggedCase(std::string name, int inputType, int structure = 5) {
+    IirCase c;
+    c.name = std::move(name);
+    c.structure = structure;
+    c.inputType = inputType;
+    c.logging = 1;
+    return c;
+}
+
+std::string sourceName(CoeffSource s) {
+    return s == CoeffSource::kDialog ? "dialog" : s == CoeffSource::kPortPerFrame ? "port per frame" : "port per sample";
+}
+
+TEST(IirParity, ScalarGainFromEverySource) {
+    for (CoeffSource source : {CoeffSource::kDialog, CoeffSource::kPortPerFrame, CoeffSource::kPortPerSample}) {
+        for (int channels : {1, 3}) {
+            IirCase c = fixedCase("fixed gain, " + sourceName(source) + ", C" + std::to_string(channels));
+            c.b = reals({0.75});
+            c.a = reals({1});
+            c.source = source;
+            c.channels = channels;
+            check(c);
+            IirCase d = loggedCase("logged double gain, " + sourceName(source) + ", C" + std::to_string(channels), 0);
+            d.b = c.b;
+            d.a = c.a;
+            d.source = source;
+            d.channels = channels;
+            check(d);
+        }
+    }
+}
+
+TEST(IirParity, ScalarGainComplexAndSingle) {
+    IirCase c = loggedCase("complex gain, real input", 0);
+    c.b = {Cx(0.5, -0.25)};
+    c.a = reals({1});
+    c.checkPortable = true;
+    check(c);
+    c.checkPortable = false;
+    c.name = "complex gain, complex input, per-sample ports";
+    c.complexInput = true;
+    c.source = CoeffSource::kPortPerSample;
+    c.channels = 3;
+    check(c);
+    c = loggedCase("single gain, complex input", 1);
+    c.b = reals({0.3});
+    c.a = reals({1});
+    c.complexInput = true;
+    check(c);
+    c = fixedCase("fixed complex gain, complex input");
+    c.b = {Cx(0.5, 0.75)};
+    c.a = reals({1});
+    c.complexInput = true;
+    c.structure = 4;  // its kernel keeps w = x in a state the gain never writes
+    c.statesKept = false;
+    check(c);
+}
+
+TEST(IirParity, Orders) {
+    struct Orders {
+        const char* name;
+        CxVec b, a;
+    };
+    const Orders orders[] = {
+        {"longer numerator", reals({1, 0.5, 0.25}), reals({1, -0.5})},
+        {"longer denominator", reals({0.5, 0.25}), reals({1, -0.5, 0.25})},
+        {"equal lengths", reals({1, 0.5, -0.25}), reals({1, -0.5, 0.25})},
+        {"one numerator coefficient", reals({0.5}), reals({1, -0.5, 0.25})},
+        {"one denominator coefficient", reals({1, 0.5, 0.25}), reals({1})},
+    };
+    for (int structure : kStructures) {
+        for (const Orders& o : orders) {
+            // The fixed-point direct form I refuses a side of one coefficient.
+            const bool single = o.b.size() == 1 || o.a.size() == 1;
+            if (!(single && structure == 2)) {
+                IirCase c = fixedCase(std::string("fixed, ") + o.name, structure);
+                c.b = o.b;
+                c.a = o.a;
+                check(c);
+            }
+            if (structure == 5 || !single) {
+                IirCase d = loggedCase(std::string("logged double, ") + o.name, 0, structure);
+                d.b = o.b;
+                d.a = o.a;
+                check(d);
+            }
+        }
+    }
+}
+
+TEST(IirParity, SourcesChannelsAndFrames) {
+    struct Shape {
+        CoeffSource source;
+        int channels, frameLength;
+    };
+    const Shape shapes[] = {
+        {CoeffSource::kDialog, 1, 1},        {CoeffSource::kDialog, 3, 4},
+        {CoeffSource::kPortPerFrame, 1, 4},  {CoeffSource::kPortPerFrame, 3, 1},
+        {CoeffSource::kPortPerSample, 1, 1}, {CoeffSource::kPortPerSample, 3, 4},
+    };
+    for (int structure : kStructures) {
+        for (const Shape& s : shapes) {
+            IirCase c = fixedCase(sourceName(s.source) + ", C" + std::to_string(s.channels) + ", F" +
+                                      std::to_string(s.frameLength),
+                                  structure);
+            c.source = s.source;
+            c.channels = s.channels;
+            c.frameLength = s.frameLength;
+            c.a = reals({1, -0.5, 0.25});
+            check(c);
+        }
+    }
+}
+
+TEST(IirParity, PerSampleSetsOfUnequalOrders) {
+    // Direct form I transposed reads each side's own set: N = 1, M = 2,
+    // frames of 2, so a shared running index would read past the
+    // numerator port (num[4] of four elements).
+    for (int structure : kStructures) {
+        for (const CxVec& b : {reals({1, 0.5}), reals({1, 0.5, -0.25, 0.75})}) {
+            IirCase c = fixedCase("per-sample sets, " + std::to_string(b.size()) + " numerator coefficients",
+                                  structure);
+            c.source = CoeffSource::kPortPerSample;
+            c.b = b;
+            c.a = reals({1, -0.5, 0.25});
+            c.frameLength = 2;
+            c.channels = 2;
+            check(c);
+        }
+    }
+}
+
+TEST(IirParity, InitialConditions) {
+    // b of 3 and a of 3: two numerator, two denominator and two delay-line
+    // states per channel.
+    struct Ic {
+        const char* one;   // structures II and II transposed
+        const char* num;   // structures I and I transposed
+        const char* den;
+    };
+    const Ic ics[] = {
+        {"0.5", "0.5", "-0.25"},
+        {"[0.5 -0.25]", "[0.5 -0.25]", "[1 0.75]"},
+        {"[0.5 -0.25 1 0.75 -1 0.125]", "[0.5 -0.25 1 0.75 -1 0.125]", "[1 0.75 0.5 -0.5 0.25 2]"},
+        {"0", "[]", "[]"},  // none for the direct forms I: zero states
+    };
+    for (int structure : kStructures) {
+        for (const Ic& ic : ics) {
+            for (bool logged : {false, true}) {
+                IirCase c = logged ? loggedCase("logged", 0, structure) : fixedCase("fixed", structure);
+                c.name += std::string(", initial conditions ") + ic.one + " / " + ic.num + " / " + ic.den;
+                c.a = reals({1, -0.5, 0.25});
+                c.channels = 3;
+                c.ic = ic.one;
+                c.numIc = ic.num;
+                c.denIc = ic.den;
+                check(c);
+            }
+        }
+    }
+}
+
+TEST(IirParity, ComplexAndSingle) {
+    for (int structure : kStructures) {
+        IirCase c = loggedCase("complex coefficients and input", 0, structure);
+        c.b = {Cx(1, 0.5), Cx(0.25, -0.5), Cx(0.5, 0)};
+        c.a = {Cx(1, 0), Cx(-0.5, 0.25)};
+        c.complexInput = true;
+        c.checkPortable = structure == 3;
+        check(c);
+        c = loggedCase("single, real coefficients, complex input", 1, structure);
+        c.b = reals({0.3, 0.7, -0.1});
+        c.a = reals({1, -0.6, 0.2});
+        c.complexInput = true;
+        c.channels = 3;
+        check(c);
+        c = fixedCase("fixed, complex coefficients and input", structure);
+        c.b = {Cx(1, 0.5), Cx(0.25, -0.5)};
+        c.a = {Cx(1, 0), Cx(-0.5, 0.25), Cx(0.25, 0)};
+        c.complexInput = true;
+        check(c);
+    }
+    // Complex numerator initial conditions into the real zero states of a
+    // real input (the output is complex through the coefficients).
+    IirCase c = fixedCase("complex numerator initial conditions, real zero states", 2);
+    c.numIc = "[0.5+1i -0.25-0.5i]";
+    c.denIc = "[1 0.75i]";
+    c.b = {Cx(1, 0.5), Cx(0.25, 0), Cx(0.5, -0.25)};
+    c.a = reals({1, -0.5, 0.25});
+    check(c);
+}
+
+TEST(IirParity, NarrowFormats) {
+    // Rounding: popup 2 convergent, 4 to nearest; overflow: 1 wrap, 2 saturate.
+    for (int structure : kStructures) {
+        for (int rounding : {2, 4}) {
+            for (int overflow : {1, 2}) {
+                IirCase c = fixedCase("narrow, rounding popup " + std::to_string(rounding) + ", overflow popup " +
+                                          std::to_string(overflow),
+                                      structure);
+                c.dialog = narrowDialog(rounding, overflow);
+                c.b = reals({1.5, 0.75, -1.25});
+                c.a = reals({1, -0.75, 0.5});
+                c.channels = 3;
+                c.steps = 6;
+                c.checkPortable = rounding == 2 && overflow == 1;
+                check(c);
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,125 @@
+// The demodulator's generated code, compiled (-Werror) and run beside the
+// simulation on the same schedule: outputs and every work vector equal bit
+// for bit after every step and after a reset, single-rate and multirate
+// (single-tasking and multitasking), floating and fixed point, over every
+// phase case, output form, accumulator and mapping-input mode, rounding and
+// overflow popup, and a choice of output types.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "callbackbridge/host_services.h"
+#include "oqpsk_parity.h"
+
+namespace {
+
+using oqpsktest::Config;
+
+constexpr double kPi = 3.141592653589793;
+constexpr int kFrameSteps = 6;       // single-rate: frames of 8 samples
+constexpr int kSampleSteps = 24;     // multirate: one sample per base step
+
+void expectParity(const std::vector<Config>& configs) {
+    for (const Config& c : configs) {
+        SCOPED_TRACE(c.name);
+        const emit::Difference d = oqpsktest::parityOf(c, c.multirate ? kSampleSteps : kFrameSteps);
+        EXPECT_FALSE(d.found) << d.describe();
+    }
+}
+
+Config floating(const char* name, int form, double phase, const char* popup, int type) {
+    Config c;
+    c.name = name;
+    c.form = form;
+    c.phase = phase;
+    c.popup = popup;
+    c.inputType = type;
+    c.scale = 2.0;
+    return c;
+}
+
+Config multirate(Config c, int solverMode) {
+    c.multirate = true;
+    c.solverMode = solverMode;
+    return c;
+}
+
+TEST(GeneratedOqpskDemod, FloatingPointEqualsTheSimulation) {
+    Config logged = floating("double with logging, 0.3, bits, double", 1, 0.3, "3", 0);
+    logged.logging = 1;  // the fixed-point objects in double
+    Config loggedSingle = multirate(floating("single with logging, multirate, -2.0, integers", 2, -2.0, "4", 1), 1);
+    loggedSingle.logging = 1;
+    expectParity({
+        floating("double, 0, bits, double", 1, 0.0, "3", 0),
+        floating("single, pi/2, integers, uint8", 2, kPi / 2, "6", 1),
+        floating("double, 0.3, bits, boolean", 1, 0.3, "11", 0),
+        floating("single, -2.0, integers, int32", 2, -2.0, "9", 1),
+        multirate(floating("double, multirate, pi, bits, int8", 1, kPi, "5", 0), 1),
+        multirate(floating("single, multitasking, 3pi/2, integers, single", 2, 3 * kPi / 2, "4", 1), 2),
+        multirate(floating("double, multitasking, 0.3, bits, double", 1, 0.3, "3", 0), 2),
+        logged,
+        loggedSingle,
+    });
+}
+
+struct Fixpt {
+    const char* name;
+    int form;
+    double phase;
+    const char* popup;
+    int inputType;
+    double scale;
+    int rounding, overflow;
+    int accumMode, accumWl, accumFl;
+    int mappingMode, mappingWl, mappingFl;
+    int sinCosMode = 1;
+    int sinCosWl = 16;
+};
+
+Config fixpt(const Fixpt& f) {
+    Config c;
+    c.name = f.name;
+    c.form = f.form;
+    c.phase = f.phase;
+    c.popup = f.popup;
+    c.inputType = f.inputType;
+    c.scale = f.scale;
+    c.rounding = f.rounding;
+    c.overflow = f.overflow;
+    c.accumMode = f.accumMode;
+    c.accumWl = f.accumWl;
+    c.accumFl = f.accumFl;
+    c.mappingMode = f.mappingMode;
+    c.mappingWl = f.mappingWl;
+    c.mappingFl = f.mappingFl;
+    c.sinCosMode = f.sinCosMode;
+    c.sinCosWl = f.sinCosWl;
+    return c;
+}
+
+TEST(GeneratedOqpskDemod, FixedPointEqualsTheSimulation) {
+    const int sfix16En8 = sysobj::host::registerFixptType(true, 16, 8);
+    constexpr int kInt8 = 2;
+    constexpr int kInt16 = 4;
+    expectParity({
+        fixpt({"int16, 0, bits, the accumulator one bit wider", 1, 0.0, "1", kInt16, 30000, 1, 1, 1, 0, 0, 1, 0, 0}),
+        fixpt({"int8, 0.3, integers, int32, an 8-bit accumulator wrapping", 2, 0.3, "9", kInt8, 127, 3, 1, 2, 0, 0,
+               1, 0, 0}),
+        fixpt({"sfix16_En8, -2.0, bits, boolean, narrow and saturating", 1, -2.0, "11", sfix16En8, 120, 2, 2, 3, 10,
+               4, 2, 7, 2, 2, 8}),
+        multirate(fixpt({"sfix16_En8, multirate, pi/2, integers, uint8, an 8-bit accumulator", 2, kPi / 2, "6",
+                         sfix16En8, 100, 5, 1, 3, 8, 0, 1, 0, 0}),
+                  1),
+        multirate(fixpt({"int16, multitasking, 0.3, bits, int8, negative fraction lengths", 1, 0.3, "5", kInt16, 30000,
+                         7, 2, 3, 12, -2, 2, 10, -1, 2, 12}),
+                  2),
+        fixpt({"int8, pi, bits, uint8, a fraction bit more", 1, kPi, "6", kInt8, 127, 4, 2, 3, 6, 1, 2, 5, 0}),
+        fixpt({"int16, 3pi/2, integers, uint16, convergent wrapping", 2, 3 * kPi / 2, "8", kInt16, 30000, 6, 1, 3, 9,
+               -3, 1, 0, 0}),
+        multirate(fixpt({"int8, multitasking, 1.0, integers, int32, 64-bit sums", 2, 1.0, "9", kInt8, 127, 1, 2, 3, 64,
+                         10, 2, 40, 20, 2, 20}),
+                  2),
+    });
+}
+
+}  // namespace
