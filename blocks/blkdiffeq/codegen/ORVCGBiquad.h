@@ -39,6 +39,11 @@ public:
     void emitDF2TFltptOutput(const NumRef& input, const NumRef& output, const NumRef& states, const NumRef& coeffs,
                              const NumRef& scaleValues);
 
+    // Fixed-point output code of direct form II transposed (the other
+    // structures generate no fixed-point code yet).
+    void emitDF2TFixptOutput(const NumRef& input, const NumRef& output, const NumRef& states,
+                             const NumRef& numCoeffs, const NumRef& denCoeffs, const NumRef& scaleValues);
+
 private:
     static constexpr const char* kPath = "toolbox/dsp/src/sfun/shared/diffeqcore_sos_cg";
 
@@ -48,6 +53,10 @@ private:
         IdxRef memIdx, numIdx, denIdx;
     };
     SectionIndices declareSectionIndices(const IdxRef& offset, const IdxRef& j, int line);
+    // The default product and accumulator types of numerator and of
+    // denominator statements.
+    void useNumeratorTypes();
+    void useDenominatorTypes();
 
     SysObjAdaptorSFun* block;
     int32_t multiplicandTypeId;

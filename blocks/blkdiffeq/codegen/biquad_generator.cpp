@@ -1,7 +1,7 @@
 // The second-order-section generator run by the entry: built as a local
-// object and run once. Only the floating-point output code exists so far:
-// on the fixed-point path (a fixed-point input, or a floating input with
-// logging on) the filter generates no code, as before.
+// object and run once. On the fixed-point path (a fixed-point input, or a
+// floating input with logging on) only direct form II transposed has its
+// code so far; the other structures generate no code there, as before.
 #include "callbackbridge/bs.h"
 #include "codegen/ORVCGBiquad.h"
 #include "codegen/generator_args.h"
@@ -10,7 +10,7 @@
 namespace diffeq {
 
 void runBiquadGenerator(SysObjAdaptorSFun* block, void* context, const BiquadArgs& a) {
-    if (!canUseFloatFastPath(block, 0)) return;
+    if (!canUseFloatFastPath(block, 0) && a.structure != kDF2T) return;
     ORVCGBiquad generator(block, context, a.accNumId, a.prodNumId, a.accDenId, a.prodDenId, a.sectionInId,
                           a.sectionOutId, a.multiplicandTypeId, a.numSections, a.numChannels, a.frameLength,
                           a.roundingMode, a.overflowMode, a.structure);

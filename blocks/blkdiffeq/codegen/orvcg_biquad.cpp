@@ -39,9 +39,15 @@ void ORVCGBiquad::setImplementedFcns() {
 void ORVCGBiquad::generateOutputFcn() {
     const NumRef input = toStaticSingletonMatrix(getInputNumRef(0), 1);
     const NumRef output = toStaticSingletonMatrix(getOutputNumRef(0), 1);
-    // The fixed-point emitters are built by the entry only on the
-    // floating-point path until they exist (see runBiquadGenerator).
-    if (!canUseFloatFastPath(block, 0)) return;
+    if (!canUseFloatFastPath(block, 0)) {
+        if (structure == kDF2T) {
+            emitDF2TFixptOutput(input, output, toStaticSingletonMatrix(getDWorkNumRef(0), 1),
+                                toStaticSingletonMatrix(getParamNumRef(1), 1),
+                                toStaticSingletonMatrix(getParamNumRef(2), 1),
+                                toStaticSingletonMatrix(getParamNumRef(3), 1));
+        }
+        return;
+    }
     const NumRef coeffs = toStaticSingletonMatrix(getParamNumRef(1), 1);
     const NumRef scaleValues = toStaticSingletonMatrix(getParamNumRef(2), 1);
     switch (structure) {

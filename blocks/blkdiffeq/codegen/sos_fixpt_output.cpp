@@ -1,0 +1,74 @@
+// ORVCGBiquad: the fixed-point output code. Numerator products and sums run
+// under the numerator product and accumulator types ("setting N"),
+// denominator ones under the denominator types ("setting D"), statement by
+// statement as the section objects form them; the scale values stand left
+// of their products. With no section the output is g[0] x u.
+#include "codegen/ORVCGBiquad.h"
+
+void ORVCGBiquad::useNumeratorTypes() {
+    setDefaultAccumType(numAccumRealType);
+    setDefaultProdType(numProdType);
+}
+
+void ORVCGBiquad::useDenominatorTypes() {
+    setDefaultAccumType(denAccumRealType);
+    setDefaultProdType(denProdType);
+}
+
+// Direct form II transposed: y = z1 + b0 x; z1 = (z2 + b1 x) - a1 y in the
+// denominator accumulator; z2 = b2 x - a2 y in the numerator accumulator,
+// with a2 y in the denominator product type, as the section object forms it
+// (not copied into the denominator accumulator: with separate fraction
+// lengths that would give other numbers than the simulation).
+void ORVCGBiquad::emitDF2TFixptOutput(const NumRef& input, const NumRef& output, const NumRef& states,
+                                      const NumRef& numCoeffs, const NumRef& denCoeffs, const NumRef& scaleValues) {
+    const NumRef numAccum = localNumVar(numAccumType, "numAccum");
+    const NumRef denAccum = localNumVar(denAccumType, "denAccum");
+    const NumRef stageIn = localNumVar(sectionInType, "stageIn");
+    const NumRef stageOut = localNumVar(sectionOutType, "stageOut");
+    const IdxRef i = localIdxVar(sint32T(), "i");
+    const IdxRef j = localIdxVar(sint32T(), "j");
+    const IdxRef k = localIdxVar(sint32T(), "k");
+    const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, kPath, __LINE__);
+    beginCFor(k = 0, k < numChannels, ++k, kPath, __LINE__);
+    beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
+    useNumeratorTypes();
+    if (numSections == 0) {
+        append(output[ioIdx] = scaleValues[0] * input[ioIdx], kPath, __LINE__);
+        append(++ioIdx, kPath, __LINE__);
+        endCFor(kPath, __LINE__);
+        endCFor(kPath, __LINE__);
+        return;
+    }
+    const IdxRef memOffset = localIdxVar(sint32T(), "memOffset");
+    append(memOffset = ExprH(2 * numSections) * k, kPath, __LINE__);
+    append(stageIn = scaleValues[0] * input[ioIdx], kPath, __LINE__);
+    beginCFor(j = 0, j < numSections, ++j, kPath, __LINE__);
+    const IdxRef memIdx = localIdxVar(sint32T(), "memIdx");
+    append(memIdx = memOffset + ExprH(2) * j, kPath, __LINE__);
+    const IdxRef numIdx = localIdxVar(sint32T(), "numIdx");
+    append(numIdx = ExprH(3) * j, kPath, __LINE__);
+    const IdxRef denIdx = localIdxVar(sint32T(), "denIdx");
+    append(denIdx = ExprH(2) * j, kPath, __LINE__);
+    append(numAccum = states[memIdx], kPath, __LINE__);
+    append(numAccum += numCoeffs[numIdx] * stageIn, kPath, __LINE__);
+    append(stageOut = numAccum, kPath, __LINE__);
+    append(numAccum = states[memIdx + 1], kPath, __LINE__);
+    append(numAccum += numCoeffs[numIdx + 1] * stageIn, kPath, __LINE__);
+    useDenominatorTypes();
+    append(denAccum = numAccum, kPath, __LINE__);
+    append(denAccum -= denCoeffs[denIdx] * stageOut, kPath, __LINE__);
+    append(states[memIdx] = denAccum, kPath, __LINE__);
+    useNumeratorTypes();
+    append(numAccum = numCoeffs[numIdx + 2] * stageIn, kPath, __LINE__);
+    setDefaultProdType(denProdType);  // the denominator product, summed in the numerator accumulator
+    append(numAccum -= denCoeffs[denIdx + 1] * stageOut, kPath, __LINE__);
+    append(states[memIdx + 1] = numAccum, kPath, __LINE__);
+    useNumeratorTypes();
+    append(stageIn = scaleValues[j + 1] * stageOut, kPath, __LINE__);
+    endCFor(kPath, __LINE__);
+    append(output[ioIdx] = scaleValues[numSections] * stageOut, kPath, __LINE__);
+    append(++ioIdx, kPath, __LINE__);
+    endCFor(kPath, __LINE__);
+    endCFor(kPath, __LINE__);
+}
