@@ -39,8 +39,11 @@ public:
     void emitDF2TFltptOutput(const NumRef& input, const NumRef& output, const NumRef& states, const NumRef& coeffs,
                              const NumRef& scaleValues);
 
-    // Fixed-point output code of direct form II transposed (the other
-    // structures generate no fixed-point code yet).
+    // Fixed-point output code of direct forms II and II transposed (the
+    // direct forms I generate no fixed-point code yet).
+    void emitDF2FixptOutput(const NumRef& input, const NumRef& output, const NumRef& states,
+                            const CG::Type* stateType, const NumRef& numCoeffs, const NumRef& denCoeffs,
+                            const NumRef& scaleValues);
     void emitDF2TFixptOutput(const NumRef& input, const NumRef& output, const NumRef& states,
                              const NumRef& numCoeffs, const NumRef& denCoeffs, const NumRef& scaleValues);
 
@@ -57,6 +60,7 @@ private:
     // denominator statements.
     void useNumeratorTypes();
     void useDenominatorTypes();
+    void emitGainOnly(const NumRef& input, const NumRef& output, const NumRef& scaleValues, const IdxRef& ioIdx);
 
     SysObjAdaptorSFun* block;
     int32_t multiplicandTypeId;

@@ -40,11 +40,18 @@ void ORVCGBiquad::generateOutputFcn() {
     const NumRef input = toStaticSingletonMatrix(getInputNumRef(0), 1);
     const NumRef output = toStaticSingletonMatrix(getOutputNumRef(0), 1);
     if (!canUseFloatFastPath(block, 0)) {
+        const NumRef states = toStaticSingletonMatrix(getDWorkNumRef(0), 1);
+        const NumRef num = toStaticSingletonMatrix(getParamNumRef(1), 1);
+        const NumRef den = toStaticSingletonMatrix(getParamNumRef(2), 1);
+        const NumRef g = toStaticSingletonMatrix(getParamNumRef(3), 1);
         if (structure == kDF2T) {
-            emitDF2TFixptOutput(input, output, toStaticSingletonMatrix(getDWorkNumRef(0), 1),
-                                toStaticSingletonMatrix(getParamNumRef(1), 1),
-                                toStaticSingletonMatrix(getParamNumRef(2), 1),
-                                toStaticSingletonMatrix(getParamNumRef(3), 1));
+            emitDF2TFixptOutput(input, output, states, num, den, g);
+        } else if (structure == kDF2) {
+            // (The facade's CG::Type::cast gives scalar types only; a complex
+            // state type is used as the block interface gives it.)
+            const CG::Type* stateType = getOrvBlock().getTypeForDataTypeId(
+                sysobj::bsGetDWorkDataType(block, 0), 1, sysobj::bsGetDWorkComplexSignal(block, 0) != 0);
+            emitDF2FixptOutput(input, output, states, stateType, num, den, g);
         }
         return;
     }

@@ -15,6 +15,68 @@ void ORVCGBiquad::useDenominatorTypes() {
     setDefaultProdType(denProdType);
 }
 
+// No section: y = g[0] x u, "stageOut" never read; closes the sample and
+// channel loops.
+void ORVCGBiquad::emitGainOnly(const NumRef& input, const NumRef& output, const NumRef& scaleValues,
+                               const IdxRef& ioIdx) {
+    append(output[ioIdx] = scaleValues[0] * input[ioIdx], kPath, __LINE__);
+    append(++ioIdx, kPath, __LINE__);
+    endCFor(kPath, __LINE__);
+    endCFor(kPath, __LINE__);
+}
+
+// Direct form II: w = (u - a1 w1) - a2 w2 in the denominator accumulator,
+// stored in the state type; y = (b0 w + b1 w1) + b2 w2 in the numerator
+// accumulator; w2 takes w1, w1 takes w.
+void ORVCGBiquad::emitDF2FixptOutput(const NumRef& input, const NumRef& output, const NumRef& states,
+                                     const CG::Type* stateType, const NumRef& numCoeffs, const NumRef& denCoeffs,
+                                     const NumRef& scaleValues) {
+    const NumRef numAccum = localNumVar(numAccumType, "numAccum");
+    const NumRef denAccum = localNumVar(denAccumType, "denAccum");
+    const NumRef tmpState = localNumVar(stateType, "tmpState");
+    const NumRef stageIn = localNumVar(sectionInType, "stageIn");
+    const NumRef stageOut = localNumVar(sectionOutType, "stageOut");
+    const IdxRef i = localIdxVar(sint32T(), "i");
+    const IdxRef j = localIdxVar(sint32T(), "j");
+    const IdxRef k = localIdxVar(sint32T(), "k");
+    const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, kPath, __LINE__);
+    beginCFor(k = 0, k < numChannels, ++k, kPath, __LINE__);
+    beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
+    useNumeratorTypes();
+    if (numSections == 0) {
+        emitGainOnly(input, output, scaleValues, ioIdx);
+        return;
+    }
+    const IdxRef memOffset = localIdxVar(sint32T(), "memOffset");
+    append(memOffset = ExprH(2 * numSections) * k, kPath, __LINE__);
+    append(stageIn = scaleValues[0] * input[ioIdx], kPath, __LINE__);
+    beginCFor(j = 0, j < numSections, ++j, kPath, __LINE__);
+    const IdxRef memIdx = localIdxVar(sint32T(), "memIdx");
+    append(memIdx = memOffset + ExprH(2) * j, kPath, __LINE__);
+    const IdxRef numIdx = localIdxVar(sint32T(), "numIdx");
+    append(numIdx = ExprH(3) * j, kPath, __LINE__);
+    const IdxRef denIdx = localIdxVar(sint32T(), "denIdx");
+    append(denIdx = ExprH(2) * j, kPath, __LINE__);
+    useDenominatorTypes();
+    append(denAccum = stageIn, kPath, __LINE__);
+    append(denAccum -= denCoeffs[denIdx] * states[memIdx], kPath, __LINE__);
+    append(denAccum -= denCoeffs[denIdx + 1] * states[memIdx + 1], kPath, __LINE__);
+    append(tmpState = denAccum, kPath, __LINE__);
+    useNumeratorTypes();
+    append(numAccum = numCoeffs[numIdx] * tmpState, kPath, __LINE__);
+    append(numAccum += numCoeffs[numIdx + 1] * states[memIdx], kPath, __LINE__);
+    append(numAccum += numCoeffs[numIdx + 2] * states[memIdx + 1], kPath, __LINE__);
+    append(states[memIdx + 1] = states[memIdx], kPath, __LINE__);
+    append(states[memIdx] = tmpState, kPath, __LINE__);
+    append(stageOut = numAccum, kPath, __LINE__);
+    append(stageIn = scaleValues[j + 1] * stageOut, kPath, __LINE__);
+    endCFor(kPath, __LINE__);
+    append(output[ioIdx] = scaleValues[numSections] * stageOut, kPath, __LINE__);
+    append(++ioIdx, kPath, __LINE__);
+    endCFor(kPath, __LINE__);
+    endCFor(kPath, __LINE__);
+}
+
 // Direct form II transposed: y = z1 + b0 x; z1 = (z2 + b1 x) - a1 y in the
 // denominator accumulator; z2 = b2 x - a2 y in the numerator accumulator,
 // with a2 y in the denominator product type, as the section object forms it
@@ -34,10 +96,7 @@ void ORVCGBiquad::emitDF2TFixptOutput(const NumRef& input, const NumRef& output,
     beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
     useNumeratorTypes();
     if (numSections == 0) {
-        append(output[ioIdx] = scaleValues[0] * input[ioIdx], kPath, __LINE__);
-        append(++ioIdx, kPath, __LINE__);
-        endCFor(kPath, __LINE__);
-        endCFor(kPath, __LINE__);
+        emitGainOnly(input, output, scaleValues, ioIdx);
         return;
     }
     const IdxRef memOffset = localIdxVar(sint32T(), "memOffset");

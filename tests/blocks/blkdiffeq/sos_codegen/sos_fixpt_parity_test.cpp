@@ -1,4 +1,4 @@
-// Second-order sections in direct form II transposed on the fixed-point
+// Second-order sections in direct forms II and II transposed on the fixed-point
 // path: the generated code beside the simulation's fixed-point section
 // object, bit for bit, in wide and narrow formats, under saturation and
 // wrap, with equal and with separate numerator and denominator fraction
@@ -33,21 +33,24 @@ void check(const std::string& name, const FilterRunSpec& spec) {
 
 }  // namespace
 
-TEST(SosFixptParity, DirectFormIITransposed) {
-    const int fixedInput = sfixType(16, 8);
-    const FilterDialog wide = sectionDialog(5, kTwo, {0.5, 2, 0.25}).set(10, "[1 -2 3 0.5]");
-    check("wide", simpleSpec(wide, fixedInput, 3, 4, 4));
-    check("narrow, saturate", simpleSpec(narrow(wide, 2), fixedInput, 1, 4, 4));
-    check("narrow, wrap", simpleSpec(narrow(wide, 1), fixedInput, 2, 1, 4));
-    // Filter-object mode: numerator and denominator fraction lengths apart.
-    FilterDialog apart = narrow(wide, 2).set(0, "3");
-    apart.set(39, "12").set(42, "11").set(31, "9").set(32, "8").set(33, "10");
-    check("separate fraction lengths", simpleSpec(apart, fixedInput, 1, 4, 4));
-    check("no section", simpleSpec(sectionDialog(5, {}, {0.75}), fixedInput, 2, 4, 4));
-    FilterRunSpec logged = simpleSpec(wide, 0, 2, 4, 4);
-    logged.logging = 1;
-    check("double input with logging", logged);
-    FilterRunSpec loggedSingle = simpleSpec(wide, 1, 1, 4, 4, true);
-    loggedSingle.logging = 1;
-    check("single complex input with logging", loggedSingle);
+TEST(SosFixptParity, DirectFormsIIAndIITransposed) {
+    for (int structure : {4, 5}) {
+        SCOPED_TRACE("structure " + std::to_string(structure));
+        const int fixedInput = sfixType(16, 8);
+        const FilterDialog wide = sectionDialog(structure, kTwo, {0.5, 2, 0.25}).set(10, "[1 -2 3 0.5]");
+        check("wide", simpleSpec(wide, fixedInput, 3, 4, 4));
+        check("narrow, saturate", simpleSpec(narrow(wide, 2), fixedInput, 1, 4, 4));
+        check("narrow, wrap", simpleSpec(narrow(wide, 1), fixedInput, 2, 1, 4));
+        // Filter-object mode: numerator and denominator fraction lengths apart.
+        FilterDialog apart = narrow(wide, 2).set(0, "3");
+        apart.set(39, "12").set(42, "11").set(31, "9").set(32, "8").set(33, "10");
+        check("separate fraction lengths", simpleSpec(apart, fixedInput, 1, 4, 4));
+        check("no section", simpleSpec(sectionDialog(structure, {}, {0.75}), fixedInput, 2, 4, 4));
+        FilterRunSpec logged = simpleSpec(wide, 0, 2, 4, 4);
+        logged.logging = 1;
+        check("double input with logging", logged);
+        FilterRunSpec loggedSingle = simpleSpec(wide, 1, 1, 4, 4, true);
+        loggedSingle.logging = 1;
+        check("single complex input with logging", loggedSingle);
+    }
 }
