@@ -39,8 +39,10 @@ public:
     void emitDF2TFltptOutput(const NumRef& input, const NumRef& output, const NumRef& states, const NumRef& coeffs,
                              const NumRef& scaleValues);
 
-    // Fixed-point output code of direct forms II and II transposed (the
-    // direct forms I generate no fixed-point code yet).
+    // Fixed-point output code (b numerators, a denominators, g scale
+    // values); direct form I transposed has none yet.
+    void emitDF1FixptOutput(const NumRef& u, const NumRef& y, const NumRef& zs, const NumRef& ps, const NumRef& b,
+                            const NumRef& a, const NumRef& g);
     void emitDF2FixptOutput(const NumRef& input, const NumRef& output, const NumRef& states,
                             const CG::Type* stateType, const NumRef& numCoeffs, const NumRef& denCoeffs,
                             const NumRef& scaleValues);

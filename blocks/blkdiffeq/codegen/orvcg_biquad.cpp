@@ -44,7 +44,9 @@ void ORVCGBiquad::generateOutputFcn() {
         const NumRef num = toStaticSingletonMatrix(getParamNumRef(1), 1);
         const NumRef den = toStaticSingletonMatrix(getParamNumRef(2), 1);
         const NumRef g = toStaticSingletonMatrix(getParamNumRef(3), 1);
-        if (structure == kDF2T) {
+        if (structure == kDF1) {
+            emitDF1FixptOutput(input, output, states, toStaticSingletonMatrix(getDWorkNumRef(1), 1), num, den, g);
+        } else if (structure == kDF2T) {
             emitDF2TFixptOutput(input, output, states, num, den, g);
         } else if (structure == kDF2) {
             // (The facade's CG::Type::cast gives scalar types only; a complex

@@ -131,3 +131,54 @@ void ORVCGBiquad::emitDF2TFixptOutput(const NumRef& input, const NumRef& output,
     endCFor(kPath, __LINE__);
     endCFor(kPath, __LINE__);
 }
+
+// Direct form I: y = ((b0 u + b1 x1) + b2 x2) in the numerator accumulator,
+// then - a1 y1 - a2 y2 in the denominator accumulator; the zero states take
+// the section input, the pole states the section output.
+void ORVCGBiquad::emitDF1FixptOutput(const NumRef& u, const NumRef& y, const NumRef& zs, const NumRef& ps,
+                                     const NumRef& b, const NumRef& a, const NumRef& g) {
+    const NumRef numAccum = localNumVar(numAccumType, "numAccum");
+    const NumRef denAccum = localNumVar(denAccumType, "denAccum");
+    const NumRef stageIn = localNumVar(sectionInType, "stageIn");
+    const NumRef stageOut = localNumVar(sectionOutType, "stageOut");
+    const IdxRef i = localIdxVar(sint32T(), "i");
+    const IdxRef j = localIdxVar(sint32T(), "j");
+    const IdxRef k = localIdxVar(sint32T(), "k");
+    const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, kPath, __LINE__);
+    beginCFor(k = 0, k < numChannels, ++k, kPath, __LINE__);
+    const IdxRef memOffset = localIdxVar(sint32T(), "memOffset");
+    append(memOffset = ExprH(2 * numSections) * k, kPath, __LINE__);
+    beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
+    useNumeratorTypes();
+    if (numSections == 0) {
+        emitGainOnly(u, y, g, ioIdx);
+        return;
+    }
+    append(stageIn = g[0] * u[ioIdx], kPath, __LINE__);
+    beginCFor(j = 0, j < numSections, ++j, kPath, __LINE__);
+    const IdxRef memIdx = localIdxVar(sint32T(), "memIdx");
+    append(memIdx = memOffset + ExprH(2) * j, kPath, __LINE__);
+    const IdxRef numIdx = localIdxVar(sint32T(), "numIdx");
+    append(numIdx = ExprH(3) * j, kPath, __LINE__);
+    const IdxRef denIdx = localIdxVar(sint32T(), "denIdx");
+    append(denIdx = ExprH(2) * j, kPath, __LINE__);
+    append(numAccum = b[numIdx] * stageIn, kPath, __LINE__);
+    append(numAccum += b[numIdx + 1] * zs[memIdx], kPath, __LINE__);
+    append(numAccum += b[numIdx + 2] * zs[memIdx + 1], kPath, __LINE__);
+    useDenominatorTypes();
+    append(denAccum = numAccum, kPath, __LINE__);
+    append(denAccum -= a[denIdx] * ps[memIdx], kPath, __LINE__);
+    append(denAccum -= a[denIdx + 1] * ps[memIdx + 1], kPath, __LINE__);
+    append(stageOut = denAccum, kPath, __LINE__);
+    append(zs[memIdx + 1] = zs[memIdx], kPath, __LINE__);
+    append(zs[memIdx] = stageIn, kPath, __LINE__);
+    append(ps[memIdx + 1] = ps[memIdx], kPath, __LINE__);
+    append(ps[memIdx] = stageOut, kPath, __LINE__);
+    useNumeratorTypes();
+    append(stageIn = g[j + 1] * stageOut, kPath, __LINE__);
+    endCFor(kPath, __LINE__);
+    append(y[ioIdx] = g[numSections] * stageOut, kPath, __LINE__);
+    append(++ioIdx, kPath, __LINE__);
+    endCFor(kPath, __LINE__);
+    endCFor(kPath, __LINE__);
+}

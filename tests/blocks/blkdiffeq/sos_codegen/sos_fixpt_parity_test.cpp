@@ -1,4 +1,4 @@
-// Second-order sections in direct forms II and II transposed on the fixed-point
+// Second-order sections in direct forms I, II and II transposed on the fixed-point
 // path: the generated code beside the simulation's fixed-point section
 // object, bit for bit, in wide and narrow formats, under saturation and
 // wrap, with equal and with separate numerator and denominator fraction
@@ -33,11 +33,11 @@ void check(const std::string& name, const FilterRunSpec& spec) {
 
 }  // namespace
 
-TEST(SosFixptParity, DirectFormsIIAndIITransposed) {
-    for (int structure : {4, 5}) {
+TEST(SosFixptParity, DirectFormsIAndIIAndIITransposed) {
+    for (int structure : {2, 4, 5}) {
         SCOPED_TRACE("structure " + std::to_string(structure));
         const int fixedInput = sfixType(16, 8);
-        const FilterDialog wide = sectionDialog(structure, kTwo, {0.5, 2, 0.25}).set(10, "[1 -2 3 0.5]");
+        const FilterDialog wide = sectionDialog(structure, kTwo, {0.5, 2, 0.25}).set(10, "[1 -2 3 0.5]").set(11, "[1 -2 3 0.5]").set(12, "[0.5 1 -1 2]");
         check("wide", simpleSpec(wide, fixedInput, 3, 4, 4));
         check("narrow, saturate", simpleSpec(narrow(wide, 2), fixedInput, 1, 4, 4));
         check("narrow, wrap", simpleSpec(narrow(wide, 1), fixedInput, 2, 1, 4));
