@@ -40,7 +40,9 @@ public:
                              const NumRef& scaleValues);
 
     // Fixed-point output code (b numerators, a denominators, g scale
-    // values); direct form I transposed has none yet.
+    // values).
+    void emitDF1TFixptOutput(const NumRef& u, const NumRef& y, const NumRef& zs, const NumRef& ps, const NumRef& b,
+                             const NumRef& a, const NumRef& g, const CG::Type* multiplicandType);
     void emitDF1FixptOutput(const NumRef& u, const NumRef& y, const NumRef& zs, const NumRef& ps, const NumRef& b,
                             const NumRef& a, const NumRef& g);
     void emitDF2FixptOutput(const NumRef& input, const NumRef& output, const NumRef& states,

@@ -46,6 +46,12 @@ void ORVCGBiquad::generateOutputFcn() {
         const NumRef g = toStaticSingletonMatrix(getParamNumRef(3), 1);
         if (structure == kDF1) {
             emitDF1FixptOutput(input, output, states, toStaticSingletonMatrix(getDWorkNumRef(1), 1), num, den, g);
+        } else if (structure == kDF1T) {
+            // (A complex multiplicand type as the block interface gives it.)
+            const CG::Type* multiplicandType = getOrvBlock().getTypeForDataTypeId(
+                multiplicandTypeId, 1, VELSimCommon::isOutputComplex(block, 0));
+            emitDF1TFixptOutput(input, output, states, toStaticSingletonMatrix(getDWorkNumRef(1), 1), num, den, g,
+                                multiplicandType);
         } else if (structure == kDF2T) {
             emitDF2TFixptOutput(input, output, states, num, den, g);
         } else if (structure == kDF2) {

@@ -182,3 +182,63 @@ void ORVCGBiquad::emitDF1FixptOutput(const NumRef& u, const NumRef& y, const Num
     endCFor(kPath, __LINE__);
     endCFor(kPath, __LINE__);
 }
+
+// Direct form I transposed: w = u - p1 in the denominator accumulator,
+// stored as the multiplicand; y = b0 w + z1; the zero states take
+// z2 + b1 w and b2 w, the pole states p2 + a1 w and a2 w.
+void ORVCGBiquad::emitDF1TFixptOutput(const NumRef& u, const NumRef& y, const NumRef& zs, const NumRef& ps,
+                                      const NumRef& b, const NumRef& a, const NumRef& g,
+                                      const CG::Type* multiplicandType) {
+    const NumRef numAccum = localNumVar(numAccumType, "numAccum");
+    const NumRef denAccum = localNumVar(denAccumType, "denAccum");
+    const NumRef stageIn = localNumVar(sectionInType, "stageIn");
+    const NumRef stageOut = localNumVar(sectionOutType, "stageOut");
+    const NumRef multiplicand = localNumVar(multiplicandType, "multiplicand");
+    const IdxRef i = localIdxVar(sint32T(), "i");
+    const IdxRef j = localIdxVar(sint32T(), "j");
+    const IdxRef k = localIdxVar(sint32T(), "k");
+    const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, kPath, __LINE__);
+    beginCFor(k = 0, k < numChannels, ++k, kPath, __LINE__);
+    beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
+    useNumeratorTypes();
+    if (numSections == 0) {
+        emitGainOnly(u, y, g, ioIdx);
+        return;
+    }
+    const IdxRef memOffset = localIdxVar(sint32T(), "memOffset");
+    append(memOffset = ExprH(2 * numSections) * k, kPath, __LINE__);
+    append(stageIn = g[0] * u[ioIdx], kPath, __LINE__);
+    beginCFor(j = 0, j < numSections, ++j, kPath, __LINE__);
+    const IdxRef memIdx = localIdxVar(sint32T(), "memIdx");
+    append(memIdx = memOffset + ExprH(2) * j, kPath, __LINE__);
+    const IdxRef numIdx = localIdxVar(sint32T(), "numIdx");
+    append(numIdx = ExprH(3) * j, kPath, __LINE__);
+    const IdxRef denIdx = localIdxVar(sint32T(), "denIdx");
+    append(denIdx = ExprH(2) * j, kPath, __LINE__);
+    useDenominatorTypes();
+    append(denAccum = stageIn, kPath, __LINE__);
+    append(denAccum -= ps[memIdx], kPath, __LINE__);
+    append(multiplicand = denAccum, kPath, __LINE__);
+    useNumeratorTypes();
+    append(numAccum = b[numIdx] * multiplicand, kPath, __LINE__);
+    append(numAccum += zs[memIdx], kPath, __LINE__);
+    append(stageOut = numAccum, kPath, __LINE__);
+    append(stageIn = g[j + 1] * stageOut, kPath, __LINE__);
+    append(numAccum = zs[memIdx + 1], kPath, __LINE__);
+    append(numAccum += b[numIdx + 1] * multiplicand, kPath, __LINE__);
+    append(zs[memIdx] = numAccum, kPath, __LINE__);
+    append(numAccum = b[numIdx + 2] * multiplicand, kPath, __LINE__);
+    append(zs[memIdx + 1] = numAccum, kPath, __LINE__);
+    useDenominatorTypes();
+    append(denAccum = ps[memIdx + 1], kPath, __LINE__);
+    append(denAccum += a[denIdx] * multiplicand, kPath, __LINE__);
+    append(ps[memIdx] = denAccum, kPath, __LINE__);
+    append(denAccum = a[denIdx + 1] * multiplicand, kPath, __LINE__);
+    append(ps[memIdx + 1] = denAccum, kPath, __LINE__);
+    endCFor(kPath, __LINE__);
+    useNumeratorTypes();
+    append(y[ioIdx] = g[numSections] * stageOut, kPath, __LINE__);
+    append(++ioIdx, kPath, __LINE__);
+    endCFor(kPath, __LINE__);
+    endCFor(kPath, __LINE__);
+}

@@ -1,5 +1,5 @@
-// Second-order sections in direct forms I, II and II transposed on the fixed-point
-// path: the generated code beside the simulation's fixed-point section
+// Second-order sections in every structure on the fixed-point path: the
+// generated code beside the simulation's fixed-point section
 // object, bit for bit, in wide and narrow formats, under saturation and
 // wrap, with equal and with separate numerator and denominator fraction
 // lengths, with no section, and for a floating input with logging on.
@@ -20,6 +20,7 @@ FilterDialog narrow(FilterDialog d, int overflowPopup) {
     for (int mode : {37, 40, 43, 46}) d.set(mode, "0").set(mode + 1, "16").set(mode + 2, "10");
     d.set(31, "10").set(32, "10").set(33, "10");
     d.set(22, "2").set(23, "16").set(24, "16").set(25, "10").set(26, "16").set(27, "10");
+    d.set(28, "2").set(29, "16").set(30, "9");  // the multiplicand of direct form I transposed
     return d.set(49, "3").set(50, std::to_string(overflowPopup));
 }
 
@@ -33,8 +34,8 @@ void check(const std::string& name, const FilterRunSpec& spec) {
 
 }  // namespace
 
-TEST(SosFixptParity, DirectFormsIAndIIAndIITransposed) {
-    for (int structure : {2, 4, 5}) {
+TEST(SosFixptParity, EveryStructure) {
+    for (int structure = 2; structure <= 5; ++structure) {
         SCOPED_TRACE("structure " + std::to_string(structure));
         const int fixedInput = sfixType(16, 8);
         const FilterDialog wide = sectionDialog(structure, kTwo, {0.5, 2, 0.25}).set(10, "[1 -2 3 0.5]").set(11, "[1 -2 3 0.5]").set(12, "[0.5 1 -1 2]");
