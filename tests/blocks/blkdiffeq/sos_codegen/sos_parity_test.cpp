@@ -53,7 +53,13 @@ TEST(SosFltptParity, EveryStructureTypeAndLayout) {
     for (int structure = 2; structure <= 5; ++structure) {
         check({"double, three sections", structure, kThree, {0.5, 2, 0.25, 1}});
         check({"single, complex input, C3 F1", structure, kThree, {0.5, 2, 0.25, 1}, 1, true, 3, 1});
-        check({"double, complex sections", structure, complexSections(), {Cx(0.5, 0.5), 2, Cx(1, -0.25)}, 0, false, 3,
+        check({"double, complex sections",
+               structure,
+               complexSections(),
+               {Cx(0.5, 0.5), 2, Cx(1, -0.25)},
+               0,
+               false,
+               3,
                4});
         check({"single, complex both", structure, complexSections(), {Cx(0.5, 0.5), 2, Cx(1, -0.25)}, 1, true, 1, 4});
         check({"double, one section", structure, {kThree[1]}, {0.75, 1.5}, 0, false, 1, 1});
