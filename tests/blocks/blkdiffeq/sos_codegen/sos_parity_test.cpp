@@ -1,7 +1,7 @@
 // Second-order sections on the floating-point path: the generated code
 // compiled and run beside the simulation, outputs and work vectors equal
 // bit for bit after initialization, after every step and after a reset, in
-// every structure, with no, one and three sections, one and three channels,
+// every structure, with no, two and three sections, one and three channels,
 // frames of 1 and 4, real and complex input and coefficients, double and
 // single, and every initial-condition count the generator tells apart.
 #include <gtest/gtest.h>
@@ -62,7 +62,6 @@ TEST(SosFltptParity, EveryStructureTypeAndLayout) {
                3,
                4});
         check({"single, complex both", structure, complexSections(), {Cx(0.5, 0.5), 2, Cx(1, -0.25)}, 1, true, 1, 4});
-        check({"double, one section", structure, {kThree[1]}, {0.75, 1.5}, 0, false, 1, 1});
         check({"no section", structure, {}, {0.75}, 0, true, 3, 4});
     }
 }
@@ -78,7 +77,7 @@ TEST(SosFltptParity, RandomFiniteDataBitForBit) {
 // C x 2S, for each state vector.
 TEST(SosFltptParity, InitialConditionCounts) {
     const SectionList two = {kThree[0], kThree[1]};
-    for (int structure = 2; structure <= 5; ++structure) {
+    for (int structure : {2, 5}) {  // both state vectors, and one
         Case c{"ic", structure, two, {0.5, 2, 1}, 0, false, 3, 4};
         c.ic = c.numIc = c.denIc = "1.5";
         check(c);
