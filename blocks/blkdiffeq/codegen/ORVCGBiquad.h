@@ -54,17 +54,32 @@ public:
 private:
     static constexpr const char* kPath = "toolbox/dsp/src/sfun/shared/diffeqcore_sos_cg";
 
-    // The per-section indices of the floating-point emitters: "memIdx" =
-    // offset + 2 x j, "cfIdx" = 5 x j, "numIdx" = cfIdx, "denIdx" = numIdx + 3.
+    // The loop counters of every emitter: "i" (samples), "j" (sections), "k"
+    // (channels), declared in that order, and "ioIdx" = 0.
+    struct FrameLoop {
+        IdxRef i, j, k, ioIdx;
+    };
+    // Declares the counters and opens the channel loop over k.
+    FrameLoop beginChannelLoop(int line);
+    // Opens the sample loop over i.
+    void beginSampleLoop(const FrameLoop& f, int line);
+    // Appends ++ioIdx, closes the sample loop and the channel loop.
+    void endFrameLoops(const FrameLoop& f, int line);
+
+    // The per-section indices: floating point, declared with their values
+    // ("memIdx" = offset + 2 x j, "cfIdx" = 5 x j, "numIdx" = cfIdx,
+    // "denIdx" = numIdx + 3); fixed point, declared and then assigned
+    // ("memIdx" = memOffset + 2 x j, "numIdx" = 3 x j, "denIdx" = 2 x j).
     struct SectionIndices {
         IdxRef memIdx, numIdx, denIdx;
     };
     SectionIndices declareSectionIndices(const IdxRef& offset, const IdxRef& j, int line);
+    SectionIndices declareFixptSectionIndices(const IdxRef& memOffset, const IdxRef& j, int line);
     // The default product and accumulator types of numerator and of
     // denominator statements.
     void useNumeratorTypes();
     void useDenominatorTypes();
-    void emitGainOnly(const NumRef& input, const NumRef& output, const NumRef& scaleValues, const IdxRef& ioIdx);
+    void emitGainOnly(const NumRef& input, const NumRef& output, const NumRef& scaleValues, const FrameLoop& f);
 
     SysObjAdaptorSFun* block;
     int32_t multiplicandTypeId;

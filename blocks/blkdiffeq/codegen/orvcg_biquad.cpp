@@ -116,3 +116,33 @@ ORVCGBiquad::SectionIndices ORVCGBiquad::declareSectionIndices(const IdxRef& off
     const IdxRef denIdx = localIdxVar(sint32T(), "denIdx", numIdx + 3, kPath, line);
     return {memIdx, numIdx, denIdx};
 }
+
+ORVCGBiquad::FrameLoop ORVCGBiquad::beginChannelLoop(int line) {
+    const IdxRef i = localIdxVar(sint32T(), "i");
+    const IdxRef j = localIdxVar(sint32T(), "j");
+    const IdxRef k = localIdxVar(sint32T(), "k");
+    const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, kPath, line);
+    beginCFor(k = 0, k < numChannels, ++k, kPath, line);
+    return {i, j, k, ioIdx};
+}
+
+void ORVCGBiquad::beginSampleLoop(const FrameLoop& f, int line) {
+    beginCFor(f.i = 0, f.i < frameLength, ++f.i, kPath, line);
+}
+
+void ORVCGBiquad::endFrameLoops(const FrameLoop& f, int line) {
+    append(++f.ioIdx, kPath, line);
+    endCFor(kPath, line);
+    endCFor(kPath, line);
+}
+
+ORVCGBiquad::SectionIndices ORVCGBiquad::declareFixptSectionIndices(const IdxRef& memOffset, const IdxRef& j,
+                                                                    int line) {
+    const IdxRef memIdx = localIdxVar(sint32T(), "memIdx");
+    append(memIdx = memOffset + ExprH(2) * j, kPath, line);
+    const IdxRef numIdx = localIdxVar(sint32T(), "numIdx");
+    append(numIdx = ExprH(3) * j, kPath, line);
+    const IdxRef denIdx = localIdxVar(sint32T(), "denIdx");
+    append(denIdx = ExprH(2) * j, kPath, line);
+    return {memIdx, numIdx, denIdx};
+}

@@ -18,11 +18,9 @@ void ORVCGBiquad::useDenominatorTypes() {
 // No section: y = g[0] x u, "stageOut" never read; closes the sample and
 // channel loops.
 void ORVCGBiquad::emitGainOnly(const NumRef& input, const NumRef& output, const NumRef& scaleValues,
-                               const IdxRef& ioIdx) {
-    append(output[ioIdx] = scaleValues[0] * input[ioIdx], kPath, __LINE__);
-    append(++ioIdx, kPath, __LINE__);
-    endCFor(kPath, __LINE__);
-    endCFor(kPath, __LINE__);
+                               const FrameLoop& f) {
+    append(output[f.ioIdx] = scaleValues[0] * input[f.ioIdx], kPath, __LINE__);
+    endFrameLoops(f, __LINE__);
 }
 
 // Direct form II: w = (u - a1 w1) - a2 w2 in the denominator accumulator,
@@ -36,27 +34,21 @@ void ORVCGBiquad::emitDF2FixptOutput(const NumRef& input, const NumRef& output, 
     const NumRef tmpState = localNumVar(stateType, "tmpState");
     const NumRef stageIn = localNumVar(sectionInType, "stageIn");
     const NumRef stageOut = localNumVar(sectionOutType, "stageOut");
-    const IdxRef i = localIdxVar(sint32T(), "i");
-    const IdxRef j = localIdxVar(sint32T(), "j");
-    const IdxRef k = localIdxVar(sint32T(), "k");
-    const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, kPath, __LINE__);
-    beginCFor(k = 0, k < numChannels, ++k, kPath, __LINE__);
-    beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
+    const FrameLoop f = beginChannelLoop(__LINE__);
+    beginSampleLoop(f, __LINE__);
     useNumeratorTypes();
     if (numSections == 0) {
-        emitGainOnly(input, output, scaleValues, ioIdx);
+        emitGainOnly(input, output, scaleValues, f);
         return;
     }
     const IdxRef memOffset = localIdxVar(sint32T(), "memOffset");
-    append(memOffset = ExprH(2 * numSections) * k, kPath, __LINE__);
-    append(stageIn = scaleValues[0] * input[ioIdx], kPath, __LINE__);
-    beginCFor(j = 0, j < numSections, ++j, kPath, __LINE__);
-    const IdxRef memIdx = localIdxVar(sint32T(), "memIdx");
-    append(memIdx = memOffset + ExprH(2) * j, kPath, __LINE__);
-    const IdxRef numIdx = localIdxVar(sint32T(), "numIdx");
-    append(numIdx = ExprH(3) * j, kPath, __LINE__);
-    const IdxRef denIdx = localIdxVar(sint32T(), "denIdx");
-    append(denIdx = ExprH(2) * j, kPath, __LINE__);
+    append(memOffset = ExprH(2 * numSections) * f.k, kPath, __LINE__);
+    append(stageIn = scaleValues[0] * input[f.ioIdx], kPath, __LINE__);
+    beginCFor(f.j = 0, f.j < numSections, ++f.j, kPath, __LINE__);
+    const SectionIndices s = declareFixptSectionIndices(memOffset, f.j, __LINE__);
+    const IdxRef& memIdx = s.memIdx;
+    const IdxRef& numIdx = s.numIdx;
+    const IdxRef& denIdx = s.denIdx;
     useDenominatorTypes();
     append(denAccum = stageIn, kPath, __LINE__);
     append(denAccum -= denCoeffs[denIdx] * states[memIdx], kPath, __LINE__);
@@ -69,12 +61,10 @@ void ORVCGBiquad::emitDF2FixptOutput(const NumRef& input, const NumRef& output, 
     append(states[memIdx + 1] = states[memIdx], kPath, __LINE__);
     append(states[memIdx] = tmpState, kPath, __LINE__);
     append(stageOut = numAccum, kPath, __LINE__);
-    append(stageIn = scaleValues[j + 1] * stageOut, kPath, __LINE__);
+    append(stageIn = scaleValues[f.j + 1] * stageOut, kPath, __LINE__);
     endCFor(kPath, __LINE__);
-    append(output[ioIdx] = scaleValues[numSections] * stageOut, kPath, __LINE__);
-    append(++ioIdx, kPath, __LINE__);
-    endCFor(kPath, __LINE__);
-    endCFor(kPath, __LINE__);
+    append(output[f.ioIdx] = scaleValues[numSections] * stageOut, kPath, __LINE__);
+    endFrameLoops(f, __LINE__);
 }
 
 // Direct form II transposed: y = z1 + b0 x; z1 = (z2 + b1 x) - a1 y in the
@@ -88,27 +78,21 @@ void ORVCGBiquad::emitDF2TFixptOutput(const NumRef& input, const NumRef& output,
     const NumRef denAccum = localNumVar(denAccumType, "denAccum");
     const NumRef stageIn = localNumVar(sectionInType, "stageIn");
     const NumRef stageOut = localNumVar(sectionOutType, "stageOut");
-    const IdxRef i = localIdxVar(sint32T(), "i");
-    const IdxRef j = localIdxVar(sint32T(), "j");
-    const IdxRef k = localIdxVar(sint32T(), "k");
-    const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, kPath, __LINE__);
-    beginCFor(k = 0, k < numChannels, ++k, kPath, __LINE__);
-    beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
+    const FrameLoop f = beginChannelLoop(__LINE__);
+    beginSampleLoop(f, __LINE__);
     useNumeratorTypes();
     if (numSections == 0) {
-        emitGainOnly(input, output, scaleValues, ioIdx);
+        emitGainOnly(input, output, scaleValues, f);
         return;
     }
     const IdxRef memOffset = localIdxVar(sint32T(), "memOffset");
-    append(memOffset = ExprH(2 * numSections) * k, kPath, __LINE__);
-    append(stageIn = scaleValues[0] * input[ioIdx], kPath, __LINE__);
-    beginCFor(j = 0, j < numSections, ++j, kPath, __LINE__);
-    const IdxRef memIdx = localIdxVar(sint32T(), "memIdx");
-    append(memIdx = memOffset + ExprH(2) * j, kPath, __LINE__);
-    const IdxRef numIdx = localIdxVar(sint32T(), "numIdx");
-    append(numIdx = ExprH(3) * j, kPath, __LINE__);
-    const IdxRef denIdx = localIdxVar(sint32T(), "denIdx");
-    append(denIdx = ExprH(2) * j, kPath, __LINE__);
+    append(memOffset = ExprH(2 * numSections) * f.k, kPath, __LINE__);
+    append(stageIn = scaleValues[0] * input[f.ioIdx], kPath, __LINE__);
+    beginCFor(f.j = 0, f.j < numSections, ++f.j, kPath, __LINE__);
+    const SectionIndices s = declareFixptSectionIndices(memOffset, f.j, __LINE__);
+    const IdxRef& memIdx = s.memIdx;
+    const IdxRef& numIdx = s.numIdx;
+    const IdxRef& denIdx = s.denIdx;
     append(numAccum = states[memIdx], kPath, __LINE__);
     append(numAccum += numCoeffs[numIdx] * stageIn, kPath, __LINE__);
     append(stageOut = numAccum, kPath, __LINE__);
@@ -124,12 +108,10 @@ void ORVCGBiquad::emitDF2TFixptOutput(const NumRef& input, const NumRef& output,
     append(numAccum -= denCoeffs[denIdx + 1] * stageOut, kPath, __LINE__);
     append(states[memIdx + 1] = numAccum, kPath, __LINE__);
     useNumeratorTypes();
-    append(stageIn = scaleValues[j + 1] * stageOut, kPath, __LINE__);
+    append(stageIn = scaleValues[f.j + 1] * stageOut, kPath, __LINE__);
     endCFor(kPath, __LINE__);
-    append(output[ioIdx] = scaleValues[numSections] * stageOut, kPath, __LINE__);
-    append(++ioIdx, kPath, __LINE__);
-    endCFor(kPath, __LINE__);
-    endCFor(kPath, __LINE__);
+    append(output[f.ioIdx] = scaleValues[numSections] * stageOut, kPath, __LINE__);
+    endFrameLoops(f, __LINE__);
 }
 
 // Direct form I: y = ((b0 u + b1 x1) + b2 x2) in the numerator accumulator,
@@ -141,27 +123,21 @@ void ORVCGBiquad::emitDF1FixptOutput(const NumRef& u, const NumRef& y, const Num
     const NumRef denAccum = localNumVar(denAccumType, "denAccum");
     const NumRef stageIn = localNumVar(sectionInType, "stageIn");
     const NumRef stageOut = localNumVar(sectionOutType, "stageOut");
-    const IdxRef i = localIdxVar(sint32T(), "i");
-    const IdxRef j = localIdxVar(sint32T(), "j");
-    const IdxRef k = localIdxVar(sint32T(), "k");
-    const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, kPath, __LINE__);
-    beginCFor(k = 0, k < numChannels, ++k, kPath, __LINE__);
+    const FrameLoop f = beginChannelLoop(__LINE__);
     const IdxRef memOffset = localIdxVar(sint32T(), "memOffset");
-    append(memOffset = ExprH(2 * numSections) * k, kPath, __LINE__);
-    beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
+    append(memOffset = ExprH(2 * numSections) * f.k, kPath, __LINE__);
+    beginSampleLoop(f, __LINE__);
     useNumeratorTypes();
     if (numSections == 0) {
-        emitGainOnly(u, y, g, ioIdx);
+        emitGainOnly(u, y, g, f);
         return;
     }
-    append(stageIn = g[0] * u[ioIdx], kPath, __LINE__);
-    beginCFor(j = 0, j < numSections, ++j, kPath, __LINE__);
-    const IdxRef memIdx = localIdxVar(sint32T(), "memIdx");
-    append(memIdx = memOffset + ExprH(2) * j, kPath, __LINE__);
-    const IdxRef numIdx = localIdxVar(sint32T(), "numIdx");
-    append(numIdx = ExprH(3) * j, kPath, __LINE__);
-    const IdxRef denIdx = localIdxVar(sint32T(), "denIdx");
-    append(denIdx = ExprH(2) * j, kPath, __LINE__);
+    append(stageIn = g[0] * u[f.ioIdx], kPath, __LINE__);
+    beginCFor(f.j = 0, f.j < numSections, ++f.j, kPath, __LINE__);
+    const SectionIndices s = declareFixptSectionIndices(memOffset, f.j, __LINE__);
+    const IdxRef& memIdx = s.memIdx;
+    const IdxRef& numIdx = s.numIdx;
+    const IdxRef& denIdx = s.denIdx;
     append(numAccum = b[numIdx] * stageIn, kPath, __LINE__);
     append(numAccum += b[numIdx + 1] * zs[memIdx], kPath, __LINE__);
     append(numAccum += b[numIdx + 2] * zs[memIdx + 1], kPath, __LINE__);
@@ -175,12 +151,10 @@ void ORVCGBiquad::emitDF1FixptOutput(const NumRef& u, const NumRef& y, const Num
     append(ps[memIdx + 1] = ps[memIdx], kPath, __LINE__);
     append(ps[memIdx] = stageOut, kPath, __LINE__);
     useNumeratorTypes();
-    append(stageIn = g[j + 1] * stageOut, kPath, __LINE__);
+    append(stageIn = g[f.j + 1] * stageOut, kPath, __LINE__);
     endCFor(kPath, __LINE__);
-    append(y[ioIdx] = g[numSections] * stageOut, kPath, __LINE__);
-    append(++ioIdx, kPath, __LINE__);
-    endCFor(kPath, __LINE__);
-    endCFor(kPath, __LINE__);
+    append(y[f.ioIdx] = g[numSections] * stageOut, kPath, __LINE__);
+    endFrameLoops(f, __LINE__);
 }
 
 // Direct form I transposed: w = u - p1 in the denominator accumulator,
@@ -194,27 +168,21 @@ void ORVCGBiquad::emitDF1TFixptOutput(const NumRef& u, const NumRef& y, const Nu
     const NumRef stageIn = localNumVar(sectionInType, "stageIn");
     const NumRef stageOut = localNumVar(sectionOutType, "stageOut");
     const NumRef multiplicand = localNumVar(multiplicandType, "multiplicand");
-    const IdxRef i = localIdxVar(sint32T(), "i");
-    const IdxRef j = localIdxVar(sint32T(), "j");
-    const IdxRef k = localIdxVar(sint32T(), "k");
-    const IdxRef ioIdx = localIdxVar(sint32T(), "ioIdx", 0, kPath, __LINE__);
-    beginCFor(k = 0, k < numChannels, ++k, kPath, __LINE__);
-    beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
+    const FrameLoop f = beginChannelLoop(__LINE__);
+    beginSampleLoop(f, __LINE__);
     useNumeratorTypes();
     if (numSections == 0) {
-        emitGainOnly(u, y, g, ioIdx);
+        emitGainOnly(u, y, g, f);
         return;
     }
     const IdxRef memOffset = localIdxVar(sint32T(), "memOffset");
-    append(memOffset = ExprH(2 * numSections) * k, kPath, __LINE__);
-    append(stageIn = g[0] * u[ioIdx], kPath, __LINE__);
-    beginCFor(j = 0, j < numSections, ++j, kPath, __LINE__);
-    const IdxRef memIdx = localIdxVar(sint32T(), "memIdx");
-    append(memIdx = memOffset + ExprH(2) * j, kPath, __LINE__);
-    const IdxRef numIdx = localIdxVar(sint32T(), "numIdx");
-    append(numIdx = ExprH(3) * j, kPath, __LINE__);
-    const IdxRef denIdx = localIdxVar(sint32T(), "denIdx");
-    append(denIdx = ExprH(2) * j, kPath, __LINE__);
+    append(memOffset = ExprH(2 * numSections) * f.k, kPath, __LINE__);
+    append(stageIn = g[0] * u[f.ioIdx], kPath, __LINE__);
+    beginCFor(f.j = 0, f.j < numSections, ++f.j, kPath, __LINE__);
+    const SectionIndices s = declareFixptSectionIndices(memOffset, f.j, __LINE__);
+    const IdxRef& memIdx = s.memIdx;
+    const IdxRef& numIdx = s.numIdx;
+    const IdxRef& denIdx = s.denIdx;
     useDenominatorTypes();
     append(denAccum = stageIn, kPath, __LINE__);
     append(denAccum -= ps[memIdx], kPath, __LINE__);
@@ -223,7 +191,7 @@ void ORVCGBiquad::emitDF1TFixptOutput(const NumRef& u, const NumRef& y, const Nu
     append(numAccum = b[numIdx] * multiplicand, kPath, __LINE__);
     append(numAccum += zs[memIdx], kPath, __LINE__);
     append(stageOut = numAccum, kPath, __LINE__);
-    append(stageIn = g[j + 1] * stageOut, kPath, __LINE__);
+    append(stageIn = g[f.j + 1] * stageOut, kPath, __LINE__);
     append(numAccum = zs[memIdx + 1], kPath, __LINE__);
     append(numAccum += b[numIdx + 1] * multiplicand, kPath, __LINE__);
     append(zs[memIdx] = numAccum, kPath, __LINE__);
@@ -237,8 +205,6 @@ void ORVCGBiquad::emitDF1TFixptOutput(const NumRef& u, const NumRef& y, const Nu
     append(ps[memIdx + 1] = denAccum, kPath, __LINE__);
     endCFor(kPath, __LINE__);
     useNumeratorTypes();
-    append(y[ioIdx] = g[numSections] * stageOut, kPath, __LINE__);
-    append(++ioIdx, kPath, __LINE__);
-    endCFor(kPath, __LINE__);
-    endCFor(kPath, __LINE__);
+    append(y[f.ioIdx] = g[numSections] * stageOut, kPath, __LINE__);
+    endFrameLoops(f, __LINE__);
 }
