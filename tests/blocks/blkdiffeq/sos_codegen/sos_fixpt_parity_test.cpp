@@ -55,3 +55,14 @@ TEST(SosFixptParity, EveryStructure) {
         if (structure % 2 == 1) check("single complex input with logging", loggedSingle);
     }
 }
+
+// The generated code is strict C99 for gcc and clang, also for 32 bits.
+TEST(SosFixptParity, PortableC) {
+    ParityOptions options;
+    options.steps = 2;
+    options.checkPortable = true;
+    const FilterDialog fixed = narrow(sectionDialog(3, kTwo, {0.5, 2, 0.25}), 2);
+    expectParity(simpleSpec(fixed, sfixType(16, 8), 2, 4, 2), options);
+    const FilterDialog complex = sectionDialog(2, {{Cx(0.5, 0.25), 0.25, -0.75, Cx(-0.5, 0.125), 0.25}}, {1, 0.5});
+    expectParity(simpleSpec(complex, 1, 1, 4, 2, true), options);
+}
