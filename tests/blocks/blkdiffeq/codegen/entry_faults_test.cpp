@@ -126,10 +126,10 @@ TEST(EntryFaults, PerSampleSetsWithNoSamplePerFrame) {
 }
 
 TEST(EntryFaults, FilterTypesWithoutAGeneratorSaySo) {
-    // FIR, all-pole and second-order sections have no generator yet: an
-    // error, not code that does nothing.
-    for (int type : {1, 2, 3}) {
-        const GeneratedIr g = generateIr(filterOf(type, type == 3 ? 5 : 0, 0));
+    // FIR and all-pole filters have no generator yet: an error, not code
+    // that does nothing.
+    for (int type : {1, 2}) {
+        const GeneratedIr g = generateIr(filterOf(type, 0, 0));
         ASSERT_EQ(g.setupError, "");
         EXPECT_EQ(g.error, "dsp:system:filterCodeGenUnavailable") << type;
         EXPECT_EQ(g.functions, 0u) << type;
