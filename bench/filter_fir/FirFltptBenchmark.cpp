@@ -15,7 +15,6 @@
 #include <complex>
 #include <cstdio>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,9 +25,8 @@
 #include <volk/volk.h>
 #endif
 
-#include "libyx/literal.h"
+#include "filter_plugin.h"
 #include "rate_table.h"
-#include "sim/model.h"
 
 namespace {
 
@@ -58,22 +56,13 @@ const std::vector<double>& samples() {
     return x;
 }
 
-std::string literal(const std::vector<double>& v) {
-    std::ostringstream s;
-    s.precision(17);
-    s << "[";
-    for (double e : v) s << e << " ";
-    s << "]";
-    return s.str();
-}
-
 std::vector<std::string> dialog() {
     std::vector<std::string> d(51, "0");
     d[0] = "1";  // coefficients from the dialog
     d[1] = "1";  // FIR
     d[2] = "0";  // direct form
     d[4] = "1";
-    d[5] = literal(taps());
+    d[5] = benchfilter::matrixLiteral(taps());
     d[6] = "1";
     d[7] = "0.5";
     d[8] = "[1; 0; 0; 0; 0]";
@@ -91,42 +80,19 @@ std::vector<std::string> dialog() {
     return d;
 }
 
-// A started filter block (complex single or real double input); step()
-// runs its mdlOutputs once on the frame the source gave it.
-class PluginFilter {
-public:
-    explicit PluginFilter(bool complexSingle) {
-        sim::SourceSpec src;
-        src.dataType = complexSingle ? 1 : 0;
-        src.complex = complexSingle;
-        src.frameSize = kFrame;
-        src.frameBased = true;
-        src.cyclic = true;
-        const std::vector<double>& x = samples();
-        src.re.assign(x.begin(), x.begin() + kFrame);
-        if (complexSingle) src.im.assign(x.begin() + kFrame, x.begin() + 2 * kFrame);
-        model_.addSource("src", src);
-        std::vector<sim::ArrayPtr> params;
-        for (const std::string& p : dialog()) params.emplace_back(yx::parseLiteral(p));
-        model_.addBlock("filt", "blkdiffeq", std::move(params));
-        sim::SinkSpec sink;
-        sink.keep = false;
-        model_.addSink("snk", sink);
-        model_.connect("src", 0, "filt", 0);
-        model_.connect("filt", 0, "snk", 0);
-        model_.step();
-        block_ = &model_.block("filt");
-        first_ = block_->outputValues(0);
-    }
-    void step() { block_->callbacks().outputs(block_->record(), 0); }
-    // The first frame, interleaved (re, im) when complex.
-    const std::vector<double>& firstFrame() const { return first_; }
-
-private:
-    sim::Model model_;
-    sim::Block* block_ = nullptr;
-    std::vector<double> first_;
-};
+// The plug-in on complex single or real double input.
+benchfilter::PluginFilter pluginFilter(bool complexSingle) {
+    sim::SourceSpec src;
+    src.dataType = complexSingle ? 1 : 0;
+    src.complex = complexSingle;
+    src.frameSize = kFrame;
+    src.frameBased = true;
+    src.cyclic = true;
+    const std::vector<double>& x = samples();
+    src.re.assign(x.begin(), x.begin() + kFrame);
+    if (complexSingle) src.im.assign(x.begin() + kFrame, x.begin() + 2 * kFrame);
+    return benchfilter::PluginFilter(src, dialog());
+}
 
 // The plain loop: a linear history of kTaps - 1 samples ahead of the frame,
 // each output summed left to right.
@@ -172,7 +138,7 @@ void rate(benchmark::State& state, Body body) {
 }
 
 void FirPluginComplexSingle(benchmark::State& state) {
-    PluginFilter f(true);
+    benchfilter::PluginFilter f = pluginFilter(true);
     rate(state, [&] { f.step(); });
 }
 BENCHMARK(FirPluginComplexSingle);
@@ -189,7 +155,7 @@ void FirPlainComplexSingle(benchmark::State& state) {
 BENCHMARK(FirPlainComplexSingle);
 
 void FirPluginRealDouble(benchmark::State& state) {
-    PluginFilter f(false);
+    benchfilter::PluginFilter f = pluginFilter(false);
     rate(state, [&] { f.step(); });
 }
 BENCHMARK(FirPluginRealDouble);
@@ -245,7 +211,7 @@ BENCHMARK(FirVolkComplexSingle);
 
 // The plain loops against the plug-ins' first frames, bit for bit.
 void checkPlainLoops() {
-    PluginFilter fc(true);
+    benchfilter::PluginFilter fc = pluginFilter(true);
     PlainFir<CF, float> pc;
     const std::vector<CF> x = complexInput();
     std::vector<CF> yc(kFrame);
@@ -256,7 +222,7 @@ void checkPlainLoops() {
         diff += static_cast<float>(fc.firstFrame()[static_cast<std::size_t>(2 * n + 1)]) != yc[static_cast<std::size_t>(n)].im;
     }
     std::printf("complex single plain loop against the plug-in's first frame: %d values differ\n", diff);
-    PluginFilter fd(false);
+    benchfilter::PluginFilter fd = pluginFilter(false);
     PlainFir<double, double> pd;
     std::vector<double> yd(kFrame);
     pd.frame(samples().data(), yd.data());

@@ -13,7 +13,6 @@
 
 #include <cstdio>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,9 +20,8 @@
 #include <liquid/liquid.h>
 #endif
 
-#include "libyx/literal.h"
+#include "filter_plugin.h"
 #include "rate_table.h"
-#include "sim/model.h"
 
 namespace {
 
@@ -35,19 +33,6 @@ constexpr int kSections = 4;
 const double kA1[kSections] = {-1.0263514742610553, -1.0868584613628942, -1.219725365124023, -1.451579594247836};
 const double kA2[kSections] = {0.26864019099379005, 0.3434309401653659, 0.5076634651740436, 0.794251053241888};
 const double kScale[kSections + 1] = {0.0078125, 0.125, 0.25, 0.25, 0.5};
-
-std::string literal(const std::vector<double>& v, int rows = 1) {
-    std::ostringstream s;
-    s.precision(17);
-    s << "[";
-    const std::size_t cols = v.size() / static_cast<std::size_t>(rows);
-    for (int r = 0; r < rows; ++r) {
-        for (std::size_t c = 0; c < cols; ++c) s << v[static_cast<std::size_t>(r) * cols + c] << " ";
-        s << (r + 1 < rows ? "; " : "");
-    }
-    s << "]";
-    return s.str();
-}
 
 const std::vector<double>& input() {
     static const std::vector<double> x = [] {
@@ -72,8 +57,8 @@ std::vector<std::string> dialog() {
     d[1] = "3";  // second-order sections
     d[2] = "5";  // direct form II transposed
     d[4] = "1";
-    d[8] = literal(m, 5);
-    d[9] = literal(std::vector<double>(kScale, kScale + kSections + 1));
+    d[8] = benchfilter::matrixLiteral(m, 5);
+    d[9] = benchfilter::matrixLiteral(std::vector<double>(kScale, kScale + kSections + 1));
     d[13] = "1";  // frame-based
     d[14] = "1", d[15] = "16", d[16] = "15";
     // Fixed-point settings the dialog check reads (unused on this path).
@@ -87,37 +72,15 @@ std::vector<std::string> dialog() {
     return d;
 }
 
-// A started filter block fed one frame; step() runs its mdlOutputs once.
-class PluginFilter {
-public:
-    PluginFilter() {
-        sim::SourceSpec src;
-        src.dataType = 0;  // double
-        src.frameSize = kFrame;
-        src.frameBased = true;
-        src.cyclic = true;
-        src.re = input();
-        model_.addSource("src", src);
-        std::vector<sim::ArrayPtr> params;
-        for (const std::string& p : dialog()) params.emplace_back(yx::parseLiteral(p));
-        model_.addBlock("filt", "blkdiffeq", std::move(params));
-        sim::SinkSpec sink;
-        sink.keep = false;
-        model_.addSink("snk", sink);
-        model_.connect("src", 0, "filt", 0);
-        model_.connect("filt", 0, "snk", 0);
-        model_.step();
-        block_ = &model_.block("filt");
-        first_ = block_->outputValues(0);
-    }
-    void step() { block_->callbacks().outputs(block_->record(), 0); }
-    const std::vector<double>& firstFrame() const { return first_; }
-
-private:
-    sim::Model model_;
-    sim::Block* block_ = nullptr;
-    std::vector<double> first_;
-};
+benchfilter::PluginFilter pluginFilter() {
+    sim::SourceSpec src;
+    src.dataType = 0;  // double
+    src.frameSize = kFrame;
+    src.frameBased = true;
+    src.cyclic = true;
+    src.re = input();
+    return benchfilter::PluginFilter(src, dialog());
+}
 
 // The cascade as a plain loop over coefficient arrays: y = s1 + b0·x,
 // s1 = (s2 + b1·x) − a1·y, s2 = b2·x − a2·y, then the next scale value; the
@@ -155,7 +118,7 @@ struct PlainCascade {
 };
 
 void SosPlugin(benchmark::State& state) {
-    PluginFilter f;
+    benchfilter::PluginFilter f = pluginFilter();
     for (auto _ : state) f.step();
     state.counters["Msamples/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kFrame * 1e-6, benchmark::Counter::kIsRate);
@@ -197,7 +160,7 @@ BENCHMARK(SosLiquid);
 #endif
 
 void checkPlainLoop() {
-    PluginFilter f;
+    benchfilter::PluginFilter f = pluginFilter();
     PlainCascade c;
     std::vector<double> y(kFrame);
     c.frame(input().data(), y.data());
