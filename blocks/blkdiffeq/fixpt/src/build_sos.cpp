@@ -141,31 +141,31 @@ void createSosFixptCache(SysObjAdaptorSFun* block) {
     switch (structure) {
         case kDF1:
             keep(block,
-                 new SosWithIntegerKernel<FilterFixptSOSDF1SFcnCache<Fixpt>>(integer, v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0,
-                                                       v.states1, v.output, v.sectionIn, v.sectionOut, v.numAccum,
-                                                       v.denAccum, sections, n.frameLength, n.numChannels),
+                 new SosWithIntegerKernel<FilterFixptSOSDF1SFcnCache<Fixpt>>(
+                     integer, v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0, v.states1, v.output,
+                     v.sectionIn, v.sectionOut, v.numAccum, v.denAccum, sections, n.frameLength, n.numChannels),
                  &made);
             break;
         case kDF1T:
             keep(block,
-                 new SosWithIntegerKernel<FilterFixptSOSDF1TSFcnCache<Fixpt>>(integer, v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0,
-                                                        v.states1, v.output, v.multiplicand, v.sectionIn,
-                                                        v.sectionOut, v.numAccum, v.denAccum, sections,
-                                                        n.frameLength, n.numChannels),
+                 new SosWithIntegerKernel<FilterFixptSOSDF1TSFcnCache<Fixpt>>(
+                     integer, v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0, v.states1, v.output,
+                     v.multiplicand, v.sectionIn, v.sectionOut, v.numAccum, v.denAccum, sections, n.frameLength,
+                     n.numChannels),
                  &made);
             break;
         case kDF2:
             keep(block,
-                 new SosWithIntegerKernel<FilterFixptSOSDF2SFcnCache<Fixpt>>(integer, v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0,
-                                                       v.output, v.sectionIn, v.sectionOut, v.stateTemp, v.numAccum,
-                                                       v.denAccum, sections, n.frameLength, n.numChannels),
+                 new SosWithIntegerKernel<FilterFixptSOSDF2SFcnCache<Fixpt>>(
+                     integer, v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0, v.output, v.sectionIn,
+                     v.sectionOut, v.stateTemp, v.numAccum, v.denAccum, sections, n.frameLength, n.numChannels),
                  &made);
             break;
         default:
             keep(block,
-                 new SosWithIntegerKernel<FilterFixptSOSDF2TSFcnCache<Fixpt>>(integer, v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0,
-                                                        v.output, v.sectionIn, v.sectionOut, v.numAccum, v.denAccum,
-                                                        sections, n.frameLength, n.numChannels),
+                 new SosWithIntegerKernel<FilterFixptSOSDF2TSFcnCache<Fixpt>>(
+                     integer, v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0, v.output, v.sectionIn,
+                     v.sectionOut, v.numAccum, v.denAccum, sections, n.frameLength, n.numChannels),
                  &made);
     }
 }

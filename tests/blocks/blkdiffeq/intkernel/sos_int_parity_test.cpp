@@ -20,10 +20,10 @@
 
 namespace {
 
+using numformat::FixptFormat;
 using VELDSPFixpt::DSPDataAttributesHandle;
 using VELDSPFixpt::Fixpt;
 using VELDSPFixpt::FixptFactory;
-using numformat::FixptFormat;
 
 constexpr int kFloor = 3;
 
@@ -61,8 +61,8 @@ struct Buffer {
     // Every element a random stored integer of the format.
     void randomize(std::mt19937_64& gen) {
         const std::int64_t lo = f.isSigned ? -(std::int64_t{1} << (f.wordLength - 1)) : 0;
-        const std::int64_t hi = f.isSigned ? (std::int64_t{1} << (f.wordLength - 1)) - 1
-                                           : (std::int64_t{1} << f.wordLength) - 1;
+        const std::int64_t hi =
+            f.isSigned ? (std::int64_t{1} << (f.wordLength - 1)) - 1 : (std::int64_t{1} << f.wordLength) - 1;
         std::uniform_int_distribution<std::int64_t> d(lo, hi);
         const int size = numformat::containerBytes(f.wordLength);
         for (int k = 0; k < count(); ++k) {
@@ -107,10 +107,11 @@ std::unique_ptr<TunableDSPSFcnCache> makeObject(const Case& c, int overflow, con
                                          b.count(), true);
     };
     auto writable = [&](Buffer& b) {
-        return FixptFactory::createFixpt(handle(b.f, none, overflow, r), static_cast<void*>(b.bytes.data()),
-                                         b.count());
+        return FixptFactory::createFixpt(handle(b.f, none, overflow, r), static_cast<void*>(b.bytes.data()), b.count());
     };
-    auto ownValue = [&](const FixptFormat& fmt) { return FixptFactory::createFixpt(handle(fmt, none, overflow, r), 1, 0); };
+    auto ownValue = [&](const FixptFormat& fmt) {
+        return FixptFactory::createFixpt(handle(fmt, none, overflow, r), 1, 0);
+    };
     Fixpt* x = view(in.input, none);
     Fixpt* b = view(in.num, f.prodB);
     Fixpt* a = view(in.den, f.prodA);
@@ -135,10 +136,11 @@ std::unique_ptr<TunableDSPSFcnCache> makeObject(const Case& c, int overflow, con
         case diffeq::kDF1: {
             using Cache = FilterFixptSOSDF1SFcnCache<Fixpt>;
             Fixpt* p = writable(own.states1);
-            return integer ? build(static_cast<Cache*>(nullptr),
-                                   new SosWithIntegerKernel<Cache>(true, x, b, a, g, z, p, y, sin, sout, na, da, M, F, C))
-                           : build(new Cache(x, b, a, g, z, p, y, sin, sout, na, da, M, F, C),
-                                   static_cast<SosWithIntegerKernel<Cache>*>(nullptr));
+            return integer
+                       ? build(static_cast<Cache*>(nullptr),
+                               new SosWithIntegerKernel<Cache>(true, x, b, a, g, z, p, y, sin, sout, na, da, M, F, C))
+                       : build(new Cache(x, b, a, g, z, p, y, sin, sout, na, da, M, F, C),
+                               static_cast<SosWithIntegerKernel<Cache>*>(nullptr));
         }
         case diffeq::kDF1T: {
             using Cache = FilterFixptSOSDF1TSFcnCache<Fixpt>;
@@ -153,10 +155,11 @@ std::unique_ptr<TunableDSPSFcnCache> makeObject(const Case& c, int overflow, con
         case diffeq::kDF2: {
             using Cache = FilterFixptSOSDF2SFcnCache<Fixpt>;
             Fixpt* t = ownValue(f.z);
-            return integer ? build(static_cast<Cache*>(nullptr),
-                                   new SosWithIntegerKernel<Cache>(true, x, b, a, g, z, y, sin, sout, t, na, da, M, F, C))
-                           : build(new Cache(x, b, a, g, z, y, sin, sout, t, na, da, M, F, C),
-                                   static_cast<SosWithIntegerKernel<Cache>*>(nullptr));
+            return integer
+                       ? build(static_cast<Cache*>(nullptr),
+                               new SosWithIntegerKernel<Cache>(true, x, b, a, g, z, y, sin, sout, t, na, da, M, F, C))
+                       : build(new Cache(x, b, a, g, z, y, sin, sout, t, na, da, M, F, C),
+                               static_cast<SosWithIntegerKernel<Cache>*>(nullptr));
         }
         default: {
             using Cache = FilterFixptSOSDF2TSFcnCache<Fixpt>;
@@ -168,21 +171,25 @@ std::unique_ptr<TunableDSPSFcnCache> makeObject(const Case& c, int overflow, con
     }
 }
 
-FixptFormat s(int w, int f) { return {true, w, f}; }
-FixptFormat u(int w, int f) { return {false, w, f}; }
+FixptFormat s(int w, int f) {
+    return {true, w, f};
+}
+FixptFormat u(int w, int f) {
+    return {false, w, f};
+}
 
 const std::vector<Case>& cases() {
     static const std::vector<Case> all = {
         // The benchmark's formats: Q15 input, 16-bit coefficients, states
         // and section values, 32-bit products and accumulators.
         {"q15_into_32_bit_accumulators",
-         {s(16, 15), s(16, 12), s(16, 13), s(32, 25), s(16, 13), s(32, 25), s(16, 13), s(32, 25), s(16, 12),
-          s(16, 12), s(16, 12), s(16, 12), s(16, 12), s(32, 25), s(32, 25)}},
+         {s(16, 15), s(16, 12), s(16, 13), s(32, 25), s(16, 13), s(32, 25), s(16, 13), s(32, 25), s(16, 12), s(16, 12),
+          s(16, 12), s(16, 12), s(16, 12), s(32, 25), s(32, 25)}},
         // Every format its own, narrow enough that most steps overflow;
         // products and sums shifted both ways.
         {"narrow_mixed_grids",
-         {s(12, 8), s(6, 1), s(10, 6), s(16, 12), s(10, 7), s(15, 14), s(8, 5), s(18, 11), s(7, 3), s(8, 5),
-          s(9, 2), s(9, 4), s(11, 6), s(13, 5), s(12, 8)}},
+         {s(12, 8), s(6, 1), s(10, 6), s(16, 12), s(10, 7), s(15, 14), s(8, 5), s(18, 11), s(7, 3), s(8, 5), s(9, 2),
+          s(9, 4), s(11, 6), s(13, 5), s(12, 8)}},
         // Unsigned values and negative fraction lengths; rounding code 7
         // acts as floor.
         {"unsigned_and_negative_fractions",
@@ -191,8 +198,8 @@ const std::vector<Case>& cases() {
          7},
         // Wide values whose shifts bring intermediates close to 64 bits.
         {"near_the_64_bit_budget",
-         {s(31, 30), s(31, 20), s(31, 29), s(62, 59), s(31, 29), s(62, 59), s(31, 28), s(62, 58), s(31, 28),
-          s(31, 28), s(31, 28), s(31, 28), s(31, 28), s(62, 59), s(62, 59)}},
+         {s(31, 30), s(31, 20), s(31, 29), s(62, 59), s(31, 29), s(62, 59), s(31, 28), s(62, 58), s(31, 28), s(31, 28),
+          s(31, 28), s(31, 28), s(31, 28), s(62, 59), s(62, 59)}},
     };
     return all;
 }
