@@ -21,16 +21,13 @@ bool roundsToFloor(int rounding) {
         case FXP_ROUND_CEIL:
         case FXP_ROUND_NEAREST_ZERO:
         case FXP_ROUND_NEAREST_AWAY:
-        case FXP_ROUND_CONVERGENT:
-            return false;
-        default:
-            return true;  // floor, and any other code acts as floor
+        case FXP_ROUND_CONVERGENT: return false;
+        default: return true;  // floor, and any other code acts as floor
     }
 }
 
 bool realFixed(const Fixpt* v) {
-    return v != nullptr && !v->isComplex() &&
-           v->getAttributes().getStorage() == VELDSPFixpt::FixptStorage::fixedPoint;
+    return v != nullptr && !v->isComplex() && v->getAttributes().getStorage() == VELDSPFixpt::FixptStorage::fixedPoint;
 }
 
 bool ownFormat(const Fixpt* v, intq::IntFormat* f) {
@@ -69,7 +66,9 @@ private:
 };
 
 // The value holds n elements it can write.
-bool holds(const Fixpt* v, std::int64_t n) { return v->getCount() >= n && v->data() != nullptr; }
+bool holds(const Fixpt* v, std::int64_t n) {
+    return v->getCount() >= n && v->data() != nullptr;
+}
 
 template <class C>
 void loadRun(const unsigned char* p, int n, const numformat::FixptFormat& f, std::int64_t* out) {

@@ -128,8 +128,7 @@ struct Df2Plan : ScalePlan {
     }
     // s: the section's two states; the second state argument is unused.
     template <bool S>
-    void section(const int64_t* b, const int64_t* a, int64_t g, int64_t* s, int64_t*, int64_t& in,
-                 int64_t& out) const {
+    void section(const int64_t* b, const int64_t* a, int64_t g, int64_t* s, int64_t*, int64_t& in, int64_t& out) const {
         int64_t den = quantize<S>(in, daFromSi);
         den = subtract<S>(den, multiply<S>(a[0], s[0], aZ), daPlusProdA);
         den = subtract<S>(den, multiply<S>(a[1], s[1], aZ), daPlusProdA);
@@ -162,8 +161,7 @@ struct Df2tPlan : ScalePlan {
         zFromNa = p.convert(f.na, f.z);
     }
     template <bool S>
-    void section(const int64_t* b, const int64_t* a, int64_t g, int64_t* s, int64_t*, int64_t& in,
-                 int64_t& out) const {
+    void section(const int64_t* b, const int64_t* a, int64_t g, int64_t* s, int64_t*, int64_t& in, int64_t& out) const {
         int64_t num = quantize<S>(s[0], naFromZ);
         num = add<S>(num, multiply<S>(b[0], in, bIn), naPlusProdB);
         out = quantize<S>(num, soFromNa);

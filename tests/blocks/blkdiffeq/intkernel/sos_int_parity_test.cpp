@@ -95,6 +95,18 @@ struct OwnData {
           states1(f.p, df1 ? 2 * s.sections * s.channels : 0) {}
 };
 
+// The section object, or the one that may take the integer kernel.
+template <class Cache, class... Args>
+std::unique_ptr<TunableDSPSFcnCache> construct(bool integer, bool* taken, Args... args) {
+    if (!integer) {
+        *taken = false;
+        return std::make_unique<Cache>(args...);
+    }
+    auto object = std::make_unique<diffeq::SosWithIntegerKernel<Cache>>(true, args...);
+    *taken = object->usesIntegerKernel();
+    return object;
+}
+
 // A section object over the data; `integer` asks for the integer kernel,
 // `*taken` tells whether the object took it.
 std::unique_ptr<TunableDSPSFcnCache> makeObject(const Case& c, int overflow, const Shape& s, SharedData& in,
@@ -123,51 +135,19 @@ std::unique_ptr<TunableDSPSFcnCache> makeObject(const Case& c, int overflow, con
     Fixpt* na = ownValue(f.na);
     Fixpt* da = ownValue(f.da);
     const int M = s.sections, F = s.frameLength, C = s.channels;
-    auto build = [&](auto* general, auto* withKernel) -> std::unique_ptr<TunableDSPSFcnCache> {
-        if (withKernel != nullptr) {
-            *taken = withKernel->usesIntegerKernel();
-            return std::unique_ptr<TunableDSPSFcnCache>(withKernel);
-        }
-        *taken = false;
-        return std::unique_ptr<TunableDSPSFcnCache>(general);
-    };
-    using diffeq::SosWithIntegerKernel;
     switch (s.structure) {
-        case diffeq::kDF1: {
-            using Cache = FilterFixptSOSDF1SFcnCache<Fixpt>;
-            Fixpt* p = writable(own.states1);
-            return integer
-                       ? build(static_cast<Cache*>(nullptr),
-                               new SosWithIntegerKernel<Cache>(true, x, b, a, g, z, p, y, sin, sout, na, da, M, F, C))
-                       : build(new Cache(x, b, a, g, z, p, y, sin, sout, na, da, M, F, C),
-                               static_cast<SosWithIntegerKernel<Cache>*>(nullptr));
-        }
-        case diffeq::kDF1T: {
-            using Cache = FilterFixptSOSDF1TSFcnCache<Fixpt>;
-            Fixpt* p = writable(own.states1);
-            Fixpt* w = ownValue(f.m);
-            return integer ? build(static_cast<Cache*>(nullptr),
-                                   new SosWithIntegerKernel<Cache>(true, x, b, a, g, z, p, y, w, sin, sout, na, da, M,
-                                                                   F, C))
-                           : build(new Cache(x, b, a, g, z, p, y, w, sin, sout, na, da, M, F, C),
-                                   static_cast<SosWithIntegerKernel<Cache>*>(nullptr));
-        }
-        case diffeq::kDF2: {
-            using Cache = FilterFixptSOSDF2SFcnCache<Fixpt>;
-            Fixpt* t = ownValue(f.z);
-            return integer
-                       ? build(static_cast<Cache*>(nullptr),
-                               new SosWithIntegerKernel<Cache>(true, x, b, a, g, z, y, sin, sout, t, na, da, M, F, C))
-                       : build(new Cache(x, b, a, g, z, y, sin, sout, t, na, da, M, F, C),
-                               static_cast<SosWithIntegerKernel<Cache>*>(nullptr));
-        }
-        default: {
-            using Cache = FilterFixptSOSDF2TSFcnCache<Fixpt>;
-            return integer ? build(static_cast<Cache*>(nullptr),
-                                   new SosWithIntegerKernel<Cache>(true, x, b, a, g, z, y, sin, sout, na, da, M, F, C))
-                           : build(new Cache(x, b, a, g, z, y, sin, sout, na, da, M, F, C),
-                                   static_cast<SosWithIntegerKernel<Cache>*>(nullptr));
-        }
+        case diffeq::kDF1:
+            return construct<FilterFixptSOSDF1SFcnCache<Fixpt>>(integer, taken, x, b, a, g, z, writable(own.states1), y,
+                                                                sin, sout, na, da, M, F, C);
+        case diffeq::kDF1T:
+            return construct<FilterFixptSOSDF1TSFcnCache<Fixpt>>(integer, taken, x, b, a, g, z, writable(own.states1),
+                                                                 y, ownValue(f.m), sin, sout, na, da, M, F, C);
+        case diffeq::kDF2:
+            return construct<FilterFixptSOSDF2SFcnCache<Fixpt>>(integer, taken, x, b, a, g, z, y, sin, sout,
+                                                                ownValue(f.z), na, da, M, F, C);
+        default:
+            return construct<FilterFixptSOSDF2TSFcnCache<Fixpt>>(integer, taken, x, b, a, g, z, y, sin, sout, na, da, M,
+                                                                 F, C);
     }
 }
 

@@ -22,14 +22,14 @@ const char* kTunedSections = "[1 0.5 1 1; -1 2 0 1; 0.25 1 1 -1; -0.5 1.25 -1.5 
 FilterDialog sixteenBitSections(int structure, const char* overflow) {
     FilterDialog d;
     d.set(0, "1").set(1, "3").set(2, std::to_string(structure)).set(8, kSections).set(9, "[1 1 1 1 1]");
-    d.set(34, "0").set(35, "16").set(36, "13").set(17, "13").set(18, "13");    // coefficients, scale values
-    d.set(37, "0").set(38, "32").set(39, "25").set(31, "25");                  // products
-    d.set(40, "0").set(41, "32").set(42, "25").set(32, "25");                  // accumulators
-    d.set(43, "0").set(44, "16").set(45, "12").set(33, "12");                  // states
+    d.set(34, "0").set(35, "16").set(36, "13").set(17, "13").set(18, "13");                // coefficients, scale values
+    d.set(37, "0").set(38, "32").set(39, "25").set(31, "25");                              // products
+    d.set(40, "0").set(41, "32").set(42, "25").set(32, "25");                              // accumulators
+    d.set(43, "0").set(44, "16").set(45, "12").set(33, "12");                              // states
     d.set(22, "2").set(23, "16").set(24, "16").set(25, "12").set(26, "16").set(27, "12");  // section values
-    d.set(28, "2").set(29, "16").set(30, "12");                                // multiplicand
-    d.set(46, "0").set(47, "16").set(48, "12");                                // output
-    d.set(49, "3").set(50, overflow);                                          // floor; 1 wrap, 2 saturate
+    d.set(28, "2").set(29, "16").set(30, "12");                                            // multiplicand
+    d.set(46, "0").set(47, "16").set(48, "12");                                            // output
+    d.set(49, "3").set(50, overflow);                                                      // floor; 1 wrap, 2 saturate
     return d;
 }
 

@@ -17,24 +17,80 @@ namespace diffeq {
 using SosFixpt = VELDSPFixpt::Fixpt;
 
 inline SosIntValues sosIntValues(const FilterFixptSOSDF1SFcnCache<SosFixpt>& c) {
-    return {kDF1,         c.input,       c.output,        c.numCoeffs,  c.denCoeffs,  c.scaleValues,
-            c.zeroStates, c.poleStates,  nullptr,         nullptr,      c.sectionIn,  c.sectionOut,
-            c.numAccum,   c.denAccum,    c.numSections,   c.frameLength, c.numChannels};
+    return {.structure = kDF1,
+            .input = c.input,
+            .output = c.output,
+            .numCoeffs = c.numCoeffs,
+            .denCoeffs = c.denCoeffs,
+            .scaleValues = c.scaleValues,
+            .states0 = c.zeroStates,
+            .states1 = c.poleStates,
+            .multiplicand = nullptr,
+            .stateTemp = nullptr,
+            .sectionIn = c.sectionIn,
+            .sectionOut = c.sectionOut,
+            .numAccum = c.numAccum,
+            .denAccum = c.denAccum,
+            .numSections = c.numSections,
+            .frameLength = c.frameLength,
+            .numChannels = c.numChannels};
 }
 inline SosIntValues sosIntValues(const FilterFixptSOSDF1TSFcnCache<SosFixpt>& c) {
-    return {kDF1T,        c.input,       c.output,        c.numCoeffs,  c.denCoeffs,  c.scaleValues,
-            c.zeroStates, c.poleStates,  c.multiplicand,  nullptr,      c.sectionIn,  c.sectionOut,
-            c.numAccum,   c.denAccum,    c.numSections,   c.frameLength, c.numChannels};
+    return {.structure = kDF1T,
+            .input = c.input,
+            .output = c.output,
+            .numCoeffs = c.numCoeffs,
+            .denCoeffs = c.denCoeffs,
+            .scaleValues = c.scaleValues,
+            .states0 = c.zeroStates,
+            .states1 = c.poleStates,
+            .multiplicand = c.multiplicand,
+            .stateTemp = nullptr,
+            .sectionIn = c.sectionIn,
+            .sectionOut = c.sectionOut,
+            .numAccum = c.numAccum,
+            .denAccum = c.denAccum,
+            .numSections = c.numSections,
+            .frameLength = c.frameLength,
+            .numChannels = c.numChannels};
 }
 inline SosIntValues sosIntValues(const FilterFixptSOSDF2SFcnCache<SosFixpt>& c) {
-    return {kDF2,     c.input,   c.output,      c.numCoeffs, c.denCoeffs,  c.scaleValues,
-            c.states, nullptr,   nullptr,       c.stateTemp, c.sectionIn,  c.sectionOut,
-            c.numAccum, c.denAccum, c.numSections, c.frameLength, c.numChannels};
+    return {.structure = kDF2,
+            .input = c.input,
+            .output = c.output,
+            .numCoeffs = c.numCoeffs,
+            .denCoeffs = c.denCoeffs,
+            .scaleValues = c.scaleValues,
+            .states0 = c.states,
+            .states1 = nullptr,
+            .multiplicand = nullptr,
+            .stateTemp = c.stateTemp,
+            .sectionIn = c.sectionIn,
+            .sectionOut = c.sectionOut,
+            .numAccum = c.numAccum,
+            .denAccum = c.denAccum,
+            .numSections = c.numSections,
+            .frameLength = c.frameLength,
+            .numChannels = c.numChannels};
 }
 inline SosIntValues sosIntValues(const FilterFixptSOSDF2TSFcnCache<SosFixpt>& c) {
-    return {kDF2T,    c.input,   c.output,      c.numCoeffs, c.denCoeffs,  c.scaleValues,
-            c.states, nullptr,   nullptr,       nullptr,     c.sectionIn,  c.sectionOut,
-            c.numAccum, c.denAccum, c.numSections, c.frameLength, c.numChannels};
+    return {.structure = kDF2T,
+            .input = c.input,
+            .output = c.output,
+            .numCoeffs = c.numCoeffs,
+            .denCoeffs = c.denCoeffs,
+            .scaleValues = c.scaleValues,
+            .states0 = c.states,
+            .states1 = nullptr,
+            .multiplicand = nullptr,
+            .stateTemp = nullptr,
+            .sectionIn = c.sectionIn,
+            .sectionOut = c.sectionOut,
+            .numAccum = c.numAccum,
+            .denAccum = c.denAccum,
+            .numSections = c.numSections,
+            .frameLength = c.frameLength,
+            .numChannels = c.numChannels};
 }
 
 template <class Cache>
