@@ -2,7 +2,7 @@
 // accumulators: with logging off the object filters through the integer
 // kernel (it leaves the statistics empty), with overflow logging on through
 // the fixed-point values; both give the same outputs and states, also after
-// the section matrix is tuned.
+// the section matrix is tuned and after a reset.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -64,8 +64,12 @@ TEST(SosIntegerKernel, GivesTheFixedPointValuesOutputsAndStatesThroughTheSimulat
             general.run(2);
             integer.tune(8, kTunedSections);
             general.tune(8, kTunedSections);
-            integer.run(2);
-            general.run(2);
+            integer.run(1);
+            general.run(1);
+            integer.model().resetBlock("filt");
+            general.model().resetBlock("filt");
+            integer.run(1);
+            general.run(1);
             EXPECT_EQ(integer.outputs(), general.outputs());
             ASSERT_EQ(integer.filter().numDWorks(), general.filter().numDWorks());
             for (int i = 0; i < integer.filter().numDWorks(); ++i) {
