@@ -16,81 +16,49 @@ namespace diffeq {
 
 using SosFixpt = VELDSPFixpt::Fixpt;
 
+// The members every section object has.
+template <class Cache>
+SosIntValues sharedSosIntValues(int structure, const Cache& c) {
+    SosIntValues v;
+    v.structure = structure;
+    v.input = c.input;
+    v.output = c.output;
+    v.numCoeffs = c.numCoeffs;
+    v.denCoeffs = c.denCoeffs;
+    v.scaleValues = c.scaleValues;
+    v.sectionIn = c.sectionIn;
+    v.sectionOut = c.sectionOut;
+    v.numAccum = c.numAccum;
+    v.denAccum = c.denAccum;
+    v.numSections = c.numSections;
+    v.frameLength = c.frameLength;
+    v.numChannels = c.numChannels;
+    return v;
+}
+
 inline SosIntValues sosIntValues(const FilterFixptSOSDF1SFcnCache<SosFixpt>& c) {
-    return {.structure = kDF1,
-            .input = c.input,
-            .output = c.output,
-            .numCoeffs = c.numCoeffs,
-            .denCoeffs = c.denCoeffs,
-            .scaleValues = c.scaleValues,
-            .states0 = c.zeroStates,
-            .states1 = c.poleStates,
-            .multiplicand = nullptr,
-            .stateTemp = nullptr,
-            .sectionIn = c.sectionIn,
-            .sectionOut = c.sectionOut,
-            .numAccum = c.numAccum,
-            .denAccum = c.denAccum,
-            .numSections = c.numSections,
-            .frameLength = c.frameLength,
-            .numChannels = c.numChannels};
+    SosIntValues v = sharedSosIntValues(kDF1, c);
+    v.states0 = c.zeroStates;
+    v.states1 = c.poleStates;
+    return v;
 }
 inline SosIntValues sosIntValues(const FilterFixptSOSDF1TSFcnCache<SosFixpt>& c) {
-    return {.structure = kDF1T,
-            .input = c.input,
-            .output = c.output,
-            .numCoeffs = c.numCoeffs,
-            .denCoeffs = c.denCoeffs,
-            .scaleValues = c.scaleValues,
-            .states0 = c.zeroStates,
-            .states1 = c.poleStates,
-            .multiplicand = c.multiplicand,
-            .stateTemp = nullptr,
-            .sectionIn = c.sectionIn,
-            .sectionOut = c.sectionOut,
-            .numAccum = c.numAccum,
-            .denAccum = c.denAccum,
-            .numSections = c.numSections,
-            .frameLength = c.frameLength,
-            .numChannels = c.numChannels};
+    SosIntValues v = sharedSosIntValues(kDF1T, c);
+    v.states0 = c.zeroStates;
+    v.states1 = c.poleStates;
+    v.multiplicand = c.multiplicand;
+    return v;
 }
 inline SosIntValues sosIntValues(const FilterFixptSOSDF2SFcnCache<SosFixpt>& c) {
-    return {.structure = kDF2,
-            .input = c.input,
-            .output = c.output,
-            .numCoeffs = c.numCoeffs,
-            .denCoeffs = c.denCoeffs,
-            .scaleValues = c.scaleValues,
-            .states0 = c.states,
-            .states1 = nullptr,
-            .multiplicand = nullptr,
-            .stateTemp = c.stateTemp,
-            .sectionIn = c.sectionIn,
-            .sectionOut = c.sectionOut,
-            .numAccum = c.numAccum,
-            .denAccum = c.denAccum,
-            .numSections = c.numSections,
-            .frameLength = c.frameLength,
-            .numChannels = c.numChannels};
+    SosIntValues v = sharedSosIntValues(kDF2, c);
+    v.states0 = c.states;
+    v.stateTemp = c.stateTemp;
+    return v;
 }
 inline SosIntValues sosIntValues(const FilterFixptSOSDF2TSFcnCache<SosFixpt>& c) {
-    return {.structure = kDF2T,
-            .input = c.input,
-            .output = c.output,
-            .numCoeffs = c.numCoeffs,
-            .denCoeffs = c.denCoeffs,
-            .scaleValues = c.scaleValues,
-            .states0 = c.states,
-            .states1 = nullptr,
-            .multiplicand = nullptr,
-            .stateTemp = nullptr,
-            .sectionIn = c.sectionIn,
-            .sectionOut = c.sectionOut,
-            .numAccum = c.numAccum,
-            .denAccum = c.denAccum,
-            .numSections = c.numSections,
-            .frameLength = c.frameLength,
-            .numChannels = c.numChannels};
+    SosIntValues v = sharedSosIntValues(kDF2T, c);
+    v.states0 = c.states;
+    return v;
 }
 
 template <class Cache>
