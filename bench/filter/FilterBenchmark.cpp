@@ -8,7 +8,10 @@
 //        rate) as four sections in direct form II transposed: 16-bit input
 //        (Q15), coefficients and scale values (Q13), states, section values
 //        and output (Q12), 32-bit products and accumulators (25 fraction
-//        bits), floor, wrap; frames of 1024.
+//        bits), floor, wrap; frames of 1024. With logging off (as run) the
+//        object filters through its integer kernel; SosPluginGeneral runs
+//        the same filter with overflow logging on, through the general
+//        fixed-point kernel.
 // Prints Msamples/s of each and the ratios to the int64 loop (bar: 10), and
 // checks that the int64 loop gives the plug-in's first frame bit for bit.
 #include <benchmark/benchmark.h>
@@ -58,7 +61,9 @@ std::vector<std::int16_t> q15Input(unsigned seed, int scaleDown) {
 // A started filter block fed one frame; step() runs its mdlOutputs once.
 class PluginFilter {
 public:
-    PluginFilter(const std::vector<std::string>& dialog, const std::vector<std::int16_t>& x) {
+    // logging: the model's min/max/overflow logging mode (0 off).
+    PluginFilter(const std::vector<std::string>& dialog, const std::vector<std::int16_t>& x, int logging = 0) {
+        model_.settings().minMaxOverflowLogging = logging;
         sim::SourceSpec src;
         src.dataType = sysobj::host::registerFixptType(true, 16, 15);
         src.frameSize = kFrame;
@@ -313,6 +318,14 @@ void SosPlugin(benchmark::State& state) {
 }
 BENCHMARK(SosPlugin);
 
+// Overflow logging on: the object keeps its general fixed-point kernel.
+void SosPluginGeneral(benchmark::State& state) {
+    PluginFilter f(sos().dialog(), sos().x, 2);
+    for (auto _ : state) f.step();
+    state.SetItemsProcessed(state.iterations() * kFrame);
+}
+BENCHMARK(SosPluginGeneral);
+
 void SosInt64(benchmark::State& state) {
     PluginFilter f(sos().dialog(), sos().x);
     SosInt s = sosIntFrom(f.block());
@@ -353,14 +366,15 @@ public:
         std::printf("\n%-16s %14s %18s\n", "filter", "Msamples/s", "time / int64 loop");
         for (const char* family : {"Fir", "Sos"}) {
             const auto base = best_.find(std::string(family) + "Int64");
-            for (const char* kind : {"Plugin", "Int64", "Double", "DoubleLoop"}) {
+            for (const char* kind : {"Plugin", "PluginGeneral", "Int64", "Double", "DoubleLoop"}) {
                 const auto it = best_.find(std::string(family) + kind);
                 if (it == best_.end() || base == best_.end()) continue;
                 std::printf("%-16s %14.2f %18.2f\n", it->first.c_str(), kFrame / it->second * 1e3,
                             it->second / base->second);
             }
         }
-        std::printf("bar: the plug-in within 10x of the int64 loop\n");
+        std::printf("bar: the plug-in within 10x of the int64 loop (SosPluginGeneral: overflow logging on, the\n"
+                    "general fixed-point kernel)\n");
     }
 
 private:
@@ -386,6 +400,10 @@ void checkIntegerLoops() {
         int diff = 0;
         for (int n = 0; n < kFrame; ++n) diff += f.firstFrame()[static_cast<std::size_t>(n)] != y[n] / 4096.0;
         std::printf("SOS int64 loop against the plug-in's first frame: %d samples differ\n", diff);
+        PluginFilter general(sos().dialog(), sos().x, 2);
+        diff = 0;
+        for (int n = 0; n < kFrame; ++n) diff += general.firstFrame()[static_cast<std::size_t>(n)] != y[n] / 4096.0;
+        std::printf("SOS int64 loop against the general kernel's first frame: %d samples differ\n", diff);
     }
 }
 

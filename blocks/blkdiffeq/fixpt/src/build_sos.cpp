@@ -8,8 +8,10 @@
 #include "diffeq/filter_params.h"
 #include "diffeq/fixpt_construction.h"
 #include "diffeq/sos_fixpt_caches.h"
+#include "diffeq/sos_int_caches.h"
 #include "messages/messages.h"
 #include "value_set.h"
+#include "velnumeric/FixptLog.h"
 #include "velshared/errors.h"
 #include "velshared/params.h"
 #include "velshared/predicates.h"
@@ -20,6 +22,9 @@ using VELDSPFixpt::DSPDataAttributesHandle;
 using VELDSPFixpt::Fixpt;
 
 namespace {
+
+constexpr int kLoggingOff = 0;
+constexpr int kLoggingForcedOff = 3;
 
 struct SosValues {
     Fixpt* input = nullptr;
@@ -130,34 +135,37 @@ void createSosFixptCache(SysObjAdaptorSFun* block) {
     ValueSet made;
     SosValues v;
     if (!buildSos(block, structure, &made, &v)) return;
+    // The integer kernel leaves the values' statistics alone.
+    const int logging = VELDSPFixpt::minMaxLoggingMode(block);
+    const bool integer = logging == kLoggingOff || logging == kLoggingForcedOff;
     switch (structure) {
         case kDF1:
             keep(block,
-                 new FilterFixptSOSDF1SFcnCache<Fixpt>(v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0,
-                                                       v.states1, v.output, v.sectionIn, v.sectionOut, v.numAccum,
-                                                       v.denAccum, sections, n.frameLength, n.numChannels),
+                 new SosWithIntegerKernel<FilterFixptSOSDF1SFcnCache<Fixpt>>(
+                     integer, v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0, v.states1, v.output,
+                     v.sectionIn, v.sectionOut, v.numAccum, v.denAccum, sections, n.frameLength, n.numChannels),
                  &made);
             break;
         case kDF1T:
             keep(block,
-                 new FilterFixptSOSDF1TSFcnCache<Fixpt>(v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0,
-                                                        v.states1, v.output, v.multiplicand, v.sectionIn,
-                                                        v.sectionOut, v.numAccum, v.denAccum, sections,
-                                                        n.frameLength, n.numChannels),
+                 new SosWithIntegerKernel<FilterFixptSOSDF1TSFcnCache<Fixpt>>(
+                     integer, v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0, v.states1, v.output,
+                     v.multiplicand, v.sectionIn, v.sectionOut, v.numAccum, v.denAccum, sections, n.frameLength,
+                     n.numChannels),
                  &made);
             break;
         case kDF2:
             keep(block,
-                 new FilterFixptSOSDF2SFcnCache<Fixpt>(v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0,
-                                                       v.output, v.sectionIn, v.sectionOut, v.stateTemp, v.numAccum,
-                                                       v.denAccum, sections, n.frameLength, n.numChannels),
+                 new SosWithIntegerKernel<FilterFixptSOSDF2SFcnCache<Fixpt>>(
+                     integer, v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0, v.output, v.sectionIn,
+                     v.sectionOut, v.stateTemp, v.numAccum, v.denAccum, sections, n.frameLength, n.numChannels),
                  &made);
             break;
         default:
             keep(block,
-                 new FilterFixptSOSDF2TSFcnCache<Fixpt>(v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0,
-                                                        v.output, v.sectionIn, v.sectionOut, v.numAccum, v.denAccum,
-                                                        sections, n.frameLength, n.numChannels),
+                 new SosWithIntegerKernel<FilterFixptSOSDF2TSFcnCache<Fixpt>>(
+                     integer, v.input, v.numCoeffs, v.denCoeffs, v.scaleValues, v.states0, v.output, v.sectionIn,
+                     v.sectionOut, v.numAccum, v.denAccum, sections, n.frameLength, n.numChannels),
                  &made);
     }
 }
