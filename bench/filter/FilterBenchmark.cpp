@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "callbackbridge/host_services.h"
-#include "libyx/literal.h"
+#include "filter_plugin.h"
 #include "sim/model.h"
 
 namespace {
@@ -37,18 +37,6 @@ constexpr int kFrame = 1024;
 constexpr int kTaps = 64;
 constexpr int kSections = 4;
 
-std::string literal(const std::vector<double>& v, int rows = 1) {
-    std::ostringstream s;
-    s.precision(17);
-    s << "[";
-    const std::size_t cols = v.size() / static_cast<std::size_t>(rows);
-    for (int r = 0; r < rows; ++r) {
-        for (std::size_t c = 0; c < cols; ++c) s << v[static_cast<std::size_t>(r) * cols + c] << " ";
-        s << (r + 1 < rows ? "; " : "");
-    }
-    s << "]";
-    return s.str();
-}
 
 std::vector<std::int16_t> q15Input(unsigned seed, int scaleDown) {
     std::mt19937 gen(seed);
@@ -58,40 +46,18 @@ std::vector<std::int16_t> q15Input(unsigned seed, int scaleDown) {
     return x;
 }
 
-// A started filter block fed one frame; step() runs its mdlOutputs once.
-class PluginFilter {
-public:
-    // logging: the model's min/max/overflow logging mode (0 off).
-    PluginFilter(const std::vector<std::string>& dialog, const std::vector<std::int16_t>& x, int logging = 0) {
-        model_.settings().minMaxOverflowLogging = logging;
-        sim::SourceSpec src;
-        src.dataType = sysobj::host::registerFixptType(true, 16, 15);
-        src.frameSize = kFrame;
-        src.frameBased = true;
-        src.cyclic = true;
-        for (std::int16_t v : x) src.re.push_back(v / 32768.0);
-        model_.addSource("src", src);
-        std::vector<sim::ArrayPtr> params;
-        for (const std::string& p : dialog) params.emplace_back(yx::parseLiteral(p));
-        model_.addBlock("filt", "blkdiffeq", std::move(params));
-        sim::SinkSpec sink;
-        sink.keep = false;
-        model_.addSink("snk", sink);
-        model_.connect("src", 0, "filt", 0);
-        model_.connect("filt", 0, "snk", 0);
-        model_.step();
-        block_ = &model_.block("filt");
-        first_ = block_->outputValues(0);
-    }
-    void step() { block_->callbacks().outputs(block_->record(), 0); }
-    const std::vector<double>& firstFrame() const { return first_; }
-    sim::Block& block() { return *block_; }
+using benchfilter::PluginFilter;
 
-private:
-    sim::Model model_;
-    sim::Block* block_ = nullptr;
-    std::vector<double> first_;
-};
+// The plug-in fed one Q15 frame.
+PluginFilter pluginFilter(const std::vector<std::string>& dialog, const std::vector<std::int16_t>& x, int logging = 0) {
+    sim::SourceSpec src;
+    src.dataType = sysobj::host::registerFixptType(true, 16, 15);
+    src.frameSize = kFrame;
+    src.frameBased = true;
+    src.cyclic = true;
+    for (std::int16_t v : x) src.re.push_back(v / 32768.0);
+    return PluginFilter(src, dialog, logging);
+}
 
 std::vector<std::string> baseDialog() {
     std::vector<std::string> d(51, "0");
@@ -126,7 +92,7 @@ struct Fir {
         std::vector<std::string> d = baseDialog();
         d[1] = "1";
         d[2] = "0";
-        d[5] = literal(hd);
+        d[5] = benchfilter::matrixLiteral(hd);
         d[6] = "1";
         d[34] = "0", d[35] = "16", d[36] = "15";
         d[37] = "0", d[38] = "32", d[39] = "30";
@@ -201,8 +167,8 @@ struct Sos {
         std::vector<std::string> d = baseDialog();
         d[1] = "3";
         d[2] = "5";
-        d[8] = literal(m, 5);
-        d[9] = literal(std::vector<double>(kScale, kScale + kSections + 1));
+        d[8] = benchfilter::matrixLiteral(m, 5);
+        d[9] = benchfilter::matrixLiteral(std::vector<double>(kScale, kScale + kSections + 1));
         d[34] = "0", d[35] = "16", d[36] = "13", d[17] = "13", d[18] = "13";
         d[37] = "0", d[38] = "32", d[39] = "25";
         d[40] = "0", d[41] = "32", d[42] = "25";
@@ -283,7 +249,7 @@ SosInt sosIntFrom(sim::Block& block) {
 // ---- Benchmarks -------------------------------------------------------------------
 
 void FirPlugin(benchmark::State& state) {
-    PluginFilter f(fir().dialog(), fir().x);
+    PluginFilter f = pluginFilter(fir().dialog(), fir().x);
     for (auto _ : state) f.step();
     state.SetItemsProcessed(state.iterations() * kFrame);
 }
@@ -312,7 +278,7 @@ void FirDouble(benchmark::State& state) {
 BENCHMARK(FirDouble);
 
 void SosPlugin(benchmark::State& state) {
-    PluginFilter f(sos().dialog(), sos().x);
+    PluginFilter f = pluginFilter(sos().dialog(), sos().x);
     for (auto _ : state) f.step();
     state.SetItemsProcessed(state.iterations() * kFrame);
 }
@@ -320,14 +286,14 @@ BENCHMARK(SosPlugin);
 
 // Overflow logging on: the object keeps its general fixed-point kernel.
 void SosPluginGeneral(benchmark::State& state) {
-    PluginFilter f(sos().dialog(), sos().x, 2);
+    PluginFilter f = pluginFilter(sos().dialog(), sos().x, 2);
     for (auto _ : state) f.step();
     state.SetItemsProcessed(state.iterations() * kFrame);
 }
 BENCHMARK(SosPluginGeneral);
 
 void SosInt64(benchmark::State& state) {
-    PluginFilter f(sos().dialog(), sos().x);
+    PluginFilter f = pluginFilter(sos().dialog(), sos().x);
     SosInt s = sosIntFrom(f.block());
     std::vector<std::int16_t> y(kFrame);
     for (auto _ : state) {
@@ -384,7 +350,7 @@ private:
 // The int64 loops compute what the plug-in computes: its first frame.
 void checkIntegerLoops() {
     {
-        PluginFilter f(fir().dialog(), fir().x);
+        PluginFilter f = pluginFilter(fir().dialog(), fir().x);
         FirIntState s;
         std::vector<std::int16_t> y(kFrame);
         firInt64(s, fir().x.data(), fir().h.data(), y.data());
@@ -393,14 +359,14 @@ void checkIntegerLoops() {
         std::printf("FIR int64 loop against the plug-in's first frame: %d samples differ\n", diff);
     }
     {
-        PluginFilter f(sos().dialog(), sos().x);
+        PluginFilter f = pluginFilter(sos().dialog(), sos().x);
         SosInt s = sosIntFrom(f.block());
         std::vector<std::int16_t> y(kFrame);
         s.frame(sos().x.data(), y.data());
         int diff = 0;
         for (int n = 0; n < kFrame; ++n) diff += f.firstFrame()[static_cast<std::size_t>(n)] != y[n] / 4096.0;
         std::printf("SOS int64 loop against the plug-in's first frame: %d samples differ\n", diff);
-        PluginFilter general(sos().dialog(), sos().x, 2);
+        PluginFilter general = pluginFilter(sos().dialog(), sos().x, 2);
         diff = 0;
         for (int n = 0; n < kFrame; ++n) diff += general.firstFrame()[static_cast<std::size_t>(n)] != y[n] / 4096.0;
         std::printf("SOS int64 loop against the general kernel's first frame: %d samples differ\n", diff);

@@ -28,9 +28,11 @@ inline std::string matrixLiteral(const std::vector<double>& v, int rows = 1) {
 
 // A filter block between `source` and a sink that keeps nothing, started
 // and stepped once; step() runs its mdlOutputs on the frame it holds.
+// logging: the model's min/max/overflow logging mode (0 off).
 class PluginFilter {
 public:
-    PluginFilter(const sim::SourceSpec& source, const std::vector<std::string>& dialog) {
+    PluginFilter(const sim::SourceSpec& source, const std::vector<std::string>& dialog, int logging = 0) {
+        model_.settings().minMaxOverflowLogging = logging;
         model_.addSource("src", source);
         std::vector<sim::ArrayPtr> params;
         for (const std::string& p : dialog) params.emplace_back(yx::parseLiteral(p));
@@ -47,6 +49,7 @@ public:
     void step() { block_->callbacks().outputs(block_->record(), 0); }
     // The first frame's output (interleaved re, im when complex).
     const std::vector<double>& firstFrame() const { return first_; }
+    sim::Block& block() { return *block_; }
 
 private:
     sim::Model model_;
