@@ -5,10 +5,10 @@
 #include <emit/portable_c.h>
 #include <gtest/gtest.h>
 
-void expectParity(const FilterRunSpec& spec, const ParityOptions& options) {
+void expectParity(const FilterRunSpec& setup, const ParityOptions& options) {
     const int steps = options.steps;
     const int resetAfter = options.resetAfter;
-    FilterRun run(spec);
+    FilterRun run(setup);
     emit::SimParity parity(run.model(), "filt");
     emit::ComparisonRules rules;
     const emit::Tolerance tolerance = options.absolute > 0.0 ? emit::Tolerance::absolute(options.absolute)
@@ -36,8 +36,8 @@ void expectParity(const FilterRunSpec& spec, const ParityOptions& options) {
     EXPECT_FALSE(d.found) << d.describe() << "\n" << parity.source();
 }
 
-RecordedCode recordCode(const FilterRunSpec& spec) {
-    FilterRun run(spec);
+RecordedCode recordCode(const FilterRunSpec& setup) {
+    FilterRun run(setup);
     run.model().initialize();
     RecordedCode r;
     CG::BlockDesc desc = emit::describeBlock(*run.model().block("filt").record());

@@ -21,7 +21,7 @@ struct ParityOptions {
 // Compiles the generated C of the model's filter and runs it beside the
 // simulation, comparing outputs and work vectors after every step and the
 // work vectors after initialization and reset.
-void expectParity(const FilterRunSpec& spec, const ParityOptions& options);
+void expectParity(const FilterRunSpec& setup, const ParityOptions& options);
 
 // What the filter's generator recorded, after the model's start-up.
 struct RecordedCode {
@@ -29,4 +29,4 @@ struct RecordedCode {
     CG::BlockUnit unit;
     std::string source;  // the printed C
 };
-RecordedCode recordCode(const FilterRunSpec& spec);
+RecordedCode recordCode(const FilterRunSpec& setup);

@@ -24,12 +24,12 @@ FilterDialog narrow(FilterDialog d, int overflowPopup) {
     return d.set(49, "3").set(50, std::to_string(overflowPopup));
 }
 
-void check(const std::string& name, const FilterRunSpec& spec) {
+void check(const std::string& name, const FilterRunSpec& setup) {
     SCOPED_TRACE(name);
     ParityOptions options;
     options.steps = 4;
     options.resetAfter = 2;
-    expectParity(spec, options);
+    expectParity(setup, options);
 }
 
 }  // namespace

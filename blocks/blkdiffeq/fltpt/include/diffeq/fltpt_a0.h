@@ -7,7 +7,7 @@
 namespace diffeq {
 
 // Dialog coefficients: the first element of the denominator (parameter 6)
-// is exactly 1.0, with imaginary part 0.0 when complex. Port coefficients:
+// is exactly 1.0, and its imaginary part is 0.0 when complex. Port coefficients:
 // parameter 4 is exactly 1.0. False, with an error pending, when the
 // denominator parameter cannot be read or is empty
 // (dsp::system::emptyFilterCoeffs); *a0IsOne is then left alone.
