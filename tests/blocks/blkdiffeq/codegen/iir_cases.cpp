@@ -59,12 +59,12 @@ FilterRunSpec specOf(const IirCase& c) {
         d.set(0, "2").set(3, c.source == CoeffSource::kPortPerSample ? "1" : "0");
         d.set(4, c.a[0] == Cx(1.0, 0.0) ? "1" : "0");
     }
-    FilterRunSpec spec = simpleSpec(d, c.inputType, c.channels, c.frameLength, c.steps, c.complexInput);
-    spec.logging = c.logging;
+    FilterRunSpec setup = simpleSpec(d, c.inputType, c.channels, c.frameLength, c.steps, c.complexInput);
+    setup.logging = c.logging;
     if (c.source != CoeffSource::kDialog) {
-        spec.coefficientPorts = {coefficientPort(c, c.b, false), coefficientPort(c, c.a, true)};
+        setup.coefficientPorts = {coefficientPort(c, c.b, false), coefficientPort(c, c.a, true)};
     }
-    return spec;
+    return setup;
 }
 
 void checkIirParity(const IirCase& c, double ulps, double absolute) {

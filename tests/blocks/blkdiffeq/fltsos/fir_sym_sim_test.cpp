@@ -46,23 +46,23 @@ TEST(FirSymFltptRun, DialogAndPortCoefficientsEqualTheMirroredConvolution) {
             const Cx v = taps[k < c.taps - k - 1 ? k : c.taps - k - 1];
             h.push_back(c.complexCoeffs ? v : Cx(v.real(), 0));
         }
-        FilterRunSpec spec =
+        FilterRunSpec setup =
             simpleSpec(symDialog(c.structure, literalOf(h)), c.single ? 1 : 0, 2, 3, 3, c.complexInput);
         if (c.fromPort) {
-            spec.dialog.set(0, "2").set(3, "0");
+            setup.dialog.set(0, "2").set(3, "0");
             PortSignal port;
             port.dataType = c.single ? 1 : 0;
             port.complex = c.complexCoeffs;
             port.frameBased = false;
             port.frameLength = static_cast<int>(c.taps);
             for (int k = 0; k < 3; ++k) port.samples.insert(port.samples.end(), h.begin(), h.end());
-            spec.coefficientPorts = {port};
+            setup.coefficientPorts = {port};
         }
-        FilterRun run(spec);
+        FilterRun run(setup);
         ASSERT_EQ(initializeError(run), "") << c.structure;
         run.run(3);
         for (int ch = 0; ch < 2; ++ch) {
-            const CxVec x = channelSamples(spec.input.samples, 2, 3, ch);
+            const CxVec x = channelSamples(setup.input.samples, 2, 3, ch);
             EXPECT_EQ(channelSamples(run.outputs(), 2, 3, ch), mirroredConvolution(h, c.taps, c.structure == 8, x))
                 << c.structure << " taps " << c.taps << " ch " << ch;
         }
@@ -74,13 +74,13 @@ TEST(FirSymFltptRun, DialogAndPortCoefficientsEqualTheMirroredConvolution) {
 // past it; no object is stored either way.
 TEST(FirSymFltptRun, CoefficientSetsPerSampleNeverReachTheFactory) {
     for (int structure : {7, 8}) {
-        FilterRunSpec spec = simpleSpec(symDialog(structure, "[1 2 1]").set(0, "2").set(3, "1"), 0, 1, 4, 2);
+        FilterRunSpec setup = simpleSpec(symDialog(structure, "[1 2 1]").set(0, "2").set(3, "1"), 0, 1, 4, 2);
         PortSignal port;
         port.frameBased = false;
         port.frameLength = 12;
         port.samples = CxVec(24, Cx(1, 0));
-        spec.coefficientPorts = {port};
-        FilterRun run(spec);
+        setup.coefficientPorts = {port};
+        FilterRun run(setup);
         EXPECT_EQ(initializeError(run), "dsp:system:symFirPerSampleCoeffsNotAllowed") << structure;
         EXPECT_EQ(sysobj::bsGetUserData(run.filter().record()), nullptr);
 
@@ -103,9 +103,9 @@ TEST(FirSymFltptRun, AResetGivesWhatAFreshRunGives) {
 }
 
 TEST(FirSymFltptRun, TunedCoefficientsTakeEffectAtTheNextStepKeepingTheStates) {
-    FilterRunSpec spec = simpleSpec(symDialog(7, "[1 1 1 1]"), 0, 1, 1, 2);
-    spec.input.samples = reals({2, 3});
-    FilterRun run(spec);
+    FilterRunSpec setup = simpleSpec(symDialog(7, "[1 1 1 1]"), 0, 1, 1, 2);
+    setup.input.samples = reals({2, 3});
+    FilterRun run(setup);
     run.run(1);
     run.tune(5, "[0 5 5 0]");
     run.run(1);

@@ -55,10 +55,10 @@ TEST(SosFltptAgainstLiquid, SinglePrecisionLowPassAgreesWithinRounding) {
     double scale = 0;
     for (float v : ref) scale = std::max(scale, static_cast<double>(std::abs(v)));
     for (int structure = 2; structure <= 5; ++structure) {
-        FilterRunSpec spec = simpleSpec(sectionDialog(structure, kLowPass, kScale), 1, 1, frame, steps);
-        spec.input.samples.clear();
-        for (float v : x) spec.input.samples.emplace_back(v, 0.0);
-        FilterRun run(spec);
+        FilterRunSpec setup = simpleSpec(sectionDialog(structure, kLowPass, kScale), 1, 1, frame, steps);
+        setup.input.samples.clear();
+        for (float v : x) setup.input.samples.emplace_back(v, 0.0);
+        FilterRun run(setup);
         run.run(steps);
         ASSERT_EQ(run.outputs().size(), ref.size());
         for (std::size_t n = 0; n < ref.size(); ++n)

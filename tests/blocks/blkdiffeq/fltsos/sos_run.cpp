@@ -48,11 +48,11 @@ FilterDialog sectionDialog(int structure, const SectionList& sections, const CxV
         .set(12, "0");
 }
 
-void expectResetGivesAFreshRun(FilterRunSpec spec, const std::string& what) {
-    const std::size_t frame = static_cast<std::size_t>(spec.input.channels * spec.input.frameLength);
-    spec.input.samples.resize(frame);
-    spec.input.samples.insert(spec.input.samples.end(), spec.input.samples.begin(), spec.input.samples.end());
-    FilterRun run(spec);
+void expectResetGivesAFreshRun(FilterRunSpec setup, const std::string& what) {
+    const std::size_t frame = static_cast<std::size_t>(setup.input.channels * setup.input.frameLength);
+    setup.input.samples.resize(frame);
+    setup.input.samples.insert(setup.input.samples.end(), setup.input.samples.begin(), setup.input.samples.end());
+    FilterRun run(setup);
     run.run(1);
     run.model().resetBlock("filt");
     run.run(1);

@@ -20,9 +20,9 @@ std::string exactLiteral(const CxVec& v);
 // A floating-point section filter: filter type 3, structure 2..5.
 FilterDialog sectionDialog(int structure, const SectionList& sections, const CxVec& g);
 
-// Runs one step of `spec`'s first frame, resets the block, runs the same
+// Runs one step of `setup`'s first frame, resets the block, runs the same
 // frame again: true when both steps give the same outputs (as a fresh run).
-void expectResetGivesAFreshRun(FilterRunSpec spec, const std::string& what);
+void expectResetGivesAFreshRun(FilterRunSpec setup, const std::string& what);
 
 // Real and imaginary parts one after another.
 std::vector<double> interleaved(const CxVec& v);

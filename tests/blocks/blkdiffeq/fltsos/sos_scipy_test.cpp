@@ -70,10 +70,10 @@ Ran runCase(const SosCase& c, const SectionList& sections, const CxVec& g, const
 }
 
 FilterRunSpec exactSpec(const SosCase& c) {
-    FilterRunSpec spec =
+    FilterRunSpec setup =
         simpleSpec(sectionDialog(c.structure, exactSections(c.complexCoeffs), exactScales(c.complexCoeffs)),
                    c.single ? 1 : 0, c.channels, c.frameLength, kSteps, c.complexInput);
-    return spec;
+    return setup;
 }
 
 void checkExact(const std::vector<SosCase>& cases) {
@@ -152,15 +152,15 @@ TEST(SosFltptAgainstSciPy, RandomSectionsWithinRoundingOfTheReference) {
             const SosCase c{structure, t.single, t.complex, t.complex, 1, 16};
             const SectionList sections = randomStableSections(t.complex, 21u);
             const CxVec g = {0.75, 1.25, 0.5, 2.0, 1.0};
-            FilterRunSpec spec =
+            FilterRunSpec setup =
                 simpleSpec(sectionDialog(structure, sections, g), t.single ? 1 : 0, 1, 16, 4, t.complex);
             std::mt19937 gen(9u);
             std::normal_distribution<double> n(0.0, 1.0);
-            for (Cx& v : spec.input.samples) {
+            for (Cx& v : setup.input.samples) {
                 v = Cx(n(gen), t.complex ? n(gen) : 0.0);
                 if (t.single) v = Cx(static_cast<float>(v.real()), static_cast<float>(v.imag()));
             }
-            runs.push_back(runCase(c, sections, g, spec, args));
+            runs.push_back(runCase(c, sections, g, setup, args));
             tolerances.push_back(t.tol);
         }
     }
@@ -230,9 +230,9 @@ TEST(SosFltptAgainstSciPy, StatesInEachStructuresMeaningContinueAPrefixRun) {
     ASSERT_EQ(all.size(), 36u);
     auto next = all.begin();
     for (int structure = 2; structure <= 5; ++structure) {
-        FilterRunSpec spec = whole;
-        spec.dialog = sectionDialog(structure, sections, g);
-        FilterRun full(spec);
+        FilterRunSpec setup = whole;
+        setup.dialog = sectionDialog(structure, sections, g);
+        FilterRun full(setup);
         full.run(3);
         const std::vector<double> states(next, next + (structure <= 3 ? 12 : 6));
         next += static_cast<std::ptrdiff_t>(states.size());
@@ -247,7 +247,7 @@ TEST(SosFltptAgainstSciPy, StatesInEachStructuresMeaningContinueAPrefixRun) {
         } else {
             d.set(10, literal(states.begin(), states.end()));
         }
-        FilterRunSpec rest = spec;
+        FilterRunSpec rest = setup;
         rest.dialog = d;
         rest.input.samples.erase(rest.input.samples.begin(), rest.input.samples.begin() + 4);
         FilterRun cont(rest);

@@ -77,13 +77,13 @@ TEST(SosFltptSetup, StructuresOfOtherFilterTypesAreRefused) {
 // 1 would be the denominator-side initial conditions): refused by the
 // dialog check, and by the factory for a record that got past it.
 TEST(SosFltptSetup, SectionsFromPortsNeverReachTheFactory) {
-    FilterRunSpec spec = simpleSpec(sectionDialog(2, kTwoSections, {1, 1, 1}).set(0, "2"), 0);
+    FilterRunSpec setup = simpleSpec(sectionDialog(2, kTwoSections, {1, 1, 1}).set(0, "2"), 0);
     PortSignal port;
     port.frameBased = false;
     port.frameLength = 10;
     port.samples = CxVec(30, Cx(1, 0));
-    spec.coefficientPorts = {port};
-    FilterRun run(spec);
+    setup.coefficientPorts = {port};
+    FilterRun run(setup);
     EXPECT_EQ(initializeError(run), "dsp:system:sosCoeffsFromPortsNotAllowed");
     EXPECT_EQ(sysobj::bsGetUserData(run.filter().record()), nullptr);
 
@@ -101,8 +101,8 @@ TEST(SosFltptSetup, TunedCoefficientsRunOnTheOldStates) {
     const SectionList after = {{2, -0.5, 1, 0.5, -1}, {1, 1, -0.5, -1, 0.5}};
     const CxVec gBefore = {0.5, 2, 0.25}, gAfter = {1, 0.5, 4};
     for (int structure = 2; structure <= 5; ++structure) {
-        FilterRunSpec spec = simpleSpec(sectionDialog(structure, kTwoSections, gBefore), 0, 1, 4, 2);
-        FilterRun run(spec);
+        FilterRunSpec setup = simpleSpec(sectionDialog(structure, kTwoSections, gBefore), 0, 1, 4, 2);
+        FilterRun run(setup);
         run.run(1);
         run.tune(8, sectionMatrixLiteral(after));
         run.tune(9, exactLiteral(gAfter));
@@ -112,10 +112,10 @@ TEST(SosFltptSetup, TunedCoefficientsRunOnTheOldStates) {
         for (const auto& s : kTwoSections) flatBefore.insert(flatBefore.end(), s.begin(), s.end());
         for (const auto& s : after) flatAfter.insert(flatAfter.end(), s.begin(), s.end());
         rigs::SosRig<4> rig(structure, flatBefore, gBefore, 4, 1);
-        CxVec expected = rig.step(CxVec(spec.input.samples.begin(), spec.input.samples.begin() + 4));
+        CxVec expected = rig.step(CxVec(setup.input.samples.begin(), setup.input.samples.begin() + 4));
         for (std::size_t k = 0; k < flatAfter.size(); ++k) rig.coeffs[k] = flatAfter[k].real();
         for (std::size_t k = 0; k < gAfter.size(); ++k) rig.scales[k] = gAfter[k].real();
-        const CxVec second = rig.step(CxVec(spec.input.samples.begin() + 4, spec.input.samples.end()));
+        const CxVec second = rig.step(CxVec(setup.input.samples.begin() + 4, setup.input.samples.end()));
         expected.insert(expected.end(), second.begin(), second.end());
         EXPECT_EQ(run.outputs(), expected) << structure;
     }

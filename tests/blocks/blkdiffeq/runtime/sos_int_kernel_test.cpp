@@ -33,7 +33,7 @@ FilterDialog sixteenBitSections(int structure, const char* overflow) {
     return d;
 }
 
-FilterRunSpec spec(const FilterDialog& d, int logging) {
+FilterRunSpec runSetup(const FilterDialog& d, int logging) {
     FilterRunSpec setup;
     setup.dialog = d;
     setup.input.dataType = sfixType(16, 15);
@@ -58,8 +58,8 @@ TEST(SosIntegerKernel, GivesTheFixedPointValuesOutputsAndStatesThroughTheSimulat
         for (const char* overflow : {"1", "2"}) {
             SCOPED_TRACE(testing::Message() << "structure " << structure << ", overflow popup " << overflow);
             const FilterDialog d = sixteenBitSections(structure, overflow);
-            FilterRun integer(spec(d, 0));
-            FilterRun general(spec(d, 2));
+            FilterRun integer(runSetup(d, 0));
+            FilterRun general(runSetup(d, 2));
             integer.run(2);
             general.run(2);
             integer.tune(8, kTunedSections);

@@ -35,16 +35,16 @@ struct Case {
 void check(const Case& c, bool randomInput = false) {
     SCOPED_TRACE(c.name + ", structure " + std::to_string(c.structure));
     FilterDialog d = sectionDialog(c.structure, c.sections, c.g).set(10, c.ic).set(11, c.numIc).set(12, c.denIc);
-    FilterRunSpec spec = simpleSpec(d, c.inputType, c.channels, c.frameLength, 4, c.complexInput);
+    FilterRunSpec setup = simpleSpec(d, c.inputType, c.channels, c.frameLength, 4, c.complexInput);
     if (randomInput) {
         std::mt19937 gen(5u);
         std::normal_distribution<double> n(0.0, 1.0);
-        for (Cx& v : spec.input.samples) v = Cx(n(gen), c.complexInput ? n(gen) : 0.0);
+        for (Cx& v : setup.input.samples) v = Cx(n(gen), c.complexInput ? n(gen) : 0.0);
     }
     ParityOptions options;
     options.steps = 4;
     options.resetAfter = 2;
-    expectParity(spec, options);
+    expectParity(setup, options);
 }
 
 }  // namespace

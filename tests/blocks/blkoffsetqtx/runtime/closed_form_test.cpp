@@ -62,11 +62,11 @@ TEST(ClosedForm, EverySampleIsTheCosineAndSineOfItsSymbolsAngle) {
         const double reduced = std::fmod(phi, kTwoPi);
         std::vector<double> symbols(24);
         for (double& s : symbols) s = static_cast<double>(rng() % 4u);
-        OqpskModRunSpec spec;
-        spec.input = symbols;
-        spec.frameSize = 8;
+        OqpskModRunSpec setup;
+        setup.input = symbols;
+        setup.frameSize = 8;
         const OqpskModRunResult run =
-            runOqpskMod(OqpskModParams().set(0, "2").set(1, exactLiteral(phi)), spec, 3);
+            runOqpskMod(OqpskModParams().set(0, "2").set(1, exactLiteral(phi)), setup, 3);
         ASSERT_EQ(run.error, "");
         ASSERT_EQ(run.samples.size(), 2 * symbols.size());
         double previousQ = 0.0;

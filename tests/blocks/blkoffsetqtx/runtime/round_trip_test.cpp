@@ -58,21 +58,21 @@ TEST_P(RoundTrip, DemodulatorReturnsTheSymbolsOneSymbolLate) {
             const int perSymbol = bits ? 2 : 1;
             const char* form = bits ? "1" : "2";
             const char* rate = mode.multirate ? "2" : "1";
-            OqpskModRunSpec spec;
-            spec.input = input;
-            spec.solverMode = mode.solverMode;
-            spec.demod = OqpskParams().set(0, form).set(1, offset).set(2, rate);
+            OqpskModRunSpec setup;
+            setup.input = input;
+            setup.solverMode = mode.solverMode;
+            setup.demod = OqpskParams().set(0, form).set(1, offset).set(2, rate);
             int steps = 0;
             if (mode.multirate) {
-                spec.frameSize = perSymbol;
-                spec.frameBased = false;
+                setup.frameSize = perSymbol;
+                setup.frameBased = false;
                 steps = 2 * kSymbols;  // base step: the modulator's output period
             } else {
-                spec.frameSize = 8 * perSymbol;  // several frames
+                setup.frameSize = 8 * perSymbol;  // several frames
                 steps = kSymbols / 8;
             }
             const OqpskModRunResult run =
-                runOqpskMod(OqpskModParams().set(0, form).set(1, offset).set(2, rate), spec, steps);
+                runOqpskMod(OqpskModParams().set(0, form).set(1, offset).set(2, rate), setup, steps);
             ASSERT_EQ(run.error, "");
             ASSERT_EQ(run.values.size(), input.size());
             // The first symbols written are decided on the zeroed state.

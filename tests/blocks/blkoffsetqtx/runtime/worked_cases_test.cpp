@@ -37,10 +37,10 @@ TEST(WorkedCases, FrameOfBitPairsAtOffsetZero) {
 }
 
 TEST(WorkedCases, SameFrameThroughTheSimulator) {
-    OqpskModRunSpec spec;
-    spec.input = {0, 0, 1, 1, 0, 1, 1, 0};
-    spec.frameSize = 8;
-    const OqpskModRunResult run = runOqpskMod(OqpskModParams(), spec, 1);
+    OqpskModRunSpec setup;
+    setup.input = {0, 0, 1, 1, 0, 1, 1, 0};
+    setup.frameSize = 8;
+    const OqpskModRunResult run = runOqpskMod(OqpskModParams(), setup, 1);
     ASSERT_EQ(run.error, "");
     expectSamples(run.samples, {C(kC, 0), C(kC, kC), C(-kC, kC), C(-kC, -kC), C(kC, -kC), C(kC, -kC), C(-kC, -kC),
                                 C(-kC, kC)});
@@ -48,12 +48,12 @@ TEST(WorkedCases, SameFrameThroughTheSimulator) {
 
 // Multirate integers 1 then 2: four output hits at twice the input rate.
 TEST(WorkedCases, MultirateIntegersOneThenTwo) {
-    OqpskModRunSpec spec;
-    spec.input = {1, 2};
-    spec.frameSize = 1;
-    spec.frameBased = false;
-    spec.solverMode = 1;
-    const OqpskModRunResult run = runOqpskMod(OqpskModParams().set(0, "2").set(2, "2"), spec, 4);
+    OqpskModRunSpec setup;
+    setup.input = {1, 2};
+    setup.frameSize = 1;
+    setup.frameBased = false;
+    setup.solverMode = 1;
+    const OqpskModRunResult run = runOqpskMod(OqpskModParams().set(0, "2").set(2, "2"), setup, 4);
     ASSERT_EQ(run.error, "");
     expectSamples(run.samples, {C(kC, 0), C(kC, -kC), C(-kC, -kC), C(-kC, kC)});
 }
@@ -61,15 +61,15 @@ TEST(WorkedCases, MultirateIntegersOneThenTwo) {
 // Multitasking: when both rates hit, the output section runs first, so the
 // stream is the single-tasking one a sample late, behind a zero sample.
 TEST(WorkedCases, MultitaskingDelaysTheStreamByOneSample) {
-    OqpskModRunSpec spec;
-    spec.input = {0, 1, 1, 1, 0, 1, 1, 0};
-    spec.frameSize = 2;
-    spec.frameBased = false;
-    spec.solverMode = 1;
-    const OqpskModRunResult single = runOqpskMod(OqpskModParams().set(2, "2"), spec, 8);
+    OqpskModRunSpec setup;
+    setup.input = {0, 1, 1, 1, 0, 1, 1, 0};
+    setup.frameSize = 2;
+    setup.frameBased = false;
+    setup.solverMode = 1;
+    const OqpskModRunResult single = runOqpskMod(OqpskModParams().set(2, "2"), setup, 8);
     ASSERT_EQ(single.error, "");
-    spec.solverMode = 2;
-    const OqpskModRunResult multi = runOqpskMod(OqpskModParams().set(2, "2"), spec, 8);
+    setup.solverMode = 2;
+    const OqpskModRunResult multi = runOqpskMod(OqpskModParams().set(2, "2"), setup, 8);
     ASSERT_EQ(multi.error, "");
     ASSERT_EQ(multi.samples.size(), 8u);
     std::vector<C> expected = {C(0, 0)};

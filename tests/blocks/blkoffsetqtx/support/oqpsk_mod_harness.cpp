@@ -65,21 +65,21 @@ std::vector<std::complex<double>> DirectOqpskMod::output() const {
     return out;
 }
 
-OqpskModRunResult runOqpskMod(const OqpskModParams& tx, const OqpskModRunSpec& spec, int steps) {
+OqpskModRunResult runOqpskMod(const OqpskModParams& tx, const OqpskModRunSpec& setup, int steps) {
     OqpskModRunResult result;
     sim::Model model("model");
-    model.settings().solverMode = spec.solverMode;
+    model.settings().solverMode = setup.solverMode;
     sim::SourceSpec source;
-    source.frameSize = spec.frameSize;
-    source.frameBased = spec.frameBased;
-    source.dataType = spec.dataType;
-    source.re = spec.input;
+    source.frameSize = setup.frameSize;
+    source.frameBased = setup.frameBased;
+    source.dataType = setup.dataType;
+    source.re = setup.input;
     model.addSource("src", source);
     model.addBlock("tx", "blkoffsetqtx", sim::literalParams(tx.list()));
     model.addSink("snk");
     model.connect("src", 0, "tx", 0);
-    if (spec.demod) {
-        model.addBlock("rx", "blkoffsetqrx", sim::literalParams(spec.demod->list()));
+    if (setup.demod) {
+        model.addBlock("rx", "blkoffsetqrx", sim::literalParams(setup.demod->list()));
         model.connect("tx", 0, "rx", 0);
         model.connect("rx", 0, "snk", 0);
     } else {
@@ -93,7 +93,7 @@ OqpskModRunResult runOqpskMod(const OqpskModParams& tx, const OqpskModRunSpec& s
         return result;
     }
     const sim::SinkData& data = model.block("snk").sinkData();
-    if (spec.demod) {
+    if (setup.demod) {
         result.values = data.re;
     } else {
         for (std::size_t i = 0; i < data.re.size(); ++i) {

@@ -75,7 +75,7 @@ struct OqpskModRunResult {
 };
 
 // Runs the model for `steps` base steps (the source's period is 1).
-OqpskModRunResult runOqpskMod(const OqpskModParams& tx, const OqpskModRunSpec& spec, int steps);
+OqpskModRunResult runOqpskMod(const OqpskModParams& tx, const OqpskModRunSpec& setup, int steps);
 
 // The sample of symbol s at offset phi, in double from the constellation
 // angles pi/4, 7pi/4, 3pi/4, 5pi/4.
