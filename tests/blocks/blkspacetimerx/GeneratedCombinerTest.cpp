@@ -141,6 +141,22 @@ TEST(OstbcCombinerGeneratedCode, ShapeOfTheCode) {
     EXPECT_NE(c.find("void comb_outputDims(comb_ctx* ctx)\n{\n    (void)ctx;\n}"), std::string::npos);
 }
 
+// A floating input with logging on runs the simulation's fixed-point cache on
+// floating storage; the generated code computes in the input's own type.
+TEST(OstbcCombinerGeneratedCode, FloatingInputWithLogging) {
+    std::mt19937 gen(19);
+    for (int type : {0, 1}) {
+        auto m = model(combinerCode(4, 0.75, 2), source({8, 2}, type, gen), source({8, 4, 2}, type, gen));
+        m->settings().minMaxOverflowLogging = 1;
+        SCOPED_TRACE(type);
+        emit::SimParity parity(*m, "comb");
+        parity.setRules(emit::ComparisonRules{}.tolerate("y0", emit::Tolerance::ulps(0)));
+        EXPECT_FALSE(parity.checkInitialization().found);
+        const emit::Difference d = parity.run(3);
+        EXPECT_FALSE(d.found) << d.describe();
+    }
+}
+
 // Fixed point: the dialog's word lengths, rounding and overflow, bit for bit.
 TEST(OstbcCombinerGeneratedCode, FixedPoint) {
     std::mt19937 gen(16);
@@ -173,6 +189,19 @@ TEST(OstbcCombinerGeneratedCode, FixedPoint) {
             runParity(c.name + ", " + l.name, c.params, source(l.rx, sfix16En12, gen), source(l.ch, sfix16En12, gen));
         }
     }
+}
+
+// Full precision fitted to the target's integer sizes (the product and its
+// partial products in the 32-bit int of the production hardware).
+TEST(OstbcCombinerGeneratedCode, FixedPointHardwareIntegerSizes) {
+    std::mt19937 gen(20);
+    const int sfix16En12 = sysobj::host::registerFixptType(true, 16, 12);
+    auto m = model(combinerCode(2, 1.0, 2), source({8, 2}, sfix16En12, gen), source({8, 2, 2}, sfix16En12, gen));
+    m->settings().needToCheckHWImplementation = true;
+    emit::SimParity parity(*m, "comb");
+    EXPECT_FALSE(parity.checkInitialization().found);
+    const emit::Difference d = parity.run(3);
+    EXPECT_FALSE(d.found) << d.describe();
 }
 
 // Fixed point with an energy that quantises to zero while the sums do not
