@@ -38,6 +38,10 @@ private:
 
     void emitFirDFOutput(const NumRef& input, const NumRef& output, const NumRef& states, const NumRef& coeffs);
     void emitFirDFTOutput(const NumRef& input, const NumRef& output, const NumRef& states, const NumRef& coeffs);
+    void emitAllPoleDFOutput(const NumRef& input, const NumRef& output, const NumRef& states, const NumRef& coeffs);
+    void emitAllPoleDFOutputFloat(const NumRef& input, const NumRef& output, const NumRef& states,
+                                  const NumRef& coeffs);
+    void emitAllPoleDFTOutput(const NumRef& input, const NumRef& output, const NumRef& states, const NumRef& coeffs);
 
     SysObjAdaptorSFun* block;
     bool dialogCoeffs;

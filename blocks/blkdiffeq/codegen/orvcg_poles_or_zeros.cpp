@@ -33,7 +33,8 @@ ORVCG_POLES_OR_ZEROS::ORVCG_POLES_OR_ZEROS(SysObjAdaptorSFun* block, void* conte
 ORVCG_POLES_OR_ZEROS::~ORVCG_POLES_OR_ZEROS() = default;
 
 bool ORVCG_POLES_OR_ZEROS::hasOutputEmitter(int32_t filterType, int32_t structure) {
-    return filterType == kFir && (structure == kDirectForm || structure == kDirectFormTransposed);
+    return (filterType == kFir || filterType == kAllPole) &&
+           (structure == kDirectForm || structure == kDirectFormTransposed);
 }
 
 void ORVCG_POLES_OR_ZEROS::setImplementedFcns() {
@@ -46,11 +47,22 @@ void ORVCG_POLES_OR_ZEROS::generateOutputFcn() {
     const NumRef output = toStaticSingletonMatrix(getOutputNumRef(0), 1);
     const NumRef states = toStaticSingletonMatrix(getDWorkNumRef(0), 1);
     const NumRef coeffs = toStaticSingletonMatrix(dialogCoeffs ? getParamNumRef(1) : getInputNumRef(1), 1);
-    if (filterType != kFir) return;  // the all-pole emitters are not built yet
+    if (filterType == kFir) {
+        if (structure == kDirectForm) {
+            emitFirDFOutput(input, output, states, coeffs);
+        } else if (structure == kDirectFormTransposed) {
+            emitFirDFTOutput(input, output, states, coeffs);
+        }
+        return;
+    }
     if (structure == kDirectForm) {
-        emitFirDFOutput(input, output, states, coeffs);
+        if (canUseFloatFastPath(block, 0)) {
+            emitAllPoleDFOutputFloat(input, output, states, coeffs);
+        } else {
+            emitAllPoleDFOutput(input, output, states, coeffs);
+        }
     } else if (structure == kDirectFormTransposed) {
-        emitFirDFTOutput(input, output, states, coeffs);
+        emitAllPoleDFTOutput(input, output, states, coeffs);
     }
 }
 
