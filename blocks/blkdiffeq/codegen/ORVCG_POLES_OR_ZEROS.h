@@ -42,6 +42,12 @@ private:
     void emitAllPoleDFOutputFloat(const NumRef& input, const NumRef& output, const NumRef& states,
                                   const NumRef& coeffs);
     void emitAllPoleDFTOutput(const NumRef& input, const NumRef& output, const NumRef& states, const NumRef& coeffs);
+    void emitFirLatticeOutput(const NumRef& input, const NumRef& output, const NumRef& states, const NumRef& coeffs);
+    void emitAllPoleLatticeOutput(const NumRef& input, const NumRef& output, const NumRef& states,
+                                  const NumRef& coeffs);
+    // K[cfIdx] of a backward product: conjugated when the coefficients are
+    // complex.
+    NumVal backwardCoefficient(const NumRef& coeffs, const IdxRef& cfIdx) const;
 
     SysObjAdaptorSFun* block;
     bool dialogCoeffs;

@@ -34,7 +34,7 @@ ORVCG_POLES_OR_ZEROS::~ORVCG_POLES_OR_ZEROS() = default;
 
 bool ORVCG_POLES_OR_ZEROS::hasOutputEmitter(int32_t filterType, int32_t structure) {
     return (filterType == kFir || filterType == kAllPole) &&
-           (structure == kDirectForm || structure == kDirectFormTransposed);
+           (structure == kDirectForm || structure == kDirectFormTransposed || structure == kLattice);
 }
 
 void ORVCG_POLES_OR_ZEROS::setImplementedFcns() {
@@ -52,6 +52,8 @@ void ORVCG_POLES_OR_ZEROS::generateOutputFcn() {
             emitFirDFOutput(input, output, states, coeffs);
         } else if (structure == kDirectFormTransposed) {
             emitFirDFTOutput(input, output, states, coeffs);
+        } else if (structure == kLattice) {
+            emitFirLatticeOutput(input, output, states, coeffs);
         }
         return;
     }
@@ -63,6 +65,8 @@ void ORVCG_POLES_OR_ZEROS::generateOutputFcn() {
         }
     } else if (structure == kDirectFormTransposed) {
         emitAllPoleDFTOutput(input, output, states, coeffs);
+    } else if (structure == kLattice) {
+        emitAllPoleLatticeOutput(input, output, states, coeffs);
     }
 }
 
