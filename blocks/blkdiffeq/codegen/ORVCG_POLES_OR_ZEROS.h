@@ -45,6 +45,11 @@ private:
     void emitFirLatticeOutput(const NumRef& input, const NumRef& output, const NumRef& states, const NumRef& coeffs);
     void emitAllPoleLatticeOutput(const NumRef& input, const NumRef& output, const NumRef& states,
                                   const NumRef& coeffs);
+    void emitFirSymmetricOutput(const NumRef& input, const NumRef& output, const NumRef& states,
+                                const NumRef& coeffs);
+    // tapsum += states[base + offset] (symmetric) or -= (antisymmetric).
+    void emitTapSumPairTerm(const NumRef& tapsum, const NumRef& states, const IdxRef& base, const IdxRef& offset,
+                            bool symmetric);
     // K[cfIdx] of a backward product: conjugated when the coefficients are
     // complex.
     NumVal backwardCoefficient(const NumRef& coeffs, const IdxRef& cfIdx) const;

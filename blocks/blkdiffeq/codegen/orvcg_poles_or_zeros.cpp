@@ -33,6 +33,7 @@ ORVCG_POLES_OR_ZEROS::ORVCG_POLES_OR_ZEROS(SysObjAdaptorSFun* block, void* conte
 ORVCG_POLES_OR_ZEROS::~ORVCG_POLES_OR_ZEROS() = default;
 
 bool ORVCG_POLES_OR_ZEROS::hasOutputEmitter(int32_t filterType, int32_t structure) {
+    if (filterType == kFir && (structure == kSymmetric || structure == kAntisymmetric)) return true;
     return (filterType == kFir || filterType == kAllPole) &&
            (structure == kDirectForm || structure == kDirectFormTransposed || structure == kLattice);
 }
@@ -54,6 +55,8 @@ void ORVCG_POLES_OR_ZEROS::generateOutputFcn() {
             emitFirDFTOutput(input, output, states, coeffs);
         } else if (structure == kLattice) {
             emitFirLatticeOutput(input, output, states, coeffs);
+        } else if (structure == kSymmetric || structure == kAntisymmetric) {
+            emitFirSymmetricOutput(input, output, states, coeffs);
         }
         return;
     }
