@@ -63,3 +63,17 @@ TEST(FirCodegenEdgeCases, EveryStatementCarriesTheFirTag) {
         EXPECT_FALSE(ir.indexDividesOrRemainders);
     }
 }
+
+// An input with no channels: the generator divides by nothing and every
+// channel loop has the bound 0.
+TEST(FirCodegenEdgeCases, NoChannelsGenerateWithoutDividing) {
+    for (const auto& [type, structure] : std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {1, 6}, {2, 0}, {2, 1}}) {
+        FilterDialog d;
+        d.set(1, std::to_string(type)).set(2, std::to_string(structure)).set(5, "[1 2 3]").set(6, "[1 0.5 0.25]");
+        d.set(7, "[0.5 0.25]").set(10, "0");
+        const GeneratedIr ir = generateIr(with(d, {PortSetup{0, {4, 0}, 0, 1}}));
+        EXPECT_EQ(ir.setupError, "") << type << " " << structure;
+        EXPECT_EQ(ir.error, "") << type << " " << structure;
+        EXPECT_FALSE(ir.outputDivides) << type << " " << structure;
+    }
+}
