@@ -30,20 +30,20 @@ struct AllPoleCase {
 
 constexpr int kSteps = 4;
 
-FilterRunSpec specOf(const AllPoleCase& c) {
+FilterRunSpec setupOf(const AllPoleCase& c) {
     FilterDialog d = c.dialog;
     d.set(1, "2").set(2, std::to_string(c.structure)).set(10, c.ic);
     const bool perSample = c.source == CoeffSource::kPortPerSample;
     const int sets = perSample ? c.frameLength : 1;
     bool complexCoeffs = false;
     for (const Cx& v : c.a) complexCoeffs = complexCoeffs || v.imag() != 0.0;
-    FilterRunSpec spec;
+    FilterRunSpec setup;
     if (c.source == CoeffSource::kDialog) {
         d.set(0, "1").set(6, literalOf(c.a));
-        spec = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
+        setup = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
     } else {
         d.set(0, "2").set(3, perSample ? "1" : "0").set(4, c.a[0] == Cx(1, 0) ? "1" : "0");
-        spec = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
+        setup = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
         PortSignal p;
         p.dataType = c.inputType == 0 || c.inputType == 1 ? c.inputType : sfixType(16, 8);
         p.complex = complexCoeffs;
@@ -56,10 +56,10 @@ FilterRunSpec specOf(const AllPoleCase& c) {
                 for (std::size_t m = 1; m < set.size(); ++m) set[m] *= kFactors[s % 4];
             p.samples.insert(p.samples.end(), set.begin(), set.end());
         }
-        spec.coefficientPorts = {p};
+        setup.coefficientPorts = {p};
     }
-    spec.logging = c.logging;
-    return spec;
+    setup.logging = c.logging;
+    return setup;
 }
 
 void check(const AllPoleCase& c) {
@@ -67,7 +67,7 @@ void check(const AllPoleCase& c) {
     ParityOptions options;
     options.steps = kSteps;
     options.resetAfter = kSteps / 2;
-    expectParity(specOf(c), options);
+    expectParity(setupOf(c), options);
 }
 
 }  // namespace

@@ -42,18 +42,18 @@ CxVec taps(int n, bool complex, unsigned seed) {
     return v;
 }
 
-FilterRunSpec specOf(const FirCase& c) {
+FilterRunSpec setupOf(const FirCase& c) {
     FilterDialog d = c.dialog;
     d.set(1, "1").set(2, std::to_string(c.structure)).set(10, c.ic);
     const bool perSample = c.source == CoeffSource::kPortPerSample;
     const int sets = perSample ? c.frameLength : 1;
-    FilterRunSpec spec;
+    FilterRunSpec setup;
     if (c.source == CoeffSource::kDialog) {
         d.set(0, "1").set(5, literalOf(taps(c.taps, c.complexCoeffs, 3u)));
-        spec = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
+        setup = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
     } else {
         d.set(0, "2").set(3, perSample ? "1" : "0");
-        spec = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
+        setup = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
         PortSignal p;
         p.dataType = c.inputType == 0 || c.inputType == 1 ? c.inputType : sfixType(16, 8);
         p.complex = c.complexCoeffs;
@@ -64,10 +64,10 @@ FilterRunSpec specOf(const FirCase& c) {
             const CxVec set = taps(c.taps, c.complexCoeffs, seed++);
             p.samples.insert(p.samples.end(), set.begin(), set.end());
         }
-        spec.coefficientPorts = {p};
+        setup.coefficientPorts = {p};
     }
-    spec.logging = c.logging;
-    return spec;
+    setup.logging = c.logging;
+    return setup;
 }
 
 void check(const FirCase& c) {
@@ -75,7 +75,7 @@ void check(const FirCase& c) {
     ParityOptions options;
     options.steps = kSteps;
     options.resetAfter = kSteps / 2;
-    expectParity(specOf(c), options);
+    expectParity(setupOf(c), options);
 }
 
 }  // namespace

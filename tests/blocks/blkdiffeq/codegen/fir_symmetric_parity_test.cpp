@@ -28,19 +28,19 @@ struct SymCase {
 
 constexpr int kSteps = 4;
 
-FilterRunSpec specOf(const SymCase& c) {
+FilterRunSpec setupOf(const SymCase& c) {
     FilterDialog d = c.dialog;
     d.set(1, "1").set(2, std::to_string(c.structure)).set(10, c.ic);
     bool complexCoeffs = false;
     for (const Cx& v : c.h) complexCoeffs = complexCoeffs || v.imag() != 0.0;
-    FilterRunSpec spec;
+    FilterRunSpec setup;
     if (c.source == CoeffSource::kDialog) {
         d.set(0, "1").set(5, literalOf(c.h));
-        spec = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
+        setup = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
     } else {
         const bool perSample = c.source == CoeffSource::kPortPerSample;
         d.set(0, "2").set(3, perSample ? "1" : "0");
-        spec = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
+        setup = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
         PortSignal p;
         p.dataType = c.inputType == 0 || c.inputType == 1 ? c.inputType : sfixType(16, 8);
         p.complex = complexCoeffs;
@@ -48,9 +48,9 @@ FilterRunSpec specOf(const SymCase& c) {
         const int sets = perSample ? c.frameLength : 1;
         p.frameLength = static_cast<int>(c.h.size()) * sets;
         for (int s = 0; s < kSteps * sets; ++s) p.samples.insert(p.samples.end(), c.h.begin(), c.h.end());
-        spec.coefficientPorts = {p};
+        setup.coefficientPorts = {p};
     }
-    return spec;
+    return setup;
 }
 
 void check(const SymCase& c) {
@@ -58,7 +58,7 @@ void check(const SymCase& c) {
     ParityOptions options;
     options.steps = kSteps;
     options.resetAfter = kSteps / 2;
-    expectParity(specOf(c), options);
+    expectParity(setupOf(c), options);
 }
 
 }  // namespace
@@ -124,7 +124,7 @@ TEST(FirSymmetricCodegenParity, PerSampleCoefficientsNeverReachTheGenerator) {
         c.structure = structure;
         c.source = CoeffSource::kPortPerSample;
         try {
-            recordCode(specOf(c));
+            recordCode(setupOf(c));
             ADD_FAILURE() << "no refusal, structure " << structure;
         } catch (const sim::BlockError& e) {
             EXPECT_EQ(e.id(), "dsp:system:symFirPerSampleCoeffsNotAllowed") << structure;

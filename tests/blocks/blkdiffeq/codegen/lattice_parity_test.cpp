@@ -27,20 +27,20 @@ struct LatticeCase {
 
 constexpr int kSteps = 4;
 
-FilterRunSpec specOf(const LatticeCase& c) {
+FilterRunSpec setupOf(const LatticeCase& c) {
     FilterDialog d = c.dialog;
     d.set(1, std::to_string(c.type)).set(2, "6").set(10, c.ic);
     const bool perSample = c.source == CoeffSource::kPortPerSample;
     const int sets = perSample ? c.frameLength : 1;
     bool complexCoeffs = false;
     for (const Cx& v : c.k) complexCoeffs = complexCoeffs || v.imag() != 0.0;
-    FilterRunSpec spec;
+    FilterRunSpec setup;
     if (c.source == CoeffSource::kDialog) {
         d.set(0, "1").set(7, literalOf(c.k));
-        spec = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
+        setup = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
     } else {
         d.set(0, "2").set(3, perSample ? "1" : "0");
-        spec = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
+        setup = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
         PortSignal p;
         p.dataType = c.inputType == 0 || c.inputType == 1 ? c.inputType : sfixType(16, 8);
         p.complex = complexCoeffs;
@@ -53,9 +53,9 @@ FilterRunSpec specOf(const LatticeCase& c) {
                 for (Cx& v : set) v *= kFactors[s % 4];
             p.samples.insert(p.samples.end(), set.begin(), set.end());
         }
-        spec.coefficientPorts = {p};
+        setup.coefficientPorts = {p};
     }
-    return spec;
+    return setup;
 }
 
 void check(const LatticeCase& c) {
@@ -63,7 +63,7 @@ void check(const LatticeCase& c) {
     ParityOptions options;
     options.steps = kSteps;
     options.resetAfter = kSteps / 2;
-    expectParity(specOf(c), options);
+    expectParity(setupOf(c), options);
 }
 
 }  // namespace
