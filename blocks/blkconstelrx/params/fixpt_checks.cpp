@@ -100,11 +100,8 @@ void checkFixptParams(SysObjAdaptorSFun* block) {
             return;
         }
     }
+    // The output's lengths are read in mode 2 only: both are checked then.
     if (popup(block, 33) == 2) {
-        if (!wordLengthValid(block, 34)) {
-            VELSimCommon::dspError(block, msg::outWdLenWrong());
-        }
-    } else {
-        initPositiveIntegerScalarChecker(ProductPrefix::comm).check(block, 35, frag::mapBlkOutputFractionLength(), 0, 0);
+        lengthsValid<msg::outWdLenWrong>(block, 34, frag::mapBlkOutputFractionLength());
     }
 }

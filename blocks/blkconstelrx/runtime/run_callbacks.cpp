@@ -3,8 +3,8 @@
 // record: a start that stopped on an error leaves none, or one without a
 // runner.
 #include "callbackbridge/bs.h"
-#include "foundation/callback_export.h"
 #include "fixpt/qam_llr_fixpt_types.h"
+#include "foundation/callback_export.h"
 #include "foundation/sfcn_cache.h"
 #include "modulation/error_status.h"
 #include "modulation/value_checks.h"

@@ -69,7 +69,7 @@ void registerNoiseVarianceRtp(SysObjAdaptorSFun* block, int rtpIndex, int dialog
 }
 
 // "s0" and "s1": k rows of M/2 point indices whose bit (from the most
-// significant) is 0 and 1; and "noiseVariance" from the dialog. M is a power
+// significant) is 0 and 1; and the dialog variance. M is a power
 // of two of at least 2 (mdlCheckParameters), so every row is exactly full.
 void registerSoftDecisionRtps(SysObjAdaptorSFun* block, int M) {
     const int inputType = bsGetInputPortDataType(block, 0);

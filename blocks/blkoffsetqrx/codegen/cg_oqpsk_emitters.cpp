@@ -2,6 +2,8 @@
 // switched per statement (the accumulator in the dialog's modes, the
 // mapping input and derotation rounding to nearest and saturating), the
 // sign tests, the sample shift and the output writes.
+#include <cmath>
+
 #include "codegen/CGOQPSKDemod.h"
 #include "codegen/source_path.h"
 #include "params/oqpsk_demod_params.h"
@@ -98,15 +100,26 @@ void CGOQPSKDemod::emitSampleShift(const IdxVal& index) {
     append(dwork(kDWorkLookup) = u[index].re(), p, 1732);
 }
 
+CGOQPSKDemod::ExprH CGOQPSKDemod::outputValue(const ExprH& value) const {
+    // The simulation writes a fixed-point output's container: the decision
+    // is the stored integer, so a scaled type receives it times its slope
+    // (exact: the decisions are 0 .. 3).
+    const int fl = outputType->isFixed() && !outputType->isBuiltinInt() ? outputType->fractionLength() : 0;
+    if (fl == 0) {
+        return cast(value, outputType);
+    }
+    return cast(value * constE(std::ldexp(1.0, -fl)), outputType);
+}
+
 void CGOQPSKDemod::emitOutputWrite(const IdxVal& index, const NumVal& msb, const NumVal& lsb) {
     const char* p = kOqpskDemodPath;
     NumRef y = getOutputNumRefAsMatrix(0);
     if (bitOutput) {
-        append(y[index] = cast(msb, outputType), p, 1740);
-        append(y[index + idxConst(1, sint32T())] = cast(lsb, outputType), p, 1741);
+        append(y[index] = outputValue(msb), p, 1740);
+        append(y[index + idxConst(1, sint32T())] = outputValue(lsb), p, 1741);
         return;
     }
     const IdxVal first = singleRate ? IdxVal(shiftRightArith(index, idxConst(1, sint32T()))) : idxConst(0, sint32T());
     IdxRef outIdx = localIdxVar(sint32T(), "outIdx", first, p, 1745);
-    append(y[outIdx] = cast((msb << idxConst(1, sint32T())) + lsb, outputType), p, 1746);
+    append(y[outIdx] = outputValue((msb << idxConst(1, sint32T())) + lsb), p, 1746);
 }

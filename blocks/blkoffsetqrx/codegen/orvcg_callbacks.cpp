@@ -7,6 +7,7 @@
 #include "callbackbridge/bs.h"
 #include "codegen/CGOQPSKDemod.h"
 #include "foundation/callback_export.h"
+#include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
 #include "modulation/error_status.h"
 #include "params/fixpt_params.h"
@@ -58,5 +59,9 @@ FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
         generator.constructCode();
     } catch (const std::bad_alloc&) {
         VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed(std::string("sblkoffsetqrx")));
+    } catch (const CG::GenError&) {
+        // An accumulator far finer than the input (or the reverse) aligns
+        // their sum beyond the widest intermediate of generated code.
+        VELSimCommon::dspError(block, comm::system::fixptCodeTooWide());
     }
 }

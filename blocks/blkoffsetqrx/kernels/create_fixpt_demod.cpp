@@ -6,7 +6,9 @@
 #include "callbackbridge/bs.h"
 #include "foundation/data_attributes.h"
 #include "kernels/OQPSKDemodFixpt.h"
+#include "callbackbridge/host_services.h"
 #include "messages/dspshared_system.h"
+#include "messages/velshared_system.h"
 #include "modulation/error_status.h"
 #include "params/fixpt_params.h"
 #include "velnumeric/FixptFactory.h"
@@ -55,6 +57,16 @@ DSPDataAttributesHandle signedReal(const AttributeSetup& s, const WordFracLength
     return DSPDataAttributesHandle(f);
 }
 
+// A word length the fixed-point library holds (accumulator mode 1 asks for
+// one bit more than the input: 129 bits for a 128-bit input).
+bool lengthsHeld(const AttributeSetup& s, const WordFracLength& l) {
+    if (s.storage != FixptStorage::fixedPoint || (l.wl >= 1 && l.wl <= sysobj::host::kMaxFixptWordLength)) {
+        return true;
+    }
+    VELSimCommon::dspError(s.block, velshared::system::fixptWordLengthInvalid(static_cast<std::int64_t>(l.wl)));
+    return false;
+}
+
 bool scalar(SysObjAdaptorSFun* block, OwnedFixpt& owner, const DSPDataAttributesHandle& h) {
     return takeMadeValue(block, owner, FixptFactory::createFixpt(h, 1, 0));
 }
@@ -89,13 +101,13 @@ bool makeValues(SysObjAdaptorSFun* block, const OqpskDemodBindings& b, OqpskFixp
     const fxpModeRounding_tag rounding = readRoundingModeParam(block);
     WordFracLength accum;
     getAccumulatorWordFracLength(block, &accum.wl, &accum.fl);
-    if (errorPending(block) ||
+    if (errorPending(block) || !lengthsHeld(s, accum) ||
         !scalar(block, v.sumScratch, signedReal(s, accum, accum, overflow, rounding, "Accumulator"))) {
         return false;
     }
     WordFracLength mapping;
     getMappingInputWordFracLength(block, &mapping.wl, &mapping.fl);
-    if (errorPending(block)) {
+    if (errorPending(block) || !lengthsHeld(s, mapping)) {
         return false;
     }
     const DSPDataAttributesHandle mappingInput =

@@ -7,6 +7,7 @@
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
 #include "modulation/fixpt_mode_codes.h"
+#include "numformat/FixptFormat.h"
 #include "params/oqpsk_demod_params.h"
 #include "velshared/checkers.h"
 #include "velshared/datatypes.h"
@@ -31,8 +32,13 @@ bool wordLengthValid(SysObjAdaptorSFun* block, int index, const resource_core::B
     return checker.check(block, index, fragment, 0, 0);
 }
 
+// A real integer-valued scalar within the fraction lengths the fixed-point
+// library holds.
 bool fracLengthValid(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& fragment) {
-    return initIntegerScalarChecker(ProductPrefix::comm).check(block, index, fragment, 0, 0);
+    dspParamCheckerID checker = initIntegerScalarChecker(ProductPrefix::comm);
+    checker.setRelation(9);
+    checker.setBounds(-numformat::kMaxFracLength, numformat::kMaxFracLength);
+    return checker.check(block, index, fragment, 0, 0);
 }
 
 }  // namespace

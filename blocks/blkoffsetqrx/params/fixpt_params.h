@@ -34,6 +34,8 @@ void getMappingInputWordFracLength(SysObjAdaptorSFun* block, int* wl, int* fl);
 
 // The word and fraction lengths the dialog gives, checked on the
 // fixed-point path: the sine/cosine word length in mode 2, then the
-// accumulator's and mapping input's when set by the dialog. Each checker
-// reports its own message; the first failure ends the checks.
+// accumulator's and mapping input's when set by the dialog (word lengths 2
+// to 128, fraction lengths integers within the fixed-point library's
+// range). Each checker reports its own message; the first failure ends the
+// checks.
 void checkFixptParams(SysObjAdaptorSFun* block);

@@ -65,14 +65,16 @@ void startFixptCombiner(SysObjAdaptorSFun* block) {
     const fxpModeRounding_tag rounding = getCombinerRoundingMode(block);
     int port0 = 0;
     int port1 = 1;
+    // The complex products of an operand: partial products in P ("Productor"),
+    // their sums in Q, the product output; the accumulator lengths come first.
     const auto receivedAttrs = makeInputPortDataAttributes(
-        block, port0, "Signal inport", asInt(L.P.wl), L.P.fl, asInt(L.Q.wl), L.Q.fl,
+        block, port0, "Signal inport", asInt(L.Q.wl), L.Q.fl, asInt(L.P.wl), L.P.fl,
         "Productor in (c) product output", "Accumulator in (c) product output", overflow, rounding);
     const auto channelAttrs = makeInputPortDataAttributes(
-        block, port1, "Channel estimation inport", asInt(L.P.wl), L.P.fl, asInt(L.Q.wl), L.Q.fl,
+        block, port1, "Channel estimation inport", asInt(L.Q.wl), L.Q.fl, asInt(L.P.wl), L.P.fl,
         "Productor in (c) product output", "Accumulator in (c) product output", overflow, rounding);
     const auto energyChannelAttrs = makeInputPortDataAttributes(
-        block, port1, "Channel estimation inport", asInt(L.EP.wl), L.EP.fl, asInt(L.EQ.wl), L.EQ.fl,
+        block, port1, "Channel estimation inport", asInt(L.EQ.wl), L.EQ.fl, asInt(L.EP.wl), L.EP.fl,
         "Productor in (c) energy product output", "Accumulator in (c) energy product output", overflow, rounding);
     const auto productAttrs = arithmetic(block, L.Q, L.Q, L.P, "Product output", "Accumulator in (c) product output",
                                          "Productor in (c) product output");

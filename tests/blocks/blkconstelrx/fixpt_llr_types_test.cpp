@@ -130,4 +130,36 @@ TEST(QamDemodFixptLlrTypes, TypesThatDoNotFit) {
     }
 }
 
+// The ratio's own lengths from the dialog, checked when a fixed-point input
+// is typed; the output's fraction length is checked where it is read, in
+// output mode 2, and not in mode 1.
+TEST(QamDemodFixptLlrTypes, DialogLengthsOfTheRatio) {
+    const std::vector<std::complex<double>> qpsk = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+    struct Row {
+        std::vector<std::pair<int, std::string>> set;
+        std::string error;
+    };
+    const std::vector<Row> rows = {
+        {{{24, "2"}, {25, "1"}}, "comm:system:acc3WdLenWrong"},
+        {{{24, "2"}, {26, "-2"}}, "velshared:system:paramCheckFailed"},
+        {{{27, "2"}, {28, "200"}}, "comm:system:noiseScaleLenWrong"},
+        {{{30, "2"}, {31, "1"}}, "comm:system:invNoiseVarLenWrong"},
+        {{{30, "3"}, {32, "0.5"}}, "velshared:system:paramCheckFailed"},
+        {{{33, "2"}, {34, "1"}}, "comm:system:outWdLenWrong"},
+        {{{33, "2"}, {35, "0.5"}}, "velshared:system:paramCheckFailed"},
+        {{{33, "1"}, {35, "0.5"}}, ""},
+    };
+    for (const Row& row : rows) {
+        QamDemodParams p = softParams(qpsk, 3, false);
+        for (const auto& [i, v] : row.set) p.set(i, v);
+        QamDemodBlock b(p);
+        ASSERT_EQ(b.registerAndCheck(), "");
+        b.beginPropagation();
+        std::string error = b.proposeInputType(0, sfix(16, 12));
+        if (error.empty()) error = b.proposeInputDims(0, {2, 1});
+        if (error.empty()) error = b.setWorkWidths();
+        EXPECT_EQ(error, row.error) << row.set.front().first << " " << row.set.back().first;
+    }
+}
+
 }  // namespace

@@ -196,3 +196,19 @@ TEST(OstbcFixptCombining, FloatingInputWithLoggingComputesInItsOwnType) {
         }
     }
 }
+
+// A complex product sums its partial products into the product-output
+// format Q, one bit wider than the partial products' P: the product of the
+// most negative values, conj(-2 - 2i)·(-2 - 2i) = 8, needs that bit (full
+// precision P is 32 bits with 28 fraction bits, range ±8). The energy runs
+// in a wider specified format, so only the symbol sum could lose it.
+TEST(OstbcFixptCombining, FullPrecisionProductKeepsItsTopBit) {
+    const int type = sysobj::host::registerFixptType(true, 16, 14);
+    const std::vector<cd> rx{{-2, -2}, {0, 0}};
+    const std::vector<cd> ch{{-2, -2}, {0, 0}, {0, 0}, {0, 0}};
+    const CombinerParams p = combinerCode(2, 1.0, 1).set(11, "3").set(12, "40").set(13, "28");
+    const Combined c = combineInModel(p, {2, 1}, rx, {2, 2}, ch, type);
+    ASSERT_EQ(c.out.size(), 2u);
+    EXPECT_EQ(c.out[0], cd(1.0, 0.0));
+    EXPECT_EQ(c.out[1], cd(0.0, 0.0));
+}

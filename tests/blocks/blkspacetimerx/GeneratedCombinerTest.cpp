@@ -161,6 +161,10 @@ TEST(OstbcCombinerGeneratedCode, FixedPoint) {
         {"specified accumulator and division, wrap, rounding 4", combinerCode(3, 0.5, 1)
                                                                       .set(3, "4").set(8, "3").set(9, "18").set(10, "12")
                                                                       .set(17, "2").set(18, "12").set(19, "8")},
+        {"specified lengths, wrap, rounding 4", combinerCode(3, 0.5, 1)
+                                                     .set(3, "4").set(5, "2").set(6, "18").set(7, "14")
+                                                     .set(8, "3").set(9, "18").set(10, "12")
+                                                     .set(17, "2").set(18, "12").set(19, "8")},
     };
     for (const Case& c : cases) {
         const int numTx = c.params.p[0] == "1" ? 2 : (c.params.p[0] == "2" ? 3 : 4);

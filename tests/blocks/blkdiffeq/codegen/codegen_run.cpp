@@ -11,10 +11,12 @@ void expectParity(const FilterRunSpec& spec, const ParityOptions& options) {
     FilterRun run(spec);
     emit::SimParity parity(run.model(), "filt");
     emit::ComparisonRules rules;
+    const emit::Tolerance tolerance = options.absolute > 0.0 ? emit::Tolerance::absolute(options.absolute)
+                                                             : emit::Tolerance::ulps(options.ulps);
     const emit::BlockStorage& storage = parity.generatedStorage();
-    for (const emit::Buffer& b : storage.outputs) rules.tolerate(b.name, emit::Tolerance::ulps(options.ulps));
+    for (const emit::Buffer& b : storage.outputs) rules.tolerate(b.name, tolerance);
     for (const emit::Buffer& b : storage.dworks) {
-        rules.tolerate(b.name, emit::Tolerance::ulps(options.ulps));
+        rules.tolerate(b.name, b.elem && b.elem->isFloat() ? tolerance : emit::Tolerance::ulps(0));
         if (!options.compareStates) rules.exclude(b.name);
     }
     parity.setRules(rules);

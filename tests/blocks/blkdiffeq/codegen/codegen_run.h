@@ -13,6 +13,7 @@ struct ParityOptions {
     int steps = 4;
     int resetAfter = 0;       // reset both sides after this many steps (0: none)
     double ulps = 0.0;        // 0: bit for bit, +0 equal to -0
+    double absolute = 0.0;    // > 0: |sim - gen| within this, in place of ulps
     bool compareStates = true;  // false: outputs only (code that keeps no states)
     bool checkPortable = false;  // also strict C99 with gcc and clang, and 32-bit
 };

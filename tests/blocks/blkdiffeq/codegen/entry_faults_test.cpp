@@ -110,3 +110,30 @@ TEST(EntryFaults, LoggedFloatingInputEqualsTheSimulation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EntryFaults, PerSampleSetsWithNoSamplePerFrame) {
+    // Coefficient ports read per sample over a frame of no sample: the
+    // block refuses it before code generation (the entry's coefficient
+    // counts do not divide by a frame length of 0 either).
+    FilterDialog d;
+    d.set(0, "2").set(3, "1").set(1, "0").set(2, "5").set(4, "1");
+    const GeneratedIr g = generateIr(with(d, {PortSetup{0, {0, 1}, 0, 1}, PortSetup{0, {3, 1}, 0, 0},
+                                              PortSetup{0, {2, 1}, 0, 0}}));
+    EXPECT_EQ(g.setupError, "dsp:system:numCoefsNotMultiple");
+    EXPECT_EQ(g.functions, 0u);
+}
+
+TEST(EntryFaults, FirAndAllPoleFiltersHaveTheirGenerator) {
+    // FIR and all-pole filters generate their initialize and output
+    // functions.
+    for (int type : {1, 2}) {
+        const GeneratedIr g = generateIr(filterOf(type, 0, 0));
+        ASSERT_EQ(g.setupError, "");
+        EXPECT_EQ(g.error, "") << type;
+        EXPECT_EQ(g.functions, 2u) << type;
+    }
+}
+
+}  // namespace

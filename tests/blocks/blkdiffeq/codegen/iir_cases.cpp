@@ -1,5 +1,9 @@
 #include "iir_cases.h"
 
+#include <gtest/gtest.h>
+
+#include "codegen_run.h"
+
 namespace {
 
 bool isFloatType(int id) { return id == 0 || id == 1; }
@@ -61,4 +65,16 @@ FilterRunSpec specOf(const IirCase& c) {
         spec.coefficientPorts = {coefficientPort(c, c.b, false), coefficientPort(c, c.a, true)};
     }
     return spec;
+}
+
+void checkIirParity(const IirCase& c, double ulps, double absolute) {
+    SCOPED_TRACE(c.name + ", structure " + std::to_string(c.structure));
+    ParityOptions options;
+    options.steps = c.steps;
+    options.resetAfter = c.steps / 2;
+    options.ulps = ulps;
+    options.absolute = absolute;
+    options.compareStates = c.statesKept;
+    options.checkPortable = c.checkPortable;
+    expectParity(specOf(c), options);
 }

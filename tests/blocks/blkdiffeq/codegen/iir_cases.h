@@ -40,3 +40,8 @@ FilterDialog narrowDialog(int roundingPopup, int overflowPopup);
 // The model of the case. Port coefficients change per sample by dyadic
 // factors of the case's set (a0 kept); every sample of a step reads its own.
 FilterRunSpec specOf(const IirCase& c);
+
+// The case's model through the parity runner: c.steps steps with a reset
+// halfway, outputs and work vectors bit for bit (+0 equal to -0), within
+// `ulps`, or within `absolute` when that is above 0.
+void checkIirParity(const IirCase& c, double ulps = 0.0, double absolute = 0.0);

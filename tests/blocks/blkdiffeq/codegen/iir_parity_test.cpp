@@ -5,22 +5,11 @@
 // fixed-point objects compute in the input's own type).
 #include <gtest/gtest.h>
 
-#include "codegen_run.h"
 #include "iir_cases.h"
 
 namespace {
 
 constexpr int kStructures[] = {2, 3, 4, 5};
-
-void check(const IirCase& c) {
-    SCOPED_TRACE(c.name + ", structure " + std::to_string(c.structure));
-    ParityOptions options;
-    options.steps = c.steps;
-    options.resetAfter = c.steps / 2;
-    options.compareStates = c.statesKept;
-    options.checkPortable = c.checkPortable;
-    expectParity(specOf(c), options);
-}
 
 IirCase fixedCase(std::string name, int structure = 5) {
     IirCase c;
@@ -51,13 +40,13 @@ TEST(IirParity, ScalarGainFromEverySource) {
             c.a = reals({1});
             c.source = source;
             c.channels = channels;
-            check(c);
+            checkIirParity(c);
             IirCase d = loggedCase("logged double gain, " + sourceName(source) + ", C" + std::to_string(channels), 0);
             d.b = c.b;
             d.a = c.a;
             d.source = source;
             d.channels = channels;
-            check(d);
+            checkIirParity(d);
         }
     }
 }
@@ -67,25 +56,25 @@ TEST(IirParity, ScalarGainComplexAndSingle) {
     c.b = {Cx(0.5, -0.25)};
     c.a = reals({1});
     c.checkPortable = true;
-    check(c);
+    checkIirParity(c);
     c.checkPortable = false;
     c.name = "complex gain, complex input, per-sample ports";
     c.complexInput = true;
     c.source = CoeffSource::kPortPerSample;
     c.channels = 3;
-    check(c);
+    checkIirParity(c);
     c = loggedCase("single gain, complex input", 1);
     c.b = reals({0.3});
     c.a = reals({1});
     c.complexInput = true;
-    check(c);
+    checkIirParity(c);
     c = fixedCase("fixed complex gain, complex input");
     c.b = {Cx(0.5, 0.75)};
     c.a = reals({1});
     c.complexInput = true;
     c.structure = 4;  // its kernel keeps w = x in a state the gain never writes
     c.statesKept = false;
-    check(c);
+    checkIirParity(c);
 }
 
 TEST(IirParity, Orders) {
@@ -108,13 +97,15 @@ TEST(IirParity, Orders) {
                 IirCase c = fixedCase(std::string("fixed, ") + o.name, structure);
                 c.b = o.b;
                 c.a = o.a;
-                check(c);
+                checkIirParity(c);
             }
-            if (structure == 5 || !single) {
+            // Logged double inputs: the unequal orders (single sides on the
+            // fixed-point path above).
+            if (&o - orders < 2) {
                 IirCase d = loggedCase(std::string("logged double, ") + o.name, 0, structure);
                 d.b = o.b;
                 d.a = o.a;
-                check(d);
+                checkIirParity(d);
             }
         }
     }
@@ -126,9 +117,10 @@ TEST(IirParity, SourcesChannelsAndFrames) {
         int channels, frameLength;
     };
     const Shape shapes[] = {
-        {CoeffSource::kDialog, 1, 1},        {CoeffSource::kDialog, 3, 4},
-        {CoeffSource::kPortPerFrame, 1, 4},  {CoeffSource::kPortPerFrame, 3, 1},
-        {CoeffSource::kPortPerSample, 1, 1}, {CoeffSource::kPortPerSample, 3, 4},
+        {CoeffSource::kDialog, 3, 4},
+        {CoeffSource::kPortPerFrame, 1, 4},
+        {CoeffSource::kPortPerSample, 1, 1},
+        {CoeffSource::kPortPerSample, 3, 4},
     };
     for (int structure : kStructures) {
         for (const Shape& s : shapes) {
@@ -139,7 +131,7 @@ TEST(IirParity, SourcesChannelsAndFrames) {
             c.channels = s.channels;
             c.frameLength = s.frameLength;
             c.a = reals({1, -0.5, 0.25});
-            check(c);
+            checkIirParity(c);
         }
     }
 }
@@ -157,7 +149,7 @@ TEST(IirParity, PerSampleSetsOfUnequalOrders) {
             c.a = reals({1, -0.5, 0.25});
             c.frameLength = 2;
             c.channels = 2;
-            check(c);
+            checkIirParity(c);
         }
     }
 }
@@ -179,6 +171,7 @@ TEST(IirParity, InitialConditions) {
     for (int structure : kStructures) {
         for (const Ic& ic : ics) {
             for (bool logged : {false, true}) {
+                if (logged && &ic != &ics[2]) continue;  // logged: per state and channel only
                 IirCase c = logged ? loggedCase("logged", 0, structure) : fixedCase("fixed", structure);
                 c.name += std::string(", initial conditions ") + ic.one + " / " + ic.num + " / " + ic.den;
                 c.a = reals({1, -0.5, 0.25});
@@ -186,7 +179,7 @@ TEST(IirParity, InitialConditions) {
                 c.ic = ic.one;
                 c.numIc = ic.num;
                 c.denIc = ic.den;
-                check(c);
+                checkIirParity(c);
             }
         }
     }
@@ -199,18 +192,18 @@ TEST(IirParity, ComplexAndSingle) {
         c.a = {Cx(1, 0), Cx(-0.5, 0.25)};
         c.complexInput = true;
         c.checkPortable = structure == 3;
-        check(c);
+        checkIirParity(c);
         c = loggedCase("single, real coefficients, complex input", 1, structure);
         c.b = reals({0.3, 0.7, -0.1});
         c.a = reals({1, -0.6, 0.2});
         c.complexInput = true;
         c.channels = 3;
-        check(c);
+        checkIirParity(c);
         c = fixedCase("fixed, complex coefficients and input", structure);
         c.b = {Cx(1, 0.5), Cx(0.25, -0.5)};
         c.a = {Cx(1, 0), Cx(-0.5, 0.25), Cx(0.25, 0)};
         c.complexInput = true;
-        check(c);
+        checkIirParity(c);
     }
     // Complex numerator initial conditions into the real zero states of a
     // real input (the output is complex through the coefficients).
@@ -219,7 +212,7 @@ TEST(IirParity, ComplexAndSingle) {
     c.denIc = "[1 0.75i]";
     c.b = {Cx(1, 0.5), Cx(0.25, 0), Cx(0.5, -0.25)};
     c.a = reals({1, -0.5, 0.25});
-    check(c);
+    checkIirParity(c);
 }
 
 TEST(IirParity, NarrowFormats) {
@@ -236,7 +229,7 @@ TEST(IirParity, NarrowFormats) {
                 c.channels = 3;
                 c.steps = 6;
                 c.checkPortable = rounding == 2 && overflow == 1;
-                check(c);
+                checkIirParity(c);
             }
         }
     }

@@ -244,3 +244,73 @@ TEST(FirFltptKernels, SingleComputesInSingleInTheDirectFormOrder) {
     }
     EXPECT_GT(differ, 0);
 }
+
+namespace {
+
+// The block form of the direct form (real coefficients, one set per frame)
+// against the table's member: outputs, ring and position bit for bit over
+// several frames, for every order and frame length shape (blocks of eight
+// outputs and a remainder), real and complex input, double and single.
+template <class T>
+void compareBlockWithScalar(bool inC, int numCoeffs, int frame, int channels) {
+    SCOPED_TRACE(testing::Message() << (sizeof(T) == 4 ? "single" : "double") << (inC ? " complex" : " real")
+                                    << " taps " << numCoeffs << " frame " << frame << " channels " << channels);
+    const int w = inC ? 2 : 1;
+    const int order = numCoeffs - 1;
+    std::mt19937 gen(static_cast<unsigned>(numCoeffs * 131 + frame * 7 + channels));
+    std::normal_distribution<double> d(0.0, 1.0);
+    std::vector<T> coeffs(static_cast<std::size_t>(numCoeffs));
+    for (T& h : coeffs) h = static_cast<T>(d(gen));
+    struct Side {
+        std::vector<T> out, states;
+        std::int32_t pos = 0;
+    } sides[2];
+    for (Side& s : sides) {
+        s.out.assign(static_cast<std::size_t>(frame * channels * w), T(0));
+        s.states.assign(static_cast<std::size_t>((order + 1) * channels * w), T(0));
+    }
+    const int index = firFltptKernelIndex(false, inC, sizeof(T) == 4, kFirFltptDirect);
+    const FirFltptKernel kernels[2] = {kFirFltptKernelTable[index], firFltptBlockKernel(index)};
+    ASSERT_NE(kernels[1], nullptr);
+    std::vector<T> in(static_cast<std::size_t>(frame * channels * w));
+    for (int step = 0; step < 4; ++step) {
+        for (T& x : in) x = static_cast<T>(d(gen));
+        for (int k = 0; k < 2; ++k) {
+            FirFltptArgs a;
+            a.inputData = in.data();
+            a.outputData = sides[k].out.data();
+            a.stateData = sides[k].states.data();
+            a.coeffData = coeffs.data();
+            a.numCoeffs = a.numTaps = numCoeffs;
+            a.frameLength = frame;
+            a.numChannels = channels;
+            a.order = order;
+            a.oneCoeffSetPerFrame = true;
+            a.circIndex = &sides[k].pos;
+            FilterFltptFIRSFcnCache cache(a, kernels[k]);
+            static_cast<DSPSFcnCache&>(cache).outputs();
+        }
+        ASSERT_EQ(sides[0].pos, sides[1].pos) << "step " << step;
+        ASSERT_EQ(sides[0].out, sides[1].out) << "step " << step;
+        // The ring's live part: `order` samples per channel.
+        for (int c = 0; c < channels; ++c) {
+            for (int m = 0; m < order * w; ++m) {
+                const std::size_t i = static_cast<std::size_t>(c * (order + 1) * w + m);
+                ASSERT_EQ(sides[0].states[i], sides[1].states[i]) << "step " << step << " state " << i;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+TEST(FirFltptKernels, BlockDirectFormEqualsTheScalarMember) {
+    for (const int taps : {1, 2, 8, 64}) {
+        for (const int frame : {1, 5, 8, 13, 40}) {
+            for (const bool inC : {false, true}) {
+                compareBlockWithScalar<double>(inC, taps, frame, frame == 5 ? 3 : 1);
+                compareBlockWithScalar<float>(inC, taps, frame, frame == 5 ? 3 : 1);
+            }
+        }
+    }
+}

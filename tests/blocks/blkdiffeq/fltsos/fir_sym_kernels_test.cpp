@@ -144,3 +144,52 @@ TEST(FirSymFltptKernels, TheObjectFreesItsRecordsAndTemporariesOnly) {
     rig.cache.reset();
     EXPECT_EQ(rig.h.size(), 4u);
 }
+
+namespace {
+
+// The single-precision sum in the kernels' order: the pair of h[0], then
+// each later pair, then the middle tap of an odd N, each pair rounded
+// before its product.
+std::vector<float> singleReference(const std::vector<float>& h, bool antisymmetric, const std::vector<float>& x) {
+    const std::size_t n = h.size();
+    std::vector<float> y;
+    auto at = [&](std::size_t t, std::size_t back) { return back <= t ? x[t - back] : 0.0f; };
+    for (std::size_t t = 0; t < x.size(); ++t) {
+        float acc = 0.0f;
+        for (std::size_t l = 0; l < n / 2; ++l) {
+            const float pair = antisymmetric ? at(t, l) - at(t, n - 1 - l) : at(t, l) + at(t, n - 1 - l);
+            acc = l == 0 ? pair * h[0] : acc + pair * h[l];
+        }
+        if (n % 2 != 0) acc = acc + at(t, n / 2) * h[n / 2];
+        y.push_back(acc);
+    }
+    return y;
+}
+
+}  // namespace
+
+TEST(FirSymFltptKernels, SingleInstancesRoundEveryOperationInSinglePrecision) {
+    std::mt19937 gen(17u);
+    std::normal_distribution<float> d(0.0f, 1.0f);
+    for (const std::size_t taps : {6u, 7u}) {
+        for (const bool antisymmetric : {false, true}) {
+            std::vector<float> h(taps), x(24);
+            for (float& v : h) v = d(gen);
+            for (float& v : x) v = d(gen);
+            CxVec hs, xs;
+            for (float v : h) hs.emplace_back(v, 0.0);
+            for (float v : x) xs.emplace_back(v, 0.0);
+            SymRig<0> single(antisymmetric ? 4 : 3, hs, 4, 1);
+            SymRig<4> dbl(antisymmetric ? 4 : 3, hs, 4, 1);
+            const CxVec ys = single.run(xs);
+            const CxVec yd = dbl.run(xs);
+            const std::vector<float> ref = singleReference(h, antisymmetric, x);
+            bool differsFromRoundedDouble = false;
+            for (std::size_t t = 0; t < ref.size(); ++t) {
+                EXPECT_EQ(ys[t].real(), static_cast<double>(ref[t])) << taps << " " << antisymmetric << " t " << t;
+                differsFromRoundedDouble |= static_cast<float>(yd[t].real()) != ref[t];
+            }
+            EXPECT_TRUE(differsFromRoundedDouble) << taps << " " << antisymmetric;
+        }
+    }
+}

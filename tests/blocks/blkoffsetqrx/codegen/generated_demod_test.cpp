@@ -122,4 +122,17 @@ TEST(GeneratedOqpskDemod, FixedPointEqualsTheSimulation) {
     });
 }
 
+// An unsigned fixed-point output fixed downstream: the simulation stores
+// the decisions as the container's integers 0 .. 3.
+TEST(GeneratedOqpskDemod, FixedPointOutputsHoldTheStoredIntegers) {
+    const int ufix8En2 = sysobj::host::registerFixptType(false, 8, 2);
+    const int ufix4E1 = sysobj::host::registerFixptType(false, 4, -1);
+    Config scaled = floating("double, 0, integers, ufix8_En2 downstream", 2, 0.0, "1", 0);
+    scaled.sinkType = ufix8En2;
+    Config coarse = floating("int16 multirate, bits, ufix4_E1 downstream", 1, 0.3, "1", 4);
+    coarse.scale = 30000;
+    coarse.sinkType = ufix4E1;
+    expectParity({scaled, multirate(coarse, 1)});
+}
+
 }  // namespace

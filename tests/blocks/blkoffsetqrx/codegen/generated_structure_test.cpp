@@ -116,6 +116,22 @@ TEST(GeneratedOqpskStructure, PortableC) {
     EXPECT_EQ(emit::portabilityErrors(oqpsktest::sourceOf(multitasking)), "");
 }
 
+// The simulation runs it; generated code would need a sum of 60000 bits:
+// reported, not thrown out of mdlORVCG.
+TEST(GeneratedOqpskStructure, AnAccumulatorTooFineForGeneratedCodeIsReported) {
+    Config c = wideFixpt();
+    c.accumWl = 16;
+    c.accumFl = 60000;
+    std::string message;
+    try {
+        oqpsktest::sourceOf(c);
+    } catch (const std::exception& e) {
+        message = e.what();
+    }
+    EXPECT_NE(message.find("comm:system:fixptCodeTooWide"), std::string::npos) << message;
+    EXPECT_EQ(message.find("callbackThrew"), std::string::npos) << message;
+}
+
 TEST(GeneratedOqpskStructure, ClangWithoutOptimisationAgrees) {
     auto model = oqpsktest::oqpskModel(wideFixpt(), 4);
     emit::SimParity parity(*model, "rx", emit::CompiledBlock::clangO0Command());

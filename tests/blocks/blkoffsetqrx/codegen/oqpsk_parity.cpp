@@ -62,7 +62,10 @@ std::unique_ptr<sim::Model> oqpskModel(const Config& c, int steps) {
     source.frameBased = !c.multirate;
     model->addSource("src", source);
     model->addBlock("rx", "blkoffsetqrx", sim::literalParams(dialog(c)));
-    model->addSink("out");
+    sim::SinkSpec sink;
+    sink.dataType = c.sinkType;
+    if (c.sinkType != -1) model->setProposalOrder(sim::ProposalOrder::outputsFirst);
+    model->addSink("out", sink);
     model->connect("src", 0, "rx", 0);
     model->connect("rx", 0, "out", 0);
     return model;

@@ -20,6 +20,7 @@ struct Config {
     int form = 1;              // 1 bits, 2 integers
     double phase = 0.0;        // radians
     std::string popup = "1";   // output data type popup
+    int sinkType = -1;         // a type fixed downstream (popup 1 inherits it)
     int inputType = 0;         // 0 double, 1 single, or a registered id
     bool multirate = false;
     int solverMode = 0;        // 2: multitasking

@@ -101,3 +101,18 @@ TEST(FixptLifecycle, CodeGenerationModesBuildNoCache) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 128-bit input with the accumulator one bit wider than the input: a
+// clear message, no cache.
+TEST(FixptLifecycle, AnAccumulatorWiderThanTheLibraryIsRefused) {
+    OqpskDemodBlock b;
+    prepare(b, sysobj::host::registerFixptType(true, 128, 0), false);
+    EXPECT_EQ(b.call("mdlStart"), "velshared:system:fixptWordLengthInvalid");
+    EXPECT_EQ(b.record().userData, nullptr);
+    b.clearMessages();
+    EXPECT_EQ(b.call("mdlTerminate"), "");
+}
+
+}  // namespace

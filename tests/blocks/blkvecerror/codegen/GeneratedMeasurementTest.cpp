@@ -113,7 +113,9 @@ void expectShape(const Config& c, const std::string& source) {
             << "an empty initialize function";
         return;
     }
-    if (c.measurement == "2") EXPECT_FALSE(mentions(source, "avePower"));
+    if (c.measurement == "2") {
+        EXPECT_FALSE(mentions(source, "avePower"));
+    }
     const int port = c.worst ? 2 : 1;
     EXPECT_NE(source.find("ctx->y" + std::to_string(port) + "[0] = ((target"), std::string::npos);
     if (c.count) {
@@ -172,7 +174,9 @@ TEST(GeneratedMeasurement, everyInputTypeEqualsTheSimulation) {
         c.type = t.type;
         c.integers = t.integers;
         const std::string source = runParity(c, 11);
-        if (t.type == 0 || t.type > 8) EXPECT_EQ(emit::portabilityErrors(source), "") << t.type;
+        if (t.type == 0 || t.type > 8) {
+            EXPECT_EQ(emit::portabilityErrors(source), "") << t.type;
+        }
         mer = !mer;
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "callbackbridge/types.h"
 #include "diffeq/TunableDSPSFcnCache.h"
@@ -72,4 +73,12 @@ public:
     bool oneCoeffSetPerFrame;
     std::int32_t* circIndex;
     FirFltptKernel kernel;
+    // The linear history and frame of the block kernel (direct form, real
+    // coefficients, one set per frame); empty for every other kernel.
+    std::vector<double> scratch;
 };
+
+// The block kernels of the direct form with real coefficients and one set
+// per frame, by precision and input complexity (null for other members).
+FirFltptKernel firFltptBlockKernel(int tableIndex);
+bool isFirFltptBlockKernel(FirFltptKernel kernel);

@@ -1,0 +1,17 @@
+// The second-order-section generator run by the entry: built as a local
+// object and run once.
+#include "callbackbridge/bs.h"
+#include "codegen/ORVCGBiquad.h"
+#include "codegen/generator_args.h"
+#include "diffeq/filter_params.h"
+
+namespace diffeq {
+
+void runBiquadGenerator(SysObjAdaptorSFun* block, void* context, const BiquadArgs& a) {
+    ORVCGBiquad generator(block, context, a.accNumId, a.prodNumId, a.accDenId, a.prodDenId, a.sectionInId,
+                          a.sectionOutId, a.multiplicandTypeId, a.numSections, a.numChannels, a.frameLength,
+                          a.roundingMode, a.overflowMode, a.structure);
+    generator.constructCode();
+}
+
+}  // namespace diffeq
