@@ -13,6 +13,7 @@
 #include "codegen/codegen_type_ids.h"
 #include "codegen/generator_args.h"
 #include "diffeq/filter_params.h"
+#include "diffeq/fltpt_a0.h"
 #include "foundation/callback_export.h"
 #include "messages/messages.h"
 #include "velshared/errors.h"
@@ -55,26 +56,6 @@ bool structureAccepted(SysObjAdaptorSFun* block, int type, int structure) {
     }
 }
 
-// Whether the leading denominator coefficient is exactly one: the dialog's
-// (parameter 6, 1 or 1 + 0i) or, with coefficient ports, parameter 4's
-// statement. False, with an error pending, when parameter 6 cannot be read
-// or holds nothing.
-bool readA0IsOne(SysObjAdaptorSFun* block, bool* a0IsOne) {
-    if (!coeffsFromDialog(block)) {
-        *a0IsOne = isFirstDenCoeffOne(block);
-        return true;
-    }
-    const VELSimCommon::dspParam den(block, VELSimCommon::ProductPrefix::dsp, kParamDenominator,
-                                     dspshared::systemmessagefragment::mapBlkDenominatorCoefficients());
-    if (errorPending(block)) return false;
-    if (den.isEmpty()) {
-        VELSimCommon::dspError(block, dsp::system::emptyFilterCoeffs());
-        return false;
-    }
-    *a0IsOne = den.getRealValueAsDouble(0) == 1.0 && (!den.isComplex() || den.getImagValueAsDouble(0) == 0.0);
-    return true;
-}
-
 struct Common {
     int structure;
     int rounding;
@@ -86,7 +67,7 @@ struct Common {
 void generateIir(SysObjAdaptorSFun* block, void* context, const Common& c) {
     const bool dialogCoeffs = coeffsFromDialog(block);
     bool a0IsOne = true;
-    if (!readA0IsOne(block, &a0IsOne)) return;
+    if (!readA0IsOne(block, readFltptSetup(block), &a0IsOne)) return;
     if (!canUseFloatFastPath(block, 0)) a0IsOne = true;  // the block accepts only a0 = 1 there
     const FilterCoefficientLengths lengths = getFilterCoefficientLengths(block);
     if (lengths.numerator < 1 || lengths.denominator < 1 || lengths.numerator > INT_MAX ||
@@ -114,7 +95,7 @@ void generatePolesOrZeros(SysObjAdaptorSFun* block, void* context, int type, con
     if (!codegenTypeIds(block, type, c.structure, &ids)) return;
     bool a0IsOne = true;
     if (type == kAllPole && c.structure != kLattice && canUseFloatFastPath(block, 0)) {
-        if (!readA0IsOne(block, &a0IsOne)) return;
+        if (!readA0IsOne(block, readFltptSetup(block), &a0IsOne)) return;
     }
     const PolesOrZerosArgs args{coeffsFromDialog(block), !a0IsOne, ids.acc, ids.prod, ids.tapSum,
                                 c.numChannels, c.frameLength, c.rounding, c.overflow, type, c.structure};

@@ -99,6 +99,8 @@ void firDFBlockKernel(FilterFltptFIRSFcnCache* c) {
         // The ring as the scalar kernel leaves it: the newest at `end`.
         for (std::int64_t m = 0; m < order; ++m)
             std::memcpy(ring + ((end + m) % order) * lanes, cur + (frame - 1 - m) * lanes, sampleBytes);
+        // One coefficient: the single slot receives every input, never read.
+        if (order == 0 && frame > 0) std::memcpy(ring + start * lanes, cur + (frame - 1) * lanes, sampleBytes);
     }
     *c->circIndex = static_cast<std::int32_t>(end);
 }

@@ -125,14 +125,14 @@ TEST(EntryFaults, PerSampleSetsWithNoSamplePerFrame) {
     EXPECT_EQ(g.functions, 0u);
 }
 
-TEST(EntryFaults, FilterTypesWithoutAGeneratorSaySo) {
-    // FIR and all-pole filters have no generator yet: an error, not code
-    // that does nothing.
+TEST(EntryFaults, FirAndAllPoleFiltersHaveTheirGenerator) {
+    // FIR and all-pole filters generate their initialize and output
+    // functions.
     for (int type : {1, 2}) {
         const GeneratedIr g = generateIr(filterOf(type, 0, 0));
         ASSERT_EQ(g.setupError, "");
-        EXPECT_EQ(g.error, "dsp:system:filterCodeGenUnavailable") << type;
-        EXPECT_EQ(g.functions, 0u) << type;
+        EXPECT_EQ(g.error, "") << type;
+        EXPECT_EQ(g.functions, 2u) << type;
     }
 }
 

@@ -1,0 +1,133 @@
+// The symmetric and antisymmetric FIR filters' generated code compiled and
+// run beside the simulation: outputs and work vectors equal after every
+// step, after initialization and after a reset, for L = 2, 3, 4 and 7,
+// double, single and fixed point, dialog and per-frame port coefficients.
+// Per-sample port coefficients never reach code generation.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "codegen_run.h"
+#include "iir_cases.h"
+#include "sim/errors.h"
+
+namespace {
+
+struct SymCase {
+    std::string name;
+    int structure = 7;  // 7 symmetric, 8 antisymmetric
+    CxVec h = reals({0.5, -0.25, 0.75});
+    CoeffSource source = CoeffSource::kDialog;
+    int channels = 1;
+    int frameLength = 4;
+    int inputType = 0;
+    bool complexInput = false;
+    std::string ic = "0";
+    FilterDialog dialog = losslessDialog();
+};
+
+constexpr int kSteps = 4;
+
+FilterRunSpec setupOf(const SymCase& c) {
+    FilterDialog d = c.dialog;
+    d.set(1, "1").set(2, std::to_string(c.structure)).set(10, c.ic);
+    bool complexCoeffs = false;
+    for (const Cx& v : c.h) complexCoeffs = complexCoeffs || v.imag() != 0.0;
+    FilterRunSpec setup;
+    if (c.source == CoeffSource::kDialog) {
+        d.set(0, "1").set(5, literalOf(c.h));
+        setup = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
+    } else {
+        const bool perSample = c.source == CoeffSource::kPortPerSample;
+        d.set(0, "2").set(3, perSample ? "1" : "0");
+        setup = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
+        PortSignal p;
+        p.dataType = c.inputType == 0 || c.inputType == 1 ? c.inputType : sfixType(16, 8);
+        p.complex = complexCoeffs;
+        p.frameBased = false;
+        const int sets = perSample ? c.frameLength : 1;
+        p.frameLength = static_cast<int>(c.h.size()) * sets;
+        for (int s = 0; s < kSteps * sets; ++s) p.samples.insert(p.samples.end(), c.h.begin(), c.h.end());
+        setup.coefficientPorts = {p};
+    }
+    return setup;
+}
+
+void check(const SymCase& c) {
+    SCOPED_TRACE(c.name + ", structure " + std::to_string(c.structure) + ", " + literalOf(c.h));
+    ParityOptions options;
+    options.steps = kSteps;
+    options.resetAfter = kSteps / 2;
+    expectParity(setupOf(c), options);
+}
+
+}  // namespace
+
+TEST(FirSymmetricCodegenParity, Lengths) {
+    for (int structure : {7, 8}) {
+        for (const CxVec& h : {reals({0.5, 0.5}), reals({0.5, -0.25, 0.5}), reals({0.5, -0.25, -0.25, 0.5}),
+                               reals({0.25, -0.5, 0.75, 1, 0.75, -0.5, 0.25})}) {
+            SymCase c;
+            c.name = "double";
+            c.structure = structure;
+            c.h = h;
+            c.ic = "0.5";
+            check(c);
+        }
+    }
+}
+
+TEST(FirSymmetricCodegenParity, TypesComplexitiesAndLayouts) {
+    for (int structure : {7, 8}) {
+        SymCase cx;
+        cx.name = "double, complex both, 3 channels";
+        cx.structure = structure;
+        cx.h = {Cx(0.5, 0.25), Cx(-0.25, 0.5), Cx(0.75, 0), Cx(-0.25, 0.5), Cx(0.5, 0.25)};
+        cx.complexInput = true;
+        cx.channels = 3;
+        check(cx);
+
+        SymCase single;
+        single.name = "single, complex input, frame 1, port per frame";
+        single.structure = structure;
+        single.inputType = 1;
+        single.complexInput = true;
+        single.frameLength = 1;
+        single.source = CoeffSource::kPortPerFrame;
+        single.h = reals({0.5, -0.25, -0.25, 0.5});
+        check(single);
+
+        SymCase fixed;
+        fixed.name = "fixed point, wide formats, 3 channels";
+        fixed.structure = structure;
+        fixed.inputType = fixedInputType();
+        fixed.channels = 3;
+        fixed.ic = "[1 -2]";
+        check(fixed);
+
+        SymCase narrow;
+        narrow.name = "fixed point, narrow formats, complex input";
+        narrow.structure = structure;
+        narrow.inputType = fixedInputType();
+        narrow.complexInput = true;
+        narrow.dialog = narrowDialog(3, 1);
+        check(narrow);
+    }
+}
+
+// Per-sample port coefficients of a symmetric filter with frames longer
+// than one sample are refused at the work widths: code generation, which
+// runs the start-up first, never reaches the generator.
+TEST(FirSymmetricCodegenParity, PerSampleCoefficientsNeverReachTheGenerator) {
+    for (int structure : {7, 8}) {
+        SymCase c;
+        c.structure = structure;
+        c.source = CoeffSource::kPortPerSample;
+        try {
+            recordCode(setupOf(c));
+            ADD_FAILURE() << "no refusal, structure " << structure;
+        } catch (const sim::BlockError& e) {
+            EXPECT_EQ(e.id(), "dsp:system:symFirPerSampleCoeffsNotAllowed") << structure;
+        }
+    }
+}

@@ -1,0 +1,134 @@
+// The FIR and all-pole lattices' generated code compiled and run beside the
+// simulation: outputs and work vectors equal after every step, after
+// initialization and after a reset, for 1, 2 and 5 reflection coefficients,
+// real and complex, double, single and fixed point, dialog and port
+// coefficients, one and three channels.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "codegen_run.h"
+#include "iir_cases.h"
+
+namespace {
+
+struct LatticeCase {
+    std::string name;
+    int type = 1;  // 1 FIR, 2 all-pole
+    CxVec k = reals({0.5, -0.25});
+    CoeffSource source = CoeffSource::kDialog;
+    int channels = 1;
+    int frameLength = 4;
+    int inputType = 0;
+    bool complexInput = false;
+    std::string ic = "0";
+    FilterDialog dialog = losslessDialog();
+};
+
+constexpr int kSteps = 4;
+
+FilterRunSpec setupOf(const LatticeCase& c) {
+    FilterDialog d = c.dialog;
+    d.set(1, std::to_string(c.type)).set(2, "6").set(10, c.ic);
+    const bool perSample = c.source == CoeffSource::kPortPerSample;
+    const int sets = perSample ? c.frameLength : 1;
+    bool complexCoeffs = false;
+    for (const Cx& v : c.k) complexCoeffs = complexCoeffs || v.imag() != 0.0;
+    FilterRunSpec setup;
+    if (c.source == CoeffSource::kDialog) {
+        d.set(0, "1").set(7, literalOf(c.k));
+        setup = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
+    } else {
+        d.set(0, "2").set(3, perSample ? "1" : "0");
+        setup = simpleSpec(d, c.inputType, c.channels, c.frameLength, kSteps, c.complexInput);
+        PortSignal p;
+        p.dataType = c.inputType == 0 || c.inputType == 1 ? c.inputType : sfixType(16, 8);
+        p.complex = complexCoeffs;
+        p.frameBased = false;
+        p.frameLength = static_cast<int>(c.k.size()) * sets;
+        static const double kFactors[] = {1.0, 0.5, -1.0, 0.25};
+        for (int s = 0; s < kSteps * sets; ++s) {
+            CxVec set = c.k;
+            if (perSample)
+                for (Cx& v : set) v *= kFactors[s % 4];
+            p.samples.insert(p.samples.end(), set.begin(), set.end());
+        }
+        setup.coefficientPorts = {p};
+    }
+    return setup;
+}
+
+void check(const LatticeCase& c) {
+    SCOPED_TRACE(c.name + (c.type == 1 ? ", FIR" : ", all-pole") + ", " + literalOf(c.k));
+    ParityOptions options;
+    options.steps = kSteps;
+    options.resetAfter = kSteps / 2;
+    expectParity(setupOf(c), options);
+}
+
+}  // namespace
+
+TEST(LatticeCodegenParity, CoefficientCounts) {
+    for (int type : {1, 2}) {
+        for (const CxVec& k : {reals({0.5}), reals({0.5, -0.25}), reals({0.5, -0.25, 0.75, 0.125, -0.5})}) {
+            LatticeCase c;
+            c.name = "double";
+            c.type = type;
+            c.k = k;
+            c.ic = "0.5";
+            check(c);
+        }
+    }
+}
+
+TEST(LatticeCodegenParity, TypesComplexitiesAndLayouts) {
+    for (int type : {1, 2}) {
+        LatticeCase complexK;
+        complexK.name = "double, complex coefficients, real input, 3 channels";
+        complexK.type = type;
+        complexK.k = {Cx(0.5, 0.25), Cx(-0.25, 0.5), Cx(0.125, -0.5)};
+        complexK.channels = 3;
+        check(complexK);
+
+        LatticeCase single;
+        single.name = "single, complex input, frame 1";
+        single.type = type;
+        single.inputType = 1;
+        single.complexInput = true;
+        single.frameLength = 1;
+        single.ic = "[1 -2]";
+        check(single);
+
+        LatticeCase portFrame;
+        portFrame.name = "double, complex both, port per frame";
+        portFrame.type = type;
+        portFrame.complexInput = true;
+        portFrame.k = {Cx(0.5, 0.25), Cx(-0.25, 0.5)};
+        portFrame.source = CoeffSource::kPortPerFrame;
+        check(portFrame);
+
+        LatticeCase portSample;
+        portSample.name = "single, port per sample, 3 channels";
+        portSample.type = type;
+        portSample.inputType = 1;
+        portSample.k = reals({0.5, -0.25, 0.75});
+        portSample.source = CoeffSource::kPortPerSample;
+        portSample.channels = 3;
+        check(portSample);
+
+        LatticeCase fixed;
+        fixed.name = "fixed point, wide formats, 3 channels";
+        fixed.type = type;
+        fixed.inputType = fixedInputType();
+        fixed.channels = 3;
+        check(fixed);
+
+        LatticeCase narrow;
+        narrow.name = "fixed point, narrow formats, complex input";
+        narrow.type = type;
+        narrow.inputType = fixedInputType();
+        narrow.complexInput = true;
+        narrow.dialog = narrowDialog(3, 1);
+        check(narrow);
+    }
+}
