@@ -7,6 +7,7 @@
 // coefficients, one and three channels.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "codegen_run.h"
@@ -62,11 +63,19 @@ FilterRunSpec setupOf(const AllPoleCase& c) {
     return setup;
 }
 
+// The first double case of each structure is also compiled as strict C99
+// with gcc and clang, and for a 32-bit target.
+bool firstOfItsStructure(const AllPoleCase& c) {
+    static std::set<int> seen;
+    return c.inputType == 0 && seen.insert(c.structure).second;
+}
+
 void check(const AllPoleCase& c) {
     SCOPED_TRACE(c.name + ", structure " + std::to_string(c.structure) + ", " + literalOf(c.a));
     ParityOptions options;
     options.steps = kSteps;
     options.resetAfter = kSteps / 2;
+    options.checkPortable = firstOfItsStructure(c);
     expectParity(setupOf(c), options);
 }
 

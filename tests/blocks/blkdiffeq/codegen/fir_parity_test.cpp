@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 #include <string>
 
 #include "codegen_run.h"
@@ -70,11 +71,19 @@ FilterRunSpec setupOf(const FirCase& c) {
     return setup;
 }
 
+// The first double case of each structure is also compiled as strict C99
+// with gcc and clang, and for a 32-bit target.
+bool firstOfItsStructure(const FirCase& c) {
+    static std::set<int> seen;
+    return c.inputType == 0 && seen.insert(c.structure).second;
+}
+
 void check(const FirCase& c) {
     SCOPED_TRACE(c.name + ", structure " + std::to_string(c.structure) + ", " + std::to_string(c.taps) + " taps");
     ParityOptions options;
     options.steps = kSteps;
     options.resetAfter = kSteps / 2;
+    options.checkPortable = firstOfItsStructure(c);
     expectParity(setupOf(c), options);
 }
 

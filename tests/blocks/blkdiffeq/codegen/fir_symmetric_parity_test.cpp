@@ -5,6 +5,7 @@
 // Per-sample port coefficients never reach code generation.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "codegen_run.h"
@@ -53,11 +54,19 @@ FilterRunSpec setupOf(const SymCase& c) {
     return setup;
 }
 
+// The first double case of each structure is also compiled as strict C99
+// with gcc and clang, and for a 32-bit target.
+bool firstOfItsStructure(const SymCase& c) {
+    static std::set<int> seen;
+    return c.inputType == 0 && seen.insert(c.structure).second;
+}
+
 void check(const SymCase& c) {
     SCOPED_TRACE(c.name + ", structure " + std::to_string(c.structure) + ", " + literalOf(c.h));
     ParityOptions options;
     options.steps = kSteps;
     options.resetAfter = kSteps / 2;
+    options.checkPortable = firstOfItsStructure(c);
     expectParity(setupOf(c), options);
 }
 

@@ -5,6 +5,7 @@
 // coefficients, one and three channels.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "codegen_run.h"
@@ -58,11 +59,19 @@ FilterRunSpec setupOf(const LatticeCase& c) {
     return setup;
 }
 
+// The first double case of each type is also compiled as strict C99
+// with gcc and clang, and for a 32-bit target.
+bool firstOfItsStructure(const LatticeCase& c) {
+    static std::set<int> seen;
+    return c.inputType == 0 && seen.insert(c.type).second;
+}
+
 void check(const LatticeCase& c) {
     SCOPED_TRACE(c.name + (c.type == 1 ? ", FIR" : ", all-pole") + ", " + literalOf(c.k));
     ParityOptions options;
     options.steps = kSteps;
     options.resetAfter = kSteps / 2;
+    options.checkPortable = firstOfItsStructure(c);
     expectParity(setupOf(c), options);
 }
 
