@@ -1,0 +1,54 @@
+// The whole block in one sweep: every filter type and structure the block
+// accepts, on the floating-point path (double and single) and the
+// fixed-point path, with one and two channels in turn, four steps with a
+// reset after two. The generated code equals the simulation in outputs and
+// work vectors after every step. (Coefficient ports, complex values and the
+// narrow formats are swept per structure in the other parity tests.)
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "codegen_run.h"
+#include "iir_cases.h"
+
+namespace {
+
+struct Structure {
+    int type;       // 0 IIR, 1 FIR, 2 all-pole, 3 sections
+    int structure;  // parameter 2
+};
+
+// Dyadic coefficients, so that every path is exact: numerator, denominator,
+// reflection coefficients, two sections and their scale values.
+FilterDialog dialogFor(const Structure& s) {
+    FilterDialog d = losslessDialog();
+    d.set(0, "1").set(1, std::to_string(s.type)).set(2, std::to_string(s.structure));
+    d.set(5, "[1 0.5 0.25]").set(6, "[1 -0.5 0.25]").set(7, "[0.5 -0.25]");
+    d.set(8, "[1 0.5; 0.5 0; 0.25 0.25; -0.5 0.25; 0.25 0]").set(9, "[0.5 1 2]");
+    return d;
+}
+
+}  // namespace
+
+TEST(WholeBlockSweep, EveryTypeAndStructureOnBothPaths) {
+    const std::vector<Structure> structures = {
+        {0, 2}, {0, 3}, {0, 4}, {0, 5},                  // IIR direct forms I, I transposed, II, II transposed
+        {1, 0}, {1, 1}, {1, 6}, {1, 7}, {1, 8},          // FIR direct, transposed, lattice, (anti)symmetric
+        {2, 0}, {2, 1}, {2, 6},                          // all-pole direct, transposed, lattice
+        {3, 2}, {3, 3}, {3, 4}, {3, 5},                  // sections in the four forms
+    };
+    const int types[] = {0, 1, fixedInputType()};
+    int channels = 1;
+    for (const Structure& s : structures) {
+        for (const int inputType : types) {
+            SCOPED_TRACE(testing::Message() << "type " << s.type << ", structure " << s.structure << ", input "
+                                            << inputType << ", " << channels << " channel(s)");
+            ParityOptions options;
+            options.steps = 4;
+            options.resetAfter = 2;
+            expectParity(simpleSpec(dialogFor(s), inputType, channels, 4, options.steps), options);
+            channels = 3 - channels;
+        }
+    }
+}
