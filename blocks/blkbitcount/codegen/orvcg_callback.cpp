@@ -1,6 +1,5 @@
 // mdlORVCG: the error-rate block generates code only when its result goes
 // to the output port. The settings are read here and fixed in the code.
-#include <cmath>
 #include <cstdint>
 
 #include "callbackbridge/bs.h"
@@ -8,6 +7,7 @@
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
 #include "params/error_rate_params.h"
+#include "runtime/selection.h"
 #include "velshared/rtp.h"
 
 using namespace sysobj;
@@ -19,21 +19,6 @@ bool pending(SysObjAdaptorSFun* block) { return bsGetErrorStatus(block) != nullp
 int rtpElements(SysObjAdaptorSFun* block, int index) {
     const bsParamRec_tag* info = bsGetRunTimeParamInfo(block, index);
     return info == nullptr || info->data == nullptr ? 0 : info->numElements;
-}
-
-// Mode 2: the positions are known now ("Subframe" is never tuned); one
-// above the maximum width would mark a flag past "useFrame".
-bool subframeFits(SysObjAdaptorSFun* block, int index, std::int32_t maxWidth) {
-    const bsParamRec_tag* info = bsGetRunTimeParamInfo(block, index);
-    if (info == nullptr || info->data == nullptr) return true;
-    const auto* values = static_cast<const double*>(info->data);
-    for (int i = 0; i < info->numElements; ++i) {
-        if (std::trunc(values[i]) > static_cast<double>(maxWidth)) {
-            raiseError<comm::system::sampsElemExceedInWidth>(block);
-            return false;
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -59,9 +44,10 @@ FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
     s.rxScalar = rxWidth == 1;
     if (s.mode == kModePortSelection) s.selPortWidth = bsGetInputPortWidth(block, 2);
     if (s.mode == kModeDialogSelection) {
-        const int index = subframeRtpIndex(stop);
-        s.numSelected = rtpElements(block, index);
-        if (!subframeFits(block, index, s.maxWidth)) return;
+        s.numSelected = rtpElements(block, subframeRtpIndex(stop));
+        // The positions are known now ("Subframe" is never tuned): one
+        // above the widest input would mark a flag past "useFrame".
+        if (!dialogSelectionFits(block, s.maxWidth)) return;
     }
     s.hasResetPort = readResetPort(block);
     if (pending(block)) return;
