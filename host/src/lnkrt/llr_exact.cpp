@@ -4,32 +4,24 @@
 // b of SN and var the variance:
 //   sumN = sum over row b of SN, in row order, of exp(-((d(s) - minN) / var))
 //   llr  = (min1 - min0) / var + log(sum0 / sum1).
-// For M up to kCachedM the distances of a sample are computed once, and so
-// are the terms relative to the sample's nearest point overall: the row that
-// holds that point has it as its minimum, so its terms are those very
-// values. A term whose argument is 0 is exp(-0) = 1 exactly. Every value
-// stays identical to the generated function's.
+// When the rows label the points (llr_labels.h), a sample's distances are
+// computed once, and so are the terms relative to its nearest point p: in
+// every bit the row holding p has p's distance as its minimum, so its terms
+// are those values, and no row of that kind holds the point whose label is
+// the complement of p's. The other row of each bit takes its own terms.
+// A term whose argument is (m - m) / var = 0 is exp(-0) = 1 exactly; for a
+// variance of 0 or NaN, tables that label nothing, or a row without a finite
+// minimum, the formula is followed as written. Every value stays identical
+// to the generated function's.
 #include <cassert>
 
+#include "llr_labels.h"
 #include "llr_math.h"
 #include "lnkrt/llr.h"
 
 namespace {
 
 using namespace lnkrt_detail;
-
-constexpr int kCachedM = 64;
-
-// exp(-t), exactly 1 for t = 0.
-template <class T>
-inline T termOf(T t) {
-    return t == 0 ? T(1) : expT<T>(-t);
-}
-
-template <class T>
-inline T term(T d, T min, T variance) {
-    return termOf<T>((d - min) / variance);
-}
 
 // The rows of one sample, straight from the formula.
 template <class T>
@@ -44,8 +36,12 @@ void sampleDirect(const ComplexOf<T>& x, T variance, int half, int nBits, const 
         T sum0 = 0;
         T sum1 = 0;
         for (int s = 0; s < half; ++s) {
-            sum0 += term<T>(squaredDistance<T>(constellation[row0[s]], x), min0, variance);
-            sum1 += term<T>(squaredDistance<T>(constellation[row1[s]], x), min1, variance);
+            T t0 = squaredDistance<T>(constellation[row0[s]], x);
+            t0 = (t0 - min0) / variance;
+            sum0 += expT<T>(-t0);
+            T t1 = squaredDistance<T>(constellation[row1[s]], x);
+            t1 = (t1 - min1) / variance;
+            sum1 += expT<T>(-t1);
         }
         T t = min1 - min0;
         t = t / variance;
@@ -53,62 +49,141 @@ void sampleDirect(const ComplexOf<T>& x, T variance, int half, int nBits, const 
     }
 }
 
-// The terms of one row relative to min: the divisions first, all
-// independent, then the exponentials, summed in row order.
+// The smallest of v[row[0..n)] as the formula finds it (from the largest
+// finite T, replaced only by a strictly smaller value) and the first
+// position holding it; -1 when no value replaced the start.
 template <class T>
-inline T rowSum(const T* d, const int* row, int half, T min, T variance) {
-    T t[kCachedM / 2];
-    for (int s = 0; s < half; ++s) t[s] = (d[row[s]] - min) / variance;
-    T sum = 0;
-    for (int s = 0; s < half; ++s) sum += termOf<T>(t[s]);
-    return sum;
+inline int smallest(const T* v, const int* row, int n, T& min) {
+    min = kLargest<T>;
+    int at = -1;
+    for (int s = 0; s < n; ++s) {
+        const T value = v[row ? row[s] : s];
+        const bool less = value < min;
+        min = less ? value : min;
+        at = less ? s : at;
+    }
+    return at;
 }
 
-// The same with the distances and the terms of the nearest point kept.
-template <class T>
-void sampleCached(const ComplexOf<T>& x, T variance, int M, int nBits, const ComplexOf<T>* constellation,
-                  const int* S0, const int* S1, T* out) {
-    T d[kCachedM];
-    T nearTerm[kCachedM];
-    T nearest = kLargest<T>;
-    for (int i = 0; i < M; ++i) {
-        d[i] = squaredDistance<T>(constellation[i], x);
-        if (d[i] < nearest) nearest = d[i];
-    }
-    // relative to the nearest point; an exponential only where a row asks
-    bool known[kCachedM];
-    for (int i = 0; i < M; ++i) {
-        nearTerm[i] = (d[i] - nearest) / variance;
-        known[i] = false;
-    }
-    const auto nearSum = [&](const int* row, int half) {
-        T sum = 0;
-        for (int s = 0; s < half; ++s) {
-            const int i = row[s];
-            if (!known[i]) {
-                nearTerm[i] = termOf<T>(nearTerm[i]);
-                known[i] = true;
+// Labelled rows, a block of samples at a time, in three passes: the
+// arguments of every term the formula needs, then all their exponentials
+// (independent calls, nothing waiting between them), then the sums and
+// logarithms. Each sample has a slot of terms: one per point relative to the
+// nearest point, one per entry of each bit's other row relative to that
+// row's minimum, and (min1 - min0) / var of each bit. M is a constant of
+// each instance, so that every loop of a sample has a known length.
+constexpr int kBlockTerms = 2048;
+
+template <class T, int M>
+class LabelledBlocks {
+    static constexpr int nBits = __builtin_ctz(M);
+    static constexpr int half = M / 2;
+    static constexpr int farAt = M;                   // the other rows' terms
+    static constexpr int quotientAt = M + nBits * half;  // (min1 - min0) / var
+    static constexpr int slotSize = quotientAt + nBits;
+    static constexpr int block = kBlockTerms / slotSize;
+
+public:
+    LabelledBlocks(T variance, const ComplexOf<T>* constellation, const int* S0, const int* S1,
+                   const Labelling& labels)
+        : variance_(variance), constellation_(constellation), S0_(S0), S1_(S1), labels_(labels) {}
+
+    void run(const ComplexOf<T>* x, int n, T* llr) {
+        for (int first = 0; first < n; first += block) {
+            const int count = n - first < block ? n - first : block;
+            int pending = 0;
+            for (int j = 0; j < count; ++j) {
+                const int added = arguments(x[first + j], j, pending);
+                if (added < 0) {
+                    sampleDirect<T>(x[first + j], variance_, half, nBits, constellation_, S0_, S1_,
+                                    llr + static_cast<std::ptrdiff_t>(first + j) * nBits);
+                    pLabel_[j] = -1;
+                } else {
+                    pending += added;
+                }
             }
-            sum += nearTerm[i];
+            for (int k = 0; k < pending; ++k) terms_[todo_[k]] = expT<T>(-terms_[todo_[k]]);
+            for (int j = 0; j < count; ++j) {
+                if (pLabel_[j] >= 0) finish(j, llr + static_cast<std::ptrdiff_t>(first + j) * nBits);
+            }
         }
-        return sum;
-    };
-    const int half = M / 2;
-    for (int b = 0; b < nBits; ++b) {
-        const int* row0 = S0 + (b << (nBits - 1));
-        const int* row1 = S1 + (b << (nBits - 1));
-        T min0 = kLargest<T>;
-        T min1 = kLargest<T>;
-        for (int s = 0; s < half; ++s) {
-            if (d[row0[s]] < min0) min0 = d[row0[s]];
-            if (d[row1[s]] < min1) min1 = d[row1[s]];
-        }
-        const T sum0 = min0 == nearest ? nearSum(row0, half) : rowSum<T>(d, row0, half, min0, variance);
-        const T sum1 = min1 == nearest ? nearSum(row1, half) : rowSum<T>(d, row1, half, min1, variance);
-        T t = min1 - min0;
-        t = t / variance;
-        out[b] = t + logT<T>(sum0 / sum1);
     }
+
+private:
+    // The arguments of sample j's slot and their positions after todo_[at];
+    // the number of positions, or -1 where the sample has no finite nearest
+    // point or a row no finite minimum.
+    int arguments(const ComplexOf<T>& x, int j, int at) {
+        const int base = j * slotSize;
+        T* slot = terms_ + base;
+        T d[M];
+        squaredDistances<T>(constellation_, M, x, d);
+        T nearest;
+        const int p = smallest<T>(d, nullptr, M, nearest);
+        if (p < 0) return -1;
+        offsetQuotients<T>(d, M, nearest, variance_, slot);
+        const int pLabel = labels_.label[p];
+        slot[p] = 1;
+        int* todo = todo_ + at;
+        for (int k = 1; k < M - 1; ++k) todo[k - 1] = base + labels_.pointOf[pLabel ^ k];
+        todo += M - 2;
+        for (int b = 0; b < nBits; ++b) {
+            const int one = (pLabel >> b) & 1;  // p's bit: the row holding p
+            const int* rows[2] = {S0_ + b * half, S1_ + b * half};
+            const int* farRow = rows[one ^ 1];
+            T* far = slot + farAt + b * half;
+            T farMin;
+            const int q = smallest<T>(d, farRow, half, farMin);
+            if (q < 0) return -1;
+            rowOffsetQuotients<T>(d, farRow, half, farMin, variance_, far);
+            far[q] = 1;
+            for (int k = 1; k < half; ++k) todo[k - 1] = base + farAt + b * half + (q ^ k);
+            todo += half - 1;
+            T mins[2];  // indexed, not chosen by a branch on a random bit
+            mins[one] = nearest;
+            mins[one ^ 1] = farMin;
+            T t = mins[1] - mins[0];
+            t = t / variance_;
+            slot[quotientAt + b] = t;
+        }
+        pLabel_[j] = pLabel;
+        return M - 2 + nBits * (half - 1);
+    }
+
+    // The sums of sample j's terms in row order and its LLRs.
+    void finish(int j, T* out) const {
+        const T* slot = terms_ + j * slotSize;
+        const int pLabel = pLabel_[j];
+        for (int b = 0; b < nBits; ++b) {
+            const int one = (pLabel >> b) & 1;
+            const int* rows[2] = {S0_ + b * half, S1_ + b * half};
+            const int* nearRow = rows[one];
+            const T* far = slot + farAt + b * half;
+            T nearSum = 0;
+            for (int s = 0; s < half; ++s) nearSum += slot[nearRow[s]];
+            T farSum = 0;
+            for (int s = 0; s < half; ++s) farSum += far[s];
+            T sums[2];
+            sums[one] = nearSum;
+            sums[one ^ 1] = farSum;
+            out[b] = slot[quotientAt + b] + logT<T>(sums[0] / sums[1]);
+        }
+    }
+
+    const T variance_;
+    const ComplexOf<T>* constellation_;
+    const int* S0_;
+    const int* S1_;
+    const Labelling& labels_;
+    T terms_[block * slotSize];
+    int todo_[block * slotSize];
+    int pLabel_[block];  // -1: the sample went the formula's way
+};
+
+template <class T, int M>
+void runLabelled(const ComplexOf<T>* x, int n, T variance, const ComplexOf<T>* constellation, const int* S0,
+                 const int* S1, const Labelling& labels, T* llr) {
+    LabelledBlocks<T, M>(variance, constellation, S0, S1, labels).run(x, n, llr);
 }
 
 template <class T>
@@ -116,13 +191,23 @@ void exactLlr(const ComplexOf<T>* inSignal, int numElements, const T* noiseVar, 
               const ComplexOf<T>* constellation, const int* S0, const int* S1, T* llr) {
     assert(numElements >= 0 && M >= 2 && nBits >= 1 && nBits < 31);
     assert(numElements == 0 || (inSignal && noiseVar && constellation && S0 && S1 && llr));
+    if (numElements <= 0) return;
+    const T variance = noiseVar[0];
+    Labelling labels;
+    // (m - m) / var is 0 for every variance but 0 and NaN
+    const bool labelled = variance != 0 && variance == variance && readLabelling(S0, S1, M, nBits, labels);
+    if (labelled) {
+        // M is a power of two up to kLabelledM once labelled
+        constexpr decltype(&runLabelled<T, 2>) byBits[] = {nullptr,           &runLabelled<T, 2>,  &runLabelled<T, 4>,
+                                                           &runLabelled<T, 8>,  &runLabelled<T, 16>, &runLabelled<T, 32>,
+                                                           &runLabelled<T, 64>};
+        static_assert(sizeof(byBits) / sizeof(byBits[0]) == __builtin_ctz(kLabelledM) + 1);
+        byBits[nBits](inSignal, numElements, variance, constellation, S0, S1, labels, llr);
+        return;
+    }
     for (int e = 0; e < numElements; ++e) {
-        T* out = llr + static_cast<std::ptrdiff_t>(e) * nBits;
-        if (M <= kCachedM) {
-            sampleCached<T>(inSignal[e], noiseVar[0], M, nBits, constellation, S0, S1, out);
-        } else {
-            sampleDirect<T>(inSignal[e], noiseVar[0], M / 2, nBits, constellation, S0, S1, out);
-        }
+        sampleDirect<T>(inSignal[e], variance, M / 2, nBits, constellation, S0, S1,
+                        llr + static_cast<std::ptrdiff_t>(e) * nBits);
     }
 }
 

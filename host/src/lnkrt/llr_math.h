@@ -68,6 +68,69 @@ inline void rowMinima(const ComplexOf<T>& x, const ComplexOf<T>* constellation, 
     }
 }
 
+// d[i] = squaredDistance(points[i], x) for i < n, two points an
+// instruction in double (the same lane-wise subtractions, products and sum).
+template <class T>
+inline void squaredDistances(const ComplexOf<T>* points, int n, const ComplexOf<T>& x, T* d) {
+    int i = 0;
+#ifdef __SSE2__
+    if constexpr (std::is_same_v<T, double>) {
+        const __m128d xv = _mm_set_pd(x.im, x.re);
+        for (; i + 2 <= n; i += 2) {
+            const __m128d a = _mm_sub_pd(_mm_loadu_pd(&points[i].re), xv);
+            const __m128d b = _mm_sub_pd(_mm_loadu_pd(&points[i + 1].re), xv);
+            const __m128d aa = _mm_mul_pd(a, a);
+            const __m128d bb = _mm_mul_pd(b, b);
+            _mm_storeu_pd(d + i, _mm_add_pd(_mm_unpacklo_pd(aa, bb), _mm_unpackhi_pd(aa, bb)));
+        }
+    }
+#endif
+    for (; i < n; ++i) d[i] = squaredDistance<T>(points[i], x);
+}
+
+// out[i] = (a[i] - offset) / d, as divideAll below.
+template <class T>
+inline void offsetQuotients(const T* a, int n, T offset, T d, T* out) {
+    int i = 0;
+#ifdef __SSE2__
+    if constexpr (std::is_same_v<T, double>) {
+        const __m128d ov = _mm_set1_pd(offset);
+        const __m128d dv = _mm_set1_pd(d);
+        for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, _mm_div_pd(_mm_sub_pd(_mm_loadu_pd(a + i), ov), dv));
+    } else {
+        const __m128 ov = _mm_set1_ps(offset);
+        const __m128 dv = _mm_set1_ps(d);
+        for (; i + 4 <= n; i += 4) _mm_storeu_ps(out + i, _mm_div_ps(_mm_sub_ps(_mm_loadu_ps(a + i), ov), dv));
+    }
+#endif
+    for (; i < n; ++i) out[i] = (a[i] - offset) / d;
+}
+
+// out[s] = (a[row[s]] - offset) / d, as offsetQuotients on the gathered
+// values (gathered in registers: a wide load of narrow stores would stall).
+template <class T>
+inline void rowOffsetQuotients(const T* a, const int* row, int n, T offset, T d, T* out) {
+    int s = 0;
+#ifdef __SSE2__
+    if constexpr (std::is_same_v<T, double>) {
+        const __m128d ov = _mm_set1_pd(offset);
+        const __m128d dv = _mm_set1_pd(d);
+        for (; s + 2 <= n; s += 2) {
+            const __m128d v = _mm_set_pd(a[row[s + 1]], a[row[s]]);
+            _mm_storeu_pd(out + s, _mm_div_pd(_mm_sub_pd(v, ov), dv));
+        }
+    } else {
+        const __m128 ov = _mm_set1_ps(offset);
+        const __m128 dv = _mm_set1_ps(d);
+        for (; s + 4 <= n; s += 4) {
+            const __m128 v = _mm_set_ps(a[row[s + 3]], a[row[s + 2]], a[row[s + 1]], a[row[s]]);
+            _mm_storeu_ps(out + s, _mm_div_ps(_mm_sub_ps(v, ov), dv));
+        }
+    }
+#endif
+    for (; s < n; ++s) out[s] = (a[row[s]] - offset) / d;
+}
+
 // out[i] = a[i] / d, several quotients an instruction where the target has
 // vector division (each quotient the same IEEE division).
 template <class T>

@@ -3,7 +3,9 @@
 // psk_opt_approx_llr_* on the same arguments, bit
 // for bit: M from 2 to 128, binary, Gray and permuted labels, random samples,
 // axes, sector boundaries and samples just beside them, the origin, NaN and
-// infinities, variances from the smallest to large, and an empty frame.
+// infinities, variances from the smallest to large, 0, negative, infinite and
+// NaN, tables that label nothing, rows of infinite distances, and an empty
+// frame.
 #include "fixture_bench.h"
 #include "llr/setOutputApproxLLR.h"
 #include "llr/setOutputLLR.h"
@@ -127,10 +129,12 @@ public:
     const std::string& c() const { return b_.c(); }
 
     // Runs both sides on one case; every output equal bit for bit.
-    void expectEqual(const PskTables& t, const std::vector<C>& x, int n, T variance, const std::string& what)
+    // points: the constellation when it is not t's.
+    void expectEqual(const PskTables& t, const std::vector<C>& x, int n, T variance, const std::string& what,
+                     const std::vector<C>* points_ = nullptr)
     {
         SCOPED_TRACE(what);
-        const std::vector<C> points = pointsAs<C>(t);
+        const std::vector<C> points = points_ ? *points_ : pointsAs<C>(t);
         std::copy(points.begin(), points.end(), b_.param<C>(0));
         std::copy(t.s0.begin(), t.s0.end(), b_.param<int32_t>(1));
         std::copy(t.s1.begin(), t.s1.end(), b_.param<int32_t>(2));
@@ -212,16 +216,33 @@ void runMatrix(const std::vector<T>& variances)
     }
     const PskTables t = makePskTables(8, makeLabels(8, Labels::gray), 0.0);
     bench.expectEqual(t, samples<typename Types<T>::C>(8, 0.0, 99), 0, T(1), "numElements 0");
+
+    // Rows that label nothing: balanced bits with repeated labels, and rows
+    // left short by labels that are not a permutation.
+    for (const std::vector<int>& labels : {std::vector<int>{1, 1, 2, 2, 4, 4, 7, 7}, std::vector<int>{0, 0, 0, 0, 0, 1, 2, 3}}) {
+        const PskTables odd = makePskTables(8, labels, 0.3);
+        for (T v : {T(0.1), T(1)}) bench.expectEqual(odd, samples<typename Types<T>::C>(8, 0.3, 5), kSamples, v, "odd labels");
+    }
+    // Half the points so far off that their distances overflow: rows whose
+    // every distance is infinite, beside rows with finite ones.
+    using C = typename Types<T>::C;
+    const PskTables gray = makePskTables(8, makeLabels(8, Labels::gray), 0.3);
+    std::vector<C> far = pointsAs<C>(gray);
+    const T huge = static_cast<T>(std::sqrt(std::numeric_limits<T>::max()) * 2);
+    for (int i = 4; i < 8; ++i) far[i] = C{huge, -huge};
+    bench.expectEqual(gray, samples<C>(8, 0.3, 6), kSamples, T(0.5), "infinite distances", &far);
 }
 
 TEST(LlrFcnCall, DoubleFunctionsEqualTheKernels)
 {
-    runMatrix<double>({1e-300, 1e-4, 0.1, 1.0, 1e3});
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    runMatrix<double>({1e-300, 1e-4, 0.1, 1.0, 1e3, 0.0, -1.0, inf, nan});
 }
 
 TEST(LlrFcnCall, SingleFunctionsEqualTheKernels)
 {
-    runMatrix<float>({1e-37f, 1e-3f, 0.1f, 1.0f, 1e3f});
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    runMatrix<float>({1e-37f, 1e-3f, 0.1f, 1.0f, 1e3f, 0.0f, -1.0f, inf, nan});
 }
 
 }  // namespace
