@@ -50,35 +50,55 @@ void sampleDirect(const ComplexOf<T>& x, T variance, int half, int nBits, const 
 }
 
 // The smallest of v[row[0..n)] as the formula finds it (from the largest
-// finite T, replaced only by a strictly smaller value) and the first
-// position holding it; -1 when no value replaced the start.
+// finite T, replaced only by a strictly smaller value, so never NaN) and the
+// first position holding it; -1 when no value lies below the largest
+// finite T. The smallest is the same in any order of search;
+// in double two lanes search, each as the formula does.
 template <class T>
 inline int smallest(const T* v, const int* row, int n, T& min) {
-    min = kLargest<T>;
-    int at = -1;
-    for (int s = 0; s < n; ++s) {
-        const T value = v[row ? row[s] : s];
-        const bool less = value < min;
-        min = less ? value : min;
-        at = less ? s : at;
+    const auto at = [&](int s) { return v[row ? row[s] : s]; };
+#ifdef __SSE2__
+    if constexpr (std::is_same_v<T, double>) {
+        if (n >= 2 && n % 2 == 0) {
+            __m128d m = _mm_set1_pd(kLargest<T>);
+            for (int s = 0; s < n; s += 2) m = _mm_min_pd(_mm_set_pd(at(s + 1), at(s)), m);  // v < m ? v : m
+            min = _mm_cvtsd_f64(_mm_min_sd(_mm_unpackhi_pd(m, m), m));
+            const __m128d mv = _mm_set1_pd(min);
+            if (!(min < kLargest<T>)) return -1;
+            unsigned long long mask = 0;
+            for (int s = 0; s < n; s += 2)
+                mask |= static_cast<unsigned long long>(_mm_movemask_pd(_mm_cmpeq_pd(_mm_set_pd(at(s + 1), at(s)), mv)))
+                        << s;  // the positions holding it
+            return mask ? __builtin_ctzll(mask) : -1;
+        }
     }
-    return at;
+#endif
+    min = kLargest<T>;
+    int first = -1;
+    for (int s = 0; s < n; ++s) {
+        const bool less = at(s) < min;
+        min = less ? at(s) : min;
+        first = less ? s : first;
+    }
+    return first;
 }
 
 // Labelled rows, a block of samples at a time, in three passes: the
-// arguments of every term the formula needs, then all their exponentials
+// arguments of every term, then the exponentials of those the formula needs
 // (independent calls, nothing waiting between them), then the sums and
-// logarithms. Each sample has a slot of terms: one per point relative to the
-// nearest point, one per entry of each bit's other row relative to that
-// row's minimum, and (min1 - min0) / var of each bit. M is a constant of
-// each instance, so that every loop of a sample has a known length.
+// logarithms. The points are taken in label order, so that the points of
+// every label but p's and its complement are those whose label differs from
+// p's by k = 1 .. M-2. Each sample has a slot: one term per label relative
+// to the nearest point, the terms of each bit's other row in row order
+// relative to that row's minimum, and (min1 - min0) / var of each bit. M is
+// a constant of each instance, so that every loop has a known length.
 constexpr int kBlockTerms = 2048;
 
 template <class T, int M>
 class LabelledBlocks {
     static constexpr int nBits = __builtin_ctz(M);
     static constexpr int half = M / 2;
-    static constexpr int farAt = M;                   // the other rows' terms
+    static constexpr int farAt = M;                      // the other rows' terms
     static constexpr int quotientAt = M + nBits * half;  // (min1 - min0) / var
     static constexpr int slotSize = quotientAt + nBits;
     static constexpr int block = kBlockTerms / slotSize;
@@ -86,23 +106,29 @@ class LabelledBlocks {
 public:
     LabelledBlocks(T variance, const ComplexOf<T>* constellation, const int* S0, const int* S1,
                    const Labelling& labels)
-        : variance_(variance), constellation_(constellation), S0_(S0), S1_(S1), labels_(labels) {}
+        : variance_(variance), constellation_(constellation), S0_(S0), S1_(S1) {
+        for (int label = 0; label < M; ++label) byLabel_[label] = constellation[labels.pointOf[label]];
+        for (int b = 0; b < nBits; ++b) {
+            for (int s = 0; s < half; ++s) {
+                rowLabels_[0][b][s] = labels.label[S0[b * half + s]];
+                rowLabels_[1][b][s] = labels.label[S1[b * half + s]];
+            }
+        }
+    }
 
     void run(const ComplexOf<T>* x, int n, T* llr) {
         for (int first = 0; first < n; first += block) {
             const int count = n - first < block ? n - first : block;
-            int pending = 0;
             for (int j = 0; j < count; ++j) {
-                const int added = arguments(x[first + j], j, pending);
-                if (added < 0) {
+                if (!arguments(x[first + j], j)) {
                     sampleDirect<T>(x[first + j], variance_, half, nBits, constellation_, S0_, S1_,
                                     llr + static_cast<std::ptrdiff_t>(first + j) * nBits);
                     pLabel_[j] = -1;
-                } else {
-                    pending += added;
                 }
             }
-            for (int k = 0; k < pending; ++k) terms_[todo_[k]] = expT<T>(-terms_[todo_[k]]);
+            for (int j = 0; j < count; ++j) {
+                if (pLabel_[j] >= 0) exponentials(j);
+            }
             for (int j = 0; j < count; ++j) {
                 if (pLabel_[j] >= 0) finish(j, llr + static_cast<std::ptrdiff_t>(first + j) * nBits);
             }
@@ -110,35 +136,24 @@ public:
     }
 
 private:
-    // The arguments of sample j's slot and their positions after todo_[at];
-    // the number of positions, or -1 where the sample has no finite nearest
-    // point or a row no finite minimum.
-    int arguments(const ComplexOf<T>& x, int j, int at) {
-        const int base = j * slotSize;
-        T* slot = terms_ + base;
-        T d[M];
-        squaredDistances<T>(constellation_, M, x, d);
+    // The arguments of sample j's slot; false where the sample has no finite
+    // nearest point or a row no finite minimum.
+    bool arguments(const ComplexOf<T>& x, int j) {
+        T* slot = terms_ + j * slotSize;
+        T d[M];  // by label
+        squaredDistances<T>(byLabel_, M, x, d);
         T nearest;
-        const int p = smallest<T>(d, nullptr, M, nearest);
-        if (p < 0) return -1;
+        const int pLabel = smallest<T>(d, nullptr, M, nearest);
+        if (pLabel < 0) return false;
         offsetQuotients<T>(d, M, nearest, variance_, slot);
-        const int pLabel = labels_.label[p];
-        slot[p] = 1;
-        int* todo = todo_ + at;
-        for (int k = 1; k < M - 1; ++k) todo[k - 1] = base + labels_.pointOf[pLabel ^ k];
-        todo += M - 2;
         for (int b = 0; b < nBits; ++b) {
             const int one = (pLabel >> b) & 1;  // p's bit: the row holding p
-            const int* rows[2] = {S0_ + b * half, S1_ + b * half};
-            const int* farRow = rows[one ^ 1];
-            T* far = slot + farAt + b * half;
+            const int* farLabels = rowLabels_[one ^ 1][b];
             T farMin;
-            const int q = smallest<T>(d, farRow, half, farMin);
-            if (q < 0) return -1;
-            rowOffsetQuotients<T>(d, farRow, half, farMin, variance_, far);
-            far[q] = 1;
-            for (int k = 1; k < half; ++k) todo[k - 1] = base + farAt + b * half + (q ^ k);
-            todo += half - 1;
+            const int q = smallest<T>(d, farLabels, half, farMin);
+            if (q < 0) return false;
+            rowOffsetQuotients<T>(d, farLabels, half, farMin, variance_, slot + farAt + b * half);
+            farMinAt_[j][b] = q;
             T mins[2];  // indexed, not chosen by a branch on a random bit
             mins[one] = nearest;
             mins[one ^ 1] = farMin;
@@ -147,7 +162,22 @@ private:
             slot[quotientAt + b] = t;
         }
         pLabel_[j] = pLabel;
-        return M - 2 + nBits * (half - 1);
+        return true;
+    }
+
+    // The terms of sample j: exp(-argument), and 1 where the argument is
+    // (m - m) / var.
+    void exponentials(int j) {
+        T* slot = terms_ + j * slotSize;
+        const int pLabel = pLabel_[j];
+        for (int k = 1; k < M - 1; ++k) slot[pLabel ^ k] = expT<T>(-slot[pLabel ^ k]);
+        slot[pLabel] = 1;
+        for (int b = 0; b < nBits; ++b) {
+            T* far = slot + farAt + b * half;
+            const int q = farMinAt_[j][b];
+            for (int k = 1; k < half; ++k) far[q ^ k] = expT<T>(-far[q ^ k]);
+            far[q] = 1;
+        }
     }
 
     // The sums of sample j's terms in row order and its LLRs.
@@ -156,11 +186,10 @@ private:
         const int pLabel = pLabel_[j];
         for (int b = 0; b < nBits; ++b) {
             const int one = (pLabel >> b) & 1;
-            const int* rows[2] = {S0_ + b * half, S1_ + b * half};
-            const int* nearRow = rows[one];
+            const int* nearLabels = rowLabels_[one][b];
             const T* far = slot + farAt + b * half;
             T nearSum = 0;
-            for (int s = 0; s < half; ++s) nearSum += slot[nearRow[s]];
+            for (int s = 0; s < half; ++s) nearSum += slot[nearLabels[s]];
             T farSum = 0;
             for (int s = 0; s < half; ++s) farSum += far[s];
             T sums[2];
@@ -174,10 +203,11 @@ private:
     const ComplexOf<T>* constellation_;
     const int* S0_;
     const int* S1_;
-    const Labelling& labels_;
+    ComplexOf<T> byLabel_[M];
+    int rowLabels_[2][nBits][half];  // the labels of the rows' points
     T terms_[block * slotSize];
-    int todo_[block * slotSize];
     int pLabel_[block];  // -1: the sample went the formula's way
+    int farMinAt_[block][nBits];
 };
 
 template <class T, int M>
