@@ -52,8 +52,8 @@ void sampleDirect(const ComplexOf<T>& x, T variance, int half, int nBits, const 
 // The smallest of v[row[0..n)] as the formula finds it (from the largest
 // finite T, replaced only by a strictly smaller value, so never NaN) and the
 // first position holding it; -1 when no value lies below the largest
-// finite T. The smallest is the same in any order of search;
-// in double two lanes search, each as the formula does.
+// finite T. The smallest is the same in any order of search: in double two
+// lanes search, each as the formula does, and the smaller lane wins.
 template <class T>
 inline int smallest(const T* v, const int* row, int n, T& min) {
     const auto at = [&](int s) { return v[row ? row[s] : s]; };
@@ -63,8 +63,8 @@ inline int smallest(const T* v, const int* row, int n, T& min) {
             __m128d m = _mm_set1_pd(kLargest<T>);
             for (int s = 0; s < n; s += 2) m = _mm_min_pd(_mm_set_pd(at(s + 1), at(s)), m);  // v < m ? v : m
             min = _mm_cvtsd_f64(_mm_min_sd(_mm_unpackhi_pd(m, m), m));
-            const __m128d mv = _mm_set1_pd(min);
             if (!(min < kLargest<T>)) return -1;
+            const __m128d mv = _mm_set1_pd(min);
             unsigned long long mask = 0;
             for (int s = 0; s < n; s += 2)
                 mask |= static_cast<unsigned long long>(_mm_movemask_pd(_mm_cmpeq_pd(_mm_set_pd(at(s + 1), at(s)), mv)))
