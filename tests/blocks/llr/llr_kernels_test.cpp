@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -128,6 +129,81 @@ void expectNoUnderflow(T variance) {
 TEST(LlrKernels, ExactStaysFiniteForSmallVariances) {
     expectNoUnderflow<double>(1e-4);
     expectNoUnderflow<float>(1e-3f);
+}
+
+// The max-subtracted formula written plainly, one sample and bit at a time,
+// each operation in T and exp and log evaluated in double as the generated
+// function does.
+template <class T>
+std::vector<T> plainExactLlr(const PskTables& t, const std::vector<typename Kernels<T>::C>& x, T variance) {
+    const auto points = pointsAs<typename Kernels<T>::C>(t);
+    const auto distance = [&](int i, const typename Kernels<T>::C& c) {
+        T d = (points[i].re - c.re) * (points[i].re - c.re);
+        d += (points[i].im - c.im) * (points[i].im - c.im);
+        return d;
+    };
+    const int half = t.M / 2;
+    std::vector<T> out;
+    for (const auto& c : x) {
+        for (int b = 0; b < t.k; ++b) {
+            const int* row0 = t.s0.data() + b * half;
+            const int* row1 = t.s1.data() + b * half;
+            T min0 = std::numeric_limits<T>::max(), min1 = min0;
+            for (int s = 0; s < half; ++s) {
+                if (distance(row0[s], c) < min0) min0 = distance(row0[s], c);
+                if (distance(row1[s], c) < min1) min1 = distance(row1[s], c);
+            }
+            T sum0 = 0, sum1 = 0;
+            for (int s = 0; s < half; ++s) {
+                T t0 = distance(row0[s], c);
+                t0 = (t0 - min0) / variance;
+                sum0 += static_cast<T>(std::exp(static_cast<double>(-t0)));
+                T t1 = distance(row1[s], c);
+                t1 = (t1 - min1) / variance;
+                sum1 += static_cast<T>(std::exp(static_cast<double>(-t1)));
+            }
+            T q = min1 - min0;
+            q = q / variance;
+            out.push_back(q + static_cast<T>(std::log(static_cast<double>(sum0 / sum1))));
+        }
+    }
+    return out;
+}
+
+// Long frames, so that the kernel's blocks of samples are crossed at every
+// M, with non-finite samples among them: every value equals the plain
+// formula's bit for bit.
+template <class T>
+void expectPlainFormulaOverLongFrames() {
+    using C = typename Kernels<T>::C;
+    const T nan = std::numeric_limits<T>::quiet_NaN(), inf = std::numeric_limits<T>::infinity();
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> u(-1.5, 1.5);
+    std::vector<C> x;
+    for (int i = 0; i < 1500; ++i) x.push_back({static_cast<T>(u(rng)), static_cast<T>(u(rng))});
+    for (std::size_t i = 3; i < x.size(); i += 97) x[i] = i % 2 ? C{nan, 0} : C{inf, 1};
+    x[700] = C{0, 0};
+    for (int M = 2; M <= 64; M *= 2) {
+        for (Labels kind : {Labels::binary, Labels::gray, Labels::random}) {
+            const PskTables t = makePskTables(M, makeLabels(M, kind), 0.3);
+            for (T variance : {T(1e-30), T(0.05), T(1), T(1e30)}) {
+                const auto kernel = exactLlr<T>(t, x, variance);
+                const auto plain = plainExactLlr<T>(t, x, variance);
+                ASSERT_EQ(kernel.size(), plain.size());
+                for (std::size_t i = 0; i < kernel.size(); ++i) {
+                    const bool same = (std::isnan(kernel[i]) && std::isnan(plain[i])) ||
+                                      std::memcmp(&kernel[i], &plain[i], sizeof(T)) == 0;
+                    ASSERT_TRUE(same) << "M " << M << " " << labelName(kind) << " var " << variance << " value " << i
+                                      << ": " << kernel[i] << " vs " << plain[i];
+                }
+            }
+        }
+    }
+}
+
+TEST(LlrKernels, ExactEqualsThePlainFormulaOverLongFrames) {
+    expectPlainFormulaOverLongFrames<double>();
+    expectPlainFormulaOverLongFrames<float>();
 }
 
 // Away from the sector boundaries and the origin, the nearest points of the
