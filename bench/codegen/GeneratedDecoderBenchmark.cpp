@@ -6,6 +6,12 @@
 // decoded Mbit/s and the generated code's ratio to each. On a shared machine,
 // compare medians of interleaved runs: --benchmark_repetitions=9
 // --benchmark_min_time=0.2 --benchmark_enable_random_interleaving=true
+//
+// CORVAN_BENCH_SOURCE=<file> writes out the C the generated case times.
+// CORVAN_BENCH_UNIT=<file> times, besides, an edited copy of that C (same
+// functions and bind order, compiled the same way) on its own copy of the
+// storage, so a change to the printed code can be judged before the
+// generator makes it; it must decode the first frame to the same bits too.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,10 +25,12 @@
 #include <memory>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "emit/block_capture.h"
+#include "emit/parity.h"
 #include "emit/sim_parity.h"
 #include "libyx/literal.h"
 #include "sim/model.h"
@@ -82,7 +90,9 @@ struct Bench {
     sim::Model model{"bench"};
     sim::Block* dec = nullptr;
     std::unique_ptr<emit::SimParity> parity;
-    bool agree = false;  // the first frame decoded to the same bits on both sides
+    bool agree = false;  // the first frame decoded to the simulation's bits by every unit timed
+    std::unique_ptr<emit::StorageCopy> editedStorage;
+    std::unique_ptr<emit::CompiledBlock> edited;  // CORVAN_BENCH_UNIT, when set
     Bench()
     {
         const std::vector<std::string> dialog{"1", "2", "64", tableLiteral(out), tableLiteral(next), "3", "3", std::to_string(kDepth),
@@ -102,12 +112,29 @@ struct Bench {
         parity = std::make_unique<emit::SimParity>(model, "dec");
         if (const char* path = std::getenv("CORVAN_BENCH_SOURCE")) std::ofstream(path) << parity->source();  // the C timed
         parity->checkInitialization();  // the generated start and initialize
+        if (const char* path = std::getenv("CORVAN_BENCH_UNIT")) {
+            std::ifstream file(path);
+            if (!file) throw std::runtime_error(std::string("CORVAN_BENCH_UNIT: cannot read ") + path);
+            std::ostringstream text;
+            text << file.rdbuf();
+            editedStorage = std::make_unique<emit::StorageCopy>(parity->generatedStorage());
+            edited = std::make_unique<emit::CompiledBlock>(text.str(), "dec");
+            edited->bind(editedStorage->view());
+            edited->start();
+            edited->initialize();
+        }
         model.step();
         const emit::BlockStorage live = emit::blockStorage(*dec->record());
-        std::memcpy(parity->generatedStorage().inputs[0].data, live.inputs[0].data, live.inputs[0].bytes);
         const int hits[1] = {1};
-        parity->compiled().output(hits);
-        agree = std::memcmp(live.outputs[0].data, parity->generatedStorage().outputs[0].data, live.outputs[0].bytes) == 0;
+        agree = decodesLikeSimulation(live, parity->compiled(), parity->generatedStorage(), hits);
+        if (edited) agree = decodesLikeSimulation(live, *edited, editedStorage->view(), hits) && agree;
+    }
+    static bool decodesLikeSimulation(const emit::BlockStorage& live, emit::CompiledBlock& unit, emit::BlockStorage& storage,
+                                      const int* hits)
+    {
+        std::memcpy(storage.inputs[0].data, live.inputs[0].data, live.inputs[0].bytes);
+        unit.output(hits);
+        return std::memcmp(live.outputs[0].data, storage.outputs[0].data, live.outputs[0].bytes) == 0;
     }
 };
 
@@ -133,6 +160,17 @@ void generatedDecoder(benchmark::State& state)
     rate(state);
 }
 BENCHMARK(generatedDecoder)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void editedUnit(benchmark::State& state)
+{
+    Bench& b = bench();
+    const int hits[1] = {1};
+    for (auto _ : state) {
+        b.edited->output(hits);
+        benchmark::DoNotOptimize(b.editedStorage->view().outputs[0].data);
+    }
+    rate(state);
+}
 
 void simulationDecoder(benchmark::State& state)
 {
@@ -189,14 +227,17 @@ public:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    if (std::getenv("CORVAN_BENCH_UNIT")) benchmark::RegisterBenchmark("editedUnit", editedUnit)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const bool same = bench().agree;
     const auto gen = reporter.rates.find("generatedDecoder");
-    std::printf("\n%-20s %10s %18s\n", "decoder", "Mbit/s", "generated / this");
+    const auto sim = reporter.rates.find("simulationDecoder");
+    std::printf("\n%-20s %10s %18s %18s\n", "decoder", "Mbit/s", "generated / this", "this / simulation");
     for (const auto& [name, r] : reporter.rates)
-        std::printf("%-20s %10.2f %18.2f\n", name.c_str(), r, gen != reporter.rates.end() && r > 0 ? gen->second / r : 0.0);
-    std::printf("first frame decoded %s\n", same ? "to the same bits by both" : "DIFFERENTLY");
+        std::printf("%-20s %10.2f %18.2f %18.2f\n", name.c_str(), r, gen != reporter.rates.end() && r > 0 ? gen->second / r : 0.0,
+                    sim != reporter.rates.end() && sim->second > 0 ? r / sim->second : 0.0);
+    std::printf("first frame decoded %s\n", same ? "to the simulation's bits by every unit timed" : "DIFFERENTLY");
     benchmark::Shutdown();
     return same ? 0 : 1;
 }
