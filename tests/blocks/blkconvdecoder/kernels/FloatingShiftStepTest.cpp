@@ -2,8 +2,8 @@
 // step where the processor has AVX2, the float step) against the plain scalar
 // step, bit for bit: state and temporary metrics, every ring entry and the best
 // state, step after step, over trellises K = 3 to 11, one to four code bits,
-// noisy metrics, ties, candidates at and above the ceiling, signed zeros,
-// infinities and NaN.
+// noisy metrics, ties, candidates at and above the ceiling, signed zeros (the
+// smallest candidate a -0 or a +0), infinities and NaN.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,7 +21,7 @@
 namespace vittest {
 namespace {
 
-enum class Values { noisy, ties, ceiling, specials, nanCeiling, infCeiling };
+enum class Values { noisy, ties, ceiling, signedZeros, specials, nanCeiling, infCeiling };
 
 struct StepCase {
     int32_t constraintLength;
@@ -33,7 +33,7 @@ struct StepCase {
 
 std::string caseName(const ::testing::TestParamInfo<StepCase>& info)
 {
-    static const char* names[] = {"noisy", "ties", "ceiling", "specials", "nanCeiling", "infCeiling"};
+    static const char* names[] = {"noisy", "ties", "ceiling", "signedZeros", "specials", "nanCeiling", "infCeiling"};
     const StepCase& c = info.param;
     return "K" + std::to_string(c.constraintLength) + "_n" + std::to_string(c.n) + "_" +
            names[static_cast<int>(c.values)] + (c.single ? "_single" : "_double") + (c.codeTable ? "_code" : "");
@@ -74,6 +74,10 @@ public:
         case Values::noisy: return static_cast<M>(std::uniform_real_distribution<double>(0.0, 12.0)(rng_));
         case Values::ties: return static_cast<M>(rng_() % 3);
         case Values::ceiling: return static_cast<M>(rng_() % 9) * M(0.75);
+        case Values::signedZeros: {
+            const M zerosFirst[] = {M(0), -M(0), -M(0), M(1), M(2)};
+            return zerosFirst[rng_() % 5];
+        }
         default: break;
         }
         const M specials[] = {M(0),
@@ -151,9 +155,10 @@ void compareSteps(const StepCase& c)
         for (M& x : bm) {
             x = gen.value();
         }
-        // With special values, also disturb a few state metrics (both copies alike).
-        if (c.values == Values::specials && step % 3 == 0) {
-            for (int32_t i = 0; i < 3; ++i) {
+        // With signed zeros and special values, also disturb some state metrics
+        // (both copies alike): renormalisation would soon leave only +0.
+        if (c.values == Values::signedZeros || c.values == Values::specials) {
+            for (int32_t i = 0; i < S / 2; ++i) {
                 const uint32_t s = gen.below(static_cast<uint32_t>(S));
                 smRef[s] = smNew[s] = gen.value();
             }
@@ -198,7 +203,7 @@ TEST_P(FloatingShiftStep, EqualsScalarStepBitForBit)
 std::vector<StepCase> stepCases()
 {
     std::vector<StepCase> cases;
-    const Values all[] = {Values::noisy,    Values::ties,       Values::ceiling,
+    const Values all[] = {Values::noisy,    Values::ties,       Values::ceiling,   Values::signedZeros,
                           Values::specials, Values::nanCeiling, Values::infCeiling};
     for (bool single : {false, true}) {
         for (Values v : all) {
