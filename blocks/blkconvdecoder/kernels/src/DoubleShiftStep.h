@@ -86,31 +86,11 @@ private:
             const __m256d smEven = _mm256_permute4x64_pd(_mm256_unpacklo_pd(lo, hi), 0xD8);
             const __m256d smOdd = _mm256_permute4x64_pd(_mm256_unpackhi_pd(lo, hi), 0xD8);
             const __m128i pairBase = _mm_add_epi32(_mm_set1_epi32(2 * j), _mm_setr_epi32(0, 2, 4, 6));
-            for (int32_t u = 0; u < 2; ++u) {
-                const int32_t g = j / 4;
-                const __m256d c0 = _mm256_add_pd(smEven, pick<N>(bm, bmLo, bmHi, even_[u][g], &evenSym_[u][j]));
-                const __m256d c1 = _mm256_add_pd(smOdd, pick<N>(bm, bmLo, bmHi, odd_[u][g], &oddSym_[u][j]));
-                // vminpd(x, y) is x < y ? x : y lane by lane, NaN and zeros included.
-                const __m256d a0 = _mm256_min_pd(c0, ceil);
-                const __m256d take1 = _mm256_cmp_pd(c1, a0, _CMP_LT_OQ);
-                const __m256d a = _mm256_min_pd(c1, a0);
-                minimum = _mm256_min_pd(a, minimum);
-                const int32_t t = u * half + j;
-                _mm256_storeu_pd(tempMetric + t, a);
-                const __m128i pred = _mm_add_epi32(pairBase, laneBits(_mm256_movemask_pd(take1)));
-                const __m128i input = _mm_set1_epi32(u);
-                auto* stateAt = reinterpret_cast<__m128i*>(rowState + t);
-                auto* inputAt = reinterpret_cast<__m128i*>(rowInput + t);
-                const int found = _mm256_movemask_pd(_mm256_cmp_pd(a, ceil, _CMP_LT_OQ));
-                if (found == 0xF) {
-                    _mm_storeu_si128(stateAt, pred);
-                    _mm_storeu_si128(inputAt, input);
-                } else {
-                    const __m128i keep = _mm_cmpeq_epi32(laneBits(found), _mm_setzero_si128());
-                    _mm_storeu_si128(stateAt, _mm_blendv_epi8(pred, _mm_loadu_si128(stateAt), keep));
-                    _mm_storeu_si128(inputAt, _mm_blendv_epi8(input, _mm_loadu_si128(inputAt), keep));
-                }
-            }
+            const int32_t g = j / 4;
+            minimum = nextStates<N>(0, smEven, smOdd, bm, bmLo, bmHi, g, ceil, minimum, pairBase, tempMetric + j,
+                                    rowState + j, rowInput + j);
+            minimum = nextStates<N>(1, smEven, smOdd, bm, bmLo, bmHi, g, ceil, minimum, pairBase,
+                                    tempMetric + half + j, rowState + half + j, rowInput + half + j);
         }
         alignas(32) double lanes[4];
         _mm256_store_pd(lanes, minimum);
@@ -139,6 +119,38 @@ private:
             }
         }
         return bestState;
+    }
+
+    // Next states u * S / 2 + 4g to u * S / 2 + 4g + 3: their metrics, ring
+    // entries and the running smallest metric.
+    template <int N>
+    [[gnu::target("avx2"), gnu::always_inline]] __m256d nextStates(int32_t u, __m256d smEven, __m256d smOdd,
+                                                                  const double* bm, __m256d bmLo, __m256d bmHi,
+                                                                  int32_t g, __m256d ceil, __m256d minimum,
+                                                                  __m128i pairBase, double* temp, uint32_t* rowState,
+                                                                  uint32_t* rowInput) const
+    {
+        const __m256d c0 = _mm256_add_pd(smEven, pick<N>(bm, bmLo, bmHi, even_[u][g], &evenSym_[u][4 * g]));
+        const __m256d c1 = _mm256_add_pd(smOdd, pick<N>(bm, bmLo, bmHi, odd_[u][g], &oddSym_[u][4 * g]));
+        // vminpd(x, y) is x < y ? x : y lane by lane, NaN and zeros included.
+        const __m256d a0 = _mm256_min_pd(c0, ceil);
+        const __m256d take1 = _mm256_cmp_pd(c1, a0, _CMP_LT_OQ);
+        const __m256d a = _mm256_min_pd(c1, a0);
+        _mm256_storeu_pd(temp, a);
+        const __m128i pred = _mm_add_epi32(pairBase, laneBits(_mm256_movemask_pd(take1)));
+        const __m128i input = _mm_set1_epi32(u);
+        auto* stateAt = reinterpret_cast<__m128i*>(rowState);
+        auto* inputAt = reinterpret_cast<__m128i*>(rowInput);
+        const int found = _mm256_movemask_pd(_mm256_cmp_pd(a, ceil, _CMP_LT_OQ));
+        if (found == 0xF) {
+            _mm_storeu_si128(stateAt, pred);
+            _mm_storeu_si128(inputAt, input);
+        } else {
+            const __m128i keep = _mm_cmpeq_epi32(laneBits(found), _mm_setzero_si128());
+            _mm_storeu_si128(stateAt, _mm_blendv_epi8(pred, _mm_loadu_si128(stateAt), keep));
+            _mm_storeu_si128(inputAt, _mm_blendv_epi8(input, _mm_loadu_si128(inputAt), keep));
+        }
+        return _mm256_min_pd(a, minimum);
     }
 
     // Lane j of a table of four-lane groups: the 32-bit element pair that picks
