@@ -1,7 +1,7 @@
 // The floating shift-register steps the frame decoder runs (the vector double
 // step where the processor has AVX2, the float step) against the plain scalar
 // step, bit for bit: state and temporary metrics, every ring entry and the best
-// state, step after step, over trellises K = 3 to 11, one to four code bits,
+// state, step after step, over trellises K = 3 to 11, one to five code bits,
 // noisy metrics, ties, candidates at and above the ceiling, signed zeros (the
 // smallest candidate a -0 or a +0), infinities and NaN.
 #include <gtest/gtest.h>
