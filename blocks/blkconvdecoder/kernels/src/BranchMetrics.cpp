@@ -57,17 +57,24 @@ void unquantizedBranchMetrics(void* metricsOut, const void* receivedIn, int32_t 
         terms[0][i] = unquantizedTerm(received[i], 0u);
         terms[1][i] = unquantizedTerm(received[i], 1u);
     }
-    const uint32_t symbols = uint32_t{1} << n;
-    for (uint32_t c = 0; c < symbols; ++c) {
-        T sum = T(0);
-        uint32_t bits = c;
-        for (int32_t i = n - 1; i >= 0; --i) {
-            if (counts[i]) {
-                sum = sum + terms[bits & 1u][i];
+    // Metric c is 0 + the term of position n - 1 for bit 0 of c + ... + the term
+    // of position 0 for bit n - 1, added in that order. The sums over the
+    // first positions are shared: after level L, entry c (c < 2^L) holds the
+    // sum over positions n - 1 down to n - L for the low L bits of c.
+    metrics[0] = T(0);
+    for (int32_t level = 1; level <= n; ++level) {
+        const int32_t i = n - level;
+        const uint32_t width = uint32_t{1} << (level - 1);
+        if (counts[i]) {
+            for (uint32_t c = 0; c < width; ++c) {
+                metrics[c + width] = metrics[c] + terms[1][i];
+                metrics[c] = metrics[c] + terms[0][i];
             }
-            bits >>= 1;
+        } else {
+            for (uint32_t c = 0; c < width; ++c) {
+                metrics[c + width] = metrics[c];
+            }
         }
-        metrics[c] = sum;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "FloatingShiftRoute.h"
 #include "ShiftRegisterPath.h"
 #include "ShortMetricPath.h"
 #include "SurvivorChain.h"
@@ -221,7 +222,7 @@ void decodeFrame(void*, void*, void*, VitDecRecord* record)
                 runRoute(exactStep, ring);
             }
         } else {
-            runRoute(exactStep, ring);
+            runFloatingRoute<M>(S, n, r, bm, temp, sm, ceiling, exactStep, runRoute, ring);
         }
     } else {
         runRoute(

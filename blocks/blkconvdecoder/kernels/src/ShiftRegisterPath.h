@@ -73,6 +73,30 @@ template <typename V>
     std::memcpy(p, &v, sizeof(V));
 }
 
+// x in every lane, its bits kept (V{} + x would turn -0.0 into +0.0).
+template <typename V, typename M>
+[[gnu::always_inline]] inline V splat(M x)
+{
+    return V{x, x, x, x};
+}
+
+// The zero the scalar scan keeps as the smallest of the ceiling and the
+// candidates when that smallest compares equal to 0: the ceiling when it is a
+// zero (it comes first), else the first zero candidate.
+template <typename M>
+inline M firstZeroMetric(const M* tempMetric, int32_t numStates, M ceiling)
+{
+    if (ceiling == M(0)) {
+        return ceiling;
+    }
+    for (int32_t t = 0; t < numStates; ++t) {
+        if (tempMetric[t] == M(0)) {
+            return tempMetric[t];
+        }
+    }
+    return M(0);
+}
+
 // Per-frame layout of the output symbols: for input u, the branches leaving the
 // even and the odd states of each pair, in next-state order.
 struct ShiftBranches {
@@ -98,10 +122,10 @@ template <typename M>
     using V = typename Lanes<M>::V;
     if (symbols <= 16) {
         const U32x4 idx = loadVec<U32x4>(index);
-        V r = V{} + bm[0];
+        V r = splat<V>(bm[0]);
         for (int32_t c = 1; c < symbols; ++c) {
             const I32x4 hit = reinterpret_cast<I32x4>(idx == static_cast<uint32_t>(c));
-            r = hit ? V{} + bm[c] : r;
+            r = hit ? splat<V>(bm[c]) : r;
         }
         return r;
     }
@@ -122,7 +146,7 @@ int32_t shiftStepVector(int32_t numStates, int32_t symbols, const M* bm, M* temp
     using L = Lanes<M>;
     using V = typename L::V;
     const int32_t half = numStates / 2;
-    const V ceil = V{} + ceiling;
+    const V ceil = splat<V>(ceiling);
     V minimum = ceil;
     for (int32_t u = 0; u < 2; ++u) {
         const U32x4 inputSym = U32x4{} + static_cast<uint32_t>(u);
@@ -150,19 +174,25 @@ int32_t shiftStepVector(int32_t numStates, int32_t symbols, const M* bm, M* temp
     for (int lane = 1; lane < 4; ++lane) {
         best = minimum[lane] < best ? minimum[lane] : best;
     }
-    const V bestV = V{} + best;
+    if constexpr (std::is_floating_point_v<M>) {
+        if (best == M(0)) {
+            best = firstZeroMetric(tempMetric, numStates, ceiling); // lanes may have met zeros out of order
+        }
+    }
+    const V bestV = splat<V>(best);
     int32_t bestState = -1;
     for (int32_t s = numStates - 4; s >= 0; s -= 4) {
         const V tv = loadVec<V>(tempMetric + s);
+        V d;
         if constexpr (std::is_same_v<M, int32_t>) {
-            storeVec(stateMetric + s,
-                     reinterpret_cast<V>(reinterpret_cast<U32x4>(tv) - reinterpret_cast<U32x4>(bestV)));
+            d = reinterpret_cast<V>(reinterpret_cast<U32x4>(tv) - reinterpret_cast<U32x4>(bestV));
         } else {
-            storeVec(stateMetric + s, tv - bestV);
+            d = tv - bestV;
         }
+        storeVec(stateMetric + s, d);
         if (bestState < 0) {
             for (int lane = 3; lane >= 0; --lane) {
-                if (tv[lane] == best) {
+                if (d[lane] == M(0)) { // as the scalar step (not tv == best: infinities)
                     bestState = s + lane;
                     break;
                 }
