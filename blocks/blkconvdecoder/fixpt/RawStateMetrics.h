@@ -9,8 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "fixpt/ShiftAcs.h"
+
+#include "numformat/Storage.h"
 #include "velnumeric/Fixpt.h"
 
 namespace vitdecfixpt {
@@ -31,12 +35,32 @@ public:
         if (x > seenMax_) seenMax_ = x;
         return x;
     }
+    // put(x) made `times` times in a row: the same value, each overflow counted.
+    std::int64_t putRepeated(std::int64_t x, std::uint32_t times) {
+        if (x < lo_ || x > hi_) [[unlikely]] {
+            x = overflow(x);
+            (saturate_ ? saturations_ : wraps_) += times - 1;
+        }
+        noteRange(x, x);
+        return x;
+    }
+    // The stored value of x in the format, nothing noted.
+    std::int64_t quantized(std::int64_t x) const;
+    // Notes writes spanning lo..hi that needed no quantisation.
+    void noteRange(std::int64_t lo, std::int64_t hi) {
+        if (lo < seenMin_) seenMin_ = lo;
+        if (hi > seenMax_) seenMax_ = hi;
+    }
+    std::int64_t lowest() const { return lo_; }
+    std::int64_t highest() const { return hi_; }
+    int wordLength() const { return wordLength_; }
+    bool isSigned() const { return isSigned_; }
     // Adds the statistics into the value's record (min/max only when the
     // block logs them).
     void foldInto(VELDSPFixpt::Fixpt& value) const;
 
-    std::int64_t load(const void* p) const;
-    void store(void* p, std::int64_t x) const;
+    std::int64_t load(const void* p) const { return numformat::loadStored64(p, bytes_, wordLength_, isSigned_); }
+    void store(void* p, std::int64_t x) const { numformat::storeStored(p, x, bytes_); }
     int bytes() const { return bytes_; }
 
 private:
@@ -74,11 +98,39 @@ public:
                     VELDSPFixpt::Fixpt* renormMetric, const RawAcsTables& tables);
 
     // One step writing traceback slot `slot`; the best state.
-    std::int32_t step(std::int32_t slot);
+    std::int32_t step(std::int32_t slot) {
+        std::int32_t best = 0;
+        if (fastStep_ != nullptr && (this->*fastStep_)(slot, best)) {
+            return best;
+        }
+        return carefulStep(slot);
+    }
+    // Around the steps of a frame: the shift-register kernel keeps the
+    // metrics in 32-bit lanes from step to step and writes them into the
+    // work vectors when the frame ends (or a step leaves the kernel).
+    void beginFrame() { mirrored_ = false; }
+    void endFrame() {
+        if (dirty_) {
+            flushMirror();
+        }
+    }
     // Adds the statistics of the raw writes into the values' records.
     void foldStatistics();
+    // Whether steps go through the 32-bit shift-register kernel when no sum
+    // can overflow (the others write one value at a time).
+    bool hasFastKernel() const { return fastStep_ != nullptr; }
 
 private:
+    using FastStep = bool (RawStateMetrics::*)(std::int32_t slot, std::int32_t& best);
+    // Every write one at a time, quantised and noted as the values would be.
+    std::int32_t carefulStep(std::int32_t slot);
+    // The shift-register kernel on metrics of container C; false (nothing
+    // written or noted) when a candidate or renormalised metric could leave
+    // the format.
+    bool shiftStep(std::int32_t slot, std::int32_t& best);
+    void loadMirror();
+    void flushMirror();
+
     VELDSPFixpt::Fixpt* values_[6];  // stateMetric, tempMetric, minMetric, curMetric, candidate, renormMetric
     unsigned char* bData_;
     unsigned char* smData_;
@@ -86,6 +138,14 @@ private:
     RawTarget bm_, sm_, temp_, min_, cur_, cand_, renorm_;
     RawAcsTables t_;
     std::vector<std::int64_t> branch_, metric_, tempMetric_;
+    FastStep fastStep_ = nullptr;
+    std::unique_ptr<ShiftBranchTable> shiftTable_;
+    ShiftAcsFcn shiftAcs_ = nullptr;
+    std::int64_t ceiling_ = 0;  // maxVal in the metric format
+    std::vector<std::int32_t> branch32_, metric32_, temp32_;
+    bool mirrored_ = false;  // metric32_ holds the state metrics
+    bool dirty_ = false;     // metric32_ and temp32_ not yet in the work vectors
+    std::int64_t metricMin_ = 0, metricMax_ = 0;  // of metric32_
 };
 
 }  // namespace vitdecfixpt
