@@ -32,7 +32,8 @@ RawBranchMetrics::RawBranchMetrics(const Fixpt& source, Fixpt* stepInput, Fixpt*
       differenceData_(storage(difference)),
       bmData_(storage(bMetric)),
       top_(RawTarget(maxInput).load(maxInput.data())),
-      n_(numCodedBits) {}
+      n_(numCodedBits),
+      branch_(std::size_t{1} << numCodedBits) {}
 
 void RawBranchMetrics::foldStatistics() {
     stepTarget_.foldInto(*stepInput_);

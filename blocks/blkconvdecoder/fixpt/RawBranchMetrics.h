@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "fixpt/RawStateMetrics.h"
 
@@ -54,21 +55,33 @@ public:
         const std::int32_t codewords = std::int32_t{1} << n_;
         if (nonnegative && bound <= bmTarget_.highest()) [[likely]] {
             // No sum leaves the format and the partial sums only grow: they
-            // span 0 (each codeword's start) to the largest sum.
-            std::int64_t largest = 0;
-            for (std::int32_t c = 0; c < codewords; ++c) {
-                std::int64_t sum = 0;
-                for (std::int32_t j = 0; j < n_; ++j) {
-                    const std::int32_t i = n_ - 1 - j;
-                    if (counted[i]) {
-                        sum += ((c >> j) & 1) != 0 ? term1[i] : in[i];
-                    }
-                }
+            // span 0 (each codeword's start) to the largest sum. A codeword's
+            // sum is that of the codeword without its lowest 1 plus the
+            // change that bit makes.
+            std::int64_t change[kMaxCodedBits];
+            std::int64_t base = 0;
+            for (std::int32_t j = 0; j < n_; ++j) {
+                const std::int32_t i = n_ - 1 - j;
+                change[j] = counted[i] ? term1[i] - in[i] : 0;
+                base += counted[i] ? in[i] : 0;
+            }
+            branch_[0] = base;
+            std::int64_t smallest = base, largest = base;
+            for (std::int32_t c = 1; c < codewords; ++c) {
+                const std::int64_t sum = branch_[c & (c - 1)] + change[__builtin_ctz(static_cast<unsigned>(c))];
+                branch_[c] = sum;
+                smallest = sum < smallest ? sum : smallest;
                 largest = sum > largest ? sum : largest;
-                bmTarget_.store(bmData_ + c * bmTarget_.bytes(), sum);
+            }
+            for (std::int32_t c = 0; c < codewords; ++c) {
+                bmTarget_.store(bmData_ + c * bmTarget_.bytes(), branch_[c]);
             }
             bmTarget_.noteRange(0, largest);
+            branchMin_ = smallest;
+            branchMax_ = largest;
         } else {
+            branchMin_ = INT64_MAX;
+            branchMax_ = INT64_MIN;
             for (std::int32_t c = 0; c < codewords; ++c) {
                 std::int64_t sum = bmTarget_.put(0);
                 for (std::int32_t j = 0; j < n_; ++j) {
@@ -78,6 +91,9 @@ public:
                     }
                 }
                 bmTarget_.store(bmData_ + c * bmTarget_.bytes(), sum);
+                branch_[c] = sum;
+                branchMin_ = sum < branchMin_ ? sum : branchMin_;
+                branchMax_ = sum > branchMax_ ? sum : branchMax_;
             }
         }
         if (lastCounted >= 0) {
@@ -87,6 +103,11 @@ public:
             differenceTarget_.store(differenceData_, term1[lastCounted]);
         }
     }
+
+    // The step's branch metrics as written, and their extremes.
+    const std::int64_t* values() const { return branch_.data(); }
+    std::int64_t smallest() const { return branchMin_; }
+    std::int64_t largest() const { return branchMax_; }
 
     // Elements of the source the frame may read.
     int sourceCount() const { return source_.getCount(); }
@@ -106,6 +127,8 @@ private:
     unsigned char* bmData_;
     std::int64_t top_;
     std::int32_t n_;
+    std::vector<std::int64_t> branch_;
+    std::int64_t branchMin_ = 0, branchMax_ = 0;
 };
 
 }  // namespace vitdecfixpt

@@ -127,17 +127,20 @@ bool RawStateMetrics::shiftStep(std::int32_t slot, std::int32_t& best) {
         branchMax = std::max(branchMax, b);
         branch32_[c] = static_cast<std::int32_t>(b);
     }
+    return branchMin >= INT32_MIN && branchMax <= INT32_MAX && shiftStepOn(slot, best, branchMin, branchMax);
+}
+
+bool RawStateMetrics::shiftStepOn(std::int32_t slot, std::int32_t& best, std::int64_t branchMin,
+                                  std::int64_t branchMax) {
+    const std::size_t codewords = branch_.size();
     if (!mirrored_) {
         loadMirror();
     }
     const std::int64_t lowestSum = metricMin_ + branchMin;
-    const bool inFormat = branchMin >= INT32_MIN && branchMax <= INT32_MAX && lowestSum >= sm_.lowest() &&
+    const bool inFormat = lowestSum >= sm_.lowest() &&
                           metricMax_ + branchMax <= sm_.highest() &&
                           ceiling_ - std::min(ceiling_, lowestSum) <= sm_.highest();
     if (!inFormat) [[unlikely]] {
-        // The careful step works on the work vectors.
-        endFrame();
-        mirrored_ = false;
         return false;
     }
     const std::int64_t row = static_cast<std::int64_t>(slot) * t_.numStates;
@@ -172,6 +175,10 @@ bool RawStateMetrics::shiftStep(std::int32_t slot, std::int32_t& best) {
 }
 
 std::int32_t RawStateMetrics::carefulStep(std::int32_t slot) {
+    // The metrics of the kernel's lanes go to the work vectors first, and
+    // the kernel reloads them after.
+    endFrame();
+    mirrored_ = false;
     const std::int32_t states = t_.numStates;
     const std::size_t codewords = branch_.size();
     for (std::size_t c = 0; c < codewords; ++c) {

@@ -105,6 +105,20 @@ public:
         }
         return carefulStep(slot);
     }
+    // The same when the caller has the step's branch metrics (as they are
+    // in the work vector) and their extremes at hand.
+    std::int32_t step(std::int32_t slot, const std::int64_t* branch, std::int64_t branchMin, std::int64_t branchMax) {
+        std::int32_t best = 0;
+        if (fastStep_ != nullptr && branchMin >= INT32_MIN && branchMax <= INT32_MAX) {
+            for (std::size_t c = 0; c < branch_.size(); ++c) {
+                branch32_[c] = static_cast<std::int32_t>(branch[c]);
+            }
+            if (shiftStepOn(slot, best, branchMin, branchMax)) {
+                return best;
+            }
+        }
+        return carefulStep(slot);
+    }
     // Around the steps of a frame: the shift-register kernel keeps the
     // metrics in 32-bit lanes from step to step and writes them into the
     // work vectors when the frame ends (or a step leaves the kernel).
@@ -128,6 +142,8 @@ private:
     // written or noted) when a candidate or renormalised metric could leave
     // the format.
     bool shiftStep(std::int32_t slot, std::int32_t& best);
+    // The kernel on the branch metrics in branch32_.
+    bool shiftStepOn(std::int32_t slot, std::int32_t& best, std::int64_t branchMin, std::int64_t branchMax);
     void loadMirror();
     void flushMirror();
 

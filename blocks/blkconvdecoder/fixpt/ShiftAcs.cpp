@@ -137,8 +137,6 @@ template <int W>
             pick<W>(b1, branch, codewords, odd + j);
             const V c0 = mEven + b0;
             const V c1 = mOdd + b1;
-            keepMin(candMin, c0);
-            keepMin(candMin, c1);
             keepMax(candMax, c0);
             keepMax(candMax, c1);
             const std::int32_t t = u * half + j;
@@ -152,6 +150,8 @@ template <int W>
                 storeV(rowState + t, from + (reinterpret_cast<const U&>(take1) & 1u));
                 storeV(rowInput + t, input);
             } else {
+                keepMin(candMin, c0);
+                keepMin(candMin, c1);
                 const V take0 = c0 < ceiling;
                 V a = take0 ? c0 : ceiling;
                 const V take1 = c1 < a;
@@ -168,6 +168,9 @@ template <int W>
             }
         }
     }
+    // With every candidate below the ceiling the smallest candidate is the
+    // smallest new metric.
+    candMin = io.everyCandidateBelowCeiling ? minimum : candMin;
     ShiftAcsSummary r{candMin[0], candMax[0], minimum[0], maximum[0], -1};
     for (int lane = 1; lane < W; ++lane) {
         r.candidateMin = minOf(candMin[lane], r.candidateMin);

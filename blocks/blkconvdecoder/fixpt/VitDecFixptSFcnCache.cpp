@@ -286,7 +286,9 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::decodeFrameFixpt
             }
             branchMetric_(this, selection);
         }
-        std::int32_t best = addCompareSelectFixpt();
+        std::int32_t best = rawInput && raw_ ? raw_->step(*m_.tbPtr, rawBranch_->values(), rawBranch_->smallest(),
+                                                          rawBranch_->largest())
+                                             : addCompareSelectFixpt();
         const bool last = t == steps - 1;
         if (m_.opMode == kTerminated && last) {
             best = 0;

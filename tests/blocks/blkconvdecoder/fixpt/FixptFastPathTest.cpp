@@ -124,9 +124,10 @@ std::vector<std::int64_t> codeValues(const Case& c, const Trellis& t, std::uint3
             const double scaled = std::floor((y + 1.0) / 2.0 * (top + 1));
             std::int64_t v = static_cast<std::int64_t>(std::min<double>(top, std::max(0.0, scaled)));
             if (c.outOfRange && rng() % 5 == 0) {
-                const std::int64_t hi = c.inputSigned ? (1 << (c.inputWordLength - 1)) - 1 : (1 << c.inputWordLength) - 1;
+                const std::int64_t hi = c.inputSigned ? (std::int64_t{1} << (c.inputWordLength - 1)) - 1
+                                                      : (std::int64_t{1} << c.inputWordLength) - 1;
                 const std::int64_t lo = c.inputSigned ? -hi - 1 : 0;
-                v = lo + static_cast<std::int64_t>(rng() % static_cast<std::uint32_t>(hi - lo + 1));
+                v = lo + static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(hi - lo + 1));
             }
             values.push_back(v);
         }
@@ -322,6 +323,11 @@ TEST(FixptFastPath, EqualsTheStepOnFixedPointValues) {
          .expectOverflow = true});
     add({.name = "K7 out of range sfix8 input, 3-bit branch metrics", .K = 7, .generators = kK7, .inputSigned = true,
          .branchWordLength = 3, .metricWordLength = 12, .metricSigned = true, .outOfRange = true,
+         .expectOverflow = true});
+    // Branch metrics beyond 32 bits: the steps that meet them leave the
+    // kernel and the next ones return to it.
+    add({.name = "K7 out of range ufix32 input, 40-bit branch metrics", .K = 7, .generators = kK7,
+         .inputWordLength = 32, .branchWordLength = 40, .metricWordLength = 31, .outOfRange = true,
          .expectOverflow = true});
     add({.name = "K7 erasures", .K = 7, .generators = kK7, .selection = Selection::erasures});
     add({.name = "K7 puncturing", .K = 7, .generators = kK7, .selection = Selection::puncturing});
