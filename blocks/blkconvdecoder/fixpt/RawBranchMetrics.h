@@ -27,22 +27,24 @@ public:
 
     // The step whose code values start at element `offset` of the source;
     // counts(selection, i) tells whether position i enters the metrics.
-    template <class E, class Counts>
+    // N: the number of code bits when known at compile time, else 0.
+    template <int N, class E, class Counts>
     void step(std::int64_t offset, const E* selection, Counts counts) {
+        const std::int32_t n = N > 0 ? N : n_;
         const unsigned char* src = static_cast<const unsigned char*>(source_.data());
         std::int64_t in[kMaxCodedBits], term1[kMaxCodedBits];
         bool counted[kMaxCodedBits];
-        for (std::int32_t i = 0; i < n_; ++i) {
+        for (std::int32_t i = 0; i < n; ++i) {
             in[i] = stepTarget_.put(sourceTarget_.load(src + (offset + i) * sourceTarget_.bytes()));
             stepTarget_.store(stepData_ + i * stepTarget_.bytes(), in[i]);
         }
         // A counted position's difference is written (after 2^b - 1 itself)
         // once for every codeword with a 1 there: 2^(n-1) times.
-        const auto half = static_cast<std::uint32_t>(std::int64_t{1} << (n_ - 1));
+        const auto half = static_cast<std::uint32_t>(std::int64_t{1} << (n - 1));
         std::int64_t bound = 0;
         bool nonnegative = true;
         std::int32_t lastCounted = -1;
-        for (std::int32_t i = 0; i < n_; ++i) {
+        for (std::int32_t i = 0; i < n; ++i) {
             counted[i] = counts(selection, i);
             if (!counted[i]) {
                 continue;
@@ -52,7 +54,7 @@ public:
             bound += in[i] > term1[i] ? in[i] : term1[i];
             lastCounted = lastCounted < 0 ? i : lastCounted;
         }
-        const std::int32_t codewords = std::int32_t{1} << n_;
+        const std::int32_t codewords = std::int32_t{1} << n;
         if (nonnegative && bound <= bmTarget_.highest()) [[likely]] {
             // No sum leaves the format and the partial sums only grow: they
             // span 0 (each codeword's start) to the largest sum. A codeword's
@@ -60,8 +62,8 @@ public:
             // change that bit makes.
             std::int64_t change[kMaxCodedBits];
             std::int64_t base = 0;
-            for (std::int32_t j = 0; j < n_; ++j) {
-                const std::int32_t i = n_ - 1 - j;
+            for (std::int32_t j = 0; j < n; ++j) {
+                const std::int32_t i = n - 1 - j;
                 change[j] = counted[i] ? term1[i] - in[i] : 0;
                 base += counted[i] ? in[i] : 0;
             }
@@ -84,8 +86,8 @@ public:
             branchMax_ = INT64_MIN;
             for (std::int32_t c = 0; c < codewords; ++c) {
                 std::int64_t sum = bmTarget_.put(0);
-                for (std::int32_t j = 0; j < n_; ++j) {
-                    const std::int32_t i = n_ - 1 - j;
+                for (std::int32_t j = 0; j < n; ++j) {
+                    const std::int32_t i = n - 1 - j;
                     if (counted[i]) {
                         sum = bmTarget_.put(sum + (((c >> j) & 1) != 0 ? term1[i] : in[i]));
                     }

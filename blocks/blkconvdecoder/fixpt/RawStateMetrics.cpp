@@ -95,6 +95,7 @@ RawStateMetrics::RawStateMetrics(Fixpt* bMetric, Fixpt* stateMetric, Fixpt* temp
         branch32_.resize(std::max<std::size_t>(branch_.size(), 8));
         metric32_.resize(metric_.size());
         temp32_.resize(metric_.size());
+        inputRowWritten_.assign(static_cast<std::size_t>(std::max(t_.ringColumns, 0)), 0);
     }
 }
 
@@ -144,6 +145,12 @@ bool RawStateMetrics::shiftStepOn(std::int32_t slot, std::int32_t& best, std::in
         return false;
     }
     const std::int64_t row = static_cast<std::int64_t>(slot) * t_.numStates;
+    const bool allFound = metricMax_ + branchMax < ceiling_;
+    const bool inRing = slot >= 0 && static_cast<std::size_t>(slot) < inputRowWritten_.size();
+    const bool inputsWritten = allFound && inRing && inputRowWritten_[static_cast<std::size_t>(slot)] != 0;
+    if (inRing) {
+        inputRowWritten_[static_cast<std::size_t>(slot)] = allFound ? 1 : 0;
+    }
     const ShiftAcsIo io{t_.numStates,
                         static_cast<std::int32_t>(codewords),
                         branch32_.data(),
@@ -152,7 +159,9 @@ bool RawStateMetrics::shiftStepOn(std::int32_t slot, std::int32_t& best, std::in
                         t_.tbState + row,
                         t_.tbInput + row,
                         static_cast<std::int32_t>(ceiling_),
-                        metricMax_ + branchMax < ceiling_};
+                        allFound,
+                        inputsWritten,
+                        metricMax_ + branchMax > cand_.seenMaximum()};
     const ShiftAcsSummary r = shiftAcs_(io, *shiftTable_);
     // The writes the plain step notes: the ceiling into the minimum and (S
     // times) the new metrics, each old metric into the current metric and
@@ -163,7 +172,7 @@ bool RawStateMetrics::shiftStepOn(std::int32_t slot, std::int32_t& best, std::in
     temp_.noteRange(r.minimum, ceiling_);
     cur_.noteRange(std::min<std::int64_t>(metricMin_, 0), std::max<std::int64_t>(metricMax_, 0));
     cand_.noteRange(std::min<std::int64_t>(metricMin_, r.candidateMin),
-                    std::max<std::int64_t>(metricMax_, r.candidateMax));
+                    io.candidateMaxNeeded ? std::max<std::int64_t>(metricMax_, r.candidateMax) : metricMax_);
     const std::int64_t spread = static_cast<std::int64_t>(r.maximum) - r.minimum;
     renorm_.noteRange(std::min<std::int64_t>(r.minimum, 0), std::max<std::int64_t>(r.maximum, spread));
     sm_.noteRange(0, spread);
@@ -179,6 +188,9 @@ std::int32_t RawStateMetrics::carefulStep(std::int32_t slot) {
     // the kernel reloads them after.
     endFrame();
     mirrored_ = false;
+    if (slot >= 0 && static_cast<std::size_t>(slot) < inputRowWritten_.size()) {
+        inputRowWritten_[static_cast<std::size_t>(slot)] = 0;
+    }
     const std::int32_t states = t_.numStates;
     const std::size_t codewords = branch_.size();
     for (std::size_t c = 0; c < codewords; ++c) {

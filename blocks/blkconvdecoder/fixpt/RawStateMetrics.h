@@ -8,6 +8,7 @@
 // fixed-point values themselves.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,6 +52,8 @@ public:
         if (lo < seenMin_) seenMin_ = lo;
         if (hi > seenMax_) seenMax_ = hi;
     }
+    // The largest value noted so far.
+    std::int64_t seenMaximum() const { return seenMax_; }
     std::int64_t lowest() const { return lo_; }
     std::int64_t highest() const { return hi_; }
     int wordLength() const { return wordLength_; }
@@ -87,6 +90,7 @@ struct RawAcsTables {
     std::int32_t numInputs;  // 2^k
     std::int32_t numCodewords;  // 2^n
     std::int32_t maxVal;
+    std::int32_t ringColumns;   // D + 1
 };
 
 class RawStateMetrics {
@@ -122,7 +126,10 @@ public:
     // Around the steps of a frame: the shift-register kernel keeps the
     // metrics in 32-bit lanes from step to step and writes them into the
     // work vectors when the frame ends (or a step leaves the kernel).
-    void beginFrame() { mirrored_ = false; }
+    void beginFrame() {
+        mirrored_ = false;
+        std::fill(inputRowWritten_.begin(), inputRowWritten_.end(), std::uint8_t{0});
+    }
     void endFrame() {
         if (dirty_) {
             flushMirror();
@@ -162,6 +169,10 @@ private:
     bool mirrored_ = false;  // metric32_ holds the state metrics
     bool dirty_ = false;     // metric32_ and temp32_ not yet in the work vectors
     std::int64_t metricMin_ = 0, metricMax_ = 0;  // of metric32_
+    // Ring columns whose inputs this frame's kernel wrote with every state
+    // found (0 for the first half of the states, 1 for the second): the
+    // next such step there need not write them again.
+    std::vector<std::uint8_t> inputRowWritten_;
 };
 
 }  // namespace vitdecfixpt

@@ -109,7 +109,7 @@ template <int W>
     }
 }
 
-template <int W>
+template <int W, bool AllFound, bool InputsWritten, bool CandidateMax>
 [[gnu::always_inline]] inline ShiftAcsSummary acsLanes(const ShiftAcsIo& io, const ShiftBranchTable& table) {
     using L = Lanes<W>;
     using V = typename L::V;
@@ -137,18 +137,22 @@ template <int W>
             pick<W>(b1, branch, codewords, odd + j);
             const V c0 = mEven + b0;
             const V c1 = mOdd + b1;
-            keepMax(candMax, c0);
-            keepMax(candMax, c1);
+            if constexpr (CandidateMax) {
+                keepMax(candMax, c0);
+                keepMax(candMax, c1);
+            }
             const std::int32_t t = u * half + j;
             const U from = L::kEven + static_cast<std::uint32_t>(2 * j);
-            if (io.everyCandidateBelowCeiling) {
+            if constexpr (AllFound) {
                 const V take1 = c1 < c0;
                 const V a = take1 ? c1 : c0;
                 keepMin(minimum, a);
                 keepMax(maximum, a);
                 storeV(temp + t, a);
                 storeV(rowState + t, from + (reinterpret_cast<const U&>(take1) & 1u));
-                storeV(rowInput + t, input);
+                if constexpr (!InputsWritten) {
+                    storeV(rowInput + t, input);
+                }
             } else {
                 keepMin(candMin, c0);
                 keepMin(candMin, c1);
@@ -170,7 +174,9 @@ template <int W>
     }
     // With every candidate below the ceiling the smallest candidate is the
     // smallest new metric.
-    candMin = io.everyCandidateBelowCeiling ? minimum : candMin;
+    if constexpr (AllFound) {
+        candMin = minimum;
+    }
     ShiftAcsSummary r{candMin[0], candMax[0], minimum[0], maximum[0], -1};
     for (int lane = 1; lane < W; ++lane) {
         r.candidateMin = minOf(candMin[lane], r.candidateMin);
@@ -195,13 +201,25 @@ template <int W>
     return r;
 }
 
+template <int W>
+[[gnu::always_inline]] inline ShiftAcsSummary acsFor(const ShiftAcsIo& io, const ShiftBranchTable& table) {
+    if (!io.everyCandidateBelowCeiling) {
+        return acsLanes<W, false, false, true>(io, table);
+    }
+    if (io.inputRowWritten) {
+        return io.candidateMaxNeeded ? acsLanes<W, true, true, true>(io, table)
+                                     : acsLanes<W, true, true, false>(io, table);
+    }
+    return io.candidateMaxNeeded ? acsLanes<W, true, false, true>(io, table) : acsLanes<W, true, false, false>(io, table);
+}
+
 ShiftAcsSummary acsNarrow(const ShiftAcsIo& io, const ShiftBranchTable& table) {
-    return acsLanes<4>(io, table);
+    return acsFor<4>(io, table);
 }
 
 #if defined(__x86_64__) || defined(__i386__)
 [[gnu::target("avx2")]] ShiftAcsSummary acsWide(const ShiftAcsIo& io, const ShiftBranchTable& table) {
-    return acsLanes<8>(io, table);
+    return acsFor<8>(io, table);
 }
 #endif
 

@@ -34,10 +34,12 @@ struct ShiftAcsIo {
     std::uint32_t* rowInput;
     std::int32_t ceiling;
     bool everyCandidateBelowCeiling;  // then every ring entry is written
+    bool inputRowWritten;             // the row of inputs already holds 0 (S/2 times) then 1 (S/2 times)
+    bool candidateMaxNeeded;          // else candidateMax is not computed
 };
 
 struct ShiftAcsSummary {
-    std::int32_t candidateMin, candidateMax;  // over all 2S candidates
+    std::int32_t candidateMin, candidateMax;  // over all 2S candidates (the maximum when asked)
     std::int32_t minimum, maximum;            // over the new metrics (the minimum includes the ceiling)
     std::int32_t best;                        // last state whose new metric is the minimum
 };

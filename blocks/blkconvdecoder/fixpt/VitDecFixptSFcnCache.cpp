@@ -64,7 +64,8 @@ VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::VitDecFixptSFcnCache(
         const vitdecfixpt::RawAcsTables tables{m_.outputTable,  m_.nextStateTable,
                                                m_.tbState,      m_.tbInput,
                                                m_.numStates,    std::int32_t{1} << m_.numUncodedBits,
-                                               std::int32_t{1} << m_.numCodedBits, m_.maxVal};
+                                               std::int32_t{1} << m_.numCodedBits, m_.maxVal,
+                                               m_.tracebackDepth + 1};
         raw_ = std::make_unique<vitdecfixpt::RawStateMetrics>(m_.bMetric, m_.stateMetric, m_.tempMetric,
                                                               m_.minMetric, m_.curMetric, m_.candidate,
                                                               m_.renormMetric, tables);
@@ -78,11 +79,11 @@ VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::VitDecFixptSFcnCache(
         rawBranch_ = std::make_unique<vitdecfixpt::RawBranchMetrics>(*source, m_.stepInput, m_.difference,
                                                                      *m_.maxInput, m_.bMetric, m_.numCodedBits);
         if (m_.hasErasurePort) {
-            rawBranchFcn_ = &rawBranchMetrics<Erased>;
+            rawBranchFcn_ = chooseRawBranchMetrics<Erased>(m_.numCodedBits);
         } else if (m_.isPunctured) {
-            rawBranchFcn_ = &rawBranchMetrics<Kept>;
+            rawBranchFcn_ = chooseRawBranchMetrics<Kept>(m_.numCodedBits);
         } else {
-            rawBranchFcn_ = &rawBranchMetrics<Every>;
+            rawBranchFcn_ = chooseRawBranchMetrics<Every>(m_.numCodedBits);
         }
     }
     if (vitdecfixpt::RawSymbols::possible(m_.decodedBits, m_.outputSignal, m_.numUncodedBits)) {
@@ -371,11 +372,22 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::fillBranchMetric
 }
 
 template <class InputT, class BranchT, class StateT, class OutputT, class E>
-template <class Counts>
+template <int N, class Counts>
 void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::rawBranchMetrics(VitDecFixptSFcnCache* self,
                                                                                 std::int64_t offset,
                                                                                 const E* selection) {
-    self->rawBranch_->step(offset, selection, Counts{});
+    self->rawBranch_->template step<N>(offset, selection, Counts{});
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+template <class Counts>
+typename VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::RawBranchFcn
+VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::chooseRawBranchMetrics(std::int32_t numCodedBits) {
+    switch (numCodedBits) {
+        case 2: return &rawBranchMetrics<2, Counts>;
+        case 3: return &rawBranchMetrics<3, Counts>;
+        default: return &rawBranchMetrics<0, Counts>;
+    }
 }
 
 template <class InputT, class BranchT, class StateT, class OutputT, class E>

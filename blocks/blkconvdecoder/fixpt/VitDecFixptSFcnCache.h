@@ -116,9 +116,12 @@ private:
     static void fillBranchMetrics(VitDecFixptSFcnCache* self, const E* selection, Counts counts);
     void writeSymbol(std::uint32_t symbol, std::int32_t row);
     // The step's input and branch metrics on raw integers.
-    template <class Counts>
-    static void rawBranchMetrics(VitDecFixptSFcnCache* self, std::int64_t offset, const E* selection);
     using RawBranchFcn = void (*)(VitDecFixptSFcnCache* self, std::int64_t offset, const E* selection);
+    template <int N, class Counts>
+    static void rawBranchMetrics(VitDecFixptSFcnCache* self, std::int64_t offset, const E* selection);
+    // Rate 1/2 and 1/3 with the code bits known at compile time.
+    template <class Counts>
+    static RawBranchFcn chooseRawBranchMetrics(std::int32_t numCodedBits);
     void depuncture();
     void expandErasures();
 
