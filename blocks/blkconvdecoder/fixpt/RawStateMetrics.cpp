@@ -90,7 +90,7 @@ RawStateMetrics::RawStateMetrics(Fixpt* bMetric, Fixpt* stateMetric, Fixpt* temp
     if (fits32 && isShiftRegisterTrellis(t_.numStates, t_.numInputs == 2 ? 1 : 0, t_.nextStateTable)) {
         fastStep_ = &RawStateMetrics::shiftStep;
         shiftTable_ = std::make_unique<ShiftBranchTable>(t_.numStates, t_.outputTable);
-        shiftAcs_ = chooseShiftAcs();
+        shiftAcs_ = chooseShiftAcs(t_.kernelLanes);
         ceiling_ = min_.quantized(t_.maxVal);
         branch32_.resize(std::max<std::size_t>(branch_.size(), 8));
         metric32_.resize(metric_.size());

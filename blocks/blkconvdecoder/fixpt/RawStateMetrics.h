@@ -91,6 +91,7 @@ struct RawAcsTables {
     std::int32_t numCodewords;  // 2^n
     std::int32_t maxVal;
     std::int32_t ringColumns;   // D + 1
+    int kernelLanes = 0;        // see chooseShiftAcs
 };
 
 class RawStateMetrics {

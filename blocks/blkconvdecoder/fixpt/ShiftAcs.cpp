@@ -225,10 +225,10 @@ ShiftAcsSummary acsNarrow(const ShiftAcsIo& io, const ShiftBranchTable& table) {
 
 }  // namespace
 
-ShiftAcsFcn chooseShiftAcs() {
+ShiftAcsFcn chooseShiftAcs(int lanes) {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_cpu_init();
-    if (__builtin_cpu_supports("avx2")) {
+    if (lanes != 4 && __builtin_cpu_supports("avx2")) {
         return &acsWide;
     }
 #endif

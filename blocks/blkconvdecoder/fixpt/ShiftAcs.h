@@ -47,7 +47,8 @@ struct ShiftAcsSummary {
 // One step; the caller guarantees every candidate and every renormalised
 // metric fits the metric format.
 using ShiftAcsFcn = ShiftAcsSummary (*)(const ShiftAcsIo& io, const ShiftBranchTable& table);
-// The widest lanes this processor runs, chosen once.
-ShiftAcsFcn chooseShiftAcs();
+// The widest lanes this processor runs (lanes 0), or at most `lanes` (4 or
+// 8; tests compare the widths), chosen once.
+ShiftAcsFcn chooseShiftAcs(int lanes = 0);
 
 }  // namespace vitdecfixpt

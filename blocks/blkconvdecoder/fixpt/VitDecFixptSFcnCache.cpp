@@ -65,7 +65,7 @@ VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::VitDecFixptSFcnCache(
                                                m_.tbState,      m_.tbInput,
                                                m_.numStates,    std::int32_t{1} << m_.numUncodedBits,
                                                std::int32_t{1} << m_.numCodedBits, m_.maxVal,
-                                               m_.tracebackDepth + 1};
+                                               m_.tracebackDepth + 1,           m_.kernelLanes};
         raw_ = std::make_unique<vitdecfixpt::RawStateMetrics>(m_.bMetric, m_.stateMetric, m_.tempMetric,
                                                               m_.minMetric, m_.curMetric, m_.candidate,
                                                               m_.renormMetric, tables);

@@ -65,6 +65,9 @@ struct VitDecFixptMembers {
     // chain (the results and statistics are the same; tests turn it off to
     // compare).
     bool rawArithmetic = true;
+    // Lanes of the shift-register kernel: 0 the widest the processor runs,
+    // 4 to keep to 128-bit vectors (tests compare the two).
+    int kernelLanes = 0;
     // Work vector "maxVal" (stored integers of maxValBytes each): written with
     // the ceiling at initial conditions, so it holds what generated code holds.
     void* maxValWork = nullptr;

@@ -136,7 +136,7 @@ std::vector<std::int64_t> codeValues(const Case& c, const Trellis& t, std::uint3
 }
 
 template <class E>
-Run decode(const Case& c, bool raw) {
+Run decode(const Case& c, bool raw, int kernelLanes = 0) {
     const Trellis t(c.K, c.generators, c.newestOnTop);
     const int n = t.n, S = t.states, D = c.depth;
     const int branchWl = c.branchWordLength > 0 ? c.branchWordLength : c.softBits + n - 1;
@@ -227,6 +227,7 @@ Run decode(const Case& c, bool raw) {
             m.erasureSignal = erasureSignal.data();
         }
         m.rawArithmetic = raw;
+        m.kernelLanes = kernelLanes;
         VitDecFixptSFcnCache<Fixpt, Fixpt, Fixpt, Fixpt, E> cache(m);
         r.shiftKernel = cache.usesShiftKernel();
         r.rawBranch = cache.usesRawBranchMetrics();
@@ -260,21 +261,25 @@ template <class E>
 void expectSame(const Case& c) {
     SCOPED_TRACE(c.name);
     const Run values = decode<E>(c, false);
-    const Run fast = decode<E>(c, true);
     EXPECT_FALSE(values.shiftKernel || values.rawBranch || values.rawSymbols);
-    EXPECT_EQ(fast.shiftKernel, c.expectShiftKernel);
-    EXPECT_TRUE(fast.rawBranch);
-    EXPECT_TRUE(fast.rawSymbols);
-    EXPECT_EQ(fast.frameOutputs, values.frameOutputs);
-    EXPECT_EQ(fast.bm, values.bm);
-    EXPECT_EQ(fast.sm, values.sm);
-    EXPECT_EQ(fast.temp, values.temp);
-    EXPECT_EQ(fast.maxValWork, values.maxValWork);
-    EXPECT_EQ(fast.tbState, values.tbState);
-    EXPECT_EQ(fast.tbInput, values.tbInput);
-    EXPECT_EQ(fast.tbPtr, values.tbPtr);
-    EXPECT_EQ(fast.published, values.published);
     EXPECT_EQ(overflows(values) > 0, c.expectOverflow);
+    // The widest lanes the processor runs, and 128-bit ones.
+    for (int lanes : {0, 4}) {
+        SCOPED_TRACE(lanes);
+        const Run fast = decode<E>(c, true, lanes);
+        EXPECT_EQ(fast.shiftKernel, c.expectShiftKernel);
+        EXPECT_TRUE(fast.rawBranch);
+        EXPECT_TRUE(fast.rawSymbols);
+        EXPECT_EQ(fast.frameOutputs, values.frameOutputs);
+        EXPECT_EQ(fast.bm, values.bm);
+        EXPECT_EQ(fast.sm, values.sm);
+        EXPECT_EQ(fast.temp, values.temp);
+        EXPECT_EQ(fast.maxValWork, values.maxValWork);
+        EXPECT_EQ(fast.tbState, values.tbState);
+        EXPECT_EQ(fast.tbInput, values.tbInput);
+        EXPECT_EQ(fast.tbPtr, values.tbPtr);
+        EXPECT_EQ(fast.published, values.published);
+    }
 }
 
 const std::vector<std::uint32_t> kK3{07, 05}, kK7{0171, 0133}, kK9{0753, 0561};
