@@ -6,6 +6,15 @@ namespace vitdecfixpt {
 
 namespace {
 
+template <class T>
+[[gnu::always_inline]] inline T minOf(T a, T b) {
+    return a < b ? a : b;
+}
+template <class T>
+[[gnu::always_inline]] inline T maxOf(T a, T b) {
+    return a > b ? a : b;
+}
+
 // W 32-bit lanes.
 template <int W>
 struct Lanes;
@@ -19,6 +28,15 @@ struct Lanes<4> {
     [[gnu::always_inline]] static void split(const V& lo, const V& hi, V& even, V& odd) {
         even = __builtin_shufflevector(lo, hi, 0, 2, 4, 6);
         odd = __builtin_shufflevector(lo, hi, 1, 3, 5, 7);
+    }
+    // Lane 0 of the result: the smallest (largest) lane.
+    [[gnu::always_inline]] static std::int32_t smallest(V x) {
+        x = minOf(x, __builtin_shufflevector(x, x, 2, 3, 0, 1));
+        return minOf(x, __builtin_shufflevector(x, x, 1, 0, 3, 2))[0];
+    }
+    [[gnu::always_inline]] static std::int32_t largest(V x) {
+        x = maxOf(x, __builtin_shufflevector(x, x, 2, 3, 0, 1));
+        return maxOf(x, __builtin_shufflevector(x, x, 1, 0, 3, 2))[0];
     }
     // Bit l set when lane l of the comparison result is true.
     [[gnu::always_inline]] static unsigned mask(const V& x) {
@@ -41,6 +59,16 @@ struct Lanes<8> {
     [[gnu::always_inline]] static void split(const V& lo, const V& hi, V& even, V& odd) {
         even = __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14);
         odd = __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15);
+    }
+    [[gnu::always_inline]] static std::int32_t smallest(const V& x) {
+        using Half = Lanes<4>;
+        return Half::smallest(minOf(Half::V(__builtin_shufflevector(x, x, 0, 1, 2, 3)),
+                                    Half::V(__builtin_shufflevector(x, x, 4, 5, 6, 7))));
+    }
+    [[gnu::always_inline]] static std::int32_t largest(const V& x) {
+        using Half = Lanes<4>;
+        return Half::largest(maxOf(Half::V(__builtin_shufflevector(x, x, 0, 1, 2, 3)),
+                                   Half::V(__builtin_shufflevector(x, x, 4, 5, 6, 7))));
     }
     [[gnu::always_inline]] static unsigned mask(const V& x) {
         using Half = Lanes<4>;
@@ -70,14 +98,6 @@ template <class V>
 [[gnu::always_inline]] inline void keepMax(V& acc, const V& x) {
     acc = x > acc ? x : acc;
 }
-template <class T>
-[[gnu::always_inline]] inline T minOf(T a, T b) {
-    return a < b ? a : b;
-}
-template <class T>
-[[gnu::always_inline]] inline T maxOf(T a, T b) {
-    return a > b ? a : b;
-}
 
 // The branch metrics of W branches from their codewords.
 template <int W>
@@ -87,16 +107,6 @@ template <int W>
     using U = typename Lanes<W>::U;
     U idx;
     loadV(idx, index);
-    if constexpr (W == 8) {
-        if (codewords <= 8) {
-            // A lane-indexed permute of the eight metrics (one instruction
-            // with 256-bit integer vectors).
-            V table;
-            loadV(table, branch);
-            r = __builtin_shuffle(table, reinterpret_cast<const V&>(idx));
-            return;
-        }
-    }
     r = V{} + branch[0];
     if (codewords <= 16) {
         for (std::int32_t c = 1; c < codewords; ++c) {
@@ -109,7 +119,7 @@ template <int W>
     }
 }
 
-template <int W, bool AllFound, bool InputsWritten, bool CandidateMax>
+template <int W, bool Permute, bool AllFound, bool InputsWritten, bool CandidateMax>
 [[gnu::always_inline]] inline ShiftAcsSummary acsLanes(const ShiftAcsIo& io, const ShiftBranchTable& table) {
     using L = Lanes<W>;
     using V = typename L::V;
@@ -121,6 +131,10 @@ template <int W, bool AllFound, bool InputsWritten, bool CandidateMax>
     std::int32_t* const temp = io.temp;
     std::uint32_t* const rowState = io.rowState;
     std::uint32_t* const rowInput = io.rowInput;
+    V branchTable{};
+    if constexpr (Permute) {
+        loadV(branchTable, branch);
+    }
     const V ceiling = V{} + io.ceiling;
     V candMin = V{} + INT32_MAX, candMax = V{} + INT32_MIN;
     V minimum = ceiling, maximum = V{} + INT32_MIN;
@@ -133,8 +147,18 @@ template <int W, bool AllFound, bool InputsWritten, bool CandidateMax>
             loadV(lo, metric + 2 * j);
             loadV(hi, metric + 2 * j + W);
             L::split(lo, hi, mEven, mOdd);
-            pick<W>(b0, branch, codewords, even + j);
-            pick<W>(b1, branch, codewords, odd + j);
+            if constexpr (Permute) {
+                // A lane-indexed permute of the eight metrics (one
+                // instruction with 256-bit integer vectors).
+                U i0, i1;
+                loadV(i0, even + j);
+                loadV(i1, odd + j);
+                b0 = __builtin_shuffle(branchTable, reinterpret_cast<const V&>(i0));
+                b1 = __builtin_shuffle(branchTable, reinterpret_cast<const V&>(i1));
+            } else {
+                pick<W>(b0, branch, codewords, even + j);
+                pick<W>(b1, branch, codewords, odd + j);
+            }
             const V c0 = mEven + b0;
             const V c1 = mOdd + b1;
             if constexpr (CandidateMax) {
@@ -177,13 +201,8 @@ template <int W, bool AllFound, bool InputsWritten, bool CandidateMax>
     if constexpr (AllFound) {
         candMin = minimum;
     }
-    ShiftAcsSummary r{candMin[0], candMax[0], minimum[0], maximum[0], -1};
-    for (int lane = 1; lane < W; ++lane) {
-        r.candidateMin = minOf(candMin[lane], r.candidateMin);
-        r.candidateMax = maxOf(candMax[lane], r.candidateMax);
-        r.minimum = minOf(minimum[lane], r.minimum);
-        r.maximum = maxOf(maximum[lane], r.maximum);
-    }
+    ShiftAcsSummary r{L::smallest(candMin), CandidateMax ? L::largest(candMax) : INT32_MIN, L::smallest(minimum),
+                      L::largest(maximum), -1};
     // Renormalise; the best state is the last one at the minimum.
     const V smallest = V{} + r.minimum;
     for (std::int32_t s = io.numStates - W; s >= 0; s -= W) {
@@ -201,16 +220,27 @@ template <int W, bool AllFound, bool InputsWritten, bool CandidateMax>
     return r;
 }
 
-template <int W>
-[[gnu::always_inline]] inline ShiftAcsSummary acsFor(const ShiftAcsIo& io, const ShiftBranchTable& table) {
+template <int W, bool Permute>
+[[gnu::always_inline]] inline ShiftAcsSummary acsModes(const ShiftAcsIo& io, const ShiftBranchTable& table) {
     if (!io.everyCandidateBelowCeiling) {
-        return acsLanes<W, false, false, true>(io, table);
+        return acsLanes<W, Permute, false, false, true>(io, table);
     }
     if (io.inputRowWritten) {
-        return io.candidateMaxNeeded ? acsLanes<W, true, true, true>(io, table)
-                                     : acsLanes<W, true, true, false>(io, table);
+        return io.candidateMaxNeeded ? acsLanes<W, Permute, true, true, true>(io, table)
+                                     : acsLanes<W, Permute, true, true, false>(io, table);
     }
-    return io.candidateMaxNeeded ? acsLanes<W, true, false, true>(io, table) : acsLanes<W, true, false, false>(io, table);
+    return io.candidateMaxNeeded ? acsLanes<W, Permute, true, false, true>(io, table)
+                                 : acsLanes<W, Permute, true, false, false>(io, table);
+}
+
+template <int W>
+[[gnu::always_inline]] inline ShiftAcsSummary acsFor(const ShiftAcsIo& io, const ShiftBranchTable& table) {
+    if constexpr (W == 8) {
+        if (io.numCodewords <= 8) {
+            return acsModes<W, true>(io, table);
+        }
+    }
+    return acsModes<W, false>(io, table);
 }
 
 ShiftAcsSummary acsNarrow(const ShiftAcsIo& io, const ShiftBranchTable& table) {

@@ -308,6 +308,10 @@ TEST(FixptFastPath, EqualsTheStepOnFixedPointValues) {
          .expectShiftKernel = false, .expectOverflow = true});
     add({.name = "K7 newest state bit at the bottom", .K = 7, .generators = kK7, .newestOnTop = false,
          .expectShiftKernel = false});
+    // Rate 1/4 (16 codewords) and 1/5 (32): branch metrics picked without
+    // the eight-entry permute.
+    add({.name = "K7 rate 1/4 soft3", .K = 7, .generators = {0117, 0127, 0155, 0171}});
+    add({.name = "K5 rate 1/5 soft2", .K = 5, .generators = {025, 027, 033, 035, 037}, .softBits = 2});
     add({.name = "K7 soft3 signed sfix8 input", .K = 7, .generators = kK7, .inputSigned = true});
     add({.name = "K7 soft4 ufix5 input", .K = 7, .generators = kK7, .softBits = 4, .inputWordLength = 5});
     // Candidates past the top of the format: a ceiling near it, narrow
