@@ -67,16 +67,22 @@ public:
                 change[j] = counted[i] ? term1[i] - in[i] : 0;
                 base += counted[i] ? in[i] : 0;
             }
-            branch_[0] = base;
+            // On the stack when the size is known (kept in registers).
+            std::int64_t local[N > 0 ? (1 << N) : 1];
+            std::int64_t* sums = N > 0 ? local : branch_.data();
+            sums[0] = base;
             std::int64_t smallest = base, largest = base;
             for (std::int32_t c = 1; c < codewords; ++c) {
-                const std::int64_t sum = branch_[c & (c - 1)] + change[__builtin_ctz(static_cast<unsigned>(c))];
-                branch_[c] = sum;
+                const std::int64_t sum = sums[c & (c - 1)] + change[__builtin_ctz(static_cast<unsigned>(c))];
+                sums[c] = sum;
                 smallest = sum < smallest ? sum : smallest;
                 largest = sum > largest ? sum : largest;
             }
+            unsigned char* const bm = bmData_;
+            const int bytes = bmTarget_.bytes();
             for (std::int32_t c = 0; c < codewords; ++c) {
-                bmTarget_.store(bmData_ + c * bmTarget_.bytes(), branch_[c]);
+                bmTarget_.store(bm + c * bytes, sums[c]);
+                branch_[c] = sums[c];
             }
             bmTarget_.noteRange(0, largest);
             branchMin_ = smallest;
