@@ -25,14 +25,23 @@ public:
     std::uint32_t symbol(std::uint32_t best, std::int32_t slot) {
         std::uint32_t s = best;
         std::int32_t p = slot;
-        at_[static_cast<std::size_t>(p)] = s;
+        const std::uint32_t* row = tbState_ + static_cast<std::int64_t>(p) * S_;
+        const std::uint32_t* const lastRow = tbState_ + static_cast<std::int64_t>(D_) * S_;
+        std::uint32_t* const at = at_.data();
+        at[p] = s;
         for (std::int32_t d = 1; d <= D_; ++d) {
-            s = tbState_[static_cast<std::int64_t>(p) * S_ + s];
-            p = p == 0 ? D_ : p - 1;
-            if (valid_ && at_[static_cast<std::size_t>(p)] == s) {
+            s = row[s];
+            if (p == 0) {
+                p = D_;
+                row = lastRow;
+            } else {
+                --p;
+                row -= S_;
+            }
+            if (valid_ && at[p] == s) {
                 break;
             }
-            at_[static_cast<std::size_t>(p)] = s;
+            at[p] = s;
         }
         valid_ = true;
         const std::int32_t oldest = slot < D_ ? slot + 1 : 0;
