@@ -1,7 +1,6 @@
 #include "fixpt/RawStateMetrics.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "numformat/Storage.h"
 #include "velnumeric/FixptLog.h"
@@ -88,7 +87,6 @@ RawStateMetrics::RawStateMetrics(Fixpt* bMetric, Fixpt* stateMetric, Fixpt* temp
     // checked each step.
     const bool fits32 = sm_.lowest() >= INT32_MIN && sm_.highest() <= INT32_MAX;
     if (fits32 && isShiftRegisterTrellis(t_.numStates, t_.numInputs == 2 ? 1 : 0, t_.nextStateTable)) {
-        fastStep_ = &RawStateMetrics::shiftStep;
         shiftTable_ = std::make_unique<ShiftBranchTable>(t_.numStates, t_.outputTable);
         shiftAcs_ = chooseShiftAcs(t_.kernelLanes);
         ceiling_ = min_.quantized(t_.maxVal);

@@ -6,6 +6,12 @@
 // metric value is a real integer format (fraction length 0) of at most 62
 // bits, so that a sum of two fits 64 bits; otherwise the decoder works on the
 // fixed-point values themselves.
+//
+// A single-input shift-register trellis with metrics of at most 32 bits
+// takes the kernel of ShiftAcs.h instead, step by step, whenever no sum of
+// the step can leave the format; its writes are then noted by their extremes
+// (all a value's statistics keep), and the metrics stay in 32-bit lanes until
+// the frame ends or a careful step needs the work vectors.
 #pragma once
 
 #include <algorithm>
@@ -105,7 +111,7 @@ public:
     // One step writing traceback slot `slot`; the best state.
     std::int32_t step(std::int32_t slot) {
         std::int32_t best = 0;
-        if (fastStep_ != nullptr && (this->*fastStep_)(slot, best)) {
+        if (shiftAcs_ != nullptr && shiftStep(slot, best)) {
             return best;
         }
         return carefulStep(slot);
@@ -114,7 +120,7 @@ public:
     // in the work vector) and their extremes at hand.
     std::int32_t step(std::int32_t slot, const std::int64_t* branch, std::int64_t branchMin, std::int64_t branchMax) {
         std::int32_t best = 0;
-        if (fastStep_ != nullptr && branchMin >= INT32_MIN && branchMax <= INT32_MAX) {
+        if (shiftAcs_ != nullptr && branchMin >= INT32_MIN && branchMax <= INT32_MAX) {
             for (std::size_t c = 0; c < branch_.size(); ++c) {
                 branch32_[c] = static_cast<std::int32_t>(branch[c]);
             }
@@ -140,17 +146,16 @@ public:
     void foldStatistics();
     // Whether steps go through the 32-bit shift-register kernel when no sum
     // can overflow (the others write one value at a time).
-    bool hasFastKernel() const { return fastStep_ != nullptr; }
+    bool hasFastKernel() const { return shiftAcs_ != nullptr; }
 
 private:
-    using FastStep = bool (RawStateMetrics::*)(std::int32_t slot, std::int32_t& best);
     // Every write one at a time, quantised and noted as the values would be.
     std::int32_t carefulStep(std::int32_t slot);
-    // The shift-register kernel on metrics of container C; false (nothing
-    // written or noted) when a candidate or renormalised metric could leave
-    // the format.
+    // The shift-register kernel on the branch metrics in the work vector;
+    // false (nothing written or noted) when a branch metric, candidate or
+    // renormalised metric could leave 32 bits or the metric format.
     bool shiftStep(std::int32_t slot, std::int32_t& best);
-    // The kernel on the branch metrics in branch32_.
+    // The same on the branch metrics in branch32_.
     bool shiftStepOn(std::int32_t slot, std::int32_t& best, std::int64_t branchMin, std::int64_t branchMax);
     void loadMirror();
     void flushMirror();
@@ -162,9 +167,8 @@ private:
     RawTarget bm_, sm_, temp_, min_, cur_, cand_, renorm_;
     RawAcsTables t_;
     std::vector<std::int64_t> branch_, metric_, tempMetric_;
-    FastStep fastStep_ = nullptr;
     std::unique_ptr<ShiftBranchTable> shiftTable_;
-    ShiftAcsFcn shiftAcs_ = nullptr;
+    ShiftAcsFcn shiftAcs_ = nullptr;  // null: every step is careful
     std::int64_t ceiling_ = 0;  // maxVal in the metric format
     std::vector<std::int32_t> branch32_, metric32_, temp32_;
     bool mirrored_ = false;  // metric32_ holds the state metrics

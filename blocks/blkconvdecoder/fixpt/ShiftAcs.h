@@ -14,7 +14,8 @@
 
 namespace vitdecfixpt {
 
-// Whether next(s, u) = u * S/2 + s / 2 for every state and both inputs.
+// Whether S = 2^m >= 16 and next(s, u) = u * S/2 + s / 2 for every state and
+// both inputs.
 bool isShiftRegisterTrellis(std::int32_t numStates, std::int32_t numUncodedBits, const std::uint32_t* nextStates);
 
 // Codeword of each branch, by input and next-state column: from state 2j
