@@ -50,6 +50,11 @@ std::int64_t RawTarget::overflow(std::int64_t x) {
     return static_cast<std::int64_t>(u);
 }
 
+std::int64_t RawTarget::quantized(std::int64_t x) const {
+    RawTarget scratch = *this;
+    return scratch.put(x);
+}
+
 void RawTarget::foldInto(Fixpt& value) const {
     VELDSPFixpt::FixptLogRecord& record = value.getLogRecord();
     record.counters[0] += wraps_;
@@ -59,14 +64,6 @@ void RawTarget::foldInto(Fixpt& value) const {
         record.maximum = std::max(record.maximum, static_cast<double>(seenMax_));
         record.rangeFlag = 1;
     }
-}
-
-std::int64_t RawTarget::load(const void* p) const {
-    return numformat::loadStored64(p, bytes_, wordLength_, isSigned_);
-}
-
-void RawTarget::store(void* p, std::int64_t x) const {
-    numformat::storeStored(p, x, bytes_);
 }
 
 RawStateMetrics::RawStateMetrics(Fixpt* bMetric, Fixpt* stateMetric, Fixpt* tempMetric, Fixpt* minMetric,
@@ -85,9 +82,113 @@ RawStateMetrics::RawStateMetrics(Fixpt* bMetric, Fixpt* stateMetric, Fixpt* temp
       t_(tables),
       branch_(static_cast<std::size_t>(tables.numCodewords)),
       metric_(static_cast<std::size_t>(tables.numStates)),
-      tempMetric_(static_cast<std::size_t>(tables.numStates)) {}
+      tempMetric_(static_cast<std::size_t>(tables.numStates)) {
+    // 32-bit lanes hold every metric of the format; branch metrics are
+    // checked each step.
+    const bool fits32 = sm_.lowest() >= INT32_MIN && sm_.highest() <= INT32_MAX;
+    if (fits32 && isShiftRegisterTrellis(t_.numStates, t_.numInputs == 2 ? 1 : 0, t_.nextStateTable)) {
+        shiftTable_ = std::make_unique<ShiftBranchTable>(t_.numStates, t_.outputTable);
+        shiftAcs_ = chooseShiftAcs(t_.kernelLanes);
+        ceiling_ = min_.quantized(t_.maxVal);
+        branch32_.resize(std::max<std::size_t>(branch_.size(), 8));
+        metric32_.resize(metric_.size());
+        temp32_.resize(metric_.size());
+        inputRowWritten_.assign(static_cast<std::size_t>(std::max(t_.ringColumns, 0)), 0);
+    }
+}
 
-std::int32_t RawStateMetrics::step(std::int32_t slot) {
+void RawStateMetrics::loadMirror() {
+    metricMin_ = INT64_MAX;
+    metricMax_ = INT64_MIN;
+    for (std::size_t s = 0; s < metric32_.size(); ++s) {
+        const std::int64_t m = sm_.load(smData_ + s * static_cast<std::size_t>(sm_.bytes()));
+        metric32_[s] = static_cast<std::int32_t>(m);
+        metricMin_ = std::min(metricMin_, m);
+        metricMax_ = std::max(metricMax_, m);
+    }
+    mirrored_ = true;
+}
+
+void RawStateMetrics::flushMirror() {
+    for (std::size_t s = 0; s < metric32_.size(); ++s) {
+        sm_.store(smData_ + s * static_cast<std::size_t>(sm_.bytes()), metric32_[s]);
+        temp_.store(tempData_ + s * static_cast<std::size_t>(temp_.bytes()), temp32_[s]);
+    }
+    dirty_ = false;
+}
+
+bool RawStateMetrics::shiftStep(std::int32_t slot, std::int32_t& best) {
+    const std::size_t codewords = branch_.size();
+    std::int64_t branchMin = INT64_MAX, branchMax = INT64_MIN;
+    for (std::size_t c = 0; c < codewords; ++c) {
+        const std::int64_t b = bm_.load(bData_ + c * static_cast<std::size_t>(bm_.bytes()));
+        branchMin = std::min(branchMin, b);
+        branchMax = std::max(branchMax, b);
+        branch32_[c] = static_cast<std::int32_t>(b);
+    }
+    return branchMin >= INT32_MIN && branchMax <= INT32_MAX && shiftStepOn(slot, best, branchMin, branchMax);
+}
+
+bool RawStateMetrics::shiftStepOn(std::int32_t slot, std::int32_t& best, std::int64_t branchMin,
+                                  std::int64_t branchMax) {
+    const std::size_t codewords = branch_.size();
+    if (!mirrored_) {
+        loadMirror();
+    }
+    const std::int64_t lowestSum = metricMin_ + branchMin;
+    const bool inFormat = lowestSum >= sm_.lowest() &&
+                          metricMax_ + branchMax <= sm_.highest() &&
+                          ceiling_ - std::min(ceiling_, lowestSum) <= sm_.highest();
+    if (!inFormat) [[unlikely]] {
+        return false;
+    }
+    const std::int64_t row = static_cast<std::int64_t>(slot) * t_.numStates;
+    const bool allFound = metricMax_ + branchMax < ceiling_;
+    const bool inRing = slot >= 0 && static_cast<std::size_t>(slot) < inputRowWritten_.size();
+    const bool inputsWritten = allFound && inRing && inputRowWritten_[static_cast<std::size_t>(slot)] != 0;
+    if (inRing) {
+        inputRowWritten_[static_cast<std::size_t>(slot)] = allFound ? 1 : 0;
+    }
+    const ShiftAcsIo io{t_.numStates,
+                        static_cast<std::int32_t>(codewords),
+                        branch32_.data(),
+                        metric32_.data(),
+                        temp32_.data(),
+                        t_.tbState + row,
+                        t_.tbInput + row,
+                        static_cast<std::int32_t>(ceiling_),
+                        allFound,
+                        inputsWritten,
+                        metricMax_ + branchMax > cand_.seenMaximum()};
+    const ShiftAcsSummary r = shiftAcs_(io, *shiftTable_);
+    // The writes the plain step notes: the ceiling into the minimum and (S
+    // times) the new metrics, each old metric into the current metric and
+    // the candidate, every candidate, the improved minima and survivors,
+    // the new and renormalised metrics, and 0 into the current metric.
+    min_.put(t_.maxVal);
+    min_.noteRange(r.minimum, r.minimum);
+    temp_.noteRange(r.minimum, ceiling_);
+    cur_.noteRange(std::min<std::int64_t>(metricMin_, 0), std::max<std::int64_t>(metricMax_, 0));
+    cand_.noteRange(std::min<std::int64_t>(metricMin_, r.candidateMin),
+                    io.candidateMaxNeeded ? std::max<std::int64_t>(metricMax_, r.candidateMax) : metricMax_);
+    const std::int64_t spread = static_cast<std::int64_t>(r.maximum) - r.minimum;
+    renorm_.noteRange(std::min<std::int64_t>(r.minimum, 0), std::max<std::int64_t>(r.maximum, spread));
+    sm_.noteRange(0, spread);
+    metricMin_ = 0;
+    metricMax_ = spread;
+    dirty_ = true;
+    best = r.best;
+    return true;
+}
+
+std::int32_t RawStateMetrics::carefulStep(std::int32_t slot) {
+    // The metrics of the kernel's lanes go to the work vectors first, and
+    // the kernel reloads them after.
+    endFrame();
+    mirrored_ = false;
+    if (slot >= 0 && static_cast<std::size_t>(slot) < inputRowWritten_.size()) {
+        inputRowWritten_[static_cast<std::size_t>(slot)] = 0;
+    }
     const std::int32_t states = t_.numStates;
     const std::size_t codewords = branch_.size();
     for (std::size_t c = 0; c < codewords; ++c) {

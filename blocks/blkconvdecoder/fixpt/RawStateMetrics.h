@@ -6,11 +6,22 @@
 // metric value is a real integer format (fraction length 0) of at most 62
 // bits, so that a sum of two fits 64 bits; otherwise the decoder works on the
 // fixed-point values themselves.
+//
+// A single-input shift-register trellis with metrics of at most 32 bits
+// takes the kernel of ShiftAcs.h instead, step by step, whenever no sum of
+// the step can leave the format; its writes are then noted by their extremes
+// (all a value's statistics keep), and the metrics stay in 32-bit lanes until
+// the frame ends or a careful step needs the work vectors.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "fixpt/ShiftAcs.h"
+
+#include "numformat/Storage.h"
 #include "velnumeric/Fixpt.h"
 
 namespace vitdecfixpt {
@@ -31,12 +42,34 @@ public:
         if (x > seenMax_) seenMax_ = x;
         return x;
     }
+    // put(x) made `times` times in a row: the same value, each overflow counted.
+    std::int64_t putRepeated(std::int64_t x, std::uint32_t times) {
+        if (x < lo_ || x > hi_) [[unlikely]] {
+            x = overflow(x);
+            (saturate_ ? saturations_ : wraps_) += times - 1;
+        }
+        noteRange(x, x);
+        return x;
+    }
+    // The stored value of x in the format, nothing noted.
+    std::int64_t quantized(std::int64_t x) const;
+    // Notes writes spanning lo..hi that needed no quantisation.
+    void noteRange(std::int64_t lo, std::int64_t hi) {
+        if (lo < seenMin_) seenMin_ = lo;
+        if (hi > seenMax_) seenMax_ = hi;
+    }
+    // The largest value noted so far.
+    std::int64_t seenMaximum() const { return seenMax_; }
+    std::int64_t lowest() const { return lo_; }
+    std::int64_t highest() const { return hi_; }
+    int wordLength() const { return wordLength_; }
+    bool isSigned() const { return isSigned_; }
     // Adds the statistics into the value's record (min/max only when the
     // block logs them).
     void foldInto(VELDSPFixpt::Fixpt& value) const;
 
-    std::int64_t load(const void* p) const;
-    void store(void* p, std::int64_t x) const;
+    std::int64_t load(const void* p) const { return numformat::loadStored64(p, bytes_, wordLength_, isSigned_); }
+    void store(void* p, std::int64_t x) const { numformat::storeStored(p, x, bytes_); }
     int bytes() const { return bytes_; }
 
 private:
@@ -63,6 +96,8 @@ struct RawAcsTables {
     std::int32_t numInputs;  // 2^k
     std::int32_t numCodewords;  // 2^n
     std::int32_t maxVal;
+    std::int32_t ringColumns;   // D + 1
+    int kernelLanes = 0;        // see chooseShiftAcs
 };
 
 class RawStateMetrics {
@@ -74,11 +109,57 @@ public:
                     VELDSPFixpt::Fixpt* renormMetric, const RawAcsTables& tables);
 
     // One step writing traceback slot `slot`; the best state.
-    std::int32_t step(std::int32_t slot);
+    std::int32_t step(std::int32_t slot) {
+        std::int32_t best = 0;
+        if (shiftAcs_ != nullptr && shiftStep(slot, best)) {
+            return best;
+        }
+        return carefulStep(slot);
+    }
+    // The same when the caller has the step's branch metrics (as they are
+    // in the work vector) and their extremes at hand.
+    std::int32_t step(std::int32_t slot, const std::int64_t* branch, std::int64_t branchMin, std::int64_t branchMax) {
+        std::int32_t best = 0;
+        if (shiftAcs_ != nullptr && branchMin >= INT32_MIN && branchMax <= INT32_MAX) {
+            for (std::size_t c = 0; c < branch_.size(); ++c) {
+                branch32_[c] = static_cast<std::int32_t>(branch[c]);
+            }
+            if (shiftStepOn(slot, best, branchMin, branchMax)) {
+                return best;
+            }
+        }
+        return carefulStep(slot);
+    }
+    // Around the steps of a frame: the shift-register kernel keeps the
+    // metrics in 32-bit lanes from step to step and writes them into the
+    // work vectors when the frame ends (or a step leaves the kernel).
+    void beginFrame() {
+        mirrored_ = false;
+        std::fill(inputRowWritten_.begin(), inputRowWritten_.end(), std::uint8_t{0});
+    }
+    void endFrame() {
+        if (dirty_) {
+            flushMirror();
+        }
+    }
     // Adds the statistics of the raw writes into the values' records.
     void foldStatistics();
+    // Whether steps go through the 32-bit shift-register kernel when no sum
+    // can overflow (the others write one value at a time).
+    bool hasFastKernel() const { return shiftAcs_ != nullptr; }
 
 private:
+    // Every write one at a time, quantised and noted as the values would be.
+    std::int32_t carefulStep(std::int32_t slot);
+    // The shift-register kernel on the branch metrics in the work vector;
+    // false (nothing written or noted) when a branch metric, candidate or
+    // renormalised metric could leave 32 bits or the metric format.
+    bool shiftStep(std::int32_t slot, std::int32_t& best);
+    // The same on the branch metrics in branch32_.
+    bool shiftStepOn(std::int32_t slot, std::int32_t& best, std::int64_t branchMin, std::int64_t branchMax);
+    void loadMirror();
+    void flushMirror();
+
     VELDSPFixpt::Fixpt* values_[6];  // stateMetric, tempMetric, minMetric, curMetric, candidate, renormMetric
     unsigned char* bData_;
     unsigned char* smData_;
@@ -86,6 +167,17 @@ private:
     RawTarget bm_, sm_, temp_, min_, cur_, cand_, renorm_;
     RawAcsTables t_;
     std::vector<std::int64_t> branch_, metric_, tempMetric_;
+    std::unique_ptr<ShiftBranchTable> shiftTable_;
+    ShiftAcsFcn shiftAcs_ = nullptr;  // null: every step is careful
+    std::int64_t ceiling_ = 0;  // maxVal in the metric format
+    std::vector<std::int32_t> branch32_, metric32_, temp32_;
+    bool mirrored_ = false;  // metric32_ holds the state metrics
+    bool dirty_ = false;     // metric32_ and temp32_ not yet in the work vectors
+    std::int64_t metricMin_ = 0, metricMax_ = 0;  // of metric32_
+    // Ring columns whose inputs this frame's kernel wrote with every state
+    // found (0 for the first half of the states, 1 for the second): the
+    // next such step there need not write them again.
+    std::vector<std::uint8_t> inputRowWritten_;
 };
 
 }  // namespace vitdecfixpt

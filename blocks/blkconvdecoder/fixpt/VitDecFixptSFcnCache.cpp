@@ -33,6 +33,22 @@ bool rawStepPossible(const Members& m) {
     return true;
 }
 
+// Which positions of a step enter its branch metrics: every one; those
+// whose selection is nonzero (puncturing; a NaN counts as nonzero); those
+// whose selection is zero (erasures; a NaN is erased).
+struct Every {
+    template <class E>
+    bool operator()(const E*, std::int32_t) const { return true; }
+};
+struct Kept {
+    template <class E>
+    bool operator()(const E* sel, std::int32_t i) const { return !(sel[i] == 0); }
+};
+struct Erased {
+    template <class E>
+    bool operator()(const E* sel, std::int32_t i) const { return sel[i] == 0; }
+};
+
 }  // namespace
 
 template <class InputT, class BranchT, class StateT, class OutputT, class E>
@@ -48,10 +64,34 @@ VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::VitDecFixptSFcnCache(
         const vitdecfixpt::RawAcsTables tables{m_.outputTable,  m_.nextStateTable,
                                                m_.tbState,      m_.tbInput,
                                                m_.numStates,    std::int32_t{1} << m_.numUncodedBits,
-                                               std::int32_t{1} << m_.numCodedBits, m_.maxVal};
+                                               std::int32_t{1} << m_.numCodedBits, m_.maxVal,
+                                               m_.tracebackDepth + 1,           m_.kernelLanes};
         raw_ = std::make_unique<vitdecfixpt::RawStateMetrics>(m_.bMetric, m_.stateMetric, m_.tempMetric,
                                                               m_.minMetric, m_.curMetric, m_.candidate,
                                                               m_.renormMetric, tables);
+    }
+    if (!m_.rawArithmetic) {
+        return;
+    }
+    const Fixpt* source = m_.isPunctured ? m_.preDecodVect : m_.inputSignal;
+    if (vitdecfixpt::RawBranchMetrics::possible(source, m_.stepInput, m_.difference, m_.maxInput, m_.bMetric,
+                                                m_.numCodedBits)) {
+        rawBranch_ = std::make_unique<vitdecfixpt::RawBranchMetrics>(*source, m_.stepInput, m_.difference,
+                                                                     *m_.maxInput, m_.bMetric, m_.numCodedBits);
+        if (m_.hasErasurePort) {
+            rawBranchFcn_ = chooseRawBranchMetrics<Erased>(m_.numCodedBits);
+        } else if (m_.isPunctured) {
+            rawBranchFcn_ = chooseRawBranchMetrics<Kept>(m_.numCodedBits);
+        } else {
+            rawBranchFcn_ = chooseRawBranchMetrics<Every>(m_.numCodedBits);
+        }
+    }
+    if (vitdecfixpt::RawSymbols::possible(m_.decodedBits, m_.outputSignal, m_.numUncodedBits)) {
+        rawSymbols_ = std::make_unique<vitdecfixpt::RawSymbols>(m_.decodedBits, m_.outputSignal, m_.numUncodedBits);
+    }
+    if (m_.tracebackDepth >= 0 && m_.numStates > 0) {
+        chain_ = std::make_unique<vitdecfixpt::TracebackChain>(m_.tbState, m_.tbInput, m_.numStates,
+                                                               m_.tracebackDepth);
     }
 }
 
@@ -59,6 +99,12 @@ template <class InputT, class BranchT, class StateT, class OutputT, class E>
 VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::~VitDecFixptSFcnCache() {
     if (raw_) {
         raw_->foldStatistics();
+    }
+    if (rawBranch_) {
+        rawBranch_->foldStatistics();
+    }
+    if (rawSymbols_) {
+        rawSymbols_->foldStatistics();
     }
     MinMaxLogMap labels;
     mergeMinMaxOverflowLogs(const_cast<InputT*>(m_.inputSignal), labels, false);
@@ -110,6 +156,9 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::initializeCondit
         numformat::storeStored(m_.maxValWork, m_.maxVal, m_.maxValBytes);
     }
     *m_.tbPtr = 0;
+    if (chain_) {
+        chain_->invalidate();
+    }
     const std::int64_t ring = (static_cast<std::int64_t>(m_.tracebackDepth) + 1) * m_.numStates;
     if (ring > 0) {
         std::memset(m_.tbInput, 0, static_cast<std::size_t>(ring) * sizeof(std::uint32_t));
@@ -216,14 +265,31 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::decodeFrameFixpt
     const bool fixedFrame = m_.opMode != kContinuous;
     std::uint32_t keptState = 0;
     std::int32_t keptSlot = 0;
+    // The raw input and symbols where the frame stays inside the buffers
+    // (the values read 0 and drop writes outside them).
+    const bool rawInput = rawBranch_ && static_cast<std::int64_t>(steps) * n <= rawBranch_->sourceCount();
+    const bool rawSymbols = rawSymbols_ && steps <= rawSymbols_->rows();
+    if (chain_) {
+        chain_->invalidate();  // traceback starts anew with each frame
+    }
+    if (raw_) {
+        raw_->beginFrame();
+    }
 
     for (std::int32_t t = 0; t < steps; ++t) {
         const std::int64_t offset = static_cast<std::int64_t>(t) * n;
-        for (std::int32_t i = 0; i < n; ++i) {
-            stepInput[i] = src[static_cast<int>(offset + i)];
+        const E* selection = selectionBase != nullptr ? selectionBase + offset : nullptr;
+        if (rawInput) {
+            rawBranchFcn_(this, offset, selection);
+        } else {
+            for (std::int32_t i = 0; i < n; ++i) {
+                stepInput[i] = src[static_cast<int>(offset + i)];
+            }
+            branchMetric_(this, selection);
         }
-        branchMetric_(this, selectionBase != nullptr ? selectionBase + offset : nullptr);
-        std::int32_t best = addCompareSelectFixpt();
+        std::int32_t best = rawInput && raw_ ? raw_->step(*m_.tbPtr, rawBranch_->values(), rawBranch_->smallest(),
+                                                          rawBranch_->largest())
+                                             : addCompareSelectFixpt();
         const bool last = t == steps - 1;
         if (m_.opMode == kTerminated && last) {
             best = 0;
@@ -234,18 +300,30 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::decodeFrameFixpt
             keptSlot = slot;
         }
         if (!fixedFrame || t >= depth) {
-            std::uint32_t s = static_cast<std::uint32_t>(best);
-            std::int32_t p = slot;
             std::uint32_t u = 0;
-            for (std::int32_t r = 0; r <= depth; ++r) {
-                const std::int64_t index = static_cast<std::int64_t>(p) * states + s;
-                u = m_.tbInput[index];
-                s = m_.tbState[index];
-                p = p == 0 ? depth : p - 1;
+            if (chain_) {
+                u = chain_->symbol(static_cast<std::uint32_t>(best), slot);
+            } else {
+                std::uint32_t s = static_cast<std::uint32_t>(best);
+                std::int32_t p = slot;
+                for (std::int32_t r = 0; r <= depth; ++r) {
+                    const std::int64_t index = static_cast<std::int64_t>(p) * states + s;
+                    u = m_.tbInput[index];
+                    s = m_.tbState[index];
+                    p = p == 0 ? depth : p - 1;
+                }
             }
-            writeSymbol(u, fixedFrame ? t - depth : t);
+            const std::int32_t row = fixedFrame ? t - depth : t;
+            if (rawSymbols) {
+                rawSymbols_->write(u, row);
+            } else {
+                writeSymbol(u, row);
+            }
         }
         *m_.tbPtr = *m_.tbPtr < depth ? *m_.tbPtr + 1 : 0;
+    }
+    if (raw_) {
+        raw_->endFrame();
     }
 
     if (fixedFrame) {
@@ -253,7 +331,11 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::decodeFrameFixpt
         std::int32_t p = keptSlot;
         for (std::int32_t row = steps - 1; row >= steps - depth && row >= 0; --row) {
             const std::int64_t index = static_cast<std::int64_t>(p) * states + s;
-            writeSymbol(m_.tbInput[index], row);
+            if (rawSymbols) {
+                rawSymbols_->write(m_.tbInput[index], row);
+            } else {
+                writeSymbol(m_.tbInput[index], row);
+            }
             s = m_.tbState[index];
             p = p == 0 ? depth : p - 1;
         }
@@ -286,6 +368,25 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::fillBranchMetric
                 bm[c] += in[i];
             }
         }
+    }
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+template <int N, class Counts>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::rawBranchMetrics(VitDecFixptSFcnCache* self,
+                                                                                std::int64_t offset,
+                                                                                const E* selection) {
+    self->rawBranch_->template step<N>(offset, selection, Counts{});
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+template <class Counts>
+typename VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::RawBranchFcn
+VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::chooseRawBranchMetrics(std::int32_t numCodedBits) {
+    switch (numCodedBits) {
+        case 2: return &rawBranchMetrics<2, Counts>;
+        case 3: return &rawBranchMetrics<3, Counts>;
+        default: return &rawBranchMetrics<0, Counts>;
     }
 }
 

@@ -14,7 +14,10 @@
 #include <memory>
 
 #include "foundation/sfcn_cache.h"
+#include "fixpt/RawBranchMetrics.h"
 #include "fixpt/RawStateMetrics.h"
+#include "fixpt/RawSymbols.h"
+#include "fixpt/TracebackChain.h"
 #include "velnumeric/Fixpt.h"
 
 // Everything the cache holds, in the order the cache keeps it. The cache owns
@@ -56,10 +59,15 @@ struct VitDecFixptMembers {
     StateT* renormMetric = nullptr;        // renormalised metric
     InputT* stepInput = nullptr;           // the n code values of one trellis step
     OutputT* decodedBits = nullptr;        // the k decoded bits of one trellis step
-    // Let the add-compare-select step run on raw stored integers when every
-    // metric has a small integer format (the results and statistics are the
-    // same; tests turn it off to compare).
+    // Let the step run on raw stored integers wherever the values involved
+    // have small integer formats: the add-compare-select step, the input and
+    // branch metrics, the decided symbols, and a traceback that remembers its
+    // chain (the results and statistics are the same; tests turn it off to
+    // compare).
     bool rawArithmetic = true;
+    // Lanes of the shift-register kernel: 0 the widest the processor runs,
+    // 4 to keep to 128-bit vectors (tests compare the two).
+    int kernelLanes = 0;
     // Work vector "maxVal" (stored integers of maxValBytes each): written with
     // the ceiling at initial conditions, so it holds what generated code holds.
     void* maxValWork = nullptr;
@@ -101,18 +109,32 @@ public:
 
     const Members& members() const { return m_; }
     bool usesRawArithmetic() const { return raw_ != nullptr; }
+    bool usesRawBranchMetrics() const { return rawBranch_ != nullptr; }
+    bool usesRawSymbols() const { return rawSymbols_ != nullptr; }
+    bool usesShiftKernel() const { return raw_ != nullptr && raw_->hasFastKernel(); }
     BranchMetricFcn branchMetricRoutine() const { return branchMetric_; }
 
 private:
     template <class Counts>
     static void fillBranchMetrics(VitDecFixptSFcnCache* self, const E* selection, Counts counts);
     void writeSymbol(std::uint32_t symbol, std::int32_t row);
+    // The step's input and branch metrics on raw integers.
+    using RawBranchFcn = void (*)(VitDecFixptSFcnCache* self, std::int64_t offset, const E* selection);
+    template <int N, class Counts>
+    static void rawBranchMetrics(VitDecFixptSFcnCache* self, std::int64_t offset, const E* selection);
+    // Rate 1/2 and 1/3 with the code bits known at compile time.
+    template <class Counts>
+    static RawBranchFcn chooseRawBranchMetrics(std::int32_t numCodedBits);
     void depuncture();
     void expandErasures();
 
     BranchMetricFcn branchMetric_;
     Members m_;
     std::unique_ptr<vitdecfixpt::RawStateMetrics> raw_;  // null: the step works on the values
+    std::unique_ptr<vitdecfixpt::RawBranchMetrics> rawBranch_;  // null: on the values
+    RawBranchFcn rawBranchFcn_ = nullptr;
+    std::unique_ptr<vitdecfixpt::RawSymbols> rawSymbols_;  // null: on the values
+    std::unique_ptr<vitdecfixpt::TracebackChain> chain_;   // null: the full walk every step
 };
 
 template <class E>
