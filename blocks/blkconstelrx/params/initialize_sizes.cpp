@@ -15,27 +15,16 @@ using namespace sysobj;
 
 namespace {
 
-void configureInputAttributes(SysObjAdaptorSFun* block, int port, int complexity, DimensionsMode_T mode) {
-    bsSetInputPortFrameData(block, port, -1);
-    bsSetInputPortDataType(block, port, -1);
-    bsSetInputPortDirectFeedThrough(block, port, 1);
-    bsSetInputPortComplexSignal(block, port, complexity);
-    bsSetInputPortOptimOpts(block, port, 1);
-    bsSetInputPortRequiredContiguous(block, port, 1);
-    bsSetInputPortSampleTime(block, port, -1.0);
-    bsSetInputPortDimensionsMode(block, port, mode);
-}
-
 bool configureInputs(SysObjAdaptorSFun* block, bool variancePort) {
     if (!bsSetNumInputPorts(block, variancePort ? 2 : 1) ||
         !bsSetInputPortDimensionInfo(block, 0, getDefaultDimensionInfo())) {
         return false;
     }
-    configureInputAttributes(block, 0, 1, INHERIT_DIMS_MODE);
+    configureDemodInputPort(block, 0, 1, INHERIT_DIMS_MODE);
     if (!variancePort) {
         return true;
     }
-    configureInputAttributes(block, 1, 0, FIXED_DIMS_MODE);
+    configureDemodInputPort(block, 1, 0, FIXED_DIMS_MODE);
     return bsSetInputPortMatrixDimensions(block, 1, 1, 1);
 }
 

@@ -13,18 +13,6 @@ using namespace sysobj;
 
 namespace {
 
-// The port settings every demodulator input shares; dimensions set by the caller.
-void configureInput(SysObjAdaptorSFun* block, int port, int complexSignal, DimensionsMode_T mode) {
-    bsSetInputPortFrameData(block, port, -1);
-    bsSetInputPortDataType(block, port, -1);
-    bsSetInputPortDirectFeedThrough(block, port, 1);
-    bsSetInputPortComplexSignal(block, port, complexSignal);
-    bsSetInputPortOptimOpts(block, port, 1);
-    bsSetInputPortRequiredContiguous(block, port, 1);
-    bsSetInputPortSampleTime(block, port, -1.0);
-    bsSetInputPortDimensionsMode(block, port, mode);
-}
-
 // Ports, sample-time count, work-vector count, user data and options of a
 // demodulator whose complex samples arrive on firstInputPort. A refused
 // setter ends it without a message.
@@ -41,12 +29,12 @@ void configureDemodPorts(SysObjAdaptorSFun* block, int firstInputPort, bool vari
     if (!bsSetInputPortDimensionInfo(block, firstInputPort, getDefaultDimensionInfo())) {
         return;
     }
-    configureInput(block, firstInputPort, 1, dataMode);
+    configureDemodInputPort(block, firstInputPort, 1, dataMode);
     if (variancePort) {
         if (!bsSetInputPortMatrixDimensions(block, firstInputPort + 1, 1, 1)) {
             return;
         }
-        configureInput(block, firstInputPort + 1, 0, FIXED_DIMS_MODE);
+        configureDemodInputPort(block, firstInputPort + 1, 0, FIXED_DIMS_MODE);
     }
 
     if (!configureRealOutputPort(block, getDialogOutputDataTypeId, singlesAllowed, dataMode) ||

@@ -23,6 +23,17 @@ bool registerCheckedParams(SysObjAdaptorSFun* block, int count) {
     return true;
 }
 
+void configureDemodInputPort(SysObjAdaptorSFun* block, int port, int complexSignal, DimensionsMode_T dimsMode) {
+    bsSetInputPortFrameData(block, port, -1);
+    bsSetInputPortDataType(block, port, -1);
+    bsSetInputPortDirectFeedThrough(block, port, 1);
+    bsSetInputPortComplexSignal(block, port, complexSignal);
+    bsSetInputPortOptimOpts(block, port, 1);
+    bsSetInputPortRequiredContiguous(block, port, 1);
+    bsSetInputPortSampleTime(block, port, -1.0);
+    bsSetInputPortDimensionsMode(block, port, dimsMode);
+}
+
 bool configureRealOutputPort(SysObjAdaptorSFun* block, int (*outputTypeId)(SysObjAdaptorSFun*), bool singlesAllowed,
                              DimensionsMode_T dimsMode) {
     if (!bsSetNumOutputPorts(block, 1) || !bsSetOutputPortDimensionInfo(block, 0, getDefaultDimensionInfo())) {
@@ -42,13 +53,6 @@ bool configureComplexInRealOutPorts(SysObjAdaptorSFun* block, int (*outputTypeId
     if (!bsSetNumInputPorts(block, 1) || !bsSetInputPortDimensionInfo(block, 0, getDefaultDimensionInfo())) {
         return false;
     }
-    bsSetInputPortFrameData(block, 0, -1);
-    bsSetInputPortDataType(block, 0, -1);
-    bsSetInputPortDirectFeedThrough(block, 0, 1);
-    bsSetInputPortComplexSignal(block, 0, 1);
-    bsSetInputPortOptimOpts(block, 0, 1);
-    bsSetInputPortRequiredContiguous(block, 0, 1);
-    bsSetInputPortSampleTime(block, 0, -1.0);
-    bsSetInputPortDimensionsMode(block, 0, dimsMode);
+    configureDemodInputPort(block, 0, 1, dimsMode);
     return configureRealOutputPort(block, outputTypeId, singlesAllowed, dimsMode);
 }

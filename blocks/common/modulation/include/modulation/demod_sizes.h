@@ -9,6 +9,11 @@
 // block has one, then marks every parameter not tunable.
 bool registerCheckedParams(SysObjAdaptorSFun* block, int count);
 
+// The settings every demodulator input shares; its dimensions are set by
+// the caller: inherited frame data, type and sample time, direct
+// feedthrough, contiguous, the given complexity and dimensions mode.
+void configureDemodInputPort(SysObjAdaptorSFun* block, int port, int complexSignal, DimensionsMode_T dimsMode);
+
 // One real output (port 0) with inherited frame data and sample time and
 // the given dimensions mode; its type is outputTypeId(block) after the
 // data-type override (singles allowed or not).
