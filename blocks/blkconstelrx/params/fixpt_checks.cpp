@@ -33,11 +33,7 @@ bool modeInRange(SysObjAdaptorSFun* block, int index, int last) {
 }
 
 bool wordLengthValid(SysObjAdaptorSFun* block, int index) {
-    VELSimCommon::dspParamCheckerID checker(ProductPrefix::comm);
-    checker.setValueClass(6);
-    checker.setComplexityRule(1);
-    checker.setDimsRule(1);
-    checker.setValueRule(1);
+    VELSimCommon::dspParamCheckerID checker = initIntegerScalarChecker(ProductPrefix::comm);
     checker.setRelation(9);
     checker.setBounds(2, 128);
     return checker.check(block, index, frag::mapBlkDummyParameter(), 1, 0);

@@ -4,7 +4,7 @@
 // ends it without a message.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "foundation/data_type_helpers.h"
+#include "modulation/demod_sizes.h"
 #include "modulation/error_status.h"
 #include "modulation/shared_callbacks.h"
 #include "params/qam_demod_params.h"
@@ -15,59 +15,28 @@ using namespace sysobj;
 
 namespace {
 
-void configureInputAttributes(SysObjAdaptorSFun* block, int port, int complexity, DimensionsMode_T mode) {
-    bsSetInputPortFrameData(block, port, -1);
-    bsSetInputPortDataType(block, port, -1);
-    bsSetInputPortDirectFeedThrough(block, port, 1);
-    bsSetInputPortComplexSignal(block, port, complexity);
-    bsSetInputPortOptimOpts(block, port, 1);
-    bsSetInputPortRequiredContiguous(block, port, 1);
-    bsSetInputPortSampleTime(block, port, -1.0);
-    bsSetInputPortDimensionsMode(block, port, mode);
-}
-
 bool configureInputs(SysObjAdaptorSFun* block, bool variancePort) {
     if (!bsSetNumInputPorts(block, variancePort ? 2 : 1) ||
         !bsSetInputPortDimensionInfo(block, 0, getDefaultDimensionInfo())) {
         return false;
     }
-    configureInputAttributes(block, 0, 1, INHERIT_DIMS_MODE);
+    configureDemodInputPort(block, 0, 1, INHERIT_DIMS_MODE);
     if (!variancePort) {
         return true;
     }
-    configureInputAttributes(block, 1, 0, FIXED_DIMS_MODE);
+    configureDemodInputPort(block, 1, 0, FIXED_DIMS_MODE);
     return bsSetInputPortMatrixDimensions(block, 1, 1, 1);
-}
-
-bool configureOutput(SysObjAdaptorSFun* block) {
-    if (!bsSetNumOutputPorts(block, 1) || !bsSetOutputPortDimensionInfo(block, 0, getDefaultDimensionInfo())) {
-        return false;
-    }
-    bsSetOutputPortDataType(block, 0, applyDataTypeOverride(block, getDialogOutputDataTypeId(block), true));
-    bsSetOutputPortFrameData(block, 0, -1);
-    bsSetOutputPortComplexSignal(block, 0, 0);
-    bsSetOutputPortOptimOpts(block, 0, 1);
-    bsSetOutputPortSampleTime(block, 0, -1.0);
-    bsSetOutputPortDimensionsMode(block, 0, INHERIT_DIMS_MODE);
-    return true;
 }
 
 // Ports and the block's own declarations; false ends sizing.
 bool setupPorts(SysObjAdaptorSFun* block, bool variancePort) {
-    if (!VELSimCommon::registerSFunctionParams(block, kNumQamDemodParams)) {
+    if (!registerCheckedParams(block, kNumQamDemodParams)) {
         return false;
     }
-    if (bsGetmdlCheckParameters(block) != nullptr) {
-        sfcnCheckParameters(block);
-        if (errorPending(block)) {
-            return false;
-        }
-    }
-    for (int i = 0; i < kNumQamDemodParams; ++i) {
-        bsSetSFcnParamTunable(block, i, 0);
-    }
     bsSetNumSampleTimes(block, 1);
-    if (!configureInputs(block, variancePort) || !configureOutput(block) || !bsSetNumDWork(block, -1)) {
+    if (!configureInputs(block, variancePort) ||
+        !configureRealOutputPort(block, getDialogOutputDataTypeId, true, INHERIT_DIMS_MODE) ||
+        !bsSetNumDWork(block, -1)) {
         return false;
     }
     bsSetUserData(block, nullptr);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "callbackbridge/bs.h"
+#include "cpm/param_checks.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
 #include "foundation/param_helpers.h"
@@ -28,42 +29,11 @@ bool pendingError(SysObjAdaptorSFun* block) {
     return sysobj::bsGetErrorStatus(block) != nullptr;
 }
 
-bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
-            const resource_core::BaseMsgID& field) {
-    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_SILENT, 0);
-}
-
-// Runs a silent check and raises the block's message when it fails.
-template <class Message>
-bool passesOrRaises(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
-                    const resource_core::BaseMsgID& field) {
-    if (passes(checker, block, index, field)) {
-        return true;
-    }
-    VELSimCommon::dspError(block, Message());
-    return false;
-}
-
 // Real integer scalar, at least `least`.
 dspParamCheckerID integerAtLeast(int least) {
     dspParamCheckerID checker = initIntegerScalarChecker(kComm);
     checker.setRelation(7);
     checker.setBound(least);
-    return checker;
-}
-
-dspParamCheckerID alphabetSizeChecker() {
-    dspParamCheckerID checker = initRealScalarChecker(kComm);
-    checker.setValueRule(4);
-    checker.setRelation(7);
-    checker.setBound(2);
-    return checker;
-}
-
-dspParamCheckerID rollOffChecker() {
-    dspParamCheckerID checker = initRealScalarChecker(kComm);
-    checker.setRelation(9);
-    checker.setBounds(0, 1);
     return checker;
 }
 
@@ -87,25 +57,11 @@ bool popupsPass(SysObjAdaptorSFun* block) {
            dspIsPopupParamValid(block, kParamOutputDataType, 1, 5);
 }
 
-// An integer power of two from 2 to 2^30: every reader truncates M to 32 bits.
-bool alphabetSizePasses(SysObjAdaptorSFun* block) {
-    if (!passesOrRaises<comm::system::maryNotIntPowTwoNonZero>(alphabetSizeChecker(), block, kParamMaryNumber,
-                                                               fragment::mapBlkMaryNumber())) {
-        return false;
-    }
-    const dspParam mary(block, kComm, kParamMaryNumber, fragment::mapBlkMaryNumber());
-    if (mary.getRealValueAsDouble(0) > kMaxMaryNumber) {
-        VELSimCommon::dspError(block, comm::system::maryTooLarge());
-        return false;
-    }
-    return true;
-}
-
 // One non-negative index, or a vector of two or more.
 bool modulationIndexPasses(SysObjAdaptorSFun* block) {
-    if (passes(initNonNegativeRealScalarChecker(kComm), block, kParamModulationIndex,
+    if (cpmPasses(initNonNegativeRealScalarChecker(kComm), block, kParamModulationIndex,
                fragment::mapBlkModulationIndex()) ||
-        passes(initNonNegativeRealDims4Checker(kComm), block, kParamModulationIndex,
+        cpmPasses(initNonNegativeRealDims4Checker(kComm), block, kParamModulationIndex,
                fragment::mapBlkModulationIndexNumerator())) {
         return true;
     }
@@ -120,13 +76,13 @@ bool pulseShapeParamsPass(const dspParamCheckerID& positive, SysObjAdaptorSFun* 
         return false;
     }
     if (shape == 3) {
-        return passesOrRaises<comm::system::mainLobDurNotPosRealIntScl>(
+        return cpmPassesOrRaises<comm::system::mainLobDurNotPosRealIntScl>(
                    positive, block, kParamMainLobeLength, fragment::mapBlkSpectralRaisedCosineMainLobePulseLength()) &&
-               passesOrRaises<comm::system::rolloffNotRealSclBinaryVal>(
-                   rollOffChecker(), block, kParamRollOff, fragment::mapBlkSpectralRaisedCosineRollOff());
+               cpmPassesOrRaises<comm::system::rolloffNotRealSclBinaryVal>(
+                   cpmRollOffChecker(), block, kParamRollOff, fragment::mapBlkSpectralRaisedCosineRollOff());
     }
     if (shape == 4) {
-        return passesOrRaises<comm::system::btProdNotPosRealScl>(btProductChecker(), block, kParamBtProduct,
+        return cpmPassesOrRaises<comm::system::btProdNotPosRealScl>(btProductChecker(), block, kParamBtProduct,
                                                                   fragment::mapBlkGaussianBtProduct());
     }
     return true;
@@ -164,14 +120,15 @@ bool prehistoryPasses(SysObjAdaptorSFun* block) {
 
 bool checkAll(SysObjAdaptorSFun* block) {
     const dspParamCheckerID positive = integerAtLeast(1);
-    if (!popupsPass(block) || !alphabetSizePasses(block) || !modulationIndexPasses(block) || !pulseShapeParamsPass(positive, block)) {
+    if (!popupsPass(block) || !cpmAlphabetSizePasses(block, kParamMaryNumber) || !modulationIndexPasses(block) ||
+        !pulseShapeParamsPass(positive, block)) {
         return false;
     }
-    if (!passesOrRaises<comm::system::pulsLenNotPosRealIntScl>(positive, block, kParamPulseLength,
+    if (!cpmPassesOrRaises<comm::system::pulsLenNotPosRealIntScl>(positive, block, kParamPulseLength,
                                                                fragment::mapBlkPulseLength()) ||
-        !passesOrRaises<comm::system::phsOffNotRealScl>(phaseOffsetChecker(), block, kParamPhaseOffset,
+        !cpmPassesOrRaises<comm::system::phsOffNotRealScl>(phaseOffsetChecker(), block, kParamPhaseOffset,
                                                         fragment::mapBlkPhaseOffset()) ||
-        !passesOrRaises<comm::system::sampPerSymNotPosRealIntScl>(positive, block, kParamSamplesPerSymbol,
+        !cpmPassesOrRaises<comm::system::sampPerSymNotPosRealIntScl>(positive, block, kParamSamplesPerSymbol,
                                                                   fragment::mapBlkSamplesPerSymbol())) {
         return false;
     }
@@ -184,9 +141,9 @@ bool checkAll(SysObjAdaptorSFun* block) {
         return false;
     }
     return prehistoryPasses(block) &&
-           passesOrRaises<comm::system::tracebkNotPosRealIntScl>(positive, block, kParamTracebackLength,
+           cpmPassesOrRaises<comm::system::tracebkNotPosRealIntScl>(positive, block, kParamTracebackLength,
                                                                  fragment::mapBlkTracebackLength()) &&
-           passesOrRaises<comm::system::modIndexDenNotPosRealIntScl>(positive, block, kParamIndexDenominator,
+           cpmPassesOrRaises<comm::system::modIndexDenNotPosRealIntScl>(positive, block, kParamIndexDenominator,
                                                                      fragment::mapBlkModulationIndexDenominator());
 }
 

@@ -1,4 +1,5 @@
 #include "callbackbridge/bs.h"
+#include "cpm/rate_options.h"
 #include "foundation/param_helpers.h"
 #include "messages/messages.h"
 #include "modulation/dialog_accessors.h"
@@ -9,12 +10,11 @@
 namespace fragment = dspshared::systemmessagefragment;
 
 int getRateOption(SysObjAdaptorSFun* block) {
-    return readIntDialogParam(block, kParamRateOptions);
+    return cpmRateOption(block, kParamRateOptions);
 }
 
 bool isSingleRateProcessing(SysObjAdaptorSFun* block, int port) {
-    const int option = getRateOption(block);
-    return option == kSingleRate || (option == kRateByFrame && sysobj::bsGetInputPortFrameData(block, port) == 1);
+    return cpmIsSingleRate(block, kParamRateOptions, port);
 }
 
 int getOutputDataTypeId(SysObjAdaptorSFun* block) {

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "callbackbridge/bs.h"
-#include "foundation/checker_presets.h"
+#include "cpm/param_checks.h"
 #include "foundation/param_helpers.h"
 #include "messages/messages.h"
 #include "params/cpm_params.h"
@@ -22,23 +22,7 @@ bool pendingError(SysObjAdaptorSFun* block) {
 }  // namespace
 
 bool prehistoryLengthPasses(SysObjAdaptorSFun* block) {
-    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkSymbolPrehistory());
-    if (pendingError(block)) {
-        return false;
-    }
-    const dspParam pulseLength(block, kComm, kParamPulseLength, fragment::mapBlkPulseLength());
-    if (pendingError(block)) {
-        return false;
-    }
-    const int count = prehistory.getNumberOfElements();
-    const double pulseSymbols = truncateDialogValue(pulseLength.getRealValueAsDouble(0));
-    if (!initIntegerVectorChecker(kComm).check(block, kParamPrehistory, fragment::mapBlkSymbolPrehistory(),
-                                               VELSimCommon::PARAM_ERROR_SILENT, 0) ||
-        (count >= 2 && static_cast<double>(count) != pulseSymbols - 1.0)) {
-        VELSimCommon::dspError(block, comm::system::symPrehisLengthValuesErr());
-        return false;
-    }
-    return true;
+    return cpmPrehistoryLengthPasses(block, kParamPrehistory, fragment::mapBlkSymbolPrehistory(), kParamPulseLength);
 }
 
 bool prehistoryValuesPass(SysObjAdaptorSFun* block) {

@@ -25,37 +25,6 @@ bool pendingError(SysObjAdaptorSFun* block) {
     return sysobj::bsGetErrorStatus(block) != nullptr;
 }
 
-bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
-            const resource_core::BaseMsgID& field) {
-    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_SILENT, 0);
-}
-
-// Runs a silent check and raises the block's message when it fails.
-template <class Message>
-bool passesOrRaises(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
-                    const resource_core::BaseMsgID& field) {
-    if (passes(checker, block, index, field)) {
-        return true;
-    }
-    VELSimCommon::dspError(block, Message());
-    return false;
-}
-
-dspParamCheckerID alphabetSizeChecker() {
-    dspParamCheckerID checker = initPositiveIntegerScalarChecker(kComm);
-    checker.setRelation(7);
-    checker.setBound(2);
-    checker.setValueRule(4);
-    return checker;
-}
-
-dspParamCheckerID rollOffChecker() {
-    dspParamCheckerID checker = initRealScalarChecker(kComm);
-    checker.setRelation(9);
-    checker.setBounds(0, 1);
-    return checker;
-}
-
 // A finite integer of at least 1: L and sps.
 dspParamCheckerID pulseLengthChecker() {
     dspParamCheckerID checker = initPositiveRule2ScalarChecker(kComm);
@@ -81,25 +50,11 @@ bool popupsPass(SysObjAdaptorSFun* block) {
            dspIsPopupParamValid(block, kParamOutputDataType, 1, 2);
 }
 
-// An integer power of two from 2 to 2^30: every reader truncates M to 32 bits.
-bool alphabetSizePasses(SysObjAdaptorSFun* block) {
-    if (!passesOrRaises<comm::system::maryNotIntPowTwoNonZero>(alphabetSizeChecker(), block, kParamMaryNumber,
-                                                               fragment::mapBlkMaryNumber())) {
-        return false;
-    }
-    const dspParam mary(block, kComm, kParamMaryNumber, fragment::mapBlkMaryNumber());
-    if (mary.getRealValueAsDouble(0) > kMaxMaryNumber) {
-        VELSimCommon::dspError(block, comm::system::maryTooLarge());
-        return false;
-    }
-    return true;
-}
-
 // Several non-negative indices, or one.
 bool modulationIndexPasses(SysObjAdaptorSFun* block) {
-    if (passes(initNonNegativeRealDims4Checker(kComm), block, kParamModulationIndex,
+    if (cpmPasses(initNonNegativeRealDims4Checker(kComm), block, kParamModulationIndex,
                fragment::mapBlkModulationIndex()) ||
-        passes(initNonNegativeRealScalarChecker(kComm), block, kParamModulationIndex,
+        cpmPasses(initNonNegativeRealScalarChecker(kComm), block, kParamModulationIndex,
                fragment::mapBlkModulationIndex())) {
         return true;
     }
@@ -114,14 +69,14 @@ bool pulseShapeParamsPass(SysObjAdaptorSFun* block) {
         return false;
     }
     if (shape == 3) {
-        return passesOrRaises<comm::system::mainLobDurNotPosRealIntScl>(initPositiveIntegerScalarChecker(kComm),
+        return cpmPassesOrRaises<comm::system::mainLobDurNotPosRealIntScl>(initPositiveIntegerScalarChecker(kComm),
                                                                         block, kParamMainLobeDuration,
                                                                         fragment::mapBlkMainLobePulseDuration()) &&
-               passesOrRaises<comm::system::rolloffNotRealSclBinaryVal>(rollOffChecker(), block, kParamRollOff,
+               cpmPassesOrRaises<comm::system::rolloffNotRealSclBinaryVal>(cpmRollOffChecker(), block, kParamRollOff,
                                                                         fragment::mapBlkRolloff());
     }
     if (shape == 4) {
-        return passesOrRaises<comm::system::btProdNotPosRealScl>(initPositiveRealScalarChecker(kComm), block,
+        return cpmPassesOrRaises<comm::system::btProdNotPosRealScl>(initPositiveRealScalarChecker(kComm), block,
                                                                   kParamBtProduct, fragment::mapBlkBtProduct());
     }
     return true;
@@ -139,16 +94,16 @@ bool prehistoryPasses(SysObjAdaptorSFun* block) {
 }  // namespace
 
 bool checkCpmModParameters(SysObjAdaptorSFun* block) {
-    if (!popupsPass(block) || !alphabetSizePasses(block) || !modulationIndexPasses(block) ||
+    if (!popupsPass(block) || !cpmAlphabetSizePasses(block, kParamMaryNumber) || !modulationIndexPasses(block) ||
         !pulseShapeParamsPass(block)) {
         return false;
     }
     const dspParamCheckerID pulseLength = pulseLengthChecker();
-    if (!passesOrRaises<comm::system::pulsLenNotPosRealIntScl>(pulseLength, block, kParamPulseLength,
+    if (!cpmPassesOrRaises<comm::system::pulsLenNotPosRealIntScl>(pulseLength, block, kParamPulseLength,
                                                                fragment::mapBlkPulseLength()) ||
-        !passesOrRaises<comm::system::phsOffNotRealScl>(phaseOffsetChecker(), block, kParamPhaseOffset,
+        !cpmPassesOrRaises<comm::system::phsOffNotRealScl>(phaseOffsetChecker(), block, kParamPhaseOffset,
                                                         fragment::mapBlkPhaseOffset()) ||
-        !passesOrRaises<comm::system::sampPerSymNotPosRealIntScl>(pulseLength, block, kParamSamplesPerSymbol,
+        !cpmPassesOrRaises<comm::system::sampPerSymNotPosRealIntScl>(pulseLength, block, kParamSamplesPerSymbol,
                                                                   fragment::mapBlkSamplesPerSymbol())) {
         return false;
     }

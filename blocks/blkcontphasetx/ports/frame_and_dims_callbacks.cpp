@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "callbackbridge/bs.h"
+#include "cpm/rate_options.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
 #include "messages/messages.h"
@@ -57,14 +58,7 @@ bool readColumn(SysObjAdaptorSFun* block, const DimsInfo_tag* dims, DimsProposal
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetInputPortFrameData(SysObjAdaptorSFun* block, int port, int frameData) {
-    if (!bsSetInputPortFrameData(block, port, frameData) || port != 0) {
-        return;
-    }
-    if (getCpmModRateOption(block) == kMultirate && frameData == 1) {
-        raise(block, dspshared::system::inNotSampForMultiRate());
-        return;
-    }
-    bsSetOutputPortFrameData(block, 0, frameData);
+    cpmSetInputPortFrameData(block, port, frameData, kParamRateOptions);
 }
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {

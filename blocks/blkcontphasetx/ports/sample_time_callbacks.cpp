@@ -3,7 +3,7 @@
 // discrete and not triggered when sps > 1.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "messages/messages.h"
+#include "modulation/multirate_checks.h"
 #include "params/cpm_mod_params.h"
 #include "velshared/velshared.h"
 
@@ -11,17 +11,10 @@ namespace {
 
 using namespace sysobj;
 
-// A rate that multirate processing can divide; false when an error was raised.
+// A rate that multirate processing can divide (any rate when sps <= 1);
+// false when an error was raised.
 bool multirateAllows(SysObjAdaptorSFun* block, int sps, double period, double offset) {
-    if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset) && sps > 1) {
-        VELSimCommon::dspError(block, comm::system::multRateNotSupTrigSubSys());
-        return false;
-    }
-    if (period == 0.0 && sps > 1) {
-        VELSimCommon::dspError(block, dspshared::system::sampTimeNotDiscreteNonConst());
-        return false;
-    }
-    return true;
+    return sps <= 1 || isDivisibleRate(block, period, offset);
 }
 
 }  // namespace

@@ -24,17 +24,6 @@ dspParamCheckerID initEvenMChecker() {
     return checker;
 }
 
-// Real scalar integer within [2, 128].
-dspParamCheckerID initWordLengthChecker() {
-    dspParamCheckerID checker(ProductPrefix::comm);
-    checker.setDimsRule(1);
-    checker.setComplexityRule(1);
-    checker.setValueRule(1);
-    checker.setRelation(9);
-    checker.setBounds(2, 128);
-    return checker;
-}
-
 }  // namespace
 
 void checkPAMPopups(SysObjAdaptorSFun* block) {
@@ -80,7 +69,8 @@ void checkPAMMaryNumber(SysObjAdaptorSFun* block) {
 }
 
 void checkPAMWordLengthParams(SysObjAdaptorSFun* block) {
-    const dspParamCheckerID checker = initWordLengthChecker();
+    // Real scalar integer within [2, 128].
+    const dspParamCheckerID checker = dspGetWordLengthChecker(ProductPrefix::comm, 2, 128);
     if (getPamIntParam(block, kParamDenormMode) == 2 &&
         !checker.check(block, kParamDenormWordLength, frag::mapBlkFixedpointDenormalizationFactorWordLength(), 0, 0)) {
         return;

@@ -45,8 +45,6 @@ inline constexpr int kRtpSinNeg = 1;
 
 // Rate options 1, or rate options 3 with input `port` frame-based.
 bool isSingleRate(SysObjAdaptorSFun* block, int port);
-// Rate options 3 with a sample-based input 0: bsSetWarnForFrameUpgrade.
-void warnIfFrameUpgrade(SysObjAdaptorSFun* block);
 
 bool isBitOutput(SysObjAdaptorSFun* block);
 bool isIntegerOutput(SysObjAdaptorSFun* block);

@@ -27,14 +27,7 @@ int readInt(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID&
 }  // namespace
 
 bool isSingleRate(SysObjAdaptorSFun* block, int port) {
-    const int rate = getRateOptions(block);
-    return rate == kRateAlwaysSingle || (rate == kRateByFrame && sysobj::bsGetInputPortFrameData(block, port) == 1);
-}
-
-void warnIfFrameUpgrade(SysObjAdaptorSFun* block) {
-    if (getRateOptions(block) == kRateByFrame && sysobj::bsGetInputPortFrameData(block, 0) == 0) {
-        sysobj::bsSetWarnForFrameUpgrade(block);
-    }
+    return isSingleRateByRateOptions(block, port);
 }
 
 bool isBitOutput(SysObjAdaptorSFun* block) {

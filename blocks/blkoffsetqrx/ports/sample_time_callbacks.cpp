@@ -11,29 +11,11 @@
 using namespace sysobj;
 using VELSimCommon::dspError;
 
-namespace {
-
-// The partner port's period, or false (with the error recorded) when
-// multirate processing cannot take the proposal.
-bool partnerPeriod(SysObjAdaptorSFun* block, double period, double offset, double factor, double* partner) {
-    *partner = period;
-    if (isSingleRate(block, 0)) {
-        return true;
-    }
-    if (!isDivisibleRate(block, period, offset)) {
-        return false;
-    }
-    *partner = period * factor;
-    return true;
-}
-
-}  // namespace
-
 FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int port, double period, double offset) {
     bsSetInputPortSampleTime(block, port, period);
     bsSetInputPortOffsetTime(block, port, offset);
     double outPeriod = 0.0;
-    if (!partnerPeriod(block, period, offset, 2.0, &outPeriod)) {
+    if (!partnerPortPeriod(block, isSingleRate(block, 0), period, offset, 2.0, &outPeriod)) {
         return;
     }
     bsSetOutputPortSampleTime(block, 0, outPeriod);
@@ -44,7 +26,7 @@ FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, in
     bsSetOutputPortSampleTime(block, port, period);
     bsSetOutputPortOffsetTime(block, port, offset);
     double inPeriod = 0.0;
-    if (!partnerPeriod(block, period, offset, 0.5, &inPeriod)) {
+    if (!partnerPortPeriod(block, isSingleRate(block, 0), period, offset, 0.5, &inPeriod)) {
         return;
     }
     bsSetInputPortSampleTime(block, 0, inPeriod);

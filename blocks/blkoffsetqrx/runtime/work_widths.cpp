@@ -7,6 +7,7 @@
 #include "foundation/dwork_helpers.h"
 #include "messages/dspshared_system.h"
 #include "modulation/error_status.h"
+#include "modulation/rate_options.h"
 #include "params/fixpt_params.h"
 #include "params/oqpsk_demod_params.h"
 #include "velshared/errors.h"
@@ -41,7 +42,7 @@ void createScalarRtp(SysObjAdaptorSFun* block, int index, const char* name, doub
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
-    warnIfFrameUpgrade(block);
+    warnForFrameUpgradeByRateOptions(block);
     if (!isFloatingPointPath(block)) {
         checkFixptParams(block);
         if (errorPending(block)) {

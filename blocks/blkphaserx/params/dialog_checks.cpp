@@ -59,14 +59,8 @@ void checkSinCosWordLength(SysObjAdaptorSFun* block) {
     if (getSinCosDtModeParam(block) != 2) {
         return;
     }
-    VELSimCommon::dspParamCheckerID checker(VELSimCommon::ProductPrefix::comm);
-    checker.setDimsRule(1);
-    checker.setComplexityRule(1);
-    checker.setValueRule(1);
-    checker.setRelation(9);
-    checker.setBounds(2, 128);
-    checker.bound = 0;  // only the integer form of the single bound is marked set
-    checker.boundIsSet = true;
+    const VELSimCommon::dspParamCheckerID checker =
+        VELSimCommon::dspGetWordLengthChecker(VELSimCommon::ProductPrefix::comm, 2, 128);
     checker.check(block, kParamSinCosWordLength, frag::mapBlkFixedpointDerotateFactorWordLength(), 0, 0);
 }
 

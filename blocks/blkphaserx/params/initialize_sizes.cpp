@@ -2,7 +2,7 @@
 // options of the M-PSK demodulator.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "foundation/data_type_helpers.h"
+#include "modulation/demod_sizes.h"
 #include "modulation/error_status.h"
 #include "modulation/shared_callbacks.h"
 #include "params/psk_params.h"
@@ -13,34 +13,13 @@ using namespace sysobj;
 
 namespace {
 
-// The port settings every demodulator input shares; dimensions set by the caller.
-void configureInput(SysObjAdaptorSFun* block, int port, int complexSignal, DimensionsMode_T mode) {
-    bsSetInputPortFrameData(block, port, -1);
-    bsSetInputPortDataType(block, port, -1);
-    bsSetInputPortDirectFeedThrough(block, port, 1);
-    bsSetInputPortComplexSignal(block, port, complexSignal);
-    bsSetInputPortOptimOpts(block, port, 1);
-    bsSetInputPortRequiredContiguous(block, port, 1);
-    bsSetInputPortSampleTime(block, port, -1.0);
-    bsSetInputPortDimensionsMode(block, port, mode);
-}
-
 // Ports, sample-time count, work-vector count, user data and options of a
 // demodulator whose complex samples arrive on firstInputPort. A refused
 // setter ends it without a message.
 void configureDemodPorts(SysObjAdaptorSFun* block, int firstInputPort, bool variancePort, bool singlesAllowed,
                          bool singleRate, bool inheritDimsMode) {
-    if (!VELSimCommon::registerSFunctionParams(block, kNumPskParams)) {
+    if (!registerCheckedParams(block, kNumPskParams)) {
         return;
-    }
-    if (bsGetmdlCheckParameters(block) != nullptr) {
-        sfcnCheckParameters(block);
-        if (errorPending(block)) {
-            return;
-        }
-    }
-    for (int i = 0; i < kNumPskParams; ++i) {
-        bsSetSFcnParamTunable(block, i, 0);
     }
     bsSetNumSampleTimes(block, singleRate ? 1 : -1);
     if (!bsSetNumInputPorts(block, 1 + (variancePort ? 1 : 0))) {
@@ -50,28 +29,16 @@ void configureDemodPorts(SysObjAdaptorSFun* block, int firstInputPort, bool vari
     if (!bsSetInputPortDimensionInfo(block, firstInputPort, getDefaultDimensionInfo())) {
         return;
     }
-    configureInput(block, firstInputPort, 1, dataMode);
+    configureDemodInputPort(block, firstInputPort, 1, dataMode);
     if (variancePort) {
         if (!bsSetInputPortMatrixDimensions(block, firstInputPort + 1, 1, 1)) {
             return;
         }
-        configureInput(block, firstInputPort + 1, 0, FIXED_DIMS_MODE);
+        configureDemodInputPort(block, firstInputPort + 1, 0, FIXED_DIMS_MODE);
     }
 
-    if (!bsSetNumOutputPorts(block, 1)) {
-        return;
-    }
-    if (!bsSetOutputPortDimensionInfo(block, 0, getDefaultDimensionInfo())) {
-        return;
-    }
-    bsSetOutputPortDataType(block, 0, applyDataTypeOverride(block, getDialogOutputDataTypeId(block), singlesAllowed));
-    bsSetOutputPortFrameData(block, 0, -1);
-    bsSetOutputPortComplexSignal(block, 0, 0);
-    bsSetOutputPortOptimOpts(block, 0, 1);
-    bsSetOutputPortSampleTime(block, 0, -1.0);
-    bsSetOutputPortDimensionsMode(block, 0, dataMode);
-
-    if (!bsSetNumDWork(block, -1)) {
+    if (!configureRealOutputPort(block, getDialogOutputDataTypeId, singlesAllowed, dataMode) ||
+        !bsSetNumDWork(block, -1)) {
         return;
     }
     bsSetUserData(block, nullptr);

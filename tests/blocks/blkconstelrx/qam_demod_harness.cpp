@@ -4,16 +4,13 @@
 #include <cstdio>
 
 #include "callbackbridge/host_services.h"
+#include "exact_literal.h"
 #include "libyx/literal.h"
 #include "sim/model.h"
 
-namespace {
+using cbtest::exactLiteral;
 
-std::string exactLiteral(double x) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", x);
-    return text;
-}
+namespace {
 
 template <class T>
 std::vector<double> readAs(const void* data, std::size_t n) {

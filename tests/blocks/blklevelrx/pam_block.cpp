@@ -85,9 +85,3 @@ PamFrame runPamFrame(const PamDialog& d, const std::vector<double>& re, const st
     b.call("mdlTerminate");
     return frame;
 }
-
-std::string exactLiteral(double x) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", x);
-    return text;
-}

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "callback_harness.h"
+#include "exact_literal.h"
 
 // Dialog literals by index. Defaults: 4-PAM, integer output, binary mapping,
 // minimum distance 2 (unit scale), output types left to propagation,
@@ -42,5 +43,4 @@ PamFrame runPamFrame(const PamDialog& d, const std::vector<double>& re, const st
 // The output port's elements as doubles, read from its container.
 std::vector<double> outputValues(const sysobj::host::PortRecord& port);
 
-// A literal that reads back as exactly x.
-std::string exactLiteral(double x);
+using cbtest::exactLiteral;

@@ -6,11 +6,13 @@
 #include "foundation/checker_presets.h"
 #include "foundation/param_helpers.h"
 #include "messages/messages.h"
+#include "modulation/mary_checks.h"
 #include "velshared/velshared.h"
 
 namespace {
 
 using VELSimCommon::dspParam;
+using VELSimCommon::dspParamCheckerID;
 constexpr VELSimCommon::ProductPrefix kComm = VELSimCommon::ProductPrefix::comm;
 namespace fragment = dspshared::systemmessagefragment;
 
@@ -23,7 +25,39 @@ bool raise(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message) {
     return false;
 }
 
+dspParamCheckerID alphabetSizeChecker() {
+    dspParamCheckerID checker = initRealScalarChecker(kComm);
+    checker.setValueRule(4);
+    checker.setRelation(7);
+    checker.setBound(2);
+    return checker;
+}
+
 }  // namespace
+
+bool cpmPasses(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+               const resource_core::BaseMsgID& field) {
+    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_SILENT, 0);
+}
+
+bool cpmAlphabetSizePasses(SysObjAdaptorSFun* block, int maryIndex) {
+    if (!cpmPassesOrRaises<comm::system::maryNotIntPowTwoNonZero>(alphabetSizeChecker(), block, maryIndex,
+                                                                  fragment::mapBlkMaryNumber())) {
+        return false;
+    }
+    const dspParam mary(block, kComm, maryIndex, fragment::mapBlkMaryNumber());
+    if (mary.getRealValueAsDouble(0) > kMaxMaryNumber) {
+        return raise(block, comm::system::maryTooLarge());
+    }
+    return true;
+}
+
+dspParamCheckerID cpmRollOffChecker() {
+    dspParamCheckerID checker = initRealScalarChecker(kComm);
+    checker.setRelation(9);
+    checker.setBounds(0, 1);
+    return checker;
+}
 
 bool cpmPulseCoefficientsPass(SysObjAdaptorSFun* block, int filterIndex, const resource_core::BaseMsgID& filterField,
                               int spsIndex) {

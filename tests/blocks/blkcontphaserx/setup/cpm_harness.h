@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "block_model.h"
 #include "callback_harness.h"
 #include "sim/model.h"
 
@@ -48,16 +49,11 @@ public:
 
 // A complex source (frameSize samples a hit, frame-based or 1-D sample-based,
 // the given period, triggered when asked) into the demodulator and a sink.
-struct CpmSource {
-    int frameSize = 4;
-    bool frameBased = true;
-    double period = 1.0;
-    bool triggered = false;
-    int dataType = 0;
+struct CpmSource : cbtest::SourceSetup {
+    CpmSource() { frameSize = 4; }
 };
 std::unique_ptr<sim::Model> buildCpmModel(const CpmParams& params, const CpmSource& source);
 // The same with the host's source as given ("src" -> "cpm" -> "snk").
 std::unique_ptr<sim::Model> buildCpmModel(const CpmParams& params, const sim::SourceSpec& source);
 
-// The error id of a model's sequence up to a stage ("" on success).
-std::string errorThrough(sim::Model& model, sim::Stage stage);
+using cbtest::errorThrough;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "block_model.h"
 #include "callback_harness.h"
 #include "sim/model.h"
 
@@ -48,21 +49,9 @@ public:
 // A real source (frameSize values a hit, frame-based or 1-D sample-based,
 // the given period and data type, triggered when asked) into the modulator
 // and a sink (which may carry dimensions of its own).
-struct CpmModSource {
-    int frameSize = 1;
-    bool frameBased = true;
-    double period = 1.0;
-    bool triggered = false;
-    int dataType = 0;
-    std::vector<double> values;
-    bool cyclic = false;
-};
+struct CpmModSource : cbtest::SourceSetup {};
 std::unique_ptr<sim::Model> buildCpmModModel(const CpmModParams& params, const CpmModSource& source,
                                              const sim::SinkSpec& sink = {});
 
-// The error id of a model's sequence up to a stage ("" on success).
-std::string errorThrough(sim::Model& model, sim::Stage stage);
-
-// Runs a model for the base steps and gives what its sink collected, as
-// complex samples.
-std::vector<std::complex<double>> runAndCollect(sim::Model& model, std::int64_t steps);
+using cbtest::errorThrough;
+using cbtest::runAndCollect;

@@ -6,12 +6,6 @@
 #include "callbackbridge/host_services.h"
 #include "libyx/literal.h"
 
-std::string exactLiteral(double x) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", x);
-    return text;
-}
-
 namespace {
 
 template <class T>

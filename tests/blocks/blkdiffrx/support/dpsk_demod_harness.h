@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "callback_harness.h"
+#include "exact_literal.h"
 #include "sim/model.h"
 
 // Dialog parameters as host-array literals, by index. The defaults: M = 4,
@@ -28,8 +29,7 @@ public:
     explicit DpskDemodBlock(const DpskDemodParams& params = {}) : CallbackHarness("blkdiffrx", params.list()) {}
 };
 
-// A literal that reads back as exactly x.
-std::string exactLiteral(double x);
+using cbtest::exactLiteral;
 
 // The values of a port buffer as doubles, whatever its type (complex
 // interleaved).

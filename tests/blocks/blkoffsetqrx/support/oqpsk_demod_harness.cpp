@@ -1,15 +1,8 @@
 #include "oqpsk_demod_harness.h"
 
-#include <cstdio>
 
 #include "libyx/literal.h"
 #include "sim/model.h"
-
-std::string exactLiteral(double x) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", x);
-    return text;
-}
 
 std::vector<std::complex<double>> oqpskBaseband(const std::vector<OqpskSymbol>& symbols, double phi) {
     const std::size_t n = 2 * symbols.size();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "callback_harness.h"
+#include "exact_literal.h"
 
 // Dialog parameters as host-array literals, by index. The defaults: bit
 // output, offset 0, single-rate, output type from the input, and the
@@ -28,8 +29,7 @@ public:
     explicit OqpskDemodBlock(const OqpskParams& params = {}) : CallbackHarness("blkoffsetqrx", params.list()) {}
 };
 
-// A literal that reads back as exactly x.
-std::string exactLiteral(double x);
+using cbtest::exactLiteral;
 
 // One symbol: in-phase level a and quadrature level b, each +1 or -1.
 struct OqpskSymbol {

@@ -51,12 +51,6 @@ PskFrame runOneFrame(const PskParams& params, const PskSource& source) {
     return frame;
 }
 
-std::string exactLiteral(double x) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%.17g", x);
-    return text;
-}
-
 namespace {
 
 template <class T>

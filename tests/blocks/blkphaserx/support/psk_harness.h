@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "callback_harness.h"
+#include "exact_literal.h"
 #include "sim/model.h"
 
 // Dialog parameters as host-array literals, by index. The defaults: 8-PSK,
@@ -73,5 +74,4 @@ PskFrame runOneFrame(const PskParams& params, const PskSource& source);
 // type left to the dialog or to the input. Much cheaper than a model.
 PskFrame runFrameDirect(const PskParams& params, const PskSource& source);
 
-// A literal that reads back as exactly x.
-std::string exactLiteral(double x);
+using cbtest::exactLiteral;

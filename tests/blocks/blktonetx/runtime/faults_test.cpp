@@ -32,7 +32,7 @@ TEST(FskModFaults, OverrideGivesThePortsPrecision) {
         source.period = 4.0;  // T 1
         auto model = buildFskModel(FskModParams().set(7, c.p7).set(4, "2"), source);
         model->settings().dataTypeOverride = c.overrideFlag;
-        const auto y = fskRunAndCollect(*model, 2);
+        const auto y = runAndCollect(*model, 2);
         EXPECT_EQ(model->block("fsk").output(0).dataType, c.type);
         for (int i = 1; i < 4; ++i) EXPECT_EQ(model->block("fsk").dwork(i).dataType, c.type);
         ASSERT_EQ(y.size(), 32u);
@@ -107,9 +107,9 @@ TEST(FskModFaults, FailedAllocationAtStart) {
     source.frameSize = 2;
     source.values = {1, 0};
     auto model = buildFskModel(FskModParams(), source);
-    ASSERT_EQ(fskErrorThrough(*model, sim::Stage::allocation), "");
+    ASSERT_EQ(errorThrough(*model, sim::Stage::allocation), "");
     hostutil::faults::failCall(hostutil::faults::Service::blockMemory, 1);
-    EXPECT_EQ(fskErrorThrough(*model, sim::Stage::start), "dspshared:system:memoryAllocationFailed");
+    EXPECT_EQ(errorThrough(*model, sim::Stage::start), "dspshared:system:memoryAllocationFailed");
     EXPECT_EQ(model->block("fsk").record()->userData, nullptr);
 }
 

@@ -71,7 +71,7 @@ Samples runFsk(const ToneRun& r, const std::vector<int>& tones) {
     source.period = 2.0;
     source.values = inputFor(tones, r.m, r.bits, r.gray);
     auto model = buildFskModel(params, source);
-    return fskRunAndCollect(*model, static_cast<std::int64_t>(tones.size()) / 4);
+    return runAndCollect(*model, static_cast<std::int64_t>(tones.size()) / 4);
 }
 
 double increment(const ToneRun& r, int tone) {
@@ -143,7 +143,7 @@ TEST(FskModTones, EqualsCpmWithTheRectangularPulse) {
         model->addSink("snk");
         model->connect("src", 0, "cpm", 0);
         model->connect("cpm", 0, "snk", 0);
-        const Samples reference = fskRunAndCollect(*model, static_cast<std::int64_t>(tones.size()) / 4);
+        const Samples reference = runAndCollect(*model, static_cast<std::int64_t>(tones.size()) / 4);
         ASSERT_EQ(reference.size(), fsk.size());
         for (std::size_t i = 0; i < fsk.size(); ++i) ASSERT_LT(std::abs(fsk[i] - reference[i]), 1e-12) << i;
     }

@@ -27,7 +27,7 @@ std::unique_ptr<sim::Model> frameModel(const FskModParams& params, int frame, co
 // exp(-j n pi/4) for n = 0 .. 3 and leaves the phase at -pi.
 TEST(FskModWorked, FirstSymbolOfBinaryFsk) {
     auto model = frameModel(FskModParams(), 1, {0});
-    const auto y = fskRunAndCollect(*model, 1);
+    const auto y = runAndCollect(*model, 1);
     ASSERT_EQ(y.size(), 4u);
     for (int n = 0; n < 4; ++n) EXPECT_LT(std::abs(y[static_cast<std::size_t>(n)] - std::polar(1.0, -n * kPi / 4)), 1e-15);
     const sim::Block& b = model->block("fsk");
@@ -113,7 +113,7 @@ TEST(FskModWorked, MultirateDelivery) {
 
 TEST(FskModWorked, BooleanInputAndSingleOutput) {
     auto boolean = frameModel(FskModParams(), 2, {1, 0}, 8);
-    const auto y = fskRunAndCollect(*boolean, 1);
+    const auto y = runAndCollect(*boolean, 1);
     ASSERT_EQ(y.size(), 8u);
     EXPECT_LT(std::abs(y[1] - std::polar(1.0, kPi / 4)), 1e-15);
     auto single = frameModel(FskModParams().set(7, "2"), 2, {1, 0});

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "block_model.h"
 #include "callback_harness.h"
 #include "sim/model.h"
 
@@ -27,17 +28,13 @@ public:
         : CallbackHarness("blktonetx", std::vector<std::string>(params.p.begin(), params.p.end())) {}
 };
 
-struct FskModSource {
-    int frameSize = 1;
-    bool frameBased = true;
-    double period = 1.0;
-    bool triggered = false;
-    int dataType = 0;
-    std::vector<double> values;
-    bool cyclic = true;
+// A real source (cbtest::SourceSetup) that starts again at the end of its
+// values.
+struct FskModSource : cbtest::SourceSetup {
+    FskModSource() { cyclic = true; }
 };
 std::unique_ptr<sim::Model> buildFskModel(const FskModParams& params, const FskModSource& source,
                                           const sim::SinkSpec& sink = {});
 
-std::string fskErrorThrough(sim::Model& model, sim::Stage stage);
-std::vector<std::complex<double>> fskRunAndCollect(sim::Model& model, std::int64_t steps);
+using cbtest::errorThrough;
+using cbtest::runAndCollect;

@@ -128,7 +128,7 @@ TEST(FskModPorts, FrameSizeBeyond32BitsIsRefused) {
     FskModSource source;
     source.frameBased = false;
     auto model = buildFskModel(with(5, "2147483648").set(6, "2"), source);
-    EXPECT_EQ(fskErrorThrough(*model, sim::Stage::workWidths), "comm:system:frameSizeTooLarge");
+    EXPECT_EQ(errorThrough(*model, sim::Stage::workWidths), "comm:system:frameSizeTooLarge");
 }
 
 TEST(FskModPorts, DataTypes) {
@@ -207,12 +207,12 @@ TEST(FskModRates, InModels) {
         SCOPED_TRACE(c.what);
         auto model = buildFskModel(c.params, c.source);
         model->settings().solverMode = c.solverMode;
-        EXPECT_EQ(fskErrorThrough(*model, c.stage), c.error);
+        EXPECT_EQ(errorThrough(*model, c.stage), c.error);
     }
     // Rate option 3 follows the frame mode; sample-based input is multirate
     // and the frame-upgrade warning is given.
     auto model = buildFskModel(with(6, "3"), sampleBased);
-    ASSERT_EQ(fskErrorThrough(*model, sim::Stage::initialConditions), "");
+    ASSERT_EQ(errorThrough(*model, sim::Stage::initialConditions), "");
     EXPECT_EQ(model->block("fsk").output(0).period, 0.25);
     int upgrades = 0;
     for (const auto& w : model->warnings()) upgrades += w.message.id == "host:system:frameUpgrade" ? 1 : 0;
@@ -258,7 +258,7 @@ TEST(FskModWorkVectors, WidthsTypesAndInstances) {
         FskModSource source;
         source.frameSize = c.frame;
         auto model = buildFskModel(c.params, source);
-        ASSERT_EQ(fskErrorThrough(*model, sim::Stage::workWidths), "");
+        ASSERT_EQ(errorThrough(*model, sim::Stage::workWidths), "");
         const sim::Block& b = model->block("fsk");
         ASSERT_EQ(b.numDWorks(), 5);
         for (int i = 0; i < 5; ++i) {

@@ -1,17 +1,38 @@
-// Dialog checks the CPM blocks share: the pulse coefficients and the symbol
-// prehistory. Each takes the block's own parameter indices and the field
-// fragment it reads through, raises the block's message on a failure and
-// answers false (also on a pending read error).
+// Dialog checks the CPM blocks share: M, the roll-off, the pulse
+// coefficients and the symbol prehistory. Each takes the block's own
+// parameter indices and the field fragment it reads through, raises the
+// block's message on a failure and answers false (also on a pending read
+// error).
 #pragma once
 
 #include <cstdint>
 
 #include "callbackbridge/types.h"
 #include "messages/BaseMsgID.h"
+#include "velshared/checkers.h"
+#include "velshared/errors.h"
 
-namespace VELSimCommon {
-class dspParam;
+// The checker on parameter `index`, silent on a failure.
+bool cpmPasses(const VELSimCommon::dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+               const resource_core::BaseMsgID& field);
+
+// The same, raising the block's own Message on a failure.
+template <class Message>
+bool cpmPassesOrRaises(const VELSimCommon::dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+                       const resource_core::BaseMsgID& field) {
+    if (cpmPasses(checker, block, index, field)) {
+        return true;
+    }
+    VELSimCommon::dspError(block, Message());
+    return false;
 }
+
+// M: an integer power of two from 2 (comm:system:maryNotIntPowTwoNonZero)
+// to 2^30 (comm:system:maryTooLarge), as every reader truncates M to 32 bits.
+bool cpmAlphabetSizePasses(SysObjAdaptorSFun* block, int maryIndex);
+
+// The roll-off: a real scalar within [0, 1].
+VELSimCommon::dspParamCheckerID cpmRollOffChecker();
 
 // Real coefficients with sps columns and more than sps elements
 // (comm:system:pulsWrongNumCols, comm:system:filtCoefLtSampsSymb; a complex
