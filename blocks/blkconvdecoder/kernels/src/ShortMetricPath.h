@@ -149,6 +149,20 @@ struct ShortLanes<16> {
 };
 #endif
 
+// Lane l of entry b: bit l of b.
+struct BitLanes {
+    alignas(32) uint32_t lanes[256][8];
+    constexpr BitLanes() : lanes{}
+    {
+        for (int b = 0; b < 256; ++b) {
+            for (int l = 0; l < 8; ++l) {
+                lanes[b][l] = static_cast<uint32_t>((b >> l) & 1);
+            }
+        }
+    }
+};
+inline constexpr BitLanes kBitLanes{};
+
 class ShortMetricPath {
 public:
     static bool fits(int32_t numStates, int32_t numCodedBits, int32_t depth, int32_t ceiling)
@@ -168,17 +182,25 @@ public:
 #endif
         // For each input u, the branches leaving the even (parity 0) and odd
         // states of each pair, in next-state order.
+        const int32_t S = S_;
+        const int32_t H = H_;
+        const int32_t n = n_;
         for (int32_t u = 0; u < 2; ++u) {
             for (int32_t parity = 0; parity < 2; ++parity) {
-                for (int32_t j = 0; j < H_; ++j) {
-                    const uint32_t symbol = outputs[u * S_ + 2 * j + parity];
-                    if (wide_) {
-                        const uint32_t c = symbol & 7u;
-                        index_[parity][u][j] = static_cast<int16_t>((2 * c) | ((2 * c + 1) << 8));
-                        high_[parity][u][j] = symbol >= 8u ? -1 : 0;
-                    } else {
-                        for (int32_t b = 0; b < n_; ++b) {
-                            mask_[parity][u][b][j] = ((symbol >> b) & 1u) != 0 ? -1 : 0;
+                const uint32_t* from = outputs + u * S + parity;
+                if (wide_) {
+                    for (int32_t j = 0; j < H; ++j) {
+                        index_[parity][u][j] = static_cast<int16_t>((from[2 * j] & 7u) * 0x202u + 0x100u);
+                    }
+                    if (n == 4) {
+                        for (int32_t j = 0; j < H; ++j) {
+                            high_[parity][u][j] = from[2 * j] >= 8u ? -1 : 0;
+                        }
+                    }
+                } else {
+                    for (int32_t b = 0; b < n; ++b) {
+                        for (int32_t j = 0; j < H; ++j) {
+                            mask_[parity][u][b][j] = ((from[2 * j] >> b) & 1u) != 0 ? -1 : 0;
                         }
                     }
                 }
@@ -310,6 +332,7 @@ private:
             }
         }
         const bool sixteenSymbols = n_ == 4;
+        const int32_t depth = D_; // locals: the byte stores below may alias any member
         int32_t bound = bound_;
         int16_t lastMin = 0;
         int32_t done = 0;
@@ -404,9 +427,9 @@ private:
             bound += largest[done];
             best = bestState;
             if (done >= traceFrom) {
-                symbols[done] = chain.symbol(bestState, p);
+                symbols[done] = chain.symbolFrom(bestState, p, Decisions<S>{*this});
             }
-            p = p < D_ ? p + 1 : 0;
+            p = p < depth ? p + 1 : 0;
         }
         static_assert(H % W == 0, "next states of one input fill whole vectors");
         for (int v = 0; v < NV; ++v) {
@@ -428,43 +451,73 @@ private:
     [[gnu::target("avx2"), gnu::noinline]] void writeColumnsWide() { writeColumns(); }
 #endif
 
+    // Survivor entries of S states, deferred columns read a word at a time.
+    template <int S>
+    struct Decisions {
+        const ShortMetricPath& path;
+        [[gnu::always_inline]] uint32_t predecessor(int32_t column, uint32_t state) const
+        {
+            if (path.deferred_[column] == 0) {
+                return path.tbState_[column * S + static_cast<int32_t>(state)];
+            }
+            const uint8_t* bits = path.dec_ + column * (S / 8);
+            uint64_t word = 0;
+            if constexpr (S <= 64) {
+                std::memcpy(&word, bits, S / 8);
+            } else {
+                std::memcpy(&word, bits + 8 * (state >> 6), 8);
+            }
+            return 2u * (state & (S / 2 - 1)) + static_cast<uint32_t>((word >> (state & 63u)) & 1u);
+        }
+        [[gnu::always_inline]] uint32_t input(int32_t column, uint32_t state) const
+        {
+            if (path.deferred_[column] == 0) {
+                return path.tbInput_[column * S + static_cast<int32_t>(state)];
+            }
+            return state >= static_cast<uint32_t>(S / 2) ? 1u : 0u;
+        }
+    };
+
     // The deferred ring columns from their decision bits. The input entries are
     // the same in every column (the top bit of the state), so a column that
     // already holds them is left as it is.
     [[gnu::always_inline]] void writeColumns()
     {
         using U32x8 = uint32_t __attribute__((vector_size(32)));
-        const U32x8 laneBit = {1, 2, 4, 8, 16, 32, 64, 128};
-        const U32x8 laneIndex = {0, 1, 2, 3, 4, 5, 6, 7};
-        const uint32_t pairMask = static_cast<uint32_t>(H_ - 1);
-        const uint32_t half = static_cast<uint32_t>(H_);
-        for (int32_t q = 0; q <= D_; ++q) {
+        const U32x8 evenStates = {0, 2, 4, 6, 8, 10, 12, 14};
+        // Locals: the stores below may alias any member.
+        const int32_t S = S_;
+        const int32_t H = H_;
+        const int32_t D = D_;
+        uint32_t* const tbState = tbState_;
+        uint32_t* const tbInput = tbInput_;
+        const int32_t pairMask = H - 1;
+        for (int32_t q = 0; q <= D; ++q) {
             if (deferred_[q] == 0) {
                 continue;
             }
-            uint32_t* rowState = tbState_ + static_cast<int64_t>(q) * S_;
-            uint32_t* rowInput = tbInput_ + static_cast<int64_t>(q) * S_;
-            const uint8_t* dec = dec_ + q * (S_ / 8);
+            deferred_[q] = 0;
+            uint32_t* rowState = tbState + static_cast<int64_t>(q) * S;
+            uint32_t* rowInput = tbInput + static_cast<int64_t>(q) * S;
+            const uint8_t* dec = dec_ + q * (S / 8);
             U32x8 differs = {};
-            for (int32_t t = 0; t < S_; t += 8) {
-                const U32x8 state = laneIndex + static_cast<uint32_t>(t);
-                const U32x8 byte = U32x8{} + static_cast<uint32_t>(dec[t / 8]);
-                const U32x8 bit = ((byte & laneBit) != 0) & 1u;
-                const U32x8 predecessor = 2u * (state & pairMask) + bit;
+            for (int32_t t = 0; t < S; t += 8) {
+                U32x8 bit;
+                std::memcpy(&bit, kBitLanes.lanes[dec[t / 8]], sizeof(bit));
+                const U32x8 predecessor = evenStates + static_cast<uint32_t>(2 * (t & pairMask)) + bit;
                 std::memcpy(rowState + t, &predecessor, sizeof(predecessor));
                 U32x8 input;
                 std::memcpy(&input, rowInput + t, sizeof(input));
-                differs |= input ^ ((state >= half) & 1u);
+                differs |= input ^ (t >= H ? 1u : 0u);
             }
-            bool same = true;
+            uint32_t any = 0;
             for (int lane = 0; lane < 8; ++lane) {
-                same = same && differs[lane] == 0;
+                any |= differs[lane];
             }
-            if (!same) {
-                std::fill(rowInput, rowInput + H_, 0u);
-                std::fill(rowInput + H_, rowInput + S_, 1u);
+            if (any != 0) {
+                std::fill(rowInput, rowInput + H, 0u);
+                std::fill(rowInput + H, rowInput + S, 1u);
             }
-            deferred_[q] = 0;
         }
     }
 
