@@ -333,16 +333,25 @@ private:
         }
         const bool sixteenSymbols = n_ == 4;
         const int32_t depth = D_; // locals: the byte stores below may alias any member
-        int32_t bound = bound_;
-        int16_t lastMin = 0;
+        // The metrics are not brought down to a smallest of 0 every step: that
+        // would wait for the step's smallest metric before the next step. With
+        // R the metrics of the 32-bit step before it subtracts its smallest,
+        // sm holds R(i) - min R(i - 1) (which is what the 32-bit step leaves in
+        // "tempMetric"), and offset the amount the step subtracts, found from
+        // the previous step's smallest metric while the step runs.
+        int32_t bound = bound_; // at least the spread of sm
+        int16_t offset = 0;
+        int16_t previousSmallest = 0;
         int32_t done = 0;
         for (; done < count; ++done) {
             if (bound > kShortLimit) {
                 V mx = sm[0];
+                V mn = sm[0];
                 for (int v = 1; v < NV; ++v) {
                     mx = sm[v] > mx ? sm[v] : mx;
+                    mn = sm[v] < mn ? sm[v] : mn;
                 }
-                bound = 32767 - L::smallest(32767 - mx);
+                bound = (32767 - L::smallest(32767 - mx)) - L::smallest(mn);
                 if (bound > kShortLimit) {
                     break;
                 }
@@ -418,11 +427,13 @@ private:
                 const int32_t use = -static_cast<int32_t>(bits != 0);
                 bestState = (highest & use) | (bestState & ~use);
             }
+            offset = static_cast<int16_t>(previousSmallest - offset);
+            const V offsetV = V{} + offset;
 #pragma GCC unroll 16
             for (int v = 0; v < NV; ++v) {
-                sm[v] = a[v] - smallestV;
+                sm[v] = a[v] - offsetV;
             }
-            lastMin = smallest;
+            previousSmallest = smallest;
             deferred_[p] = 1;
             bound += largest[done];
             best = bestState;
@@ -432,14 +443,13 @@ private:
             p = p < depth ? p + 1 : 0;
         }
         static_assert(H % W == 0, "next states of one input fill whole vectors");
-        for (int v = 0; v < NV; ++v) {
-            std::memcpy(sm_ + v * W, &sm[v], sizeof(V));
-        }
         if (done > 0) {
-            const V offset = V{} + lastMin;
+            // The 32-bit step's metrics: R(F) - min R(F - 1) and R(F) - min R(F).
+            const V down = V{} + static_cast<int16_t>(previousSmallest - offset);
             for (int v = 0; v < NV; ++v) {
-                const V t = sm[v] + offset;
-                std::memcpy(temp_ + v * W, &t, sizeof(V));
+                std::memcpy(temp_ + v * W, &sm[v], sizeof(V));
+                const V normalized = sm[v] - down;
+                std::memcpy(sm_ + v * W, &normalized, sizeof(V));
             }
             tempWritten_ = true;
         }
@@ -530,7 +540,7 @@ private:
     bool active_ = false;
     bool wide_ = false;
     bool tempWritten_ = false;
-    int32_t bound_ = 0; // at least the largest state metric while active
+    int32_t bound_ = 0; // at least the spread of the state metrics while active
     alignas(32) int16_t sm_[kShortMaxStates];
     alignas(32) int16_t temp_[kShortMaxStates];
     // Lanes of -1 where the branch's output symbol has bit b (eight lanes) ...
