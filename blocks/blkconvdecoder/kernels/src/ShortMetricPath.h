@@ -20,6 +20,7 @@
 #include <cstring>
 
 #include "ShiftRegisterPath.h"
+#include "vitdec/LaneWidth.h"
 
 namespace vitdec {
 
@@ -178,7 +179,7 @@ public:
     {
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_cpu_init();
-        wide_ = numStates >= 32 && __builtin_cpu_supports("avx2");
+        wide_ = numStates >= 32 && __builtin_cpu_supports("avx2") && vitDecWideLanesAllowed();
 #endif
         // For each input u, the branches leaving the even (parity 0) and odd
         // states of each pair, in next-state order.
