@@ -494,15 +494,25 @@ private:
     // already holds them is left as it is.
     [[gnu::always_inline]] void writeColumns()
     {
+        switch (S_) {
+        case 16: writeColumnsOf<16>(); break;
+        case 32: writeColumnsOf<32>(); break;
+        case 64: writeColumnsOf<64>(); break;
+        case 128: writeColumnsOf<128>(); break;
+        default: writeColumnsOf<256>(); break;
+        }
+    }
+
+    template <int S>
+    [[gnu::always_inline]] void writeColumnsOf()
+    {
         using U32x8 = uint32_t __attribute__((vector_size(32)));
+        constexpr int H = S / 2;
         const U32x8 evenStates = {0, 2, 4, 6, 8, 10, 12, 14};
         // Locals: the stores below may alias any member.
-        const int32_t S = S_;
-        const int32_t H = H_;
         const int32_t D = D_;
         uint32_t* const tbState = tbState_;
         uint32_t* const tbInput = tbInput_;
-        const int32_t pairMask = H - 1;
         for (int32_t q = 0; q <= D; ++q) {
             if (deferred_[q] == 0) {
                 continue;
@@ -512,10 +522,11 @@ private:
             uint32_t* rowInput = tbInput + static_cast<int64_t>(q) * S;
             const uint8_t* dec = dec_ + q * (S / 8);
             U32x8 differs = {};
-            for (int32_t t = 0; t < S; t += 8) {
+#pragma GCC unroll 32
+            for (int t = 0; t < S; t += 8) {
                 U32x8 bit;
                 std::memcpy(&bit, kBitLanes.lanes[dec[t / 8]], sizeof(bit));
-                const U32x8 predecessor = evenStates + static_cast<uint32_t>(2 * (t & pairMask)) + bit;
+                const U32x8 predecessor = evenStates + static_cast<uint32_t>(2 * (t & (H - 1))) + bit;
                 std::memcpy(rowState + t, &predecessor, sizeof(predecessor));
                 U32x8 input;
                 std::memcpy(&input, rowInput + t, sizeof(input));
