@@ -110,7 +110,9 @@ void decodeShortFrame(const VitDecRecord& r, Out* output, ExactStep&& exactStep,
                 const int32_t p = *r.tbPtr;
                 const int32_t traceFrom = closing ? fit : (continuous ? 0 : std::max(0, D - i));
                 int32_t best = 0;
-                const int32_t done = path.run(runMetrics, runLargest, fit, p, traceFrom, chain, runSymbols, best);
+                const int32_t writeFrom = std::max(0, F - (D + 1) - i);
+                const int32_t done =
+                    path.run(runMetrics, runLargest, fit, p, traceFrom, writeFrom, chain, runSymbols, best);
                 if (done > 0) {
                     for (int32_t j = std::min(traceFrom, done); j < done; ++j) {
                         writeSymbol(output, continuous ? i + j : i + j - D, k, runSymbols[j]);

@@ -207,7 +207,7 @@ public:
                 }
             }
         }
-        std::memset(deferred_, 0, static_cast<size_t>(D_) + 1);
+        std::memset(deferred_, kInRing, static_cast<size_t>(D_) + 1);
     }
 
     bool active() const { return active_; }
@@ -233,28 +233,31 @@ public:
     // Runs up to count steps whose branch metrics all lie in [0, 8191], the
     // first writing ring column p; largest[i] is the largest metric of step i.
     // Steps from traceFrom on trace back through chain and leave their
-    // symbol in symbols[i]. Stops early when the state metrics no longer fit.
-    // Returns the steps run; best receives the best state of the last one.
+    // symbol in symbols[i]; steps from writeFrom on also write their ring
+    // column at once (the last D + 1 steps of a frame: their columns would be
+    // written when the frame ends, and here the stores overlap the steps).
+    // Stops early when the state metrics no longer fit. Returns the steps
+    // run; best receives the best state of the last one.
     template <typename Chain>
     int32_t run(const ShortStepMetrics* steps, const int16_t* largest, int32_t count, int32_t p, int32_t traceFrom,
-                Chain& chain, uint32_t* symbols, int32_t& best)
+                int32_t writeFrom, Chain& chain, uint32_t* symbols, int32_t& best)
     {
 #if defined(__x86_64__) || defined(__i386__)
         if (wide_) {
             switch (S_) {
-            case 32: return runWide<32>(steps, largest, count, p, traceFrom, chain, symbols, best);
-            case 64: return runWide<64>(steps, largest, count, p, traceFrom, chain, symbols, best);
-            case 128: return runWide<128>(steps, largest, count, p, traceFrom, chain, symbols, best);
-            default: return runWide<256>(steps, largest, count, p, traceFrom, chain, symbols, best);
+            case 32: return runWide<32>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
+            case 64: return runWide<64>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
+            case 128: return runWide<128>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
+            default: return runWide<256>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
             }
         }
 #endif
         switch (S_) {
-        case 16: return runLanes<8, 16>(steps, largest, count, p, traceFrom, chain, symbols, best);
-        case 32: return runLanes<8, 32>(steps, largest, count, p, traceFrom, chain, symbols, best);
-        case 64: return runLanes<8, 64>(steps, largest, count, p, traceFrom, chain, symbols, best);
-        case 128: return runLanes<8, 128>(steps, largest, count, p, traceFrom, chain, symbols, best);
-        default: return runLanes<8, 256>(steps, largest, count, p, traceFrom, chain, symbols, best);
+        case 16: return runLanes<8, 16>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
+        case 32: return runLanes<8, 32>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
+        case 64: return runLanes<8, 64>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
+        case 128: return runLanes<8, 128>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
+        default: return runLanes<8, 256>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
         }
     }
 
@@ -285,7 +288,7 @@ public:
     // Survivor entries, from the decisions where a column is still deferred.
     uint32_t predecessor(int32_t column, uint32_t state) const
     {
-        if (deferred_[column] != 0) {
+        if (deferred_[column] != kInRing) {
             const uint8_t byte = dec_[column * (S_ / 8) + static_cast<int32_t>(state >> 3)];
             return 2u * (state & static_cast<uint32_t>(H_ - 1)) + ((byte >> (state & 7u)) & 1u);
         }
@@ -293,7 +296,7 @@ public:
     }
     uint32_t input(int32_t column, uint32_t state) const
     {
-        if (deferred_[column] != 0) {
+        if (deferred_[column] != kInRing) {
             return state >= static_cast<uint32_t>(H_) ? 1u : 0u;
         }
         return tbInput_[static_cast<int64_t>(column) * S_ + state];
@@ -303,17 +306,18 @@ private:
 #if defined(__x86_64__) || defined(__i386__)
     template <int S, typename Chain>
     [[gnu::target("avx2"), gnu::noinline]] int32_t runWide(const ShortStepMetrics* steps, const int16_t* largest,
-                                                          int32_t count, int32_t p, int32_t traceFrom, Chain& chain,
-                                                          uint32_t* symbols, int32_t& best)
+                                                          int32_t count, int32_t p, int32_t traceFrom,
+                                                          int32_t writeFrom, Chain& chain, uint32_t* symbols,
+                                                          int32_t& best)
     {
-        return runLanes<16, S>(steps, largest, count, p, traceFrom, chain, symbols, best);
+        return runLanes<16, S>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
     }
 #endif
 
     template <int W, int S, typename Chain>
     [[gnu::always_inline]] int32_t runLanes(const ShortStepMetrics* steps, const int16_t* largest, int32_t count,
-                                            int32_t p, int32_t traceFrom, Chain& chain, uint32_t* symbols,
-                                            int32_t& best)
+                                            int32_t p, int32_t traceFrom, int32_t writeFrom, Chain& chain,
+                                            uint32_t* symbols, int32_t& best)
     {
         using L = ShortLanes<W>;
         using V = typename L::V;
@@ -435,7 +439,12 @@ private:
                 sm[v] = a[v] - offsetV;
             }
             previousSmallest = smallest;
-            deferred_[p] = 1;
+            if (done >= writeFrom) {
+                writeColumnOf<S>(p);
+                deferred_[p] = kBitsAndRing;
+            } else {
+                deferred_[p] = kBitsOnly;
+            }
             bound += largest[done];
             best = bestState;
             if (done >= traceFrom) {
@@ -468,7 +477,7 @@ private:
         const ShortMetricPath& path;
         [[gnu::always_inline]] uint32_t predecessor(int32_t column, uint32_t state) const
         {
-            if (path.deferred_[column] == 0) {
+            if (path.deferred_[column] == kInRing) {
                 return path.tbState_[column * S + static_cast<int32_t>(state)];
             }
             const uint8_t* bits = path.dec_ + column * (S / 8);
@@ -482,7 +491,7 @@ private:
         }
         [[gnu::always_inline]] uint32_t input(int32_t column, uint32_t state) const
         {
-            if (path.deferred_[column] == 0) {
+            if (path.deferred_[column] == kInRing) {
                 return path.tbInput_[column * S + static_cast<int32_t>(state)];
             }
             return state >= static_cast<uint32_t>(S / 2) ? 1u : 0u;
@@ -506,42 +515,48 @@ private:
     template <int S>
     [[gnu::always_inline]] void writeColumnsOf()
     {
+        for (int32_t q = 0; q <= D_; ++q) {
+            if (deferred_[q] == kBitsOnly) {
+                writeColumnOf<S>(q);
+            }
+            deferred_[q] = kInRing;
+        }
+    }
+
+    template <int S>
+    [[gnu::always_inline]] void writeColumnOf(int32_t q)
+    {
         using U32x8 = uint32_t __attribute__((vector_size(32)));
         constexpr int H = S / 2;
         const U32x8 evenStates = {0, 2, 4, 6, 8, 10, 12, 14};
-        // Locals: the stores below may alias any member.
-        const int32_t D = D_;
-        uint32_t* const tbState = tbState_;
-        uint32_t* const tbInput = tbInput_;
-        for (int32_t q = 0; q <= D; ++q) {
-            if (deferred_[q] == 0) {
-                continue;
-            }
-            deferred_[q] = 0;
-            uint32_t* rowState = tbState + static_cast<int64_t>(q) * S;
-            uint32_t* rowInput = tbInput + static_cast<int64_t>(q) * S;
-            const uint8_t* dec = dec_ + q * (S / 8);
-            U32x8 differs = {};
+        uint32_t* rowState = tbState_ + static_cast<int64_t>(q) * S;
+        uint32_t* rowInput = tbInput_ + static_cast<int64_t>(q) * S;
+        const uint8_t* dec = dec_ + q * (S / 8);
+        U32x8 differs = {};
 #pragma GCC unroll 32
-            for (int t = 0; t < S; t += 8) {
-                U32x8 bit;
-                std::memcpy(&bit, kBitLanes.lanes[dec[t / 8]], sizeof(bit));
-                const U32x8 predecessor = evenStates + static_cast<uint32_t>(2 * (t & (H - 1))) + bit;
-                std::memcpy(rowState + t, &predecessor, sizeof(predecessor));
-                U32x8 input;
-                std::memcpy(&input, rowInput + t, sizeof(input));
-                differs |= input ^ (t >= H ? 1u : 0u);
-            }
-            uint32_t any = 0;
-            for (int lane = 0; lane < 8; ++lane) {
-                any |= differs[lane];
-            }
-            if (any != 0) {
-                std::fill(rowInput, rowInput + H, 0u);
-                std::fill(rowInput + H, rowInput + S, 1u);
-            }
+        for (int t = 0; t < S; t += 8) {
+            U32x8 bit;
+            std::memcpy(&bit, kBitLanes.lanes[dec[t / 8]], sizeof(bit));
+            const U32x8 predecessor = evenStates + static_cast<uint32_t>(2 * (t & (H - 1))) + bit;
+            std::memcpy(rowState + t, &predecessor, sizeof(predecessor));
+            U32x8 input;
+            std::memcpy(&input, rowInput + t, sizeof(input));
+            differs |= input ^ (t >= H ? 1u : 0u);
+        }
+        uint32_t any = 0;
+        for (int lane = 0; lane < 8; ++lane) {
+            any |= differs[lane];
+        }
+        if (any != 0) {
+            std::fill(rowInput, rowInput + H, 0u);
+            std::fill(rowInput + H, rowInput + S, 1u);
         }
     }
+
+    // States of a ring column.
+    static constexpr uint8_t kInRing = 0;       // the ring holds it
+    static constexpr uint8_t kBitsOnly = 1;     // only its decision bits hold it
+    static constexpr uint8_t kBitsAndRing = 2;  // both hold it
 
     int32_t S_;
     int32_t H_;
