@@ -114,8 +114,15 @@ void decodeShortFrame(const VitDecRecord& r, Out* output, ExactStep&& exactStep,
                 const int32_t done =
                     path.run(runMetrics, runLargest, fit, p, traceFrom, writeFrom, chain, runSymbols, best);
                 if (done > 0) {
-                    for (int32_t j = std::min(traceFrom, done); j < done; ++j) {
-                        writeSymbol(output, continuous ? i + j : i + j - D, k, runSymbols[j]);
+                    const int32_t firstBit = continuous ? i : i - D;
+                    if (k == 1) {
+                        for (int32_t j = std::min(traceFrom, done); j < done; ++j) {
+                            output[firstBit + j] = static_cast<Out>(runSymbols[j] & 1u);
+                        }
+                    } else {
+                        for (int32_t j = std::min(traceFrom, done); j < done; ++j) {
+                            writeSymbol(output, firstBit + j, k, runSymbols[j]);
+                        }
                     }
                     if (closing) {
                         best = terminated ? 0 : best;

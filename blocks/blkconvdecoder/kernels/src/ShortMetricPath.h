@@ -178,8 +178,11 @@ public:
         : S_(numStates), H_(numStates / 2), n_(numCodedBits), D_(depth), tbState_(tbState), tbInput_(tbInput)
     {
 #if defined(__x86_64__) || defined(__i386__)
-        __builtin_cpu_init();
-        wide_ = numStates >= 32 && __builtin_cpu_supports("avx2") && vitDecWideLanesAllowed();
+        static const bool hasWideLanes = [] {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports("avx2") != 0;
+        }();
+        wide_ = numStates >= 32 && hasWideLanes && vitDecWideLanesAllowed();
 #endif
         // For each input u, the branches leaving the even (parity 0) and odd
         // states of each pair, in next-state order.
@@ -215,17 +218,17 @@ public:
     // Takes over from the 32-bit metrics when they fit.
     bool enter(const int32_t* stateMetric)
     {
-        int32_t largest = 0;
+        uint32_t largest = 0;
         for (int32_t s = 0; s < S_; ++s) {
-            if (stateMetric[s] < 0 || stateMetric[s] > kShortLimit) {
-                return false;
-            }
-            largest = std::max(largest, stateMetric[s]);
+            largest = std::max(largest, static_cast<uint32_t>(stateMetric[s])); // negative ones count as huge
+        }
+        if (largest > static_cast<uint32_t>(kShortLimit)) {
+            return false;
         }
         for (int32_t s = 0; s < S_; ++s) {
             sm_[s] = static_cast<int16_t>(stateMetric[s]);
         }
-        bound_ = largest;
+        bound_ = static_cast<int32_t>(largest);
         active_ = true;
         return true;
     }
