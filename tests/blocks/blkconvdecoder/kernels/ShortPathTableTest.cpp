@@ -142,6 +142,46 @@ TEST_P(ShortPathTable, SameBitsAndWorkVectorsAsThePlainLoop)
     }
 }
 
+// A record whose branch-metric kernel is not the table's own for its input
+// type (here the unsigned-byte kernel on signed bytes that are never
+// negative) has each step's metrics formed by that kernel.
+TEST(ShortPathKernel, ARecordsOwnKernelFormsTheMetrics)
+{
+    ShiftRegisterEncoder encoder(7, {0171, 0133});
+    DecoderConfig cfg;
+    cfg.trellis = encoder.trellis();
+    cfg.decisionType = kVitDecSoft;
+    cfg.softBits = 3;
+    cfg.depth = 30;
+    cfg.mode = kVitDecContinuous;
+    cfg.inputType = kTypeInt8;
+    cfg.outputType = kTypeUint8;
+    cfg.width = 2 * 200;
+    DecoderHarness dec(cfg);
+    dec.record().branchMetric.quantized = quantizedBranchMetricTable[kTypeUint8];
+    ReferenceDecoder<int32_t> ref(cfg.trellis, cfg.depth, cfg.mode, 3, kMaxValInt32);
+    std::mt19937 rng(5);
+    for (int frame = 0; frame < 3; ++frame) {
+        std::vector<double> rx;
+        for (int i = 0; i < 200; ++i) {
+            for (uint8_t bit : encoder.push(rng() & 1u)) {
+                rx.push_back(std::clamp(bit * 7.0 + static_cast<double>(rng() % 5) - 2.0, 0.0, 7.0));
+            }
+        }
+        const std::vector<double> out = dec.step(rx);
+        const std::vector<uint32_t> symbols = ref.frame(rx, std::vector<bool>(rx.size(), true));
+        for (size_t m = 0; m < symbols.size(); ++m) {
+            ASSERT_EQ(out[m], static_cast<double>(symbols[m])) << "frame " << frame << " bit " << m;
+        }
+        for (size_t q = 0; q < ref.tbState.size(); ++q) {
+            ASSERT_EQ(dec.tbState().get(q), ref.tbState[q]) << "frame " << frame << " entry " << q;
+        }
+        for (size_t s = 0; s < ref.sm.size(); ++s) {
+            ASSERT_EQ(dec.stateMetric().get(s), ref.sm[s]) << "frame " << frame << " state " << s;
+        }
+    }
+}
+
 const std::vector<uint32_t>& generatorsOf(int32_t constraintLength, int32_t rate)
 {
     static const std::vector<std::vector<uint32_t>> half{{07, 05},     {017, 015},   {023, 035},  {053, 075},
