@@ -123,29 +123,26 @@ struct ShortLanes<16> {
         asm("vpmovmskb %1, %0" : "=r"(bits) : "x"(ordered));
         return bits;
     }
-    // Byte i of the result: byte index[i] of table's 128-bit half that holds i.
-    [[gnu::always_inline]] static V lookup(const I8x32& table, const I8x32& index)
+    // Byte i of out: byte index[i] of table's 128-bit half that holds i.
+    [[gnu::always_inline]] static void lookup(const I8x32& table, const I8x32& index, V& out)
     {
-        V r;
-        asm("vpshufb %2, %1, %0" : "=x"(r) : "x"(table), "x"(index));
-        return r;
+        asm("vpshufb %2, %1, %0" : "=x"(out) : "x"(table), "x"(index));
     }
     // Branch metrics of sixteen branches looked up in the step's table (two
     // tables of eight where the code has sixteen symbols).
-    [[gnu::always_inline]] static V pick(const I8x32& tableLo, const I8x32& tableHi,
-                                                              const int16_t* index, const int16_t* high,
-                                                              bool sixteenSymbols)
+    [[gnu::always_inline]] static void pick(const I8x32& tableLo, const I8x32& tableHi, const int16_t* index,
+                                            const int16_t* high, bool sixteenSymbols, V& out)
     {
         I8x32 idx;
         std::memcpy(&idx, index, sizeof(idx));
-        V r = lookup(tableLo, idx);
+        lookup(tableLo, idx, out);
         if (sixteenSymbols) {
             V h;
             std::memcpy(&h, high, sizeof(h));
-            const V r2 = lookup(tableHi, idx);
-            r = h != 0 ? r2 : r;
+            V fromHigh;
+            lookup(tableHi, idx, fromHigh);
+            out = h != 0 ? fromHigh : out;
         }
-        return r;
     }
 };
 #endif
@@ -383,10 +380,11 @@ private:
                     L::split(sm[2 * h], sm[2 * h + 1], even, odd);
 #pragma GCC unroll 2
                     for (int u = 0; u < 2; ++u) {
-                        const V c0 = even + L::pick(tableLo, tableHi, &index_[0][u][h * W], &high_[0][u][h * W],
-                                                    sixteenSymbols);
-                        const V c1 = odd + L::pick(tableLo, tableHi, &index_[1][u][h * W], &high_[1][u][h * W],
-                                                   sixteenSymbols);
+                        V pe, po;
+                        L::pick(tableLo, tableHi, &index_[0][u][h * W], &high_[0][u][h * W], sixteenSymbols, pe);
+                        L::pick(tableLo, tableHi, &index_[1][u][h * W], &high_[1][u][h * W], sixteenSymbols, po);
+                        const V c0 = even + pe;
+                        const V c1 = odd + po;
                         take[u * NH + h] = c1 < c0;
                         a[u * NH + h] = c1 < c0 ? c1 : c0;
                     }

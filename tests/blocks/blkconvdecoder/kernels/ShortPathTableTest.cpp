@@ -261,7 +261,8 @@ std::vector<TableCase> tableCases()
     }
     // Hard decisions of a clean channel: ties everywhere.
     {
-        TableCase c{"K7_hard_clean", 7, generatorsOf(7, 2), 0, kTypeDouble, 42, kVitDecContinuous, {100, 5, 1, 1000}};
+        TableCase c{"K7_hard_clean", 7, generatorsOf(7, 2), 0, kTypeDouble, 42, kVitDecContinuous, {100, 5, 1, 1000},
+                    {}};
         c.noise = 0.0;
         cases.push_back(c);
     }
@@ -280,7 +281,7 @@ std::vector<TableCase> tableCases()
                      kVitDecContinuous, {100, 100, 4}, p23, true, kTypeDouble});
     // Depth beyond the 16-bit decision store at 256 states.
     cases.push_back({"K9_depth_beyond_store", 9, generatorsOf(9, 2), 3, kTypeUint8, 70, kVitDecContinuous,
-                     {200, 5, 200}});
+                     {200, 5, 200}, {}});
     return cases;
 }
 
