@@ -8,6 +8,7 @@
 
 #include "FloatingShiftRoute.h"
 #include "ShiftRegisterPath.h"
+#include "ShortFrame.h"
 #include "ShortMetricPath.h"
 #include "SurvivorChain.h"
 #include "acs/AddCompareSelect.h"
@@ -193,31 +194,7 @@ void decodeFrame(void*, void*, void*, VitDecRecord* record)
         };
         if constexpr (Quantized) {
             if (ShortMetricPath::fits(S, n, D, ceiling)) {
-                ShortMetricPath shortPath(S, n, D, r.outputTable, r.tbState, r.tbInput);
-                auto shortRoute = [&](auto&& shortStep) {
-                    runRoute(
-                        [&] {
-                            if (!shortPath.active()) {
-                                shortPath.enter(sm);
-                            }
-                            if (shortPath.active()) {
-                                if (shortPath.stepFits(bm)) {
-                                    return shortStep(*r.tbPtr);
-                                }
-                                shortPath.leave(sm, temp, false);
-                            }
-                            return exactStep();
-                        },
-                        shortPath);
-                };
-                if (shortPath.wide()) {
-                    shortRoute([&](int32_t p) { return shortPath.stepWide(bm, p); });
-                } else {
-                    shortRoute([&](int32_t p) { return shortPath.step(bm, p); });
-                }
-                if (shortPath.active()) {
-                    shortPath.leave(sm, temp, true);
-                }
+                decodeShortFrame<In, Era>(r, output, exactStep, branchMetrics, savedState, savedColumn);
             } else {
                 runRoute(exactStep, ring);
             }

@@ -37,13 +37,18 @@ public:
     }
 
     // The symbol found D + 1 entries back from state best in column p.
-    uint32_t symbol(int32_t best, int32_t p)
+    uint32_t symbol(int32_t best, int32_t p) { return symbolFrom(best, p, survivors_); }
+
+    // The same, reading the survivor entries through entries (which gives
+    // the entries survivors gives, in a form its caller reads faster).
+    template <typename Entries>
+    [[gnu::always_inline]] uint32_t symbolFrom(int32_t best, int32_t p, const Entries& entries)
     {
         uint32_t x = static_cast<uint32_t>(best);
         int32_t q = p;
         at_[q] = x;
         for (int32_t d = 1; d <= D_; ++d) {
-            x = survivors_.predecessor(q, x);
+            x = entries.predecessor(q, x);
             q = q < 1 ? D_ : q - 1;
             if (valid_ && at_[q] == x) {
                 break; // the rest of the chain is the cached one
@@ -52,7 +57,7 @@ public:
         }
         valid_ = true;
         const int32_t oldest = p < D_ ? p + 1 : 0; // D columns back in a ring of D + 1
-        return survivors_.input(oldest, at_[oldest]);
+        return entries.input(oldest, at_[oldest]);
     }
 
 private:
