@@ -4,24 +4,10 @@
 #include <limits>
 #include <type_traits>
 
+#include "ReceivedValue.h"
 #include "numformat/QuantizeKernel.h"
 
 namespace {
-
-// Does position i of the step contribute to the metrics?
-template <SelectionKind K>
-inline bool contributes(const void* selection, int32_t i)
-{
-    if constexpr (K == SelectionKind::none) {
-        return true;
-    } else if constexpr (K == SelectionKind::punctureMask) {
-        return static_cast<const uint8_t*>(selection)[i] != 0;
-    } else if constexpr (K == SelectionKind::doubleErasures) {
-        return static_cast<const double*>(selection)[i] == 0.0;
-    } else {
-        return static_cast<const uint8_t*>(selection)[i] == 0;
-    }
-}
 
 // The square is formed as d * d (correctly rounded): the library's pow(d, 2)
 // may differ from it in the last place, and optimised builds replace the call
@@ -53,7 +39,7 @@ void unquantizedBranchMetrics(void* metricsOut, const void* receivedIn, int32_t 
     T terms[2][kMaxCodedBits];
     bool counts[kMaxCodedBits];
     for (int32_t i = 0; i < n; ++i) {
-        counts[i] = contributes<K>(selection, i);
+        counts[i] = vitdec::positionCounts<K>(selection, i);
         terms[0][i] = unquantizedTerm(received[i], 0u);
         terms[1][i] = unquantizedTerm(received[i], 1u);
     }
@@ -78,37 +64,11 @@ void unquantizedBranchMetrics(void* metricsOut, const void* receivedIn, int32_t 
     }
 }
 
-// Received value as a 32-bit pattern: floating values truncated with saturation,
-// signed integers sign-extended, unsigned ones zero-extended, 32-bit ones as they are.
-template <typename T>
-inline uint32_t quantizedValue(T x)
-{
-    if constexpr (std::is_floating_point_v<T>) {
-        return static_cast<uint32_t>(saturatingToInt32(static_cast<double>(x)));
-    } else {
-        return static_cast<uint32_t>(static_cast<int32_t>(x));
-    }
-}
-
-template <>
-inline uint32_t quantizedValue<uint32_t>(uint32_t x)
-{
-    return x;
-}
-
-inline uint32_t largestCodeValue(int32_t b)
-{
-    if (b <= 0) {
-        return 0;
-    }
-    return b >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << b) - 1u;
-}
-
 template <typename T, SelectionKind K>
 void quantizedBranchMetrics(int32_t* metrics, const void* receivedIn, int32_t n, int32_t b, const void* selection)
 {
     const T* received = static_cast<const T*>(receivedIn);
-    const uint32_t largest = largestCodeValue(b);
+    const uint32_t largest = vitdec::largestCodeValue(b);
     if (n < 1 || n > kMaxCodedBits) {
         return; // no such code: the block's checks keep n in range
     }
@@ -116,8 +76,8 @@ void quantizedBranchMetrics(int32_t* metrics, const void* receivedIn, int32_t n,
     // sums modulo 2^32 do not depend on their order.
     uint32_t terms[2][kMaxCodedBits];
     for (int32_t i = 0; i < n; ++i) {
-        const uint32_t v = quantizedValue(received[i]);
-        const bool counts = contributes<K>(selection, i);
+        const uint32_t v = vitdec::quantizedValue(received[i]);
+        const bool counts = vitdec::positionCounts<K>(selection, i);
         terms[0][i] = counts ? v : 0u;
         terms[1][i] = counts ? largest - v : 0u;
     }

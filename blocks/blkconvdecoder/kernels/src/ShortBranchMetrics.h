@@ -10,36 +10,11 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "ReceivedValue.h"
 #include "ShortMetricPath.h"
 #include "vitdec/BranchMetrics.h"
 
 namespace vitdec {
-
-template <typename T>
-inline uint32_t shortQuantizedValue(T x)
-{
-    if constexpr (std::is_floating_point_v<T>) {
-        return static_cast<uint32_t>(saturatingToInt32(static_cast<double>(x)));
-    } else if constexpr (std::is_same_v<T, uint32_t>) {
-        return x;
-    } else {
-        return static_cast<uint32_t>(static_cast<int32_t>(x));
-    }
-}
-
-template <SelectionKind K>
-inline bool shortPositionCounts(const void* selection, int64_t i)
-{
-    if constexpr (K == SelectionKind::none) {
-        return true;
-    } else if constexpr (K == SelectionKind::punctureMask) {
-        return static_cast<const uint8_t*>(selection)[i] != 0;
-    } else if constexpr (K == SelectionKind::doubleErasures) {
-        return static_cast<const double*>(selection)[i] == 0.0;
-    } else {
-        return static_cast<const uint8_t*>(selection)[i] == 0;
-    }
-}
 
 // Steps first .. first + count - 1 of received values rx (n per step); returns
 // how many of them, from the first, fit the 16-bit step.
@@ -47,13 +22,13 @@ template <typename T, SelectionKind K, int N>
 int32_t shortBranchMetricsOf(const T* rx, const void* selection, int32_t softBits, int32_t first, int32_t count,
                              ShortStepMetrics* steps, int16_t* largest)
 {
-    const uint32_t top = softBits <= 0 ? 0u : softBits >= 32 ? 0xFFFFFFFFu : (uint32_t{1} << softBits) - 1u;
+    const uint32_t top = largestCodeValue(softBits);
     for (int32_t i = 0; i < count; ++i) {
         const int64_t at = static_cast<int64_t>(first + i) * N;
         uint32_t terms[2][N];
         for (int x = 0; x < N; ++x) {
-            const uint32_t v = shortQuantizedValue(rx[at + x]);
-            const bool counts = shortPositionCounts<K>(selection, at + x);
+            const uint32_t v = quantizedValue(rx[at + x]);
+            const bool counts = positionCounts<K>(selection, at + x);
             terms[0][x] = counts ? v : 0u;
             terms[1][x] = counts ? top - v : 0u;
         }
