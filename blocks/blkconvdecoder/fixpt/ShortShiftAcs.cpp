@@ -95,13 +95,18 @@ SHORT_INLINE std::int16_t largest(const V& x) {
 }
 
 // The low and high eight lanes widened to 32 bits (zero- or sign-extended).
+// (One extension of a 128-bit half each.)
 SHORT_INLINE void widen(const UV& x, U32& lo, U32& hi) {
-    lo = __builtin_convertvector(__builtin_shufflevector(x, x, 0, 1, 2, 3, 4, 5, 6, 7), U32);
-    hi = __builtin_convertvector(__builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15), U32);
+    const H l = __builtin_shufflevector((V)x, (V)x, 0, 1, 2, 3, 4, 5, 6, 7);
+    const H h = __builtin_shufflevector((V)x, (V)x, 8, 9, 10, 11, 12, 13, 14, 15);
+    lo = (U32)__builtin_ia32_pmovzxwd256(l);
+    hi = (U32)__builtin_ia32_pmovzxwd256(h);
 }
 SHORT_INLINE void widen(const V& x, V32& lo, V32& hi) {
-    lo = __builtin_convertvector(__builtin_shufflevector(x, x, 0, 1, 2, 3, 4, 5, 6, 7), V32);
-    hi = __builtin_convertvector(__builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15), V32);
+    const H l = __builtin_shufflevector(x, x, 0, 1, 2, 3, 4, 5, 6, 7);
+    const H h = __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15);
+    lo = __builtin_ia32_pmovsxwd256(l);
+    hi = __builtin_ia32_pmovsxwd256(h);
 }
 
 // The branch metrics of sixteen branches: a byte shuffle of the table of
@@ -129,9 +134,10 @@ SHORT_INLINE void pickEach(V& r, const std::int16_t* branch, std::int32_t codewo
 constexpr V kIota{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 constexpr UV kEven{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
 
-template <bool Permute, bool AllFound, bool InputsWritten, bool CandidateMax>
+// Half: S/2 when fixed at compile time (the loops unrolled), else 0.
+template <int Half, bool Permute, bool AllFound, bool InputsWritten, bool CandidateMax>
 SHORT_INLINE ShiftAcsSummary acsLanes(const ShortAcsIo& io, const ShortBranchTable& table) {
-    const std::int32_t half = io.numStates / 2;
+    const std::int32_t half = Half > 0 ? Half : io.numStates / 2;
     const std::int16_t* const branch = io.branch;
     const std::int32_t codewords = io.numCodewords;
     std::int16_t* const metric = io.metric;
@@ -220,7 +226,7 @@ SHORT_INLINE ShiftAcsSummary acsLanes(const ShortAcsIo& io, const ShortBranchTab
     // Renormalise; the best state is the last one at the minimum.
     const V least = V{} + static_cast<std::int16_t>(r.minimum);
     V best = V{} - std::int16_t{1};
-    for (std::int32_t s = 0; s < io.numStates; s += 16) {
+    for (std::int32_t s = 0; s < 2 * half; s += 16) {
         V d;
         loadV(d, temp + s);
         d -= least;
@@ -232,24 +238,25 @@ SHORT_INLINE ShiftAcsSummary acsLanes(const ShortAcsIo& io, const ShortBranchTab
     return r;
 }
 
-template <bool Permute>
+template <int Half, bool Permute>
 SHORT_INLINE ShiftAcsSummary acsModes(const ShortAcsIo& io, const ShortBranchTable& table) {
     if (!io.everyCandidateBelowCeiling) {
-        return acsLanes<Permute, false, false, true>(io, table);
+        return acsLanes<Half, Permute, false, false, true>(io, table);
     }
     if (io.inputRowWritten) {
-        return io.candidateMaxNeeded ? acsLanes<Permute, true, true, true>(io, table)
-                                     : acsLanes<Permute, true, true, false>(io, table);
+        return io.candidateMaxNeeded ? acsLanes<Half, Permute, true, true, true>(io, table)
+                                     : acsLanes<Half, Permute, true, true, false>(io, table);
     }
-    return io.candidateMaxNeeded ? acsLanes<Permute, true, false, true>(io, table)
-                                 : acsLanes<Permute, true, false, false>(io, table);
+    return io.candidateMaxNeeded ? acsLanes<Half, Permute, true, false, true>(io, table)
+                                 : acsLanes<Half, Permute, true, false, false>(io, table);
 }
 
 [[gnu::target("avx2")]] ShiftAcsSummary acsShort(const ShortAcsIo& io, const ShortBranchTable& table) {
     if (io.numCodewords <= 8) {
-        return acsModes<true>(io, table);
+        // 64 states (constraint length 7) unrolled.
+        return io.numStates == 64 ? acsModes<32, true>(io, table) : acsModes<0, true>(io, table);
     }
-    return acsModes<false>(io, table);
+    return acsModes<0, false>(io, table);
 }
 
 #undef SHORT_INLINE
