@@ -94,7 +94,8 @@ RawStateMetrics::RawStateMetrics(Fixpt* bMetric, Fixpt* stateMetric, Fixpt* temp
         metric32_.resize(metric_.size());
         temp32_.resize(metric_.size());
         inputRowWritten_.assign(static_cast<std::size_t>(std::max(t_.ringColumns, 0)), 0);
-        if (ceiling_ >= INT16_MIN && ceiling_ <= INT16_MAX) {
+        // 16-bit lanes also index codewords with 16 bits.
+        if (ceiling_ >= INT16_MIN && ceiling_ <= INT16_MAX && branch_.size() <= 65536) {
             shortAcs_ = chooseShortAcs(t_.kernelLanes, t_.numStates);
         }
         if (shortAcs_ != nullptr) {

@@ -12,8 +12,8 @@
 
 namespace vitdecfixpt {
 
-// Per branch column, the byte pair selecting its codeword's 16-bit metric
-// from a table of eight (codewords <= 8), and the codeword itself.
+// Per branch column, the codeword (at most 65536 of them) and the byte pair
+// selecting its 16-bit metric from a table of eight (codewords <= 8).
 struct ShortBranchTable {
     ShortBranchTable(std::int32_t numStates, const std::uint32_t* outputs);
     std::vector<std::uint8_t> evenBytes[2], oddBytes[2];
