@@ -94,6 +94,16 @@ RawStateMetrics::RawStateMetrics(Fixpt* bMetric, Fixpt* stateMetric, Fixpt* temp
         metric32_.resize(metric_.size());
         temp32_.resize(metric_.size());
         inputRowWritten_.assign(static_cast<std::size_t>(std::max(t_.ringColumns, 0)), 0);
+        // 16-bit lanes also index codewords with 16 bits.
+        if (ceiling_ >= INT16_MIN && ceiling_ <= INT16_MAX && branch_.size() <= 65536) {
+            shortAcs_ = chooseShortAcs(t_.kernelLanes, t_.numStates);
+        }
+        if (shortAcs_ != nullptr) {
+            shortTable_ = std::make_unique<ShortBranchTable>(t_.numStates, t_.outputTable);
+            branch16_.resize(std::max<std::size_t>(branch_.size(), 16));
+            metric16_.resize(metric_.size());
+            temp16_.resize(metric_.size());
+        }
     }
 }
 
@@ -107,12 +117,29 @@ void RawStateMetrics::loadMirror() {
         metricMax_ = std::max(metricMax_, m);
     }
     mirrored_ = true;
+    short_ = false;
+}
+
+void RawStateMetrics::toShortLanes() {
+    for (std::size_t s = 0; s < metric32_.size(); ++s) {
+        metric16_[s] = static_cast<std::int16_t>(metric32_[s]);
+    }
+    short_ = true;
+}
+
+void RawStateMetrics::toWideLanes() {
+    for (std::size_t s = 0; s < metric32_.size(); ++s) {
+        metric32_[s] = metric16_[s];
+    }
+    short_ = false;
 }
 
 void RawStateMetrics::flushMirror() {
+    // Each new metric is its renormalised metric plus the step's minimum.
     for (std::size_t s = 0; s < metric32_.size(); ++s) {
-        sm_.store(smData_ + s * static_cast<std::size_t>(sm_.bytes()), metric32_[s]);
-        temp_.store(tempData_ + s * static_cast<std::size_t>(temp_.bytes()), temp32_[s]);
+        const std::int64_t m = short_ ? metric16_[s] : metric32_[s];
+        sm_.store(smData_ + s * static_cast<std::size_t>(sm_.bytes()), m);
+        temp_.store(tempData_ + s * static_cast<std::size_t>(temp_.bytes()), m + lastMinimum_);
     }
     dirty_ = false;
 }
@@ -124,14 +151,17 @@ bool RawStateMetrics::shiftStep(std::int32_t slot, std::int32_t& best) {
         const std::int64_t b = bm_.load(bData_ + c * static_cast<std::size_t>(bm_.bytes()));
         branchMin = std::min(branchMin, b);
         branchMax = std::max(branchMax, b);
-        branch32_[c] = static_cast<std::int32_t>(b);
+        branch_[c] = b;
     }
-    return branchMin >= INT32_MIN && branchMax <= INT32_MAX && shiftStepOn(slot, best, branchMin, branchMax);
+    return shiftStepOn(slot, best, branch_.data(), branchMin, branchMax);
 }
 
-bool RawStateMetrics::shiftStepOn(std::int32_t slot, std::int32_t& best, std::int64_t branchMin,
-                                  std::int64_t branchMax) {
+bool RawStateMetrics::shiftStepOn(std::int32_t slot, std::int32_t& best, const std::int64_t* branch,
+                                  std::int64_t branchMin, std::int64_t branchMax) {
     const std::size_t codewords = branch_.size();
+    if (branchMin < INT32_MIN || branchMax > INT32_MAX) {
+        return false;
+    }
     if (!mirrored_) {
         loadMirror();
     }
@@ -149,18 +179,51 @@ bool RawStateMetrics::shiftStepOn(std::int32_t slot, std::int32_t& best, std::in
     if (inRing) {
         inputRowWritten_[static_cast<std::size_t>(slot)] = allFound ? 1 : 0;
     }
-    const ShiftAcsIo io{t_.numStates,
-                        static_cast<std::int32_t>(codewords),
-                        branch32_.data(),
-                        metric32_.data(),
-                        temp32_.data(),
-                        t_.tbState + row,
-                        t_.tbInput + row,
-                        static_cast<std::int32_t>(ceiling_),
-                        allFound,
-                        inputsWritten,
-                        metricMax_ + branchMax > cand_.seenMaximum()};
-    const ShiftAcsSummary r = shiftAcs_(io, *shiftTable_);
+    const bool candidateMaxNeeded = metricMax_ + branchMax > cand_.seenMaximum();
+    // 16-bit lanes when every branch metric, old metric, candidate and
+    // renormalised metric fits them (the ceiling does, see the constructor).
+    const bool shortLanes = shortAcs_ != nullptr && branchMin >= INT16_MIN && branchMax <= INT16_MAX &&
+                            metricMin_ >= INT16_MIN && metricMax_ <= INT16_MAX && lowestSum >= INT16_MIN &&
+                            metricMax_ + branchMax <= INT16_MAX &&
+                            ceiling_ - std::min(ceiling_, lowestSum) <= INT16_MAX;
+    ShiftAcsSummary r;
+    if (shortLanes) {
+        if (!short_) {
+            toShortLanes();
+        }
+        for (std::size_t c = 0; c < codewords; ++c) {
+            branch16_[c] = static_cast<std::int16_t>(branch[c]);
+        }
+        const ShortAcsIo io{t_.numStates,  static_cast<std::int32_t>(codewords),
+                            branch16_.data(), metric16_.data(),
+                            temp16_.data(),   t_.tbState + row,
+                            t_.tbInput + row, static_cast<std::int16_t>(ceiling_),
+                            allFound,         inputsWritten,
+                            candidateMaxNeeded};
+        r = shortAcs_(io, *shortTable_);
+        ++shortSteps_;
+    } else {
+        if (short_) {
+            toWideLanes();
+        }
+        for (std::size_t c = 0; c < codewords; ++c) {
+            branch32_[c] = static_cast<std::int32_t>(branch[c]);
+        }
+        const ShiftAcsIo io{t_.numStates,
+                            static_cast<std::int32_t>(codewords),
+                            branch32_.data(),
+                            metric32_.data(),
+                            temp32_.data(),
+                            t_.tbState + row,
+                            t_.tbInput + row,
+                            static_cast<std::int32_t>(ceiling_),
+                            allFound,
+                            inputsWritten,
+                            candidateMaxNeeded};
+        r = shiftAcs_(io, *shiftTable_);
+        ++wideSteps_;
+    }
+    lastMinimum_ = r.minimum;
     // The writes the plain step notes: the ceiling into the minimum and (S
     // times) the new metrics, each old metric into the current metric and
     // the candidate, every candidate, the improved minima and survivors,
@@ -170,7 +233,7 @@ bool RawStateMetrics::shiftStepOn(std::int32_t slot, std::int32_t& best, std::in
     temp_.noteRange(r.minimum, ceiling_);
     cur_.noteRange(std::min<std::int64_t>(metricMin_, 0), std::max<std::int64_t>(metricMax_, 0));
     cand_.noteRange(std::min<std::int64_t>(metricMin_, r.candidateMin),
-                    io.candidateMaxNeeded ? std::max<std::int64_t>(metricMax_, r.candidateMax) : metricMax_);
+                    candidateMaxNeeded ? std::max<std::int64_t>(metricMax_, r.candidateMax) : metricMax_);
     const std::int64_t spread = static_cast<std::int64_t>(r.maximum) - r.minimum;
     renorm_.noteRange(std::min<std::int64_t>(r.minimum, 0), std::max<std::int64_t>(r.maximum, spread));
     sm_.noteRange(0, spread);

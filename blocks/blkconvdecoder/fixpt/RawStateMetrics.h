@@ -11,7 +11,9 @@
 // takes the kernel of ShiftAcs.h instead, step by step, whenever no sum of
 // the step can leave the format; its writes are then noted by their extremes
 // (all a value's statistics keep), and the metrics stay in 32-bit lanes until
-// the frame ends or a careful step needs the work vectors.
+// the frame ends or a careful step needs the work vectors. Steps whose sums
+// all fit 16 signed bits take the kernel of ShortShiftAcs.h, with the
+// metrics in 16-bit lanes.
 #pragma once
 
 #include <algorithm>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "fixpt/ShiftAcs.h"
+#include "fixpt/ShortShiftAcs.h"
 
 #include "numformat/Storage.h"
 #include "velnumeric/Fixpt.h"
@@ -97,7 +100,7 @@ struct RawAcsTables {
     std::int32_t numCodewords;  // 2^n
     std::int32_t maxVal;
     std::int32_t ringColumns;   // D + 1
-    int kernelLanes = 0;        // see chooseShiftAcs
+    int kernelLanes = 0;        // see chooseShiftAcs and chooseShortAcs
 };
 
 class RawStateMetrics {
@@ -120,13 +123,8 @@ public:
     // in the work vector) and their extremes at hand.
     std::int32_t step(std::int32_t slot, const std::int64_t* branch, std::int64_t branchMin, std::int64_t branchMax) {
         std::int32_t best = 0;
-        if (shiftAcs_ != nullptr && branchMin >= INT32_MIN && branchMax <= INT32_MAX) {
-            for (std::size_t c = 0; c < branch_.size(); ++c) {
-                branch32_[c] = static_cast<std::int32_t>(branch[c]);
-            }
-            if (shiftStepOn(slot, best, branchMin, branchMax)) {
-                return best;
-            }
+        if (shiftAcs_ != nullptr && shiftStepOn(slot, best, branch, branchMin, branchMax)) {
+            return best;
         }
         return carefulStep(slot);
     }
@@ -147,6 +145,9 @@ public:
     // Whether steps go through the 32-bit shift-register kernel when no sum
     // can overflow (the others write one value at a time).
     bool hasFastKernel() const { return shiftAcs_ != nullptr; }
+    // Steps taken so far by the 16-bit and by the 32-bit kernel.
+    std::int64_t shortKernelSteps() const { return shortSteps_; }
+    std::int64_t wideKernelSteps() const { return wideSteps_; }
 
 private:
     // Every write one at a time, quantised and noted as the values would be.
@@ -155,10 +156,14 @@ private:
     // false (nothing written or noted) when a branch metric, candidate or
     // renormalised metric could leave 32 bits or the metric format.
     bool shiftStep(std::int32_t slot, std::int32_t& best);
-    // The same on the branch metrics in branch32_.
-    bool shiftStepOn(std::int32_t slot, std::int32_t& best, std::int64_t branchMin, std::int64_t branchMax);
+    // The same on the given branch metrics.
+    bool shiftStepOn(std::int32_t slot, std::int32_t& best, const std::int64_t* branch, std::int64_t branchMin,
+                     std::int64_t branchMax);
     void loadMirror();
     void flushMirror();
+    // Moves the mirror between 32-bit and 16-bit lanes.
+    void toShortLanes();
+    void toWideLanes();
 
     VELDSPFixpt::Fixpt* values_[6];  // stateMetric, tempMetric, minMetric, curMetric, candidate, renormMetric
     unsigned char* bData_;
@@ -171,7 +176,13 @@ private:
     ShiftAcsFcn shiftAcs_ = nullptr;  // null: every step is careful
     std::int64_t ceiling_ = 0;  // maxVal in the metric format
     std::vector<std::int32_t> branch32_, metric32_, temp32_;
-    bool mirrored_ = false;  // metric32_ holds the state metrics
+    std::unique_ptr<ShortBranchTable> shortTable_;
+    ShortAcsFcn shortAcs_ = nullptr;  // null: no step takes 16-bit lanes
+    std::vector<std::int16_t> branch16_, metric16_, temp16_;
+    bool mirrored_ = false;  // metric32_ (or metric16_) holds the state metrics
+    bool short_ = false;     // the mirror is metric16_
+    std::int64_t lastMinimum_ = 0;  // of the kernel's last step: temp = metric + lastMinimum_
+    std::int64_t shortSteps_ = 0, wideSteps_ = 0;
     bool dirty_ = false;     // metric32_ and temp32_ not yet in the work vectors
     std::int64_t metricMin_ = 0, metricMax_ = 0;  // of metric32_
     // Ring columns whose inputs this frame's kernel wrote with every state

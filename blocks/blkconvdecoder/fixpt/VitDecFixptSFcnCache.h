@@ -112,6 +112,9 @@ public:
     bool usesRawBranchMetrics() const { return rawBranch_ != nullptr; }
     bool usesRawSymbols() const { return rawSymbols_ != nullptr; }
     bool usesShiftKernel() const { return raw_ != nullptr && raw_->hasFastKernel(); }
+    // Steps the shift-register kernel took on 16-bit and on 32-bit lanes.
+    std::int64_t shortKernelSteps() const { return raw_ != nullptr ? raw_->shortKernelSteps() : 0; }
+    std::int64_t wideKernelSteps() const { return raw_ != nullptr ? raw_->wideKernelSteps() : 0; }
     BranchMetricFcn branchMetricRoutine() const { return branchMetric_; }
 
 private:

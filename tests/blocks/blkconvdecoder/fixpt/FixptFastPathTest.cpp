@@ -1,5 +1,5 @@
-// The fixed-point decoder's raw paths (shift-register kernel on 32-bit
-// lanes, branch metrics and symbols on raw integers, remembered traceback
+// The fixed-point decoder's raw paths (shift-register kernel on 16-bit and
+// 32-bit lanes, branch metrics and symbols on raw integers, remembered traceback
 // chain) against the decoder working on the fixed-point values themselves,
 // bit for bit: decoded bits, every work vector, the traceback ring and every
 // statistics record published, over a table of trellises, metric formats,
@@ -66,6 +66,12 @@ struct Trellis {
 
 enum class Selection { none, erasures, puncturing, puncturedErasures };
 
+// Which kernel steps take 16-bit lanes when the widest lanes are asked for
+// (with 32-bit ones asked for, none does). With the ceiling at the top of 16
+// signed bits, the first steps of a run (metrics still at the ceiling plus a
+// branch metric) take 32-bit lanes.
+enum class ShortSteps { all, some, none };
+
 struct Case {
     const char* name;
     int K;
@@ -85,6 +91,7 @@ struct Case {
     bool outOfRange = false;     // frames carry values beyond 2^b - 1 (input check off)
     bool expectShiftKernel = true;
     bool expectOverflow = false;  // some state metric or branch metric overflows
+    ShortSteps expectShort = ShortSteps::some;
 };
 
 struct Published {
@@ -102,6 +109,7 @@ struct Run {
     std::vector<Published> published;
     std::vector<std::vector<std::uint8_t>> frameOutputs;
     bool shiftKernel = false, rawBranch = false, rawSymbols = false;
+    std::int64_t shortSteps = 0, wideSteps = 0;
 };
 
 constexpr int kSteps = 60;
@@ -233,6 +241,10 @@ Run decode(const Case& c, bool raw, int kernelLanes = 0) {
         r.rawBranch = cache.usesRawBranchMetrics();
         r.rawSymbols = cache.usesRawSymbols();
         cache.initializeConditions();
+        const auto countSteps = [&r, &cache] {
+            r.shortSteps = cache.shortKernelSteps();
+            r.wideSteps = cache.wideKernelSteps();
+        };
         for (int f = 0; f < kFrames; ++f) {
             for (int i = 0; i < width; ++i) {
                 numformat::storeStored(input.data() + i * inBytes, all[static_cast<std::size_t>(f * depunctured + i)],
@@ -242,6 +254,7 @@ Run decode(const Case& c, bool raw, int kernelLanes = 0) {
             cache.outputs();
             r.frameOutputs.push_back(r.output);
         }
+        countSteps();
     }
     VELDSPFixpt::setFixptLogSink(nullptr);
     return r;
@@ -257,17 +270,37 @@ std::uint32_t overflows(const Run& r) {
     return count;
 }
 
+bool hasShortLanes() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
+
 template <class E>
 void expectSame(const Case& c) {
     SCOPED_TRACE(c.name);
     const Run values = decode<E>(c, false);
     EXPECT_FALSE(values.shiftKernel || values.rawBranch || values.rawSymbols);
     EXPECT_EQ(overflows(values) > 0, c.expectOverflow);
-    // The widest lanes the processor runs, and 128-bit ones.
-    for (int lanes : {0, 4}) {
+    // The widest lanes the processor runs, 256-bit and 128-bit ones of 32 bits.
+    for (int lanes : {0, 8, 4}) {
         SCOPED_TRACE(lanes);
         const Run fast = decode<E>(c, true, lanes);
         EXPECT_EQ(fast.shiftKernel, c.expectShiftKernel);
+        if (lanes != 0 || !c.expectShiftKernel || !hasShortLanes()) {
+            EXPECT_EQ(fast.shortSteps, 0);
+        } else if (c.expectShort == ShortSteps::all) {
+            EXPECT_GT(fast.shortSteps, 0);
+            EXPECT_EQ(fast.wideSteps, 0);
+        } else if (c.expectShort == ShortSteps::some) {
+            EXPECT_GT(fast.shortSteps, 0);
+            EXPECT_GT(fast.wideSteps, 0);
+        } else {
+            EXPECT_EQ(fast.shortSteps, 0);
+        }
         EXPECT_TRUE(fast.rawBranch);
         EXPECT_TRUE(fast.rawSymbols);
         EXPECT_EQ(fast.frameOutputs, values.frameOutputs);
@@ -291,18 +324,26 @@ TEST(FixptFastPath, EqualsTheStepOnFixedPointValues) {
     add({.name = "K7 soft3 ufix16 metrics", .K = 7, .generators = kK7});
     // A signed format whose top is the ceiling saturates in the first steps,
     // where candidates leave states still at the ceiling.
-    add({.name = "K7 soft3 sfix16 metrics", .K = 7, .generators = kK7, .metricSigned = true, .expectOverflow = true});
-    add({.name = "K9 soft3 ufix12", .K = 9, .generators = kK9, .metricWordLength = 12});
-    add({.name = "K7 rate 1/3 soft3 ufix10", .K = 7, .generators = kK7r3, .metricWordLength = 10});
+    add({.name = "K7 soft3 sfix16 metrics", .K = 7, .generators = kK7, .metricSigned = true, .expectOverflow = true,
+         .expectShort = ShortSteps::all});
+    add({.name = "K9 soft3 ufix12", .K = 9, .generators = kK9, .metricWordLength = 12,
+         .expectShort = ShortSteps::all});
+    add({.name = "K7 rate 1/3 soft3 ufix10", .K = 7, .generators = kK7r3, .metricWordLength = 10,
+         .expectShort = ShortSteps::all});
     add({.name = "K9 rate 1/3 soft3 sfix24", .K = 9, .generators = kK9r3, .metricWordLength = 24, .metricSigned = true,
-         .expectOverflow = true});
+         .expectOverflow = true,
+         .expectShort = ShortSteps::none});
     add({.name = "K7 soft3 sfix32", .K = 7, .generators = kK7, .metricWordLength = 32, .metricSigned = true,
-         .expectOverflow = true});
-    add({.name = "K7 soft3 ufix31", .K = 7, .generators = kK7, .metricWordLength = 31});
+         .expectOverflow = true,
+         .expectShort = ShortSteps::none});
+    add({.name = "K7 soft3 ufix31", .K = 7, .generators = kK7, .metricWordLength = 31,
+         .expectShort = ShortSteps::none});
     add({.name = "K7 soft3 ufix32 (beyond 32-bit lanes)", .K = 7, .generators = kK7, .metricWordLength = 32,
          .expectShiftKernel = false});
-    add({.name = "K7 hard ufix8", .K = 7, .generators = kK7, .softBits = 1, .metricWordLength = 8});
-    add({.name = "K9 hard rate 1/3 ufix8", .K = 9, .generators = kK9r3, .softBits = 1, .metricWordLength = 8});
+    add({.name = "K7 hard ufix8", .K = 7, .generators = kK7, .softBits = 1, .metricWordLength = 8,
+         .expectShort = ShortSteps::all});
+    add({.name = "K9 hard rate 1/3 ufix8", .K = 9, .generators = kK9r3, .softBits = 1, .metricWordLength = 8,
+         .expectShort = ShortSteps::all});
     add({.name = "K3 soft3 (too few states for the kernel)", .K = 3, .generators = kK3, .expectShiftKernel = false});
     add({.name = "K3 rate 1/3 hard ufix2", .K = 3, .generators = kK3r3, .softBits = 1, .metricWordLength = 2,
          .expectShiftKernel = false, .expectOverflow = true});
@@ -311,33 +352,50 @@ TEST(FixptFastPath, EqualsTheStepOnFixedPointValues) {
     // Rate 1/4 (16 codewords) and 1/5 (32): branch metrics picked without
     // the eight-entry permute.
     add({.name = "K7 rate 1/4 soft3", .K = 7, .generators = {0117, 0127, 0155, 0171}});
-    add({.name = "K5 rate 1/5 soft2", .K = 5, .generators = {025, 027, 033, 035, 037}, .softBits = 2});
+    add({.name = "K5 rate 1/5 soft2", .K = 5, .generators = {025, 027, 033, 035, 037}, .softBits = 2,
+         .expectShort = ShortSteps::none});
     add({.name = "K7 soft3 signed sfix8 input", .K = 7, .generators = kK7, .inputSigned = true});
     add({.name = "K7 soft4 ufix5 input", .K = 7, .generators = kK7, .softBits = 4, .inputWordLength = 5});
     // Candidates past the top of the format: a ceiling near it, narrow
     // signed metrics.
     add({.name = "K7 soft3 ufix8 saturating", .K = 7, .generators = kK7, .metricWordLength = 8, .maxVal = 250,
-         .expectOverflow = true});
+         .expectOverflow = true,
+         .expectShort = ShortSteps::all});
     add({.name = "K9 rate 1/3 soft3 sfix8 saturating", .K = 9, .generators = kK9r3, .metricWordLength = 8,
-         .metricSigned = true, .expectOverflow = true});
+         .metricSigned = true, .expectOverflow = true,
+         .expectShort = ShortSteps::all});
     add({.name = "K7 soft3 sfix6 wrapping", .K = 7, .generators = kK7, .metricWordLength = 6, .metricSigned = true,
-         .metricOverflow = FXP_OVERFLOW_WRAP, .expectOverflow = true});
+         .metricOverflow = FXP_OVERFLOW_WRAP, .expectOverflow = true,
+         .expectShort = ShortSteps::all});
     add({.name = "K9 soft3 ufix7 wrapping", .K = 9, .generators = kK9, .metricWordLength = 7,
-         .metricOverflow = FXP_OVERFLOW_WRAP, .maxVal = 120, .expectOverflow = true});
+         .metricOverflow = FXP_OVERFLOW_WRAP, .maxVal = 120, .expectOverflow = true,
+         .expectShort = ShortSteps::all});
     add({.name = "K7 soft3 ceiling above the format", .K = 7, .generators = kK7, .metricWordLength = 8, .maxVal = 300,
-         .expectOverflow = true});
+         .expectOverflow = true,
+         .expectShort = ShortSteps::all});
     // Values beyond 2^b - 1 (input check off): differences wrap, narrow
     // branch metrics saturate.
     add({.name = "K7 out of range ufix8 input", .K = 7, .generators = kK7, .outOfRange = true,
          .expectOverflow = true});
     add({.name = "K7 out of range sfix8 input, 3-bit branch metrics", .K = 7, .generators = kK7, .inputSigned = true,
          .branchWordLength = 3, .metricWordLength = 12, .metricSigned = true, .outOfRange = true,
-         .expectOverflow = true});
+         .expectOverflow = true,
+         .expectShort = ShortSteps::all});
     // Branch metrics beyond 32 bits: the steps that meet them leave the
     // kernel and the next ones return to it.
     add({.name = "K7 out of range ufix32 input, 40-bit branch metrics", .K = 7, .generators = kK7,
          .inputWordLength = 32, .branchWordLength = 40, .metricWordLength = 31, .outOfRange = true,
-         .expectOverflow = true});
+         .expectOverflow = true,
+         .expectShort = ShortSteps::none});
+    // 16-bit lanes: a single block of sixteen next states per input, rate
+    // 1/5 (branch metrics picked lane by lane), a ceiling beyond 16 bits, and
+    // branch metrics beyond 16 bits that send single steps to 32-bit lanes.
+    add({.name = "K6 soft3", .K = 6, .generators = {053, 075}});
+    add({.name = "K7 rate 1/5 soft2", .K = 7, .generators = {0117, 0127, 0155, 0171, 0133}, .softBits = 2});
+    add({.name = "K7 soft3 ufix17", .K = 7, .generators = kK7, .metricWordLength = 17,
+         .expectShort = ShortSteps::none});
+    add({.name = "K7 out of range ufix16 input, ceiling 30000", .K = 7, .generators = kK7, .inputWordLength = 16,
+         .branchWordLength = 20, .metricWordLength = 20, .maxVal = 30000, .outOfRange = true});
     add({.name = "K7 erasures", .K = 7, .generators = kK7, .selection = Selection::erasures});
     add({.name = "K7 puncturing", .K = 7, .generators = kK7, .selection = Selection::puncturing});
     add({.name = "K9 rate 1/3 punctured erasures", .K = 9, .generators = kK9r3,

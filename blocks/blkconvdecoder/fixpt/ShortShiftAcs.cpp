@@ -1,0 +1,281 @@
+#include "fixpt/ShortShiftAcs.h"
+
+#include <cstring>
+
+namespace vitdecfixpt {
+
+ShortBranchTable::ShortBranchTable(std::int32_t numStates, const std::uint32_t* outputs) {
+    const std::int32_t half = numStates / 2;
+    for (std::int32_t u = 0; u < 2; ++u) {
+        even[u].resize(static_cast<std::size_t>(half));
+        odd[u].resize(static_cast<std::size_t>(half));
+        evenBytes[u].resize(2 * static_cast<std::size_t>(half));
+        oddBytes[u].resize(2 * static_cast<std::size_t>(half));
+        for (std::int32_t j = 0; j < half; ++j) {
+            const std::uint32_t e = outputs[u * numStates + 2 * j];
+            const std::uint32_t o = outputs[u * numStates + 2 * j + 1];
+            even[u][static_cast<std::size_t>(j)] = static_cast<std::uint16_t>(e);
+            odd[u][static_cast<std::size_t>(j)] = static_cast<std::uint16_t>(o);
+            // Only read with at most eight codewords.
+            evenBytes[u][2 * static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(2 * (e & 7u));
+            evenBytes[u][2 * static_cast<std::size_t>(j) + 1] = static_cast<std::uint8_t>(2 * (e & 7u) + 1);
+            oddBytes[u][2 * static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(2 * (o & 7u));
+            oddBytes[u][2 * static_cast<std::size_t>(j) + 1] = static_cast<std::uint8_t>(2 * (o & 7u) + 1);
+        }
+    }
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+
+namespace {
+
+using V = std::int16_t __attribute__((vector_size(32)));
+using UV = std::uint16_t __attribute__((vector_size(32)));
+using H = std::int16_t __attribute__((vector_size(16)));
+using UH = std::uint16_t __attribute__((vector_size(16)));
+using V32 = std::int32_t __attribute__((vector_size(32)));
+using U32 = std::uint32_t __attribute__((vector_size(32)));
+using Q = long long __attribute__((vector_size(32)));
+using Bytes = char __attribute__((vector_size(32)));
+
+#define SHORT_INLINE [[gnu::always_inline, gnu::target("avx2")]] inline
+
+template <class T>
+SHORT_INLINE void loadV(T& v, const void* p) {
+    std::memcpy(&v, p, sizeof v);
+}
+template <class T>
+SHORT_INLINE void storeV(void* p, const T& v) {
+    std::memcpy(p, &v, sizeof v);
+}
+SHORT_INLINE void keepMin(V& acc, const V& x) {
+    acc = x < acc ? x : acc;
+}
+SHORT_INLINE void keepMax(V& acc, const V& x) {
+    acc = x > acc ? x : acc;
+}
+
+// The even-numbered and odd-numbered lanes of lo followed by hi: each 32-bit
+// pair split into its halves (sign-extended), packed (exact, the values are
+// 16-bit) and the 64-bit quarters put back in order.
+SHORT_INLINE void split(const V& lo, const V& hi, V& even, V& odd) {
+    // (Casts between vectors of one size keep the bits.)
+    const V32 l = (V32)lo, h = (V32)hi;
+    const U32 lowL = (U32)lo << 16, lowH = (U32)hi << 16;
+    const Q e = (Q)__builtin_ia32_packssdw256((V32)lowL >> 16, (V32)lowH >> 16);
+    const Q o = (Q)__builtin_ia32_packssdw256(l >> 16, h >> 16);
+    even = (V)__builtin_shufflevector(e, e, 0, 2, 1, 3);
+    odd = (V)__builtin_shufflevector(o, o, 0, 2, 1, 3);
+}
+
+// Lane 0 of the result: the smallest (largest) of the sixteen lanes.
+SHORT_INLINE std::int16_t smallest(const V& x) {
+    H v = __builtin_shufflevector(x, x, 0, 1, 2, 3, 4, 5, 6, 7);
+    const H w = __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15);
+    v = w < v ? w : v;
+    H r = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+    v = r < v ? r : v;
+    r = __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+    v = r < v ? r : v;
+    r = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+    v = r < v ? r : v;
+    return v[0];
+}
+SHORT_INLINE std::int16_t largest(const V& x) {
+    H v = __builtin_shufflevector(x, x, 0, 1, 2, 3, 4, 5, 6, 7);
+    const H w = __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15);
+    v = w > v ? w : v;
+    H r = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+    v = r > v ? r : v;
+    r = __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+    v = r > v ? r : v;
+    r = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+    v = r > v ? r : v;
+    return v[0];
+}
+
+// The low and high eight lanes widened to 32 bits (zero- or sign-extended).
+// (One extension of a 128-bit half each.)
+SHORT_INLINE void widen(const UV& x, U32& lo, U32& hi) {
+    const H l = __builtin_shufflevector((V)x, (V)x, 0, 1, 2, 3, 4, 5, 6, 7);
+    const H h = __builtin_shufflevector((V)x, (V)x, 8, 9, 10, 11, 12, 13, 14, 15);
+    lo = (U32)__builtin_ia32_pmovzxwd256(l);
+    hi = (U32)__builtin_ia32_pmovzxwd256(h);
+}
+SHORT_INLINE void widen(const V& x, V32& lo, V32& hi) {
+    const H l = __builtin_shufflevector(x, x, 0, 1, 2, 3, 4, 5, 6, 7);
+    const H h = __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15);
+    lo = __builtin_ia32_pmovsxwd256(l);
+    hi = __builtin_ia32_pmovsxwd256(h);
+}
+
+// The branch metrics of sixteen branches: a byte shuffle of the table of
+// eight (repeated in both 128-bit halves), or lane by lane.
+SHORT_INLINE void pickFromTable(V& r, const V& table, const std::uint8_t* bytes) {
+    Bytes idx;
+    loadV(idx, bytes);
+    r = (V)__builtin_ia32_pshufb256((Bytes)table, idx);
+}
+SHORT_INLINE void pickEach(V& r, const std::int16_t* branch, std::int32_t codewords, const std::uint16_t* index) {
+    UV idx;
+    loadV(idx, index);
+    r = V{} + branch[0];
+    if (codewords <= 16) {
+        for (std::int32_t c = 1; c < codewords; ++c) {
+            r = idx == static_cast<std::uint16_t>(c) ? V{} + branch[c] : r;
+        }
+        return;
+    }
+    for (int lane = 0; lane < 16; ++lane) {
+        r[lane] = branch[idx[lane]];
+    }
+}
+
+constexpr V kIota{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+constexpr UV kEven{0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
+
+// Half: S/2 when fixed at compile time (the loops unrolled), else 0.
+template <int Half, bool Permute, bool AllFound, bool InputsWritten, bool CandidateMax>
+SHORT_INLINE ShiftAcsSummary acsLanes(const ShortAcsIo& io, const ShortBranchTable& table) {
+    const std::int32_t half = Half > 0 ? Half : io.numStates / 2;
+    const std::int16_t* const branch = io.branch;
+    const std::int32_t codewords = io.numCodewords;
+    std::int16_t* const metric = io.metric;
+    std::int16_t* const temp = io.temp;
+    std::uint32_t* const rowState = io.rowState;
+    std::uint32_t* const rowInput = io.rowInput;
+    V branchTable{};
+    if constexpr (Permute) {
+        H eight;
+        loadV(eight, branch);
+        branchTable = __builtin_shufflevector(eight, eight, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+    const V ceiling = V{} + io.ceiling;
+    V candMin = V{} + std::int16_t{INT16_MAX}, candMax = V{} + std::int16_t{INT16_MIN};
+    V minimum = ceiling, maximum = V{} + std::int16_t{INT16_MIN};
+    for (std::int32_t j = 0; j < half; j += 16) {
+        // Both inputs lead from the same pairs of states.
+        V lo, hi, mEven, mOdd;
+        loadV(lo, metric + 2 * j);
+        loadV(hi, metric + 2 * j + 16);
+        split(lo, hi, mEven, mOdd);
+        const UV from = kEven + static_cast<std::uint16_t>(2 * j);
+        for (std::int32_t u = 0; u < 2; ++u) {
+            V b0, b1;
+            if constexpr (Permute) {
+                pickFromTable(b0, branchTable, table.evenBytes[u].data() + 2 * j);
+                pickFromTable(b1, branchTable, table.oddBytes[u].data() + 2 * j);
+            } else {
+                pickEach(b0, branch, codewords, table.even[u].data() + j);
+                pickEach(b1, branch, codewords, table.odd[u].data() + j);
+            }
+            const V c0 = mEven + b0;
+            const V c1 = mOdd + b1;
+            if constexpr (CandidateMax) {
+                keepMax(candMax, c0);
+                keepMax(candMax, c1);
+            }
+            const std::int32_t t = u * half + j;
+            const U32 input = U32{} + static_cast<std::uint32_t>(u);
+            U32 stateLo, stateHi;
+            if constexpr (AllFound) {
+                const V take1 = c1 < c0;
+                const V a = take1 ? c1 : c0;
+                keepMin(minimum, a);
+                keepMax(maximum, a);
+                storeV(temp + t, a);
+                widen(from + ((UV)take1 & 1u), stateLo, stateHi);
+                storeV(rowState + t, stateLo);
+                storeV(rowState + t + 8, stateHi);
+                if constexpr (!InputsWritten) {
+                    storeV(rowInput + t, input);
+                    storeV(rowInput + t + 8, input);
+                }
+            } else {
+                keepMin(candMin, c0);
+                keepMin(candMin, c1);
+                const V take0 = c0 < ceiling;
+                V a = take0 ? c0 : ceiling;
+                const V take1 = c1 < a;
+                a = take1 ? c1 : a;
+                keepMin(minimum, a);
+                keepMax(maximum, a);
+                storeV(temp + t, a);
+                widen(from + ((UV)take1 & 1u), stateLo, stateHi);
+                V32 foundLo, foundHi;
+                widen(take0 | take1, foundLo, foundHi);
+                U32 oldState, oldInput;
+                loadV(oldState, rowState + t);
+                loadV(oldInput, rowInput + t);
+                storeV(rowState + t, foundLo ? stateLo : oldState);
+                storeV(rowInput + t, foundLo ? input : oldInput);
+                loadV(oldState, rowState + t + 8);
+                loadV(oldInput, rowInput + t + 8);
+                storeV(rowState + t + 8, foundHi ? stateHi : oldState);
+                storeV(rowInput + t + 8, foundHi ? input : oldInput);
+            }
+        }
+    }
+    // With every candidate below the ceiling the smallest candidate is the
+    // smallest new metric.
+    if constexpr (AllFound) {
+        candMin = minimum;
+    }
+    ShiftAcsSummary r{smallest(candMin), CandidateMax ? largest(candMax) : INT32_MIN, smallest(minimum),
+                      largest(maximum), -1};
+    // Renormalise; the best state is the last one at the minimum.
+    const V least = V{} + static_cast<std::int16_t>(r.minimum);
+    V best = V{} - std::int16_t{1};
+    for (std::int32_t s = 0; s < 2 * half; s += 16) {
+        V d;
+        loadV(d, temp + s);
+        d -= least;
+        storeV(metric + s, d);
+        // States grow from vector to vector: a later zero replaces an earlier.
+        best = d == 0 ? kIota + static_cast<std::int16_t>(s) : best;
+    }
+    r.best = largest(best);
+    return r;
+}
+
+template <int Half, bool Permute>
+SHORT_INLINE ShiftAcsSummary acsModes(const ShortAcsIo& io, const ShortBranchTable& table) {
+    if (!io.everyCandidateBelowCeiling) {
+        return acsLanes<Half, Permute, false, false, true>(io, table);
+    }
+    if (io.inputRowWritten) {
+        return io.candidateMaxNeeded ? acsLanes<Half, Permute, true, true, true>(io, table)
+                                     : acsLanes<Half, Permute, true, true, false>(io, table);
+    }
+    return io.candidateMaxNeeded ? acsLanes<Half, Permute, true, false, true>(io, table)
+                                 : acsLanes<Half, Permute, true, false, false>(io, table);
+}
+
+[[gnu::target("avx2")]] ShiftAcsSummary acsShort(const ShortAcsIo& io, const ShortBranchTable& table) {
+    if (io.numCodewords <= 8) {
+        // 64 states (constraint length 7) unrolled.
+        return io.numStates == 64 ? acsModes<32, true>(io, table) : acsModes<0, true>(io, table);
+    }
+    return acsModes<0, false>(io, table);
+}
+
+#undef SHORT_INLINE
+
+}  // namespace
+
+#endif
+
+ShortAcsFcn chooseShortAcs(int lanes, std::int32_t numStates) {
+    if ((lanes != 0 && lanes != 16) || numStates < 32 || numStates > 32768) {
+        return nullptr;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx2")) {
+        return &acsShort;
+    }
+#endif
+    return nullptr;
+}
+
+}  // namespace vitdecfixpt
