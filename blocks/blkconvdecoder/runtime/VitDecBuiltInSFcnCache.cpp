@@ -2,10 +2,12 @@
 
 #include "velshared/velshared.h"
 #include "vitdec/DecoderState.h"
+#include "vitdec/FrameCache.h"
 
 VitDecBuiltInSFcnCache::VitDecBuiltInSFcnCache(VitDecRecord* record) : record_(record) {}
 
 VitDecBuiltInSFcnCache::~VitDecBuiltInSFcnCache() {
+    destroyVitDecFrameCache(record_->frameCache);
     VELSimCommon::bnFree(record_);
 }
 
@@ -13,7 +15,9 @@ void VitDecBuiltInSFcnCache::outputs() {
     record_->decodeLoop(nullptr, nullptr, nullptr, record_);
 }
 
-void VitDecBuiltInSFcnCache::initializeConditions() {}
+void VitDecBuiltInSFcnCache::initializeConditions() {
+    forgetVitDecRing(record_->frameCache);
+}
 
 void VitDecBuiltInSFcnCache::setFrameLength(int frameLength) {
     // A width the record cannot take leaves the frame size as it was; the

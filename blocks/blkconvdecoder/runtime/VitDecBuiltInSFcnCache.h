@@ -10,13 +10,15 @@
 
 class VitDecBuiltInSFcnCache : public foundation::COMMSFcnCache {
 public:
-    // Takes ownership of a record allocated with VELSimCommon::bnCalloc.
+    // Takes ownership of a record allocated with VELSimCommon::bnCalloc, and
+    // of its frame cache.
     explicit VitDecBuiltInSFcnCache(VitDecRecord* record);
     ~VitDecBuiltInSFcnCache() override;
 
     // Decodes the current frame; VitRuntimeError passes through to the caller.
     void outputs() override;
-    // The built-in decoder keeps its initial state in work vectors.
+    // The built-in decoder keeps its initial state in work vectors; the
+    // traceback chain kept from the last frame no longer holds.
     void initializeConditions() override;
     // The current width of a variable-size input: trellis steps (and the
     // depunctured length) of the frame.

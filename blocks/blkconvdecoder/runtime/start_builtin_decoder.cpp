@@ -1,5 +1,6 @@
 // The built-in start-up: one zero-filled record, the kernels chosen once from
-// the port data types, and every buffer the frame decoder needs fetched once.
+// the port data types, every buffer the frame decoder needs fetched once, and
+// the frame decoder's trellis set-up done once.
 #include <cstdint>
 #include <new>
 
@@ -12,6 +13,7 @@
 #include "velshared/velshared.h"
 #include "vitdec/DecodeLoop.h"
 #include "vitdec/DecoderState.h"
+#include "vitdec/FrameCache.h"
 #include "workvectors/work_vector_layout.h"
 
 using namespace sysobj;
@@ -163,8 +165,14 @@ void startBuiltInDecoder(SysObjAdaptorSFun* block) {
     r.inputCheckEnabled =
         types.decisionType != kUnquantized && yxGetScalar(bsGetSFcnParam(block, kParamVerifyInputs)) == 1.0;
 
+    r.frameCache = createVitDecFrameCache(r);
+    if (r.frameCache == nullptr) {
+        raiseError<dspshared::system::memoryAllocationFailed>(block);
+        return;
+    }
     auto* cache = new (std::nothrow) VitDecBuiltInSFcnCache(owner.get());
     if (cache == nullptr) {
+        destroyVitDecFrameCache(r.frameCache);
         raiseError<dspshared::system::memoryAllocationFailed>(block);
         return;
     }

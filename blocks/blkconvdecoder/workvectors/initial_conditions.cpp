@@ -66,6 +66,10 @@ FOUNDATION_CALLBACK void mdlInitializeConditions(SysObjAdaptorSFun* block) {
     if (tbInput == nullptr || tbState == nullptr || tbPtr == nullptr) {
         return;
     }
+    // The built-in decoder's cache (absent before start) forgets its traceback chain.
+    if (auto* cache = static_cast<foundation::COMMSFcnCache*>(bsGetUserData(block)); cache != nullptr) {
+        cache->initializeConditions();
+    }
     if (decision == kUnquantized) {
         if (VELSimCommon::isInputSingle(block, 0)) {
             initMetrics<float>(block, FLT_MAX, tbInput, tbState, tbPtr, numStates, depth);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "FloatingShiftRoute.h"
+#include "FrameCacheData.h"
 #include "ShiftRegisterPath.h"
 #include "ShortFrame.h"
 #include "ShortMetricPath.h"
@@ -163,11 +164,19 @@ void decodeFrame(void*, void*, void*, VitDecRecord* record)
             advancePointer();
         }
     };
+    // The traceback chain: the block's, carried over from the last frame in
+    // continuous mode (where every step traces back), or this frame's own.
+    VitDecFrameCache* cache = r.frameCache;
+    ChainMemory ownChain;
+    ChainMemory& chainMemory = cache != nullptr ? cache->chain : ownChain;
+    if (!continuous) {
+        chainMemory.valid = false;
+    }
+
     // Runs the steps with the traceback reading its survivor entries from survivors.
     auto runRoute = [&](auto&& acsStep, const auto& survivors) {
         if (D <= kMaxCachedDepth - 1) {
-            uint32_t chainStorage[kMaxCachedDepth];
-            SurvivorChain chain(chainStorage, D, survivors);
+            SurvivorChain chain(chainMemory, D, survivors);
             steps(acsStep, [&](int32_t best, int32_t p) { return chain.symbol(best, p); });
         } else {
             steps(acsStep, [&](int32_t best, int32_t p) {
@@ -184,9 +193,12 @@ void decodeFrame(void*, void*, void*, VitDecRecord* record)
     };
     const RingSurvivors ring{r.tbState, r.tbInput, S};
 
-    if (F > 0 && qualifiesForShiftPath(S, k, r.nextStateTable)) {
-        ShiftBranches branches;
-        branches.load(S, r.outputTable);
+    if (F > 0 && (cache != nullptr ? cache->shiftPath : qualifiesForShiftPath(S, k, r.nextStateTable))) {
+        ShiftBranches ownBranches;
+        if (cache == nullptr) {
+            ownBranches.load(S, r.outputTable);
+        }
+        const ShiftBranches& branches = cache != nullptr ? cache->branches : ownBranches;
         const int32_t symbols = int32_t{1} << n;
         const M ceiling = *maxVal;
         auto exactStep = [&] {
@@ -194,7 +206,14 @@ void decodeFrame(void*, void*, void*, VitDecRecord* record)
         };
         if constexpr (Quantized) {
             if (ShortMetricPath::fits(S, n, D, ceiling)) {
-                decodeShortFrame<In, Era>(r, output, exactStep, branchMetrics, savedState, savedColumn);
+                if (cache != nullptr && cache->shortPath) {
+                    decodeShortFrame<In, Era>(r, output, *cache->shortPath, chainMemory, exactStep, branchMetrics,
+                                              savedState, savedColumn);
+                } else {
+                    ShortMetricPath path(S, n, D, r.outputTable, r.tbState, r.tbInput);
+                    decodeShortFrame<In, Era>(r, output, path, chainMemory, exactStep, branchMetrics, savedState,
+                                              savedColumn);
+                }
             } else {
                 runRoute(exactStep, ring);
             }

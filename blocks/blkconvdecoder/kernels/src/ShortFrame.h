@@ -2,7 +2,9 @@
 // metrics may run in 16-bit lanes: runs of up to kShortRun steps through
 // ShortMetricPath while their branch metrics and the state metrics fit, the
 // exact 32-bit step otherwise, one traceback chain across both. Output bits,
-// work vectors, pointer and saved state are those of the plain loop.
+// work vectors, pointer and saved state are those of the plain loop. The path
+// (built for this trellis, its columns all in the ring) and the chain may
+// come from the block's cache; the path leaves every column in the ring.
 #pragma once
 
 #include <algorithm>
@@ -42,14 +44,14 @@ inline bool recordHasOwnKernel(const VitDecRecord& r, SelectionKind& kind)
 }
 
 template <typename In, typename Era, typename Out, typename ExactStep, typename BranchMetrics>
-void decodeShortFrame(const VitDecRecord& r, Out* output, ExactStep&& exactStep, BranchMetrics&& branchMetrics,
-                      int32_t& savedState, int32_t& savedColumn)
+void decodeShortFrame(const VitDecRecord& r, Out* output, ShortMetricPath& path, ChainMemory& chainMemory,
+                      ExactStep&& exactStep, BranchMetrics&& branchMetrics, int32_t& savedState,
+                      int32_t& savedColumn)
 {
     const int32_t F = r.numSteps;
     const int32_t n = r.numCodedBits;
     const int32_t k = r.numUncodedBits;
     const int32_t D = r.tracebackDepth;
-    const int32_t S = r.numStates;
     const bool continuous = r.opMode == kVitDecContinuous;
     const bool terminated = r.opMode == kVitDecTerminated;
     int32_t* sm = static_cast<int32_t*>(r.stateMetric);
@@ -80,9 +82,7 @@ void decodeShortFrame(const VitDecRecord& r, Out* output, ExactStep&& exactStep,
         }
     };
 
-    ShortMetricPath path(S, n, D, r.outputTable, r.tbState, r.tbInput);
-    uint32_t chainStorage[kMaxCachedDepth];
-    SurvivorChain chain(chainStorage, D, path);
+    SurvivorChain chain(chainMemory, D, path);
     ShortStepMetrics runMetrics[kShortRun];
     int16_t runLargest[kShortRun];
     uint32_t runSymbols[kShortRun];

@@ -96,7 +96,12 @@ public:
             }
         }
         std::memset(deferred_, kInRing, static_cast<size_t>(D_) + 1);
+        forgetRing();
     }
+
+    // Something other than the decoder wrote the ring (a reset): check every
+    // column's input entries again when it is next written.
+    void forgetRing() { std::memset(inputsHeld_, 0, static_cast<size_t>(D_) + 1); }
 
     bool active() const { return active_; }
 
@@ -389,7 +394,8 @@ private:
 
     // The deferred ring columns from their decision bits. The input entries are
     // the same in every column (the top bit of the state), so a column that
-    // already holds them is left as it is.
+    // already holds them is left as it is; once checked or written they stay
+    // (every step on this trellis writes the same ones) until forgetRing.
     [[gnu::always_inline]] void writeColumns()
     {
         switch (S_) {
@@ -421,13 +427,20 @@ private:
         uint32_t* rowState = tbState_ + static_cast<int64_t>(q) * S;
         uint32_t* rowInput = tbInput_ + static_cast<int64_t>(q) * S;
         const uint8_t* dec = dec_ + q * (S / 8);
-        U32x8 differs = {};
 #pragma GCC unroll 32
         for (int t = 0; t < S; t += 8) {
             U32x8 bit;
             std::memcpy(&bit, kBitLanes.lanes[dec[t / 8]], sizeof(bit));
             const U32x8 predecessor = evenStates + static_cast<uint32_t>(2 * (t & (H - 1))) + bit;
             std::memcpy(rowState + t, &predecessor, sizeof(predecessor));
+        }
+        if (inputsHeld_[q] != 0) {
+            return;
+        }
+        inputsHeld_[q] = 1;
+        U32x8 differs = {};
+#pragma GCC unroll 32
+        for (int t = 0; t < S; t += 8) {
             U32x8 input;
             std::memcpy(&input, rowInput + t, sizeof(input));
             differs |= input ^ (t >= H ? 1u : 0u);
@@ -466,6 +479,7 @@ private:
     alignas(32) int16_t high_[2][2][kShortMaxStates / 2];
     uint8_t dec_[kShortMaxDecisions / 8];
     uint8_t deferred_[kShortMaxDecisions / 16]; // D + 1 columns, S >= 16
+    uint8_t inputsHeld_[kShortMaxDecisions / 16]; // 1: the column's input entries are known to be right
 };
 
 } // namespace vitdec

@@ -3,7 +3,10 @@
 // the one the current step wrote, so the chain of the current step is found by
 // walking back from its best state only until it meets the cached chain. The
 // decided symbol is read at depth D as the plain traceback reads it. Steps that
-// trace back must follow each other (the first one walks the whole depth).
+// trace back must follow each other (the first one walks the whole depth). The
+// chain lives in a ChainMemory, which may outlast one frame: it stays exact as
+// long as nothing but traced steps writes the ring (the owner clears valid on
+// a reset and before frames whose first steps do not trace back).
 #pragma once
 
 #include <cstdint>
@@ -28,11 +31,17 @@ struct RingSurvivors {
     }
 };
 
+// The cached chain: one state per ring column, and whether it is a chain.
+struct ChainMemory {
+    uint32_t at[kMaxCachedDepth];
+    bool valid = false;
+};
+
 template <typename Survivors>
 class SurvivorChain {
 public:
-    SurvivorChain(uint32_t* storage, int32_t depth, const Survivors& survivors)
-        : at_(storage), D_(depth), survivors_(survivors)
+    SurvivorChain(ChainMemory& memory, int32_t depth, const Survivors& survivors)
+        : at_(memory.at), valid_(memory.valid), D_(depth), survivors_(survivors)
     {
     }
 
@@ -44,13 +53,14 @@ public:
     template <typename Entries>
     [[gnu::always_inline]] uint32_t symbolFrom(int32_t best, int32_t p, const Entries& entries)
     {
+        const bool valid = valid_;
         uint32_t x = static_cast<uint32_t>(best);
         int32_t q = p;
         at_[q] = x;
         for (int32_t d = 1; d <= D_; ++d) {
             x = entries.predecessor(q, x);
             q = q < 1 ? D_ : q - 1;
-            if (valid_ && at_[q] == x) {
+            if (valid && at_[q] == x) {
                 break; // the rest of the chain is the cached one
             }
             at_[q] = x;
@@ -62,9 +72,9 @@ public:
 
 private:
     uint32_t* at_;
+    bool& valid_;
     int32_t D_;
     const Survivors& survivors_;
-    bool valid_ = false;
 };
 
 } // namespace vitdec

@@ -7,12 +7,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <stdexcept>
 #include <vector>
 
 #include "ShiftRegisterEncoder.h"
 #include "vitdec/DecodeLoop.h"
 #include "vitdec/DecoderState.h"
+#include "vitdec/FrameCache.h"
 
 namespace vittest {
 
@@ -29,6 +31,7 @@ struct DecoderConfig {
     std::vector<uint8_t> puncture; // empty: no puncturing
     int32_t width = 0;             // received values per frame
     bool checkInputs = false;
+    bool frameCache = false;       // keep the block's frame cache, as the plug-in's start-up does
 };
 
 inline size_t typeSize(int32_t id)
@@ -170,8 +173,17 @@ public:
         r.erasureSignal = cfg_.erasurePort ? erasures_.data() : nullptr;
         r.softBits = cfg_.decisionType == kVitDecSoft ? cfg_.softBits : 1;
         r.inputCheckEnabled = cfg_.decisionType != kVitDecUnquantized && cfg_.checkInputs;
+        if (cfg_.frameCache) {
+            r.frameCache = createVitDecFrameCache(r);
+            if (r.frameCache == nullptr) {
+                throw std::bad_alloc();
+            }
+        }
         initialConditions();
     }
+    ~DecoderHarness() { destroyVitDecFrameCache(record_.frameCache); }
+    DecoderHarness(const DecoderHarness&) = delete;
+    DecoderHarness& operator=(const DecoderHarness&) = delete;
 
     void initialConditions()
     {
@@ -180,6 +192,7 @@ public:
         auto* tbIn = static_cast<uint32_t*>(tbInput_.data());
         auto* tbSt = static_cast<uint32_t*>(tbState_.data());
         auto* ptr = static_cast<int32_t*>(tbPtr_.data());
+        forgetVitDecRing(record_.frameCache);
         if (metricType_ == kTypeDouble) {
             *static_cast<double*>(maxVal_.data()) = kMaxValDouble;
             initDecoderState(static_cast<double*>(stateMetric_.data()), kMaxValDouble, tbIn, tbSt, ptr, S, D);

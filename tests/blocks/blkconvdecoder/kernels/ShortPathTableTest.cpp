@@ -4,7 +4,9 @@
 // in 16-bit lanes in runs of steps while that is exact; the table reaches the
 // run's edges (frames of 1 and 5 steps, runs cut by a frame end, by a step
 // whose metrics do not fit or by a spread that grows too wide), smaller
-// trellises and depths beyond the decision store, erasures and puncturing.
+// trellises and depths beyond the decision store, erasures and puncturing),
+// with the set-up per frame and with the frame cache the plug-in keeps, and
+// resets between frames.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,6 +36,7 @@ struct TableCase {
     int32_t erasureType = kTypeBoolean;
     double noise = 0.5;   // standard deviation in units of the largest soft value
     double spikes = 0.0;  // share of values far above the largest soft value
+    std::vector<size_t> resetBefore; // frames that start with the initial conditions (a reset)
 };
 
 std::ostream& operator<<(std::ostream& os, const TableCase& c) { return os << c.name; }
@@ -57,9 +60,10 @@ protected:
     void TearDown() override { setVitDecWideLanesAllowed(true); }
 };
 
-TEST_P(ShortPathTable, SameBitsAndWorkVectorsAsThePlainLoop)
+// Decodes the case's frames, with or without the frame cache the plug-in keeps
+// across frames, checking each against the plain loop.
+void checkAgainstThePlainLoop(const TableCase& c, bool frameCache)
 {
-    const TableCase& c = std::get<0>(GetParam());
     ShiftRegisterEncoder encoder(c.constraintLength, c.generators);
     const Trellis trellis = encoder.trellis();
     const int32_t n = trellis.n;
@@ -85,6 +89,7 @@ TEST_P(ShortPathTable, SameBitsAndWorkVectorsAsThePlainLoop)
     cfg.erasureType = c.erasureType;
     cfg.puncture = c.puncture;
     cfg.width = received(*std::max_element(c.frames.begin(), c.frames.end()));
+    cfg.frameCache = frameCache;
     DecoderHarness dec(cfg);
     ReferenceDecoder<int32_t> ref(trellis, c.depth, c.mode, b, kMaxValInt32);
 
@@ -95,6 +100,10 @@ TEST_P(ShortPathTable, SameBitsAndWorkVectorsAsThePlainLoop)
         const int32_t steps = c.frames[frame];
         const int32_t width = received(steps);
         ASSERT_TRUE(setVitDecFrameLength(dec.record(), width));
+        if (std::find(c.resetBefore.begin(), c.resetBefore.end(), frame) != c.resetBefore.end()) {
+            dec.initialConditions();
+            ref.reset();
+        }
         // Coded bits of random messages, as received values with noise.
         std::vector<double> depunctured;
         for (int32_t i = 0; i < steps; ++i) {
@@ -140,6 +149,17 @@ TEST_P(ShortPathTable, SameBitsAndWorkVectorsAsThePlainLoop)
         }
         ASSERT_EQ(dec.tbPtr(), ref.ptr) << "frame " << frame;
     }
+}
+
+TEST_P(ShortPathTable, SameBitsAndWorkVectorsAsThePlainLoop)
+{
+    checkAgainstThePlainLoop(std::get<0>(GetParam()), false);
+}
+
+// The trellis set-up done once and the traceback chain carried from frame to frame.
+TEST_P(ShortPathTable, SameWithTheFrameCacheKeptAcrossFrames)
+{
+    checkAgainstThePlainLoop(std::get<0>(GetParam()), true);
 }
 
 // A record whose branch-metric kernel is not the table's own for its input
@@ -279,6 +299,31 @@ std::vector<TableCase> tableCases()
                      kVitDecTruncated, {100, 100}, {}, true, kTypeDouble});
     cases.push_back({"K6_punctured_erasures_double_soft5", 6, generatorsOf(6, 2), 5, kTypeUint8, 25,
                      kVitDecContinuous, {100, 100, 4}, p23, true, kTypeDouble});
+    // Frames of one step after long ones, and resets between frames (the
+    // chain kept from the last frame must not outlive them).
+    {
+        TableCase c{"K7_one_step_frames_after_long", 7, generatorsOf(7, 2), 3, kTypeUint8, 42, kVitDecContinuous,
+                    {10000, 1, 1, 100, 1, 3000, 1}, {}};
+        cases.push_back(c);
+        c.name = "K7_resets_between_frames";
+        c.frames = {500, 100, 1, 100, 300, 1, 43, 200};
+        c.resetBefore = {1, 3, 5, 6};
+        cases.push_back(c);
+        c.name = "K5_hard_resets_between_frames";
+        c.constraintLength = 5;
+        c.generators = generatorsOf(5, 2);
+        c.softBits = 0;
+        c.inputType = kTypeDouble;
+        c.depth = 25;
+        cases.push_back(c);
+        c.name = "K9_resets_depth_beyond_store";
+        c.constraintLength = 9;
+        c.generators = generatorsOf(9, 2);
+        c.softBits = 3;
+        c.inputType = kTypeUint8;
+        c.depth = 70;
+        cases.push_back(c);
+    }
     // Depth beyond the 16-bit decision store at 256 states.
     cases.push_back({"K9_depth_beyond_store", 9, generatorsOf(9, 2), 3, kTypeUint8, 70, kVitDecContinuous,
                      {200, 5, 200}, {}});

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "vitdec/BranchMetrics.h"
+#include "vitdec/FrameCache.h"
 
 struct VitDecRecord;
 
@@ -43,6 +44,7 @@ struct VitDecRecord {
     const void* erasureSignal;         // erasure input (double or one byte per value)
     int32_t softBits;                  // b: soft-decision bits, 1 for hard decisions
     bool inputCheckEnabled;            // verify received values before each frame
+    VitDecFrameCache* frameCache;      // set-up kept across frames; null: set up every frame
 };
 
 // Operation modes.
