@@ -36,7 +36,7 @@ struct TableCase {
     int32_t erasureType = kTypeBoolean;
     double noise = 0.5;   // standard deviation in units of the largest soft value
     double spikes = 0.0;  // share of values far above the largest soft value
-    std::vector<size_t> resetBefore; // frames that start with the initial conditions (a reset)
+    std::vector<size_t> resetBefore = {}; // frames that start with the initial conditions (a reset)
 };
 
 std::ostream& operator<<(std::ostream& os, const TableCase& c) { return os << c.name; }
