@@ -3,15 +3,35 @@
 // codeword the sum of the counted positions (the code value, or 2^b - 1
 // minus it where the codeword has a 1), with exactly the writes, quantisation
 // and statistics of the step on the values. Used when every value involved
-// has a small integer format (see isRawCapable).
+// has a small integer format (see isRawCapable). A run of steps can go in
+// one call (steps()), into the caller's buffer.
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <type_traits>
 #include <vector>
 
+#include "fixpt/RawBranchBatchAvx2.h"
 #include "fixpt/RawStateMetrics.h"
 
 namespace vitdecfixpt {
+
+// Which positions of a step enter its branch metrics: every one; those
+// whose selection is nonzero (puncturing; a NaN counts as nonzero); those
+// whose selection is zero (erasures; a NaN is erased).
+struct CountEvery {
+    template <class E>
+    bool operator()(const E*, std::int32_t) const { return true; }
+};
+struct CountKept {
+    template <class E>
+    bool operator()(const E* sel, std::int32_t i) const { return !(sel[i] == 0); }
+};
+struct CountErased {
+    template <class E>
+    bool operator()(const E* sel, std::int32_t i) const { return sel[i] == 0; }
+};
 
 class RawBranchMetrics {
 public:
@@ -30,87 +50,58 @@ public:
     // N: the number of code bits when known at compile time, else 0.
     template <int N, class E, class Counts>
     void step(std::int64_t offset, const E* selection, Counts counts) {
-        const std::int32_t n = N > 0 ? N : n_;
-        const unsigned char* src = static_cast<const unsigned char*>(source_.data());
-        std::int64_t in[kMaxCodedBits], term1[kMaxCodedBits];
-        bool counted[kMaxCodedBits];
-        for (std::int32_t i = 0; i < n; ++i) {
-            in[i] = stepTarget_.put(sourceTarget_.load(src + (offset + i) * sourceTarget_.bytes()));
-            stepTarget_.store(stepData_ + i * stepTarget_.bytes(), in[i]);
-        }
-        // A counted position's difference is written (after 2^b - 1 itself)
-        // once for every codeword with a 1 there: 2^(n-1) times.
-        const auto half = static_cast<std::uint32_t>(std::int64_t{1} << (n - 1));
-        std::int64_t bound = 0;
-        bool nonnegative = true;
-        std::int32_t lastCounted = -1;
-        for (std::int32_t i = 0; i < n; ++i) {
-            counted[i] = counts(selection, i);
-            if (!counted[i]) {
-                continue;
-            }
-            term1[i] = differenceTarget_.putRepeated(top_ - in[i], half);
-            nonnegative = nonnegative && in[i] >= 0 && term1[i] >= 0;
-            bound += in[i] > term1[i] ? in[i] : term1[i];
-            lastCounted = lastCounted < 0 ? i : lastCounted;
-        }
-        const std::int32_t codewords = std::int32_t{1} << n;
-        if (nonnegative && bound <= bmTarget_.highest()) [[likely]] {
-            // No sum leaves the format and the partial sums only grow: they
-            // span 0 (each codeword's start) to the largest sum. A codeword's
-            // sum is that of the codeword without its lowest 1 plus the
-            // change that bit makes.
-            std::int64_t change[kMaxCodedBits];
-            std::int64_t base = 0;
-            for (std::int32_t j = 0; j < n; ++j) {
-                const std::int32_t i = n - 1 - j;
-                change[j] = counted[i] ? term1[i] - in[i] : 0;
-                base += counted[i] ? in[i] : 0;
-            }
-            // On the stack when the size is known (kept in registers).
-            std::int64_t local[N > 0 ? (1 << N) : 1];
-            std::int64_t* sums = N > 0 ? local : branch_.data();
-            sums[0] = base;
-            std::int64_t smallest = base, largest = base;
-            for (std::int32_t c = 1; c < codewords; ++c) {
-                const std::int64_t sum = sums[c & (c - 1)] + change[__builtin_ctz(static_cast<unsigned>(c))];
-                sums[c] = sum;
-                smallest = sum < smallest ? sum : smallest;
-                largest = sum > largest ? sum : largest;
-            }
-            unsigned char* const bm = bmData_;
-            const int bytes = bmTarget_.bytes();
-            for (std::int32_t c = 0; c < codewords; ++c) {
-                bmTarget_.store(bm + c * bytes, sums[c]);
-                branch_[c] = sums[c];
-            }
-            bmTarget_.noteRange(0, largest);
-            branchMin_ = smallest;
-            branchMax_ = largest;
-        } else {
-            branchMin_ = INT64_MAX;
-            branchMax_ = INT64_MIN;
-            for (std::int32_t c = 0; c < codewords; ++c) {
-                std::int64_t sum = bmTarget_.put(0);
-                for (std::int32_t j = 0; j < n; ++j) {
-                    const std::int32_t i = n - 1 - j;
-                    if (counted[i]) {
-                        sum = bmTarget_.put(sum + (((c >> j) & 1) != 0 ? term1[i] : in[i]));
-                    }
-                }
-                bmTarget_.store(bmData_ + c * bmTarget_.bytes(), sum);
-                branch_[c] = sum;
-                branchMin_ = sum < branchMin_ ? sum : branchMin_;
-                branchMax_ = sum > branchMax_ ? sum : branchMax_;
-            }
-        }
-        if (lastCounted >= 0) {
-            differenceTarget_.noteRange(top_, top_);
-            // The last codeword has every bit set; its last counted position
-            // is the lowest counted one.
-            differenceTarget_.store(differenceData_, term1[lastCounted]);
-        }
+        compute<N, true>(offset, selection, counts, branch_.data(), branchMin_, branchMax_);
     }
+
+    // Bytes of the narrowest signed element (2, 4 or 8) that holds every
+    // branch metric of the format.
+    int branchBytes() const;
+
+    // `count` steps in one call: step t (0 <= t < count) as step<N> takes
+    // it at offset + t * n (selection + t * n), its 2^n metrics into
+    // branch[t * 2^n ...] and their extremes into smallest[t], largest[t].
+    // The work vectors end as the last step leaves them, the statistics as
+    // the `count` steps together leave them, and values() gives the last
+    // step's. The steps lie inside the source (sourceCount()); a selection is
+    // given for each of their positions unless Counts ignores it. False, with
+    // nothing written or noted, when T cannot hold every metric of the
+    // format (see branchBytes()).
+    template <int N, class T, class E, class Counts>
+    bool steps(std::int64_t offset, std::int32_t count, const E* selection, Counts counts, T* branch, T* smallest,
+               T* largest) {
+        if (bmTarget_.lowest() < std::numeric_limits<T>::min() || bmTarget_.highest() > std::numeric_limits<T>::max()) {
+            return false;
+        }
+        if (count <= 0) {
+            return true;
+        }
+        const std::int32_t n = N > 0 ? N : n_;
+        const std::int64_t codewords = std::int64_t{1} << n;
+        std::int32_t t = 0;
+        while (t < count) {
+            if constexpr (std::is_same_v<T, std::int16_t> && std::is_same_v<Counts, CountEvery>) {
+                if (cleanRate2_ != nullptr) {
+                    t += cleanRun(offset + std::int64_t{t} * 2, count - t, branch + t * codewords, smallest + t,
+                                  largest + t);
+                }
+            }
+            // A block the vector kernel left (or all of them without it).
+            const std::int32_t end = count - t < kCleanBlock ? count : t + kCleanBlock;
+            for (; t < end; ++t) {
+                const std::int64_t at = std::int64_t{t} * n;
+                compute<N, false>(offset + at, selection != nullptr ? selection + at : selection, counts,
+                                  branch + t * codewords, smallest[t], largest[t]);
+            }
+        }
+        finishRun(offset, count, selection, counts, branch + (count - 1) * codewords, smallest[count - 1],
+                  largest[count - 1]);
+        return true;
+    }
+
+    // Lets steps() use the vector kernel where it applies (the default);
+    // tests turn it off to compare.
+    void useVectorKernel(bool on);
+    bool hasVectorKernel() const { return cleanRate2_ != nullptr; }
 
     // The step's branch metrics as written, and their extremes.
     const std::int64_t* values() const { return branch_.data(); }
@@ -125,6 +116,21 @@ public:
     static constexpr std::int32_t kMaxCodedBits = 31;
 
 private:
+    // One step into out[0 .. 2^n) with its extremes, noting the statistics;
+    // with Store also the writes into the work vectors.
+    template <int N, bool Store, class T, class E, class Counts>
+    void compute(std::int64_t offset, const E* selection, Counts counts, T* out, T& smallest, T& largest);
+    // Steps in blocks of kCleanBlock whose code values all lie in 0..top
+    // (see RawBranchBatchAvx2.h), noted as the steps note them; steps done.
+    std::int32_t cleanRun(std::int64_t offset, std::int32_t count, std::int16_t* branch, std::int16_t* smallest,
+                          std::int16_t* largest);
+    // The work vectors and values() as the run's last step leaves them.
+    template <class T, class E, class Counts>
+    void finishRun(std::int64_t offset, std::int32_t count, const E* selection, Counts counts, const T* lastBranch,
+                   T lastMin, T lastMax);
+
+    static constexpr std::int32_t kCleanBlock = kCleanRate2Steps;
+
     const VELDSPFixpt::Fixpt& source_;
     VELDSPFixpt::Fixpt* stepInput_;
     VELDSPFixpt::Fixpt* difference_;
@@ -137,6 +143,134 @@ private:
     std::int32_t n_;
     std::vector<std::int64_t> branch_;
     std::int64_t branchMin_ = 0, branchMax_ = 0;
+    CleanRate2Fcn cleanRate2Choice_ = nullptr;  // the vector kernel when the formats allow it
+    CleanRate2Fcn cleanRate2_ = nullptr;        // the one steps() uses
 };
+
+template <int N, bool Store, class T, class E, class Counts>
+void RawBranchMetrics::compute(std::int64_t offset, const E* selection, Counts counts, T* out, T& smallestOut,
+                               T& largestOut) {
+    const std::int32_t n = N > 0 ? N : n_;
+    const unsigned char* src = static_cast<const unsigned char*>(source_.data());
+    std::int64_t in[kMaxCodedBits], term1[kMaxCodedBits];
+    bool counted[kMaxCodedBits];
+    for (std::int32_t i = 0; i < n; ++i) {
+        in[i] = stepTarget_.put(sourceTarget_.load(src + (offset + i) * sourceTarget_.bytes()));
+        if constexpr (Store) {
+            stepTarget_.store(stepData_ + i * stepTarget_.bytes(), in[i]);
+        }
+    }
+    // A counted position's difference is written (after 2^b - 1 itself)
+    // once for every codeword with a 1 there: 2^(n-1) times.
+    const auto half = static_cast<std::uint32_t>(std::int64_t{1} << (n - 1));
+    std::int64_t bound = 0;
+    bool nonnegative = true;
+    std::int32_t lastCounted = -1;
+    for (std::int32_t i = 0; i < n; ++i) {
+        counted[i] = counts(selection, i);
+        if (!counted[i]) {
+            continue;
+        }
+        term1[i] = differenceTarget_.putRepeated(top_ - in[i], half);
+        nonnegative = nonnegative && in[i] >= 0 && term1[i] >= 0;
+        bound += in[i] > term1[i] ? in[i] : term1[i];
+        lastCounted = lastCounted < 0 ? i : lastCounted;
+    }
+    const std::int32_t codewords = std::int32_t{1} << n;
+    if (nonnegative && bound <= bmTarget_.highest()) [[likely]] {
+        // No sum leaves the format and the partial sums only grow: they
+        // span 0 (each codeword's start) to the largest sum. A codeword's
+        // sum is that of the codeword without its lowest 1 plus the
+        // change that bit makes.
+        std::int64_t change[kMaxCodedBits];
+        std::int64_t base = 0;
+        for (std::int32_t j = 0; j < n; ++j) {
+            const std::int32_t i = n - 1 - j;
+            change[j] = counted[i] ? term1[i] - in[i] : 0;
+            base += counted[i] ? in[i] : 0;
+        }
+        // On the stack when the size is known (kept in registers).
+        std::int64_t local[N > 0 ? (1 << N) : 1];
+        std::int64_t* sums = N > 0 ? local : branch_.data();
+        sums[0] = base;
+        std::int64_t smallest = base, largest = base;
+        for (std::int32_t c = 1; c < codewords; ++c) {
+            const std::int64_t sum = sums[c & (c - 1)] + change[__builtin_ctz(static_cast<unsigned>(c))];
+            sums[c] = sum;
+            smallest = sum < smallest ? sum : smallest;
+            largest = sum > largest ? sum : largest;
+        }
+        for (std::int32_t c = 0; c < codewords; ++c) {
+            if constexpr (Store) {
+                bmTarget_.store(bmData_ + c * bmTarget_.bytes(), sums[c]);
+            }
+            out[c] = static_cast<T>(sums[c]);
+        }
+        bmTarget_.noteRange(0, largest);
+        smallestOut = static_cast<T>(smallest);
+        largestOut = static_cast<T>(largest);
+    } else {
+        std::int64_t smallest = INT64_MAX, largest = INT64_MIN;
+        for (std::int32_t c = 0; c < codewords; ++c) {
+            std::int64_t sum = bmTarget_.put(0);
+            for (std::int32_t j = 0; j < n; ++j) {
+                const std::int32_t i = n - 1 - j;
+                if (counted[i]) {
+                    sum = bmTarget_.put(sum + (((c >> j) & 1) != 0 ? term1[i] : in[i]));
+                }
+            }
+            if constexpr (Store) {
+                bmTarget_.store(bmData_ + c * bmTarget_.bytes(), sum);
+            }
+            out[c] = static_cast<T>(sum);
+            smallest = sum < smallest ? sum : smallest;
+            largest = sum > largest ? sum : largest;
+        }
+        smallestOut = static_cast<T>(smallest);
+        largestOut = static_cast<T>(largest);
+    }
+    if (lastCounted >= 0) {
+        differenceTarget_.noteRange(top_, top_);
+        if constexpr (Store) {
+            // The last codeword has every bit set; its last counted
+            // position is the lowest counted one.
+            differenceTarget_.store(differenceData_, term1[lastCounted]);
+        }
+    }
+}
+
+template <class T, class E, class Counts>
+void RawBranchMetrics::finishRun(std::int64_t offset, std::int32_t count, const E* selection, Counts counts,
+                                 const T* lastBranch, T lastMin, T lastMax) {
+    const unsigned char* src = static_cast<const unsigned char*>(source_.data());
+    const auto codeValue = [&](std::int64_t at) {
+        return stepTarget_.quantized(sourceTarget_.load(src + at * sourceTarget_.bytes()));
+    };
+    const std::int64_t last = offset + std::int64_t{count - 1} * n_;
+    for (std::int32_t i = 0; i < n_; ++i) {
+        stepTarget_.store(stepData_ + i * stepTarget_.bytes(), codeValue(last + i));
+    }
+    // The difference holds that of the lowest counted position of the last
+    // step counting any.
+    for (std::int32_t t = count - 1; t >= 0; --t) {
+        const std::int64_t at = std::int64_t{t} * n_;
+        const E* sel = selection != nullptr ? selection + at : selection;
+        std::int32_t i = 0;
+        while (i < n_ && !counts(sel, i)) {
+            ++i;
+        }
+        if (i < n_) {
+            differenceTarget_.store(differenceData_, differenceTarget_.quantized(top_ - codeValue(offset + at + i)));
+            break;
+        }
+    }
+    const std::int32_t codewords = std::int32_t{1} << n_;
+    for (std::int32_t c = 0; c < codewords; ++c) {
+        bmTarget_.store(bmData_ + c * bmTarget_.bytes(), lastBranch[c]);
+        branch_[static_cast<std::size_t>(c)] = lastBranch[c];
+    }
+    branchMin_ = lastMin;
+    branchMax_ = lastMax;
+}
 
 }  // namespace vitdecfixpt

@@ -1,7 +1,8 @@
 // The decided symbols of the fixed-point decoder written on raw stored
 // integers: the k bits, most significant first, into the decoded-bits value
 // and from it into the output, with the writes, quantisation and statistics
-// of the values. Used when both have a small integer format.
+// of the values. Used when both have a small integer format. A run of rows
+// can go in one call (writeRows()).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,10 @@ public:
             outTarget_.store(out + (base + j) * outTarget_.bytes(), bit);
         }
     }
+    // `count` rows from firstRow on, symbols[i] into row firstRow + i: the
+    // values and statistics as `count` calls of write() in that order leave
+    // them. The caller keeps the rows inside the output.
+    void writeRows(const std::uint32_t* symbols, std::int32_t count, std::int32_t firstRow);
     // Rows the output holds.
     std::int64_t rows() const { return output_->getCount() / k_; }
     void foldStatistics();
@@ -40,6 +45,8 @@ private:
     RawTarget bitsTarget_, outTarget_;
     unsigned char* bitsData_;
     std::int32_t k_;
+    // A decided bit b as the decoded-bits value and the output store it.
+    std::int64_t storedBit_[2], outputBit_[2];
 };
 
 }  // namespace vitdecfixpt
