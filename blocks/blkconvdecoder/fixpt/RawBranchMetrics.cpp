@@ -37,12 +37,11 @@ RawBranchMetrics::RawBranchMetrics(const Fixpt& source, Fixpt* stepInput, Fixpt*
     // The vector kernel reads single bytes that it takes as they are when
     // at most top; top then fits every format on the way and no sum leaves
     // the metric format.
-    const bool cleanFormats = n_ == 2 && sourceTarget_.bytes() == 1 && top_ >= 0 &&
-                              top_ <= sourceTarget_.highest() && top_ <= stepTarget_.highest() &&
-                              top_ <= differenceTarget_.highest() && 2 * top_ <= bmTarget_.highest() &&
-                              branchBytes() == 2;
-    cleanRate2Choice_ = cleanFormats ? chooseCleanRate2() : nullptr;
-    cleanRate2_ = cleanRate2Choice_;
+    const bool cleanFormats = sourceTarget_.bytes() == 1 && top_ >= 0 && top_ <= sourceTarget_.highest() &&
+                              top_ <= stepTarget_.highest() && top_ <= differenceTarget_.highest() &&
+                              n_ * top_ <= bmTarget_.highest() && branchBytes() == 2;
+    cleanRunChoice_ = cleanFormats ? chooseCleanRun(n_) : nullptr;
+    cleanRun_ = cleanRunChoice_;
 }
 
 int RawBranchMetrics::branchBytes() const {
@@ -52,13 +51,13 @@ int RawBranchMetrics::branchBytes() const {
     return fits(INT16_MIN, INT16_MAX) ? 2 : fits(INT32_MIN, INT32_MAX) ? 4 : 8;
 }
 
-void RawBranchMetrics::useVectorKernel(bool on) { cleanRate2_ = on ? cleanRate2Choice_ : nullptr; }
+void RawBranchMetrics::useVectorKernel(bool on) { cleanRun_ = on ? cleanRunChoice_ : nullptr; }
 
 std::int32_t RawBranchMetrics::cleanRun(std::int64_t offset, std::int32_t count, std::int16_t* branch,
                                         std::int16_t* smallest, std::int16_t* largest) {
     const auto* values = static_cast<const std::uint8_t*>(source_.data()) + offset;
     CleanRunExtremes x;
-    const std::int32_t done = cleanRate2_(values, count, static_cast<std::int16_t>(top_), branch, smallest, largest, x);
+    const std::int32_t done = cleanRun_(values, count, static_cast<std::int16_t>(top_), branch, smallest, largest, x);
     if (done > 0) {
         // What the steps note: every value, top and top minus every value,
         // and 0 to each step's largest metric.

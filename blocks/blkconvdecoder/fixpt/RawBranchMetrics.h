@@ -80,8 +80,8 @@ public:
         std::int32_t t = 0;
         while (t < count) {
             if constexpr (std::is_same_v<T, std::int16_t> && std::is_same_v<Counts, CountEvery>) {
-                if (cleanRate2_ != nullptr) {
-                    t += cleanRun(offset + std::int64_t{t} * 2, count - t, branch + t * codewords, smallest + t,
+                if (cleanRun_ != nullptr) {
+                    t += cleanRun(offset + std::int64_t{t} * n, count - t, branch + t * codewords, smallest + t,
                                   largest + t);
                 }
             }
@@ -101,7 +101,7 @@ public:
     // Lets steps() use the vector kernel where it applies (the default);
     // tests turn it off to compare.
     void useVectorKernel(bool on);
-    bool hasVectorKernel() const { return cleanRate2_ != nullptr; }
+    bool hasVectorKernel() const { return cleanRun_ != nullptr; }
 
     // The step's branch metrics as written, and their extremes.
     const std::int64_t* values() const { return branch_.data(); }
@@ -129,7 +129,7 @@ private:
     void finishRun(std::int64_t offset, std::int32_t count, const E* selection, Counts counts, const T* lastBranch,
                    T lastMin, T lastMax);
 
-    static constexpr std::int32_t kCleanBlock = kCleanRate2Steps;
+    static constexpr std::int32_t kCleanBlock = kCleanRunSteps;
 
     const VELDSPFixpt::Fixpt& source_;
     VELDSPFixpt::Fixpt* stepInput_;
@@ -143,8 +143,8 @@ private:
     std::int32_t n_;
     std::vector<std::int64_t> branch_;
     std::int64_t branchMin_ = 0, branchMax_ = 0;
-    CleanRate2Fcn cleanRate2Choice_ = nullptr;  // the vector kernel when the formats allow it
-    CleanRate2Fcn cleanRate2_ = nullptr;        // the one steps() uses
+    CleanRunFcn cleanRunChoice_ = nullptr;  // the vector kernel when the formats allow it
+    CleanRunFcn cleanRun_ = nullptr;        // the one steps() uses
 };
 
 template <int N, bool Store, class T, class E, class Counts>

@@ -249,7 +249,9 @@ TEST(RawBatch, BranchMetricsOfARunEqualThePerStepCalls) {
     add({.name = "soft2 on sfix4", .softBits = 2, .inputWordLength = 4, .inputSigned = true, .expectVector = true});
     add({.name = "hard on ufix1", .softBits = 1, .inputWordLength = 1, .expectVector = true});
     add({.name = "soft3 on sfix16", .inputWordLength = 16, .inputSigned = true});
-    add({.name = "soft3 rate 1/3", .n = 3});
+    add({.name = "soft3 rate 1/3", .n = 3, .expectVector = true});
+    add({.name = "soft8 rate 1/3 on ufix8", .n = 3, .softBits = 8, .inputWordLength = 8, .expectVector = true});
+    add({.name = "soft3 rate 1/3 on 4-bit metrics", .n = 3, .branchWordLength = 4});
     add({.name = "hard rate 1/4", .n = 4, .softBits = 1, .inputWordLength = 1});
     add({.name = "soft2 rate 1/5 on ufix8", .n = 5, .softBits = 2, .inputWordLength = 8});
     add({.name = "soft3 rate 1/7", .n = 7, .inputWordLength = 8});
@@ -263,7 +265,10 @@ TEST(RawBatch, BranchMetricsOfARunEqualThePerStepCalls) {
          .elementBytes = 4});
     add({.name = "out of range ufix32, 40-bit metrics", .inputWordLength = 32, .branchWordLength = 40,
          .stored = Stored::outOfRange, .elementBytes = 8});
+    add({.name = "out of range sfix8, rate 1/3", .n = 3, .inputWordLength = 8, .inputSigned = true,
+         .stored = Stored::outOfRange, .expectVector = true});
     add({.name = "stray bits above ufix3", .stored = Stored::strayBits, .expectVector = true});
+    add({.name = "stray bits above ufix3, rate 1/3", .n = 3, .stored = Stored::strayBits, .expectVector = true});
     add({.name = "stray bits above sfix5", .inputWordLength = 5, .inputSigned = true, .stored = Stored::strayBits,
          .expectVector = true});
     // A metric format too narrow for the vector kernel's sums.
@@ -272,7 +277,7 @@ TEST(RawBatch, BranchMetricsOfARunEqualThePerStepCalls) {
     add({.name = "erasures", .selection = Selection::erasures, .expectVector = true});
     add({.name = "puncturing", .selection = Selection::puncturing, .expectVector = true});
     add({.name = "erasures rate 1/3 out of range", .n = 3, .inputWordLength = 8, .selection = Selection::erasures,
-         .stored = Stored::outOfRange});
+         .stored = Stored::outOfRange, .expectVector = true});
     // Wider buffers than needed.
     add({.name = "soft3 into 32-bit elements", .elementBytes = 4, .expectVector = true});
     add({.name = "soft3 into 64-bit elements", .elementBytes = 8, .expectVector = true});
@@ -289,6 +294,7 @@ TEST(RawBatch, BranchMetricsOfARunEqualThePerStepCalls) {
     }
     for (int piece : {1, 5, 16, 23, 64}) {
         add({.name = "soft3 in pieces", .steps = 300, .piece = piece, .expectVector = true});
+        add({.name = "soft3 rate 1/3 in pieces", .n = 3, .steps = 300, .piece = piece, .expectVector = true});
         add({.name = "out of range in pieces", .inputWordLength = 8, .stored = Stored::outOfRange, .steps = 300,
              .piece = piece, .expectVector = true});
         add({.name = "erasures in pieces", .selection = Selection::erasures, .steps = 300, .piece = piece,
