@@ -34,13 +34,12 @@ RawBranchMetrics::RawBranchMetrics(const Fixpt& source, Fixpt* stepInput, Fixpt*
       top_(RawTarget(maxInput).load(maxInput.data())),
       n_(numCodedBits),
       branch_(std::size_t{1} << numCodedBits) {
-    // The vector kernel reads single bytes that it takes as they are when
-    // at most top; top then fits every format on the way and no sum leaves
-    // the metric format.
-    const bool cleanFormats = sourceTarget_.bytes() == 1 && top_ >= 0 && top_ <= sourceTarget_.highest() &&
-                              top_ <= stepTarget_.highest() && top_ <= differenceTarget_.highest() &&
-                              n_ * top_ <= bmTarget_.highest() && branchBytes() == 2;
-    cleanRunChoice_ = cleanFormats ? chooseCleanRun(n_) : nullptr;
+    // A stored value at most top is read as it is (no bits set beyond its
+    // word), fits every format on the way, and no sum of them leaves the
+    // metric format. The vector kernel reads single bytes into 16 bits.
+    cleanFormats_ = top_ >= 0 && top_ <= sourceTarget_.highest() && top_ <= stepTarget_.highest() &&
+                    top_ <= differenceTarget_.highest() && top_ <= (bmTarget_.highest() / n_);
+    cleanRunChoice_ = cleanFormats_ && sourceTarget_.bytes() == 1 && branchBytes() == 2 ? chooseCleanRun(n_) : nullptr;
     cleanRun_ = cleanRunChoice_;
 }
 

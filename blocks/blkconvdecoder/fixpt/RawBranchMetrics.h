@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <type_traits>
 #include <vector>
@@ -79,18 +80,29 @@ public:
         const std::int64_t codewords = std::int64_t{1} << n;
         std::int32_t t = 0;
         while (t < count) {
+            std::int32_t blockEnd = count;
             if constexpr (std::is_same_v<T, std::int16_t> && std::is_same_v<Counts, CountEvery>) {
                 if (cleanRun_ != nullptr) {
                     t += cleanRun(offset + std::int64_t{t} * n, count - t, branch + t * codewords, smallest + t,
                                   largest + t);
+                    blockEnd = count - t < kCleanBlock ? count : t + kCleanBlock;
                 }
             }
-            // A block the vector kernel left (or all of them without it).
-            const std::int32_t end = count - t < kCleanBlock ? count : t + kCleanBlock;
-            for (; t < end; ++t) {
+            // What the vector kernel left (or every step without it): clean
+            // steps in a plain loop, each other one as step<N> takes it.
+            while (t < blockEnd) {
                 const std::int64_t at = std::int64_t{t} * n;
-                compute<N, false>(offset + at, selection != nullptr ? selection + at : selection, counts,
-                                  branch + t * codewords, smallest[t], largest[t]);
+                const E* sel = selection != nullptr ? selection + at : selection;
+                if (cleanFormats_) {
+                    t += cleanPlainRun<N>(offset + at, blockEnd - t, sel, counts, branch + t * codewords,
+                                          smallest + t, largest + t);
+                }
+                if (t < blockEnd) {
+                    const std::int64_t dirty = std::int64_t{t} * n;
+                    compute<N, false>(offset + dirty, selection != nullptr ? selection + dirty : selection, counts,
+                                      branch + t * codewords, smallest[t], largest[t]);
+                    ++t;
+                }
             }
         }
         finishRun(offset, count, selection, counts, branch + (count - 1) * codewords, smallest[count - 1],
@@ -124,6 +136,14 @@ private:
     // (see RawBranchBatchAvx2.h), noted as the steps note them; steps done.
     std::int32_t cleanRun(std::int64_t offset, std::int32_t count, std::int16_t* branch, std::int16_t* smallest,
                           std::int16_t* largest);
+    // Steps whose code values all lie in 0..top, in a plain loop, until the
+    // first other one; noted as the steps note them; steps done.
+    template <int N, class T, class E, class Counts>
+    std::int32_t cleanPlainRun(std::int64_t offset, std::int32_t count, const E* selection, Counts counts, T* branch,
+                               T* smallest, T* largest);
+    template <int N, class U, class T, class E, class Counts>
+    std::int32_t cleanPlainRunOn(std::int64_t offset, std::int32_t count, const E* selection, Counts counts,
+                                 T* branch, T* smallest, T* largest);
     // The work vectors and values() as the run's last step leaves them.
     template <class T, class E, class Counts>
     void finishRun(std::int64_t offset, std::int32_t count, const E* selection, Counts counts, const T* lastBranch,
@@ -143,6 +163,10 @@ private:
     std::int32_t n_;
     std::vector<std::int64_t> branch_;
     std::int64_t branchMin_ = 0, branchMax_ = 0;
+    // Values in 0..top (as stored in the source's containers) are read
+    // as they are and fit every format on the way, and no sum of them
+    // leaves the metric format.
+    bool cleanFormats_ = false;
     CleanRunFcn cleanRunChoice_ = nullptr;  // the vector kernel when the formats allow it
     CleanRunFcn cleanRun_ = nullptr;        // the one steps() uses
 };
@@ -271,6 +295,76 @@ void RawBranchMetrics::finishRun(std::int64_t offset, std::int32_t count, const 
     }
     branchMin_ = lastMin;
     branchMax_ = lastMax;
+}
+
+template <int N, class T, class E, class Counts>
+std::int32_t RawBranchMetrics::cleanPlainRun(std::int64_t offset, std::int32_t count, const E* selection,
+                                             Counts counts, T* branch, T* smallest, T* largest) {
+    switch (sourceTarget_.bytes()) {
+        case 1: return cleanPlainRunOn<N, std::uint8_t>(offset, count, selection, counts, branch, smallest, largest);
+        case 2: return cleanPlainRunOn<N, std::uint16_t>(offset, count, selection, counts, branch, smallest, largest);
+        case 4: return cleanPlainRunOn<N, std::uint32_t>(offset, count, selection, counts, branch, smallest, largest);
+        default: return cleanPlainRunOn<N, std::uint64_t>(offset, count, selection, counts, branch, smallest, largest);
+    }
+}
+
+template <int N, class U, class T, class E, class Counts>
+std::int32_t RawBranchMetrics::cleanPlainRunOn(std::int64_t offset, std::int32_t count, const E* selection,
+                                               Counts counts, T* branch, T* smallest, T* largest) {
+    const std::int32_t n = N > 0 ? N : n_;
+    const std::int32_t codewords = std::int32_t{1} << n;
+    const unsigned char* src = static_cast<const unsigned char*>(source_.data()) + offset * std::int64_t{sizeof(U)};
+    const auto top = static_cast<std::uint64_t>(top_);
+    std::int64_t valueMin = INT64_MAX, valueMax = INT64_MIN, countedMax = INT64_MIN, largestMax = 0;
+    std::int32_t t = 0;
+    for (; t < count; ++t) {
+        std::int64_t in[kMaxCodedBits];
+        bool clean = true;
+        for (std::int32_t i = 0; i < n; ++i) {
+            U stored;
+            std::memcpy(&stored, src + (std::int64_t{t} * n + i) * std::int64_t{sizeof(U)}, sizeof(U));
+            clean = clean && static_cast<std::uint64_t>(stored) <= top;
+            in[i] = static_cast<std::int64_t>(stored);
+        }
+        if (!clean) {
+            break;
+        }
+        // As compute() takes a step whose values and sums stay in their
+        // formats: the counted positions' values or differences, summed.
+        const E* sel = selection != nullptr ? selection + std::int64_t{t} * n : selection;
+        std::int64_t change[kMaxCodedBits];
+        std::int64_t base = 0, low = 0, high = 0;
+        for (std::int32_t j = 0; j < n; ++j) {
+            const std::int32_t i = n - 1 - j;
+            const std::int64_t value = in[i];
+            valueMin = value < valueMin ? value : valueMin;
+            valueMax = value > valueMax ? value : valueMax;
+            const bool counted = counts(sel, i);
+            const std::int64_t flipped = top_ - value;
+            change[j] = counted ? flipped - value : 0;
+            base += counted ? value : 0;
+            low += counted ? (value < flipped ? value : flipped) : 0;
+            high += counted ? (value > flipped ? value : flipped) : 0;
+            countedMax = counted && value > countedMax ? value : countedMax;
+        }
+        T* out = branch + std::int64_t{t} * codewords;
+        out[0] = static_cast<T>(base);
+        for (std::int32_t c = 1; c < codewords; ++c) {
+            out[c] = static_cast<T>(out[c & (c - 1)] + change[__builtin_ctz(static_cast<unsigned>(c))]);
+        }
+        smallest[t] = static_cast<T>(low);
+        largest[t] = static_cast<T>(high);
+        largestMax = high > largestMax ? high : largestMax;
+    }
+    if (t > 0) {
+        stepTarget_.noteRange(valueMin, valueMax);
+        if (countedMax >= 0) {
+            // Top itself, then top minus each counted value.
+            differenceTarget_.noteRange(top_ - countedMax, top_);
+        }
+        bmTarget_.noteRange(0, largestMax);
+    }
+    return t;
 }
 
 }  // namespace vitdecfixpt

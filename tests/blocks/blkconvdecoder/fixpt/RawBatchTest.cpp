@@ -69,6 +69,7 @@ struct BranchCase {
     Stored stored = Stored::inRange;
     int steps = 100;
     int piece = 0;              // 0: the run in one call
+    bool leftOutAtTop = false;  // positions not counted hold top, the others less
     int elementBytes = 2;       // of the caller's buffer
     bool expectVector = false;  // the formats allow the vector kernel (on AVX2)
 };
@@ -195,13 +196,18 @@ std::vector<std::int64_t> codeValues(const BranchCase& c, std::uint32_t seed) {
 
 template <class E, int N>
 void compareCase(const BranchCase& c) {
-    const std::vector<std::int64_t> codes = codeValues(c, 17u + static_cast<std::uint32_t>(c.steps));
+    std::vector<std::int64_t> codes = codeValues(c, 17u + static_cast<std::uint32_t>(c.steps));
     std::mt19937 rng(5);
     std::vector<E> selection(codes.size());
     for (std::size_t i = 0; i < selection.size(); ++i) {
         // Puncturing keeps three of every four positions; some steps erase every position.
         selection[i] = c.selection == Selection::puncturing ? static_cast<E>(i % 4 != 2)
                                                             : static_cast<E>(rng() % 5 == 0 || (i / c.n) % 23 == 4);
+        const bool counted = c.selection == Selection::puncturing ? selection[i] != 0 : selection[i] == 0;
+        const std::int64_t top = (std::int64_t{1} << c.softBits) - 1;
+        if (c.leftOutAtTop) {
+            codes[i] = counted ? std::min(codes[i], top - 1) : top;
+        }
     }
     if constexpr (std::is_same_v<E, double>) {
         selection[3] = std::numeric_limits<double>::quiet_NaN();
@@ -276,6 +282,11 @@ TEST(RawBatch, BranchMetricsOfARunEqualThePerStepCalls) {
     // Selections.
     add({.name = "erasures", .selection = Selection::erasures, .expectVector = true});
     add({.name = "puncturing", .selection = Selection::puncturing, .expectVector = true});
+    // Only positions left out hold the largest value.
+    add({.name = "erasures, top only where erased", .selection = Selection::erasures, .leftOutAtTop = true,
+         .expectVector = true});
+    add({.name = "puncturing rate 1/3, top only where punctured", .n = 3, .selection = Selection::puncturing,
+         .leftOutAtTop = true, .expectVector = true});
     add({.name = "erasures rate 1/3 out of range", .n = 3, .inputWordLength = 8, .selection = Selection::erasures,
          .stored = Stored::outOfRange, .expectVector = true});
     // Wider buffers than needed.
@@ -298,7 +309,7 @@ TEST(RawBatch, BranchMetricsOfARunEqualThePerStepCalls) {
         add({.name = "out of range in pieces", .inputWordLength = 8, .stored = Stored::outOfRange, .steps = 300,
              .piece = piece, .expectVector = true});
         add({.name = "erasures in pieces", .selection = Selection::erasures, .steps = 300, .piece = piece,
-             .expectVector = true});
+             .leftOutAtTop = true, .expectVector = true});
     }
     for (const BranchCase& c : cases) {
         compareBranchCase<unsigned char>(c);
