@@ -64,9 +64,10 @@ public:
     // The work vectors end as the last step leaves them, the statistics as
     // the `count` steps together leave them, and values() gives the last
     // step's. The steps lie inside the source (sourceCount()); a selection is
-    // given for each of their positions unless Counts ignores it. False, with
-    // nothing written or noted, when T cannot hold every metric of the
-    // format (see branchBytes()).
+    // given for each of their positions unless Counts ignores it; branch
+    // holds count * 2^n elements, smallest and largest count each (nothing
+    // is written past them). False, with nothing written or noted, when T
+    // cannot hold every metric of the format (see branchBytes()).
     template <int N, class T, class E, class Counts>
     bool steps(std::int64_t offset, std::int32_t count, const E* selection, Counts counts, T* branch, T* smallest,
                T* largest) {
