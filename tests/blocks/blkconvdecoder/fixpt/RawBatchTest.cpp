@@ -3,7 +3,7 @@
 // loop) and the decided symbols of a run of rows, with the work vectors they
 // leave and every statistics record, over a table of input formats, decision
 // widths, selections, out-of-range and malformed stored values, run lengths
-// that end in and between the vector blocks, and calls cut into pieces.
+// that end in and between the vector blocks, and calls cut into chunks.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -68,7 +68,7 @@ struct BranchCase {
     Selection selection = Selection::none;
     Stored stored = Stored::inRange;
     int steps = 100;
-    int piece = 0;              // 0: the run in one call
+    int chunk = 0;              // 0: the run in one call
     bool leftOutAtTop = false;  // positions not counted hold top, the others less
     int elementBytes = 2;       // of the caller's buffer
     bool expectVector = false;  // the formats allow the vector kernel (on AVX2)
@@ -117,11 +117,11 @@ void perStep(BranchValues& v, int steps, int n, const E* selection, std::vector<
 }
 
 template <int N, class T, class E, class Counts>
-void batched(BranchValues& v, int steps, int n, int piece, const E* selection, std::vector<std::int64_t>& branch,
+void batched(BranchValues& v, int steps, int n, int chunk, const E* selection, std::vector<std::int64_t>& branch,
              std::vector<std::int64_t>& smallest, std::vector<std::int64_t>& largest) {
     // Room past the end as the kernels' readers want it.
     std::vector<T> b(static_cast<std::size_t>(steps + 16) * v.codewords), lo(steps + 16), hi(steps + 16);
-    const int length = piece > 0 ? piece : steps;
+    const int length = chunk > 0 ? chunk : steps;
     for (int t = 0; t < steps; t += length) {
         const int count = std::min(length, steps - t);
         ASSERT_TRUE(v.raw->steps<N>(std::int64_t{t} * n, count, selection != nullptr ? selection + t * n : selection,
@@ -145,9 +145,9 @@ void compareRuns(const BranchCase& c, const std::vector<std::int64_t>& codes, co
     std::vector<std::int64_t> b1, lo1, hi1, b2, lo2, hi2;
     perStep<N, E, Counts>(one, c.steps, c.n, selection, b1, lo1, hi1);
     switch (c.elementBytes) {
-        case 2: batched<N, std::int16_t, E, Counts>(run, c.steps, c.n, c.piece, selection, b2, lo2, hi2); break;
-        case 4: batched<N, std::int32_t, E, Counts>(run, c.steps, c.n, c.piece, selection, b2, lo2, hi2); break;
-        default: batched<N, std::int64_t, E, Counts>(run, c.steps, c.n, c.piece, selection, b2, lo2, hi2);
+        case 2: batched<N, std::int16_t, E, Counts>(run, c.steps, c.n, c.chunk, selection, b2, lo2, hi2); break;
+        case 4: batched<N, std::int32_t, E, Counts>(run, c.steps, c.n, c.chunk, selection, b2, lo2, hi2); break;
+        default: batched<N, std::int64_t, E, Counts>(run, c.steps, c.n, c.chunk, selection, b2, lo2, hi2);
     }
     EXPECT_EQ(b2, b1);
     EXPECT_EQ(lo2, lo1);
@@ -292,7 +292,7 @@ TEST(RawBatch, BranchMetricsOfARunEqualThePerStepCalls) {
     // Wider buffers than needed.
     add({.name = "soft3 into 32-bit elements", .elementBytes = 4, .expectVector = true});
     add({.name = "soft3 into 64-bit elements", .elementBytes = 8, .expectVector = true});
-    // Run lengths around the blocks of sixteen, and runs in pieces.
+    // Run lengths around the blocks of sixteen, and runs in chunks.
     const std::vector<BranchCase> base = cases;
     for (int steps : {1, 15, 16, 17, 33, 48, 257}) {
         for (const BranchCase& c : base) {
@@ -303,12 +303,12 @@ TEST(RawBatch, BranchMetricsOfARunEqualThePerStepCalls) {
             }
         }
     }
-    for (int piece : {1, 5, 16, 23, 64}) {
-        add({.name = "soft3 in pieces", .steps = 300, .piece = piece, .expectVector = true});
-        add({.name = "soft3 rate 1/3 in pieces", .n = 3, .steps = 300, .piece = piece, .expectVector = true});
-        add({.name = "out of range in pieces", .inputWordLength = 8, .stored = Stored::outOfRange, .steps = 300,
-             .piece = piece, .expectVector = true});
-        add({.name = "erasures in pieces", .selection = Selection::erasures, .steps = 300, .piece = piece,
+    for (int chunk : {1, 5, 16, 23, 64}) {
+        add({.name = "soft3 in chunks", .steps = 300, .chunk = chunk, .expectVector = true});
+        add({.name = "soft3 rate 1/3 in chunks", .n = 3, .steps = 300, .chunk = chunk, .expectVector = true});
+        add({.name = "out of range in chunks", .inputWordLength = 8, .stored = Stored::outOfRange, .steps = 300,
+             .chunk = chunk, .expectVector = true});
+        add({.name = "erasures in chunks", .selection = Selection::erasures, .steps = 300, .chunk = chunk,
              .leftOutAtTop = true, .expectVector = true});
     }
     for (const BranchCase& c : cases) {
@@ -371,10 +371,10 @@ TEST(RawBatch, SymbolsOfARunEqualThePerRowCalls) {
         SCOPED_TRACE(c.name);
         std::vector<std::uint32_t> symbols(kRows);
         for (std::uint32_t& s : symbols) s = rng() & ((1u << c.k) - 1u);
-        // Rows written in pieces, one row twice, some left unwritten.
-        const std::vector<std::pair<int, int>> pieces = {{0, 1}, {1, 16}, {17, 0}, {17, 40}, {60, 5}, {50, 10}};
+        // Rows written in chunks, one row twice, some left unwritten.
+        const std::vector<std::pair<int, int>> chunks = {{0, 1}, {1, 16}, {17, 0}, {17, 40}, {60, 5}, {50, 10}};
         SymbolValues one(c, kRows), run(c, kRows);
-        for (const auto& [first, count] : pieces) {
+        for (const auto& [first, count] : chunks) {
             for (int i = 0; i < count; ++i) {
                 one.raw->write(symbols[static_cast<std::size_t>(first + i)], first + i);
             }
