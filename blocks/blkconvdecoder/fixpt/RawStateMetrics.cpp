@@ -156,8 +156,9 @@ bool RawStateMetrics::shiftStep(std::int32_t slot, std::int32_t& best) {
     return shiftStepOn(slot, best, branch_.data(), branchMin, branchMax);
 }
 
-bool RawStateMetrics::shiftStepOn(std::int32_t slot, std::int32_t& best, const std::int64_t* branch,
-                                  std::int64_t branchMin, std::int64_t branchMax) {
+template <class T>
+bool RawStateMetrics::shiftStepOn(std::int32_t slot, std::int32_t& best, const T* branch, std::int64_t branchMin,
+                                  std::int64_t branchMax) {
     const std::size_t codewords = branch_.size();
     if (branchMin < INT32_MIN || branchMax > INT32_MAX) {
         return false;
@@ -244,7 +245,21 @@ bool RawStateMetrics::shiftStepOn(std::int32_t slot, std::int32_t& best, const s
     return true;
 }
 
+template bool RawStateMetrics::shiftStepOn(std::int32_t, std::int32_t&, const std::int16_t*, std::int64_t,
+                                           std::int64_t);
+template bool RawStateMetrics::shiftStepOn(std::int32_t, std::int32_t&, const std::int32_t*, std::int64_t,
+                                           std::int64_t);
+template bool RawStateMetrics::shiftStepOn(std::int32_t, std::int32_t&, const std::int64_t*, std::int64_t,
+                                           std::int64_t);
+
 std::int32_t RawStateMetrics::carefulStep(std::int32_t slot) {
+    for (std::size_t c = 0; c < branch_.size(); ++c) {
+        branch_[c] = bm_.load(bData_ + c * static_cast<std::size_t>(bm_.bytes()));
+    }
+    return carefulOn(slot);
+}
+
+std::int32_t RawStateMetrics::carefulOn(std::int32_t slot) {
     // The metrics of the kernel's lanes go to the work vectors first, and
     // the kernel reloads them after.
     endFrame();
@@ -253,10 +268,6 @@ std::int32_t RawStateMetrics::carefulStep(std::int32_t slot) {
         inputRowWritten_[static_cast<std::size_t>(slot)] = 0;
     }
     const std::int32_t states = t_.numStates;
-    const std::size_t codewords = branch_.size();
-    for (std::size_t c = 0; c < codewords; ++c) {
-        branch_[c] = bm_.load(bData_ + c * static_cast<std::size_t>(bm_.bytes()));
-    }
     for (std::int32_t s = 0; s < states; ++s) {
         metric_[static_cast<std::size_t>(s)] = sm_.load(smData_ + static_cast<std::size_t>(s) * sm_.bytes());
     }

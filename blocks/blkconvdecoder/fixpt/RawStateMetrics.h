@@ -121,12 +121,17 @@ public:
     }
     // The same when the caller has the step's branch metrics (as they are
     // in the work vector) and their extremes at hand.
-    std::int32_t step(std::int32_t slot, const std::int64_t* branch, std::int64_t branchMin, std::int64_t branchMax) {
+    // T: std::int16_t, std::int32_t or std::int64_t.
+    template <class T>
+    std::int32_t step(std::int32_t slot, const T* branch, std::int64_t branchMin, std::int64_t branchMax) {
         std::int32_t best = 0;
         if (shiftAcs_ != nullptr && shiftStepOn(slot, best, branch, branchMin, branchMax)) {
             return best;
         }
-        return carefulStep(slot);
+        for (std::size_t c = 0; c < branch_.size(); ++c) {
+            branch_[c] = branch[c];
+        }
+        return carefulOn(slot);
     }
     // Around the steps of a frame: the shift-register kernel keeps the
     // metrics in 32-bit lanes from step to step and writes them into the
@@ -152,12 +157,15 @@ public:
 private:
     // Every write one at a time, quantised and noted as the values would be.
     std::int32_t carefulStep(std::int32_t slot);
+    // The same on the branch metrics in branch_.
+    std::int32_t carefulOn(std::int32_t slot);
     // The shift-register kernel on the branch metrics in the work vector;
     // false (nothing written or noted) when a branch metric, candidate or
     // renormalised metric could leave 32 bits or the metric format.
     bool shiftStep(std::int32_t slot, std::int32_t& best);
     // The same on the given branch metrics.
-    bool shiftStepOn(std::int32_t slot, std::int32_t& best, const std::int64_t* branch, std::int64_t branchMin,
+    template <class T>
+    bool shiftStepOn(std::int32_t slot, std::int32_t& best, const T* branch, std::int64_t branchMin,
                      std::int64_t branchMax);
     void loadMirror();
     void flushMirror();

@@ -3,6 +3,7 @@
 // end-of-frame flush of truncated and terminated frames.
 #include "fixpt/VitDecFixptSFcnCache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -33,21 +34,9 @@ bool rawStepPossible(const Members& m) {
     return true;
 }
 
-// Which positions of a step enter its branch metrics: every one; those
-// whose selection is nonzero (puncturing; a NaN counts as nonzero); those
-// whose selection is zero (erasures; a NaN is erased).
-struct Every {
-    template <class E>
-    bool operator()(const E*, std::int32_t) const { return true; }
-};
-struct Kept {
-    template <class E>
-    bool operator()(const E* sel, std::int32_t i) const { return !(sel[i] == 0); }
-};
-struct Erased {
-    template <class E>
-    bool operator()(const E* sel, std::int32_t i) const { return sel[i] == 0; }
-};
+using Every = vitdecfixpt::CountEvery;
+using Kept = vitdecfixpt::CountKept;
+using Erased = vitdecfixpt::CountErased;
 
 }  // namespace
 
@@ -84,6 +73,15 @@ VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::VitDecFixptSFcnCache(
             rawBranchFcn_ = chooseRawBranchMetrics<Kept>(m_.numCodedBits);
         } else {
             rawBranchFcn_ = chooseRawBranchMetrics<Every>(m_.numCodedBits);
+        }
+        if (rawBranch_->branchBytes() == 2) {
+            rawBatchFcn_ = m_.hasErasurePort ? chooseRawBranchBatch<Erased>(m_.numCodedBits)
+                           : m_.isPunctured  ? chooseRawBranchBatch<Kept>(m_.numCodedBits)
+                                             : chooseRawBranchBatch<Every>(m_.numCodedBits);
+            const std::size_t codewords = std::size_t{1} << m_.numCodedBits;
+            batchBranch_.resize(kBatchSteps * codewords + 16);
+            batchMin_.resize(kBatchSteps);
+            batchMax_.resize(kBatchSteps);
         }
     }
     if (vitdecfixpt::RawSymbols::possible(m_.decodedBits, m_.outputSignal, m_.numUncodedBits)) {
@@ -275,21 +273,38 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::decodeFrameFixpt
     if (raw_) {
         raw_->beginFrame();
     }
+    // Branch metrics and decided symbols a batch of steps at a time.
+    const bool batched = rawInput && raw_ && rawBatchFcn_ != nullptr;
+    const std::size_t codewords = std::size_t{1} << n;
+    std::int32_t inBatch = kBatchSteps;
+    std::uint32_t symbols[kBatchSteps];
+    std::int32_t pendingSymbols = 0, firstPendingRow = 0;
 
     for (std::int32_t t = 0; t < steps; ++t) {
         const std::int64_t offset = static_cast<std::int64_t>(t) * n;
         const E* selection = selectionBase != nullptr ? selectionBase + offset : nullptr;
-        if (rawInput) {
-            rawBranchFcn_(this, offset, selection);
-        } else {
-            for (std::int32_t i = 0; i < n; ++i) {
-                stepInput[i] = src[static_cast<int>(offset + i)];
+        std::int32_t best = 0;
+        if (batched) {
+            if (inBatch == kBatchSteps) {
+                rawBatchFcn_(this, offset, std::min(kBatchSteps, steps - t), selection);
+                inBatch = 0;
             }
-            branchMetric_(this, selection);
+            best = raw_->step(*m_.tbPtr, batchBranch_.data() + inBatch * codewords, batchMin_[inBatch],
+                              batchMax_[inBatch]);
+            ++inBatch;
+        } else {
+            if (rawInput) {
+                rawBranchFcn_(this, offset, selection);
+            } else {
+                for (std::int32_t i = 0; i < n; ++i) {
+                    stepInput[i] = src[static_cast<int>(offset + i)];
+                }
+                branchMetric_(this, selection);
+            }
+            best = rawInput && raw_ ? raw_->step(*m_.tbPtr, rawBranch_->values(), rawBranch_->smallest(),
+                                                 rawBranch_->largest())
+                                    : addCompareSelectFixpt();
         }
-        std::int32_t best = rawInput && raw_ ? raw_->step(*m_.tbPtr, rawBranch_->values(), rawBranch_->smallest(),
-                                                          rawBranch_->largest())
-                                             : addCompareSelectFixpt();
         const bool last = t == steps - 1;
         if (m_.opMode == kTerminated && last) {
             best = 0;
@@ -315,12 +330,20 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::decodeFrameFixpt
             }
             const std::int32_t row = fixedFrame ? t - depth : t;
             if (rawSymbols) {
-                rawSymbols_->write(u, row);
+                firstPendingRow = pendingSymbols == 0 ? row : firstPendingRow;
+                symbols[pendingSymbols++] = u;
+                if (pendingSymbols == kBatchSteps) {
+                    rawSymbols_->writeRows(symbols, pendingSymbols, firstPendingRow);
+                    pendingSymbols = 0;
+                }
             } else {
                 writeSymbol(u, row);
             }
         }
         *m_.tbPtr = *m_.tbPtr < depth ? *m_.tbPtr + 1 : 0;
+    }
+    if (pendingSymbols > 0) {
+        rawSymbols_->writeRows(symbols, pendingSymbols, firstPendingRow);
     }
     if (raw_) {
         raw_->endFrame();
@@ -387,6 +410,27 @@ VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::chooseRawBranchMetric
         case 2: return &rawBranchMetrics<2, Counts>;
         case 3: return &rawBranchMetrics<3, Counts>;
         default: return &rawBranchMetrics<0, Counts>;
+    }
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+template <int N, class Counts>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::rawBranchBatch(VitDecFixptSFcnCache* self,
+                                                                              std::int64_t offset,
+                                                                              std::int32_t count,
+                                                                              const E* selection) {
+    self->rawBranch_->template steps<N>(offset, count, selection, Counts{}, self->batchBranch_.data(),
+                                        self->batchMin_.data(), self->batchMax_.data());
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
+template <class Counts>
+typename VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::RawBatchFcn
+VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::chooseRawBranchBatch(std::int32_t numCodedBits) {
+    switch (numCodedBits) {
+        case 2: return &rawBranchBatch<2, Counts>;
+        case 3: return &rawBranchBatch<3, Counts>;
+        default: return &rawBranchBatch<0, Counts>;
     }
 }
 

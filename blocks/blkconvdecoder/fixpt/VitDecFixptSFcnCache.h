@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/sfcn_cache.h"
 #include "fixpt/RawBranchMetrics.h"
@@ -128,6 +129,16 @@ private:
     // Rate 1/2 and 1/3 with the code bits known at compile time.
     template <class Counts>
     static RawBranchFcn chooseRawBranchMetrics(std::int32_t numCodedBits);
+    // The branch metrics of `count` steps from `offset` on into batchBranch_
+    // (16-bit), their extremes into batchMin_ and batchMax_.
+    using RawBatchFcn = void (*)(VitDecFixptSFcnCache* self, std::int64_t offset, std::int32_t count,
+                                 const E* selection);
+    template <int N, class Counts>
+    static void rawBranchBatch(VitDecFixptSFcnCache* self, std::int64_t offset, std::int32_t count,
+                               const E* selection);
+    template <class Counts>
+    static RawBatchFcn chooseRawBranchBatch(std::int32_t numCodedBits);
+    static constexpr std::int32_t kBatchSteps = 64;
     void depuncture();
     void expandErasures();
 
@@ -136,6 +147,8 @@ private:
     std::unique_ptr<vitdecfixpt::RawStateMetrics> raw_;  // null: the step works on the values
     std::unique_ptr<vitdecfixpt::RawBranchMetrics> rawBranch_;  // null: on the values
     RawBranchFcn rawBranchFcn_ = nullptr;
+    RawBatchFcn rawBatchFcn_ = nullptr;  // null: the branch metrics step by step
+    std::vector<std::int16_t> batchBranch_, batchMin_, batchMax_;
     std::unique_ptr<vitdecfixpt::RawSymbols> rawSymbols_;  // null: on the values
     std::unique_ptr<vitdecfixpt::TracebackChain> chain_;   // null: the full walk every step
 };
