@@ -116,18 +116,20 @@ public:
     // Takes over from the 32-bit metrics when they fit.
     bool enter(const int32_t* stateMetric)
     {
-        // Eight metrics at a time (S is a multiple of 16); negative ones count as huge.
-        U32x8 top = {};
+        // The metrics fit when none has a bit above the limit's (negative ones
+        // do not); their OR, at least the largest, bounds their spread.
+        U32x8 any = {};
         for (int32_t s = 0; s < S_; s += 8) {
             U32x8 metric;
             std::memcpy(&metric, stateMetric + s, sizeof(metric));
-            top = metric > top ? metric : top;
+            any |= metric;
         }
-        uint32_t largest = 0;
+        static_assert((kShortLimit & (kShortLimit + 1)) == 0, "the limit is all ones");
+        uint32_t bits = 0;
         for (int lane = 0; lane < 8; ++lane) {
-            largest = std::max(largest, top[lane]);
+            bits |= any[lane];
         }
-        if (largest > static_cast<uint32_t>(kShortLimit)) {
+        if (bits > static_cast<uint32_t>(kShortLimit)) {
             return false;
         }
         for (int32_t s = 0; s < S_; s += 8) {
@@ -136,7 +138,7 @@ public:
             const I16x8 narrow = __builtin_convertvector(metric, I16x8);
             std::memcpy(sm_ + s, &narrow, sizeof(narrow));
         }
-        bound_ = static_cast<int32_t>(largest);
+        bound_ = static_cast<int32_t>(bits);
         active_ = true;
         return true;
     }
