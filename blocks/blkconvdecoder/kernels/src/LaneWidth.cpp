@@ -5,6 +5,7 @@
 namespace {
 
 std::atomic<bool> wideLanesAllowed{true};
+std::atomic<bool> maskRegistersAllowed{true};
 
 } // namespace
 
@@ -16,4 +17,14 @@ void setVitDecWideLanesAllowed(bool allowed)
 bool vitDecWideLanesAllowed()
 {
     return wideLanesAllowed.load(std::memory_order_relaxed);
+}
+
+void setVitDecMaskRegistersAllowed(bool allowed)
+{
+    maskRegistersAllowed.store(allowed, std::memory_order_relaxed);
+}
+
+bool vitDecMaskRegistersAllowed()
+{
+    return maskRegistersAllowed.load(std::memory_order_relaxed);
 }

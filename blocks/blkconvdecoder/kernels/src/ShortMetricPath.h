@@ -30,6 +30,9 @@ inline constexpr int32_t kShortMaxCodedBits = 4;
 inline constexpr int32_t kShortMaxDecisions = 16384; // (D + 1) x S decisions
 inline constexpr int32_t kShortLimit = 8191;
 
+using I32x8 = int32_t __attribute__((vector_size(32)));
+using U32x8 = uint32_t __attribute__((vector_size(32)));
+
 // The branch metric of each output symbol of one step (2^n of them), as 16-bit values.
 struct ShortStepMetrics {
     alignas(32) int16_t metric[16];
@@ -68,6 +71,11 @@ public:
             return __builtin_cpu_supports("avx2") != 0;
         }();
         wide_ = numStates >= 32 && hasWideLanes && vitDecWideLanesAllowed();
+        static const bool hasMaskRegisters = [] {
+            __builtin_cpu_init();
+            return __builtin_cpu_supports("avx512f") != 0;
+        }();
+        wide512_ = wide_ && hasMaskRegisters && vitDecMaskRegistersAllowed();
 #endif
         // For each input u, the branches leaving the even (parity 0) and odd
         // states of each pair, in next-state order.
@@ -108,17 +116,29 @@ public:
     // Takes over from the 32-bit metrics when they fit.
     bool enter(const int32_t* stateMetric)
     {
-        uint32_t largest = 0;
-        for (int32_t s = 0; s < S_; ++s) {
-            largest = std::max(largest, static_cast<uint32_t>(stateMetric[s])); // negative ones count as huge
+        // The metrics fit when none has a bit above the limit's (negative ones
+        // do not); their OR, at least the largest, bounds their spread.
+        U32x8 any = {};
+        for (int32_t s = 0; s < S_; s += 8) {
+            U32x8 metric;
+            std::memcpy(&metric, stateMetric + s, sizeof(metric));
+            any |= metric;
         }
-        if (largest > static_cast<uint32_t>(kShortLimit)) {
+        static_assert((kShortLimit & (kShortLimit + 1)) == 0, "the limit is all ones");
+        uint32_t bits = 0;
+        for (int lane = 0; lane < 8; ++lane) {
+            bits |= any[lane];
+        }
+        if (bits > static_cast<uint32_t>(kShortLimit)) {
             return false;
         }
-        for (int32_t s = 0; s < S_; ++s) {
-            sm_[s] = static_cast<int16_t>(stateMetric[s]);
+        for (int32_t s = 0; s < S_; s += 8) {
+            I32x8 metric;
+            std::memcpy(&metric, stateMetric + s, sizeof(metric));
+            const I16x8 narrow = __builtin_convertvector(metric, I16x8);
+            std::memcpy(sm_ + s, &narrow, sizeof(narrow));
         }
-        bound_ = static_cast<int32_t>(largest);
+        bound_ = static_cast<int32_t>(bits);
         active_ = true;
         return true;
     }
@@ -136,6 +156,14 @@ public:
                 int32_t writeFrom, Chain& chain, uint32_t* symbols, int32_t& best)
     {
 #if defined(__x86_64__) || defined(__i386__)
+        if (wide512_) {
+            switch (S_) {
+            case 32: return runWide512<32>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
+            case 64: return runWide512<64>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
+            case 128: return runWide512<128>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
+            default: return runWide512<256>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
+            }
+        }
         if (wide_) {
             switch (S_) {
             case 32: return runWide<32>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
@@ -157,23 +185,25 @@ public:
     // Hands the metrics back to the work vectors and writes the deferred ring columns.
     void leave(int32_t* stateMetric, int32_t* tempMetric)
     {
-        for (int32_t s = 0; s < S_; ++s) {
-            stateMetric[s] = sm_[s];
-        }
+        widen(sm_, stateMetric);
         if (tempWritten_) {
-            for (int32_t s = 0; s < S_; ++s) {
-                tempMetric[s] = temp_[s];
-            }
+            widen(temp_, tempMetric);
         }
-#if defined(__x86_64__) || defined(__i386__)
-        if (wide_) {
-            writeColumnsWide();
+        if (ringSince_ > D_) {
+            // The last D + 1 steps wrote their columns: none waits.
+            std::memset(deferred_, kInRing, static_cast<size_t>(D_) + 1);
         } else {
-            writeColumns();
-        }
+#if defined(__x86_64__) || defined(__i386__)
+            if (wide_) {
+                writeColumnsWide();
+            } else {
+                writeColumns();
+            }
 #else
-        writeColumns();
+            writeColumns();
 #endif
+        }
+        ringSince_ = 0;
         active_ = false;
         tempWritten_ = false;
     }
@@ -205,9 +235,20 @@ private:
     {
         return runLanes<16, S>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
     }
+
+    // The same where the processor has 512-bit vectors and mask registers:
+    // the ring columns written in the run take fewer instructions.
+    template <int S, typename Chain>
+    [[gnu::target("avx2,avx512f"), gnu::noinline]] int32_t runWide512(const ShortStepMetrics* steps,
+                                                                     const int16_t* largest, int32_t count, int32_t p,
+                                                                     int32_t traceFrom, int32_t writeFrom,
+                                                                     Chain& chain, uint32_t* symbols, int32_t& best)
+    {
+        return runLanes<16, S, true>(steps, largest, count, p, traceFrom, writeFrom, chain, symbols, best);
+    }
 #endif
 
-    template <int W, int S, typename Chain>
+    template <int W, int S, bool MaskRegisters = false, typename Chain>
     [[gnu::always_inline]] int32_t runLanes(const ShortStepMetrics* steps, const int16_t* largest, int32_t count,
                                             int32_t p, int32_t traceFrom, int32_t writeFrom, Chain& chain,
                                             uint32_t* symbols, int32_t& best)
@@ -304,10 +345,11 @@ private:
             }
             // Vector v holds next states v W .. v W + W - 1.
             uint8_t* dec = dec_ + p * (S / 8);
+            uint32_t stepBits[NV / 2];
 #pragma GCC unroll 16
             for (int q = 0; q < NV / 2; ++q) {
-                const uint32_t bits = L::bits2(take[2 * q], take[2 * q + 1]);
-                std::memcpy(dec + q * (W / 4), &bits, W / 4);
+                stepBits[q] = L::bits2(take[2 * q], take[2 * q + 1]);
+                std::memcpy(dec + q * (W / 4), &stepBits[q], W / 4);
             }
             V m = a[0];
 #pragma GCC unroll 16
@@ -334,7 +376,12 @@ private:
             }
             previousSmallest = smallest;
             if (done >= writeFrom) {
-                writeColumnOf<S>(p);
+                if constexpr (MaskRegisters) {
+                    writeStatesFromBits<S>(p, stepBits);
+                    writeInputsOf<S>(p);
+                } else {
+                    writeColumnOf<S>(p);
+                }
                 deferred_[p] = kBitsAndRing;
             } else {
                 deferred_[p] = kBitsOnly;
@@ -358,6 +405,9 @@ private:
             tempWritten_ = true;
         }
         bound_ = bound;
+        // Steps from writeFrom on wrote their columns: the last steps run.
+        const int32_t wrote = done - std::clamp(writeFrom, 0, done);
+        ringSince_ = wrote == done ? std::min(ringSince_ + done, D_ + 1) : wrote;
         return done;
     }
 
@@ -392,6 +442,17 @@ private:
         }
     };
 
+    // Sixteen-bit metrics to the 32-bit work vector, eight at a time.
+    void widen(const int16_t* from, int32_t* to) const
+    {
+        for (int32_t s = 0; s < S_; s += 8) {
+            I16x8 metric;
+            std::memcpy(&metric, from + s, sizeof(metric));
+            const I32x8 wide = __builtin_convertvector(metric, I32x8);
+            std::memcpy(to + s, &wide, sizeof(wide));
+        }
+    }
+
     // The deferred ring columns from their decision bits. The input entries are
     // the same in every column (the top bit of the state), so a column that
     // already holds them is left as it is; once checked or written they stay
@@ -418,26 +479,42 @@ private:
         }
     }
 
+#if defined(__x86_64__) || defined(__i386__)
+    // The predecessor entries of ring column q from the step's decision bits
+    // (bit i of stepBits[t / 32]: next state t + i takes its odd predecessor),
+    // sixteen at a time with a mask register. Only inlined into functions
+    // built for processors with 512-bit vectors.
     template <int S>
-    [[gnu::always_inline]] void writeColumnOf(int32_t q)
+    [[gnu::always_inline]] void writeStatesFromBits(int32_t q, const uint32_t* stepBits)
     {
-        using U32x8 = uint32_t __attribute__((vector_size(32)));
+        using I32x16 = int32_t __attribute__((vector_size(64)));
         constexpr int H = S / 2;
-        const U32x8 evenStates = {0, 2, 4, 6, 8, 10, 12, 14};
-        uint32_t* rowState = tbState_ + static_cast<int64_t>(q) * S;
-        uint32_t* rowInput = tbInput_ + static_cast<int64_t>(q) * S;
-        const uint8_t* dec = dec_ + q * (S / 8);
-#pragma GCC unroll 32
-        for (int t = 0; t < S; t += 8) {
-            U32x8 bit;
-            std::memcpy(&bit, kBitLanes.lanes[dec[t / 8]], sizeof(bit));
-            const U32x8 predecessor = evenStates + static_cast<uint32_t>(2 * (t & (H - 1))) + bit;
-            std::memcpy(rowState + t, &predecessor, sizeof(predecessor));
+        const I32x16 evenStates = {0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30};
+        const I32x16 one = I32x16{} + 1;
+        uint32_t* row = tbState_ + static_cast<int64_t>(q) * S;
+#pragma GCC unroll 16
+        for (int t = 0; t < S; t += 16) {
+            I32x16 entry = evenStates + 2 * (t & (H - 1));
+            const uint16_t odd = static_cast<uint16_t>(stepBits[t / 32] >> (t & 16));
+            asm("vpaddd %[one], %[entry], %[entry]%{%[odd]%}" : [entry] "+v"(entry) : [one] "v"(one), [odd] "Yk"(odd));
+            std::memcpy(row + t, &entry, sizeof(entry));
         }
+    }
+#endif
+
+    // The input entries of ring column q: the same in every column (the top
+    // bit of the state), so a column that already holds them is left as it
+    // is; once checked or written they stay (every step on this trellis writes
+    // the same ones) until forgetRing.
+    template <int S>
+    [[gnu::always_inline]] void writeInputsOf(int32_t q)
+    {
+        constexpr int H = S / 2;
         if (inputsHeld_[q] != 0) {
             return;
         }
         inputsHeld_[q] = 1;
+        uint32_t* rowInput = tbInput_ + static_cast<int64_t>(q) * S;
         U32x8 differs = {};
 #pragma GCC unroll 32
         for (int t = 0; t < S; t += 8) {
@@ -455,6 +532,24 @@ private:
         }
     }
 
+    // Ring column q from its decision bits.
+    template <int S>
+    [[gnu::always_inline]] void writeColumnOf(int32_t q)
+    {
+        constexpr int H = S / 2;
+        const U32x8 evenStates = {0, 2, 4, 6, 8, 10, 12, 14};
+        uint32_t* rowState = tbState_ + static_cast<int64_t>(q) * S;
+        const uint8_t* dec = dec_ + q * (S / 8);
+#pragma GCC unroll 32
+        for (int t = 0; t < S; t += 8) {
+            U32x8 bit;
+            std::memcpy(&bit, kBitLanes.lanes[dec[t / 8]], sizeof(bit));
+            const U32x8 predecessor = evenStates + static_cast<uint32_t>(2 * (t & (H - 1))) + bit;
+            std::memcpy(rowState + t, &predecessor, sizeof(predecessor));
+        }
+        writeInputsOf<S>(q);
+    }
+
     // States of a ring column.
     static constexpr uint8_t kInRing = 0;       // the ring holds it
     static constexpr uint8_t kBitsOnly = 1;     // only its decision bits hold it
@@ -468,8 +563,10 @@ private:
     uint32_t* tbInput_;
     bool active_ = false;
     bool wide_ = false;
+    bool wide512_ = false; // wide_, with 512-bit vectors and mask registers
     bool tempWritten_ = false;
     int32_t bound_ = 0; // at least the spread of the state metrics while active
+    int32_t ringSince_ = 0; // the last steps run that wrote their ring columns (at most D + 1)
     alignas(32) int16_t sm_[kShortMaxStates];
     alignas(32) int16_t temp_[kShortMaxStates];
     // Lanes of -1 where the branch's output symbol has bit b (eight lanes) ...

@@ -324,6 +324,27 @@ std::vector<TableCase> tableCases()
         c.depth = 70;
         cases.push_back(c);
     }
+    // Frames whose last D + 1 steps all write their ring columns or just miss
+    // it (D = 42): one run of D, D + 1 and D + 2 steps, two runs (64 + 42 and
+    // on), and a frame ending in the exact 32-bit step after a run.
+    {
+        TableCase c{"K7_frames_around_the_ring_length", 7, generatorsOf(7, 2), 3, kTypeUint8, 42, kVitDecContinuous,
+                    {42, 43, 44, 41, 106, 107, 108, 63, 64, 65, 129, 1, 43}, {}};
+        cases.push_back(c);
+        c.name = "K7_frames_around_the_ring_length_spikes";
+        c.inputType = kTypeInt32;
+        c.spikes = 0.02;
+        cases.push_back(c);
+        c.name = "K8_frames_around_the_ring_length_terminated";
+        c.constraintLength = 8;
+        c.generators = generatorsOf(8, 2);
+        c.inputType = kTypeUint8;
+        c.spikes = 0.0;
+        c.mode = kVitDecTerminated;
+        c.depth = 40;
+        c.frames = {40, 41, 42, 104, 105, 106, 40};
+        cases.push_back(c);
+    }
     // Depth beyond the 16-bit decision store at 256 states.
     cases.push_back({"K9_depth_beyond_store", 9, generatorsOf(9, 2), 3, kTypeUint8, 70, kVitDecContinuous,
                      {200, 5, 200}, {}});
@@ -334,6 +355,23 @@ INSTANTIATE_TEST_SUITE_P(Table, ShortPathTable, ::testing::Combine(::testing::Va
                          [](const ::testing::TestParamInfo<std::tuple<TableCase, bool>>& info) {
                              return std::get<0>(info.param).name + (std::get<1>(info.param) ? "_wide" : "_narrow");
                          });
+
+// Sixteen lanes without 512-bit vectors and mask registers, where the
+// processor has them (elsewhere the same as the wide rows above).
+class ShortPathTableWithoutMaskRegisters : public ::testing::TestWithParam<TableCase> {
+protected:
+    void SetUp() override { setVitDecMaskRegistersAllowed(false); }
+    void TearDown() override { setVitDecMaskRegistersAllowed(true); }
+};
+
+TEST_P(ShortPathTableWithoutMaskRegisters, SameBitsAndWorkVectorsAsThePlainLoop)
+{
+    checkAgainstThePlainLoop(GetParam(), false);
+    checkAgainstThePlainLoop(GetParam(), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShortPathTableWithoutMaskRegisters, ::testing::ValuesIn(tableCases()),
+                         [](const ::testing::TestParamInfo<TableCase>& info) { return info.param.name; });
 
 } // namespace
 } // namespace vittest

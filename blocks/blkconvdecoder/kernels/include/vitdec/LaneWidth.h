@@ -6,3 +6,9 @@
 
 void setVitDecWideLanesAllowed(bool allowed);
 bool vitDecWideLanesAllowed();
+
+// Whether sixteen lanes may also use 512-bit vectors and mask registers where
+// the processor has them (the default; they write ring columns in fewer
+// instructions). The same bits and work vectors either way.
+void setVitDecMaskRegistersAllowed(bool allowed);
+bool vitDecMaskRegistersAllowed();
