@@ -103,6 +103,13 @@ RawStateMetrics::RawStateMetrics(Fixpt* bMetric, Fixpt* stateMetric, Fixpt* temp
             branch16_.resize(std::max<std::size_t>(branch_.size(), 16));
             metric16_.resize(metric_.size());
             temp16_.resize(metric_.size());
+            shortRun_ = chooseShortRun(t_.kernelLanes, t_.numStates, t_.numCodewords);
+            // A step on 16-bit lanes that finds every state: sums and
+            // renormalised metrics within 16 bits and the format, and every
+            // candidate below the ceiling.
+            shortLowestSum_ = std::max<std::int64_t>(INT16_MIN, sm_.lowest());
+            shortHighestSum_ = std::min<std::int64_t>({INT16_MAX, sm_.highest(), ceiling_ - 1});
+            shortSpreadLimit_ = std::min<std::int64_t>(INT16_MAX, sm_.highest());
         }
     }
 }
@@ -244,7 +251,83 @@ bool RawStateMetrics::shiftStepOn(std::int32_t slot, std::int32_t& best, const s
     return true;
 }
 
-std::int32_t RawStateMetrics::carefulStep(std::int32_t slot) {
+void RawStateMetrics::runSteps(std::int32_t count, std::int32_t slot, const std::int64_t* branch, std::int32_t stride,
+                               const std::int64_t* branchMin, const std::int64_t* branchMax, TracebackChain& chain,
+                               std::int32_t traceFrom, std::uint32_t* symbols) {
+    std::int32_t i = 0;
+    while (i < count) {
+        if (shortRun_ != nullptr && mirrored_ && short_) {
+            const std::int32_t done =
+                runShort(i, count, slot, branch, stride, branchMin, branchMax, chain, traceFrom, symbols);
+            i += done;
+            slot = static_cast<std::int32_t>((slot + done) % t_.ringColumns);
+            if (i == count) {
+                break;
+            }
+        }
+        const std::int64_t* stepBranch = branch + static_cast<std::ptrdiff_t>(i) * stride;
+        const std::int32_t best = stepOn(slot, stepBranch, branchMin[i], branchMax[i]);
+        if (i >= traceFrom) {
+            symbols[i] = chain.symbol(static_cast<std::uint32_t>(best), slot);
+        }
+        ++i;
+        slot = slot + 1 < t_.ringColumns ? slot + 1 : 0;
+    }
+}
+
+std::int32_t RawStateMetrics::runShort(std::int32_t first, std::int32_t count, std::int32_t slot,
+                                       const std::int64_t* branch, std::int32_t stride,
+                                       const std::int64_t* branchMin, const std::int64_t* branchMax,
+                                       TracebackChain& chain, std::int32_t traceFrom, std::uint32_t* symbols) {
+    const ShortRunIo io{t_.numStates,
+                        count - first,
+                        branch + static_cast<std::ptrdiff_t>(first) * stride,
+                        stride,
+                        branchMin + first,
+                        branchMax + first,
+                        metric16_.data(),
+                        metricMin_,
+                        metricMax_,
+                        t_.tbState,
+                        t_.tbInput,
+                        t_.ringColumns,
+                        slot,
+                        inputRowWritten_.data(),
+                        shortLowestSum_,
+                        shortHighestSum_,
+                        ceiling_,
+                        shortSpreadLimit_,
+                        cand_.seenMaximum(),
+                        &chain,
+                        traceFrom - first,
+                        symbols + first};
+    const ShortRunSummary r = shortRun_(io, *shortTable_);
+    const std::int32_t done = r.done;
+    if (done == 0) {
+        return 0;
+    }
+    // The union of what each step notes (see shiftStepOn): step 0 reads the
+    // metrics as they came, each later one the renormalised metrics of the
+    // step before (smallest 0).
+    min_.putRepeated(t_.maxVal, static_cast<std::uint32_t>(done));
+    min_.noteRange(r.minimumMin, r.minimumMin);
+    temp_.noteRange(r.minimumMin, ceiling_);
+    const std::int64_t readMax = std::max(metricMax_, r.readMax);
+    cur_.noteRange(std::min<std::int64_t>(metricMin_, 0), std::max<std::int64_t>(readMax, 0));
+    const std::int64_t readMin = done > 1 ? std::min<std::int64_t>(metricMin_, 0) : metricMin_;
+    cand_.noteRange(std::min(readMin, r.minimumMin), std::max(readMax, r.candidateMax));
+    const std::int64_t spread = std::max(r.readMax, r.lastSpread);
+    renorm_.noteRange(std::min<std::int64_t>(r.minimumMin, 0), std::max(r.newMax, spread));
+    sm_.noteRange(0, spread);
+    metricMin_ = 0;
+    metricMax_ = r.lastSpread;
+    lastMinimum_ = r.lastMinimum;
+    dirty_ = true;
+    shortSteps_ += done;
+    return done;
+}
+
+std::int32_t RawStateMetrics::carefulStep(std::int32_t slot, const std::int64_t* given) {
     // The metrics of the kernel's lanes go to the work vectors first, and
     // the kernel reloads them after.
     endFrame();
@@ -255,7 +338,7 @@ std::int32_t RawStateMetrics::carefulStep(std::int32_t slot) {
     const std::int32_t states = t_.numStates;
     const std::size_t codewords = branch_.size();
     for (std::size_t c = 0; c < codewords; ++c) {
-        branch_[c] = bm_.load(bData_ + c * static_cast<std::size_t>(bm_.bytes()));
+        branch_[c] = given != nullptr ? given[c] : bm_.load(bData_ + c * static_cast<std::size_t>(bm_.bytes()));
     }
     for (std::int32_t s = 0; s < states; ++s) {
         metric_[static_cast<std::size_t>(s)] = sm_.load(smData_ + static_cast<std::size_t>(s) * sm_.bytes());

@@ -23,6 +23,7 @@
 
 #include "fixpt/ShiftAcs.h"
 #include "fixpt/ShortShiftAcs.h"
+#include "fixpt/TracebackChain.h"
 
 #include "numformat/Storage.h"
 #include "velnumeric/Fixpt.h"
@@ -128,6 +129,17 @@ public:
         }
         return carefulStep(slot);
     }
+    // `count` steps in a row, the first writing ring column `slot`, on branch
+    // metrics staged beforehand (step i's at branch + i * stride, stride >= 8,
+    // with their extremes); steps from traceFrom on trace back through chain
+    // into symbols[i]. Writes and notes exactly what step() would, step by
+    // step; runs of steps on 16-bit lanes keep the metrics in registers.
+    void runSteps(std::int32_t count, std::int32_t slot, const std::int64_t* branch, std::int32_t stride,
+                  const std::int64_t* branchMin, const std::int64_t* branchMax, TracebackChain& chain,
+                  std::int32_t traceFrom, std::uint32_t* symbols);
+    // Whether runSteps keeps metrics in registers (else it takes step()
+    // for each step).
+    bool runsInRegisters() const { return shortRun_ != nullptr; }
     // Around the steps of a frame: the shift-register kernel keeps the
     // metrics in 32-bit lanes from step to step and writes them into the
     // work vectors when the frame ends (or a step leaves the kernel).
@@ -151,7 +163,22 @@ public:
 
 private:
     // Every write one at a time, quantised and noted as the values would be.
-    std::int32_t carefulStep(std::int32_t slot);
+    // Reads the branch metrics from the work vector unless given.
+    std::int32_t carefulStep(std::int32_t slot, const std::int64_t* branch = nullptr);
+    // The step on given branch metrics.
+    std::int32_t stepOn(std::int32_t slot, const std::int64_t* branch, std::int64_t branchMin,
+                        std::int64_t branchMax) {
+        std::int32_t best = 0;
+        if (shiftAcs_ != nullptr && shiftStepOn(slot, best, branch, branchMin, branchMax)) {
+            return best;
+        }
+        return carefulStep(slot, branch);
+    }
+    // Registers run from step `first` on while the mirror is in 16-bit
+    // lanes; the steps run.
+    std::int32_t runShort(std::int32_t first, std::int32_t count, std::int32_t slot, const std::int64_t* branch,
+                          std::int32_t stride, const std::int64_t* branchMin, const std::int64_t* branchMax,
+                          TracebackChain& chain, std::int32_t traceFrom, std::uint32_t* symbols);
     // The shift-register kernel on the branch metrics in the work vector;
     // false (nothing written or noted) when a branch metric, candidate or
     // renormalised metric could leave 32 bits or the metric format.
@@ -178,6 +205,8 @@ private:
     std::vector<std::int32_t> branch32_, metric32_, temp32_;
     std::unique_ptr<ShortBranchTable> shortTable_;
     ShortAcsFcn shortAcs_ = nullptr;  // null: no step takes 16-bit lanes
+    ShortRunFcn shortRun_ = nullptr;  // null: runSteps goes step by step
+    std::int64_t shortLowestSum_ = 0, shortHighestSum_ = 0, shortSpreadLimit_ = 0;  // see ShortRunIo
     std::vector<std::int16_t> branch16_, metric16_, temp16_;
     bool mirrored_ = false;  // metric32_ (or metric16_) holds the state metrics
     bool short_ = false;     // the mirror is metric16_

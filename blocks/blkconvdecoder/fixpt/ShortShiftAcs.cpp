@@ -1,5 +1,6 @@
 #include "fixpt/ShortShiftAcs.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vitdecfixpt {
@@ -259,6 +260,168 @@ SHORT_INLINE ShiftAcsSummary acsModes(const ShortAcsIo& io, const ShortBranchTab
     return acsModes<0, false>(io, table);
 }
 
+
+// A run of AllFound steps (see acsLanes) on NV vectors of metrics held in
+// registers, with the ring written as the step writes it and the statistics
+// gathered across the run.
+//
+// The registers are not brought down to a smallest metric of 0 each step,
+// which would make every step wait for the smallest new metric of the one
+// before. With T the new metrics of step i, m its smallest and S = T - m the
+// renormalised ones, the registers hold S + e(i) after step i, where
+// e(i) = m(i) - m(i - 1) (e(-1) = m(-1) = 0): the candidates are the true
+// ones plus e(i - 1), so they compare and select as the true ones do, and
+// the smallest of step i is only needed by the end of step i + 1. Each step
+// checks that its candidates, shifted so, stay within 16 bits; 16-bit
+// arithmetic wraps, so the registers themselves may wrap in between.
+template <int NV>
+SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& io, const ShortBranchTable& table) {
+    constexpr int NH = NV / 2;  // vectors of next states per input
+    constexpr std::int32_t half = NV * 8;
+    constexpr std::int32_t S = 2 * half;
+    using L8 = long long __attribute__((vector_size(64)));
+    V sm[NV];
+    for (int v = 0; v < NV; ++v) {
+        loadV(sm[v], io.metric + 16 * v);
+    }
+    const std::uint8_t* evenBytes[2] = {table.evenBytes[0].data(), table.evenBytes[1].data()};
+    const std::uint8_t* oddBytes[2] = {table.oddBytes[0].data(), table.oddBytes[1].data()};
+    // Spreads of the steps before the last, of the last, the largest new
+    // metric, the largest candidate searched.
+    V readMax = V{} + std::int16_t{INT16_MIN}, spread = readMax, newMax = readMax, candMax = readMax;
+    std::int64_t bound = io.metricMax;  // at least the largest true metric
+    std::int64_t metricMin = io.metricMin;
+    bool boundExact = true;
+    std::int64_t shift = 0;        // e(i - 1)
+    std::int64_t lastMinimum = 0;  // m(i - 1)
+    std::int32_t best = 0;
+    std::int64_t minimumMin = INT64_MAX;
+    std::int32_t slot = io.slot;
+    std::int32_t done = 0;
+    for (; done < io.count; ++done) {
+        const std::int64_t branchMin = io.branchMin[done], branchMax = io.branchMax[done];
+        const std::int64_t lowest = metricMin + branchMin;
+        if (branchMin < INT16_MIN || branchMax > INT16_MAX || lowest < io.lowestSum ||
+            lowest + shift < INT16_MIN || io.ceiling - std::min(io.ceiling, lowest) > io.spreadLimit) {
+            break;
+        }
+        if (bound + branchMax > io.highestSum || bound + branchMax + shift > INT16_MAX) {
+            if (boundExact) {
+                break;
+            }
+            // The true metrics (the registers may have wrapped).
+            const V shiftV = V{} + static_cast<std::int16_t>(shift);
+            V mx = sm[0] - shiftV;
+            for (int v = 1; v < NV; ++v) {
+                keepMax(mx, sm[v] - shiftV);
+            }
+            bound = largest(mx);
+            boundExact = true;
+            if (bound + branchMax > io.highestSum || bound + branchMax + shift > INT16_MAX) {
+                break;
+            }
+        }
+        const bool candidateMax = bound + branchMax > io.candidateSeenMax;
+        if (done > 0) {
+            keepMax(readMax, spread);
+        }
+        L8 wide;
+        loadV(wide, io.branch + static_cast<std::ptrdiff_t>(done) * io.stride);
+        const H eight = __builtin_convertvector(wide, H);
+        const V branchTable = __builtin_shufflevector(eight, eight, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+        std::uint32_t* const rowState = io.tbState + static_cast<std::ptrdiff_t>(slot) * S;
+        std::uint32_t* const rowInput = io.tbInput + static_cast<std::ptrdiff_t>(slot) * S;
+        const bool writeInputs = io.inputRowWritten[slot] == 0;
+        io.inputRowWritten[slot] = 1;
+        V a[NV];
+#pragma GCC unroll 16
+        for (int h = 0; h < NH; ++h) {
+            V mEven, mOdd;
+            split(sm[2 * h], sm[2 * h + 1], mEven, mOdd);
+            const UV from = kEven + static_cast<std::uint16_t>(32 * h);
+#pragma GCC unroll 2
+            for (int u = 0; u < 2; ++u) {
+                V b0, b1;
+                pickFromTable(b0, branchTable, evenBytes[u] + 32 * h);
+                pickFromTable(b1, branchTable, oddBytes[u] + 32 * h);
+                const V c0 = mEven + b0;
+                const V c1 = mOdd + b1;
+                if (candidateMax) {
+                    keepMax(candMax, c0 - static_cast<std::int16_t>(shift));
+                    keepMax(candMax, c1 - static_cast<std::int16_t>(shift));
+                }
+                const V take1 = c1 < c0;
+                a[u * NH + h] = take1 ? c1 : c0;
+                const std::int32_t t = u * half + 16 * h;
+                U32 stateLo, stateHi;
+                widen(from + ((UV)take1 & 1u), stateLo, stateHi);
+                storeV(rowState + t, stateLo);
+                storeV(rowState + t + 8, stateHi);
+                if (writeInputs) {
+                    const U32 input = U32{} + static_cast<std::uint32_t>(u);
+                    storeV(rowInput + t, input);
+                    storeV(rowInput + t + 8, input);
+                }
+            }
+        }
+        // Down by m(i - 1) + e(i - 1), known before this step's smallest.
+        const V down = V{} + static_cast<std::int16_t>(lastMinimum + shift);
+        V mn = a[0], mx = a[0];
+#pragma GCC unroll 16
+        for (int v = 0; v < NV; ++v) {
+            keepMin(mn, a[v]);
+            keepMax(mx, a[v]);
+            sm[v] = a[v] - down;
+        }
+        const std::int16_t least = smallest(mn);  // m(i) + e(i - 1)
+        const V leastV = V{} + least;
+        keepMax(newMax, mx - static_cast<std::int16_t>(shift));
+        spread = mx - leastV;
+        // The last state at the minimum: the highest set lane of the last
+        // vector holding it (two mask bits a lane), chosen without branches.
+#pragma GCC unroll 16
+        for (int v = 0; v < NV; ++v) {
+            const unsigned bits = static_cast<unsigned>(__builtin_ia32_pmovmskb256((Bytes)(a[v] == leastV)));
+            const std::int32_t highest = 16 * v + ((31 - __builtin_clz(bits | 1u)) >> 1);
+            const std::int32_t use = -static_cast<std::int32_t>(bits != 0);
+            best = (highest & use) | (best & ~use);
+        }
+        const std::int64_t minimum = least - shift;
+        minimumMin = std::min(minimumMin, minimum);
+        shift = minimum - lastMinimum;
+        lastMinimum = minimum;
+        bound = bound - metricMin + branchMax - branchMin;
+        metricMin = 0;
+        boundExact = false;
+        if (done >= io.traceFrom) {
+            io.symbols[done] = io.chain->symbol(static_cast<std::uint32_t>(best), slot);
+        }
+        slot = slot + 1 < io.ringColumns ? slot + 1 : 0;
+    }
+    ShortRunSummary r;
+    r.done = done;
+    if (done == 0) {
+        return r;
+    }
+    const V shiftV = V{} + static_cast<std::int16_t>(shift);
+    for (int v = 0; v < NV; ++v) {
+        storeV(io.metric + 16 * v, sm[v] - shiftV);
+    }
+    r.best = best;
+    r.minimumMin = minimumMin;
+    r.lastMinimum = lastMinimum;
+    r.newMax = largest(newMax);
+    r.readMax = largest(readMax);
+    r.lastSpread = largest(spread);
+    r.candidateMax = largest(candMax);
+    return r;
+}
+
+template <int NV>
+[[gnu::target("avx2")]] ShortRunSummary runShort(const ShortRunIo& io, const ShortBranchTable& table) {
+    return runLanes<NV>(io, table);
+}
+
 #undef SHORT_INLINE
 
 }  // namespace
@@ -273,6 +436,22 @@ ShortAcsFcn chooseShortAcs(int lanes, std::int32_t numStates) {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) {
         return &acsShort;
+    }
+#endif
+    return nullptr;
+}
+
+ShortRunFcn chooseShortRun(int lanes, std::int32_t numStates, std::int32_t numCodewords) {
+    if (chooseShortAcs(lanes, numStates) == nullptr || numCodewords > 8) {
+        return nullptr;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    switch (numStates) {
+        case 32: return &runShort<2>;
+        case 64: return &runShort<4>;
+        case 128: return &runShort<8>;
+        case 256: return &runShort<16>;
+        default: break;
     }
 #endif
     return nullptr;

@@ -3,6 +3,7 @@
 // end-of-frame flush of truncated and terminated frames.
 #include "fixpt/VitDecFixptSFcnCache.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -92,6 +93,14 @@ VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::VitDecFixptSFcnCache(
     if (m_.tracebackDepth >= 0 && m_.numStates > 0) {
         chain_ = std::make_unique<vitdecfixpt::TracebackChain>(m_.tbState, m_.tbInput, m_.numStates,
                                                                m_.tracebackDepth);
+    }
+    const std::int32_t codewords = std::int32_t{1} << m_.numCodedBits;
+    if (raw_ && rawBranch_ && chain_ && codewords <= kMaxStagedCodewords) {
+        stagedStride_ = std::max<std::int32_t>(codewords, 8);
+        stagedBranch_.assign(static_cast<std::size_t>(kStagedSteps) * static_cast<std::size_t>(stagedStride_), 0);
+        stagedMin_.assign(kStagedSteps, 0);
+        stagedMax_.assign(kStagedSteps, 0);
+        stagedSymbols_.assign(kStagedSteps, 0);
     }
 }
 
@@ -276,7 +285,40 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::decodeFrameFixpt
         raw_->beginFrame();
     }
 
-    for (std::int32_t t = 0; t < steps; ++t) {
+    std::int32_t t = 0;
+    if (rawInput && stagedStride_ > 0) {
+        // Batches of steps: their branch metrics first, then their
+        // add-compare-select steps and traceback, then their symbols. The
+        // last step of a truncated or terminated frame goes below.
+        const std::int32_t batchEnd = fixedFrame ? steps - 1 : steps;
+        const std::int32_t codewords = std::int32_t{1} << n;
+        while (t < batchEnd) {
+            const std::int32_t count = std::min(kStagedSteps, batchEnd - t);
+            for (std::int32_t i = 0; i < count; ++i) {
+                const std::int64_t offset = static_cast<std::int64_t>(t + i) * n;
+                rawBranchFcn_(this, offset, selectionBase != nullptr ? selectionBase + offset : nullptr);
+                std::copy_n(rawBranch_->values(), codewords,
+                            stagedBranch_.data() + static_cast<std::ptrdiff_t>(i) * stagedStride_);
+                stagedMin_[static_cast<std::size_t>(i)] = rawBranch_->smallest();
+                stagedMax_[static_cast<std::size_t>(i)] = rawBranch_->largest();
+            }
+            const std::int32_t traceFrom = fixedFrame ? std::max(0, depth - t) : 0;
+            raw_->runSteps(count, *m_.tbPtr, stagedBranch_.data(), stagedStride_, stagedMin_.data(),
+                           stagedMax_.data(), *chain_, traceFrom, stagedSymbols_.data());
+            for (std::int32_t i = traceFrom; i < count; ++i) {
+                const std::uint32_t u = stagedSymbols_[static_cast<std::size_t>(i)];
+                const std::int32_t row = fixedFrame ? t + i - depth : t + i;
+                if (rawSymbols) {
+                    rawSymbols_->write(u, row);
+                } else {
+                    writeSymbol(u, row);
+                }
+            }
+            *m_.tbPtr = static_cast<std::int32_t>((*m_.tbPtr + count) % (depth + 1));
+            t += count;
+        }
+    }
+    for (; t < steps; ++t) {
         const std::int64_t offset = static_cast<std::int64_t>(t) * n;
         const E* selection = selectionBase != nullptr ? selectionBase + offset : nullptr;
         if (rawInput) {

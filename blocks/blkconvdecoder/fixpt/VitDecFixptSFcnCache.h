@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "foundation/sfcn_cache.h"
 #include "fixpt/RawBranchMetrics.h"
@@ -138,6 +139,13 @@ private:
     RawBranchFcn rawBranchFcn_ = nullptr;
     std::unique_ptr<vitdecfixpt::RawSymbols> rawSymbols_;  // null: on the values
     std::unique_ptr<vitdecfixpt::TracebackChain> chain_;   // null: the full walk every step
+    // Steps whose branch metrics are staged before their add-compare-select
+    // steps run together (codewords up to kMaxStagedCodewords).
+    static constexpr std::int32_t kStagedSteps = 64;
+    static constexpr std::int32_t kMaxStagedCodewords = 64;
+    std::int32_t stagedStride_ = 0;  // 0: steps one by one
+    std::vector<std::int64_t> stagedBranch_, stagedMin_, stagedMax_;
+    std::vector<std::uint32_t> stagedSymbols_;
 };
 
 template <class E>
