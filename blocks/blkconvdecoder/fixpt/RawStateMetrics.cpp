@@ -104,6 +104,11 @@ RawStateMetrics::RawStateMetrics(Fixpt* bMetric, Fixpt* stateMetric, Fixpt* temp
             metric16_.resize(metric_.size());
             temp16_.resize(metric_.size());
             shortRun_ = chooseShortRun(t_.kernelLanes, t_.numStates, t_.numCodewords);
+            if (shortRun_ != nullptr) {
+                const std::size_t columns = inputRowWritten_.size();
+                decisions_.assign(columns * static_cast<std::size_t>(t_.numStates / 32), 0);
+                deferred_.assign(columns, 0);
+            }
             // A step on 16-bit lanes that finds every state: sums and
             // renormalised metrics within 16 bits and the format, and every
             // candidate below the ceiling.
@@ -290,9 +295,10 @@ std::int32_t RawStateMetrics::runShort(std::int32_t first, std::int32_t count, s
                         metricMax_,
                         t_.tbState,
                         t_.tbInput,
+                        decisions_.data(),
+                        deferred_.data(),
                         t_.ringColumns,
                         slot,
-                        inputRowWritten_.data(),
                         shortLowestSum_,
                         shortHighestSum_,
                         ceiling_,
@@ -323,8 +329,35 @@ std::int32_t RawStateMetrics::runShort(std::int32_t first, std::int32_t count, s
     metricMax_ = r.lastSpread;
     lastMinimum_ = r.lastMinimum;
     dirty_ = true;
+    anyDeferred_ = true;
     shortSteps_ += done;
     return done;
+}
+
+void RawStateMetrics::writeDeferredColumns() {
+    const std::int32_t states = t_.numStates;
+    const std::int32_t half = states / 2;
+    for (std::size_t column = 0; column < deferred_.size(); ++column) {
+        if (deferred_[column] == 0) {
+            continue;
+        }
+        deferred_[column] = 0;
+        const std::uint32_t* bits = decisions_.data() + column * static_cast<std::size_t>(states / 32);
+        std::uint32_t* rowState = t_.tbState + column * static_cast<std::size_t>(states);
+        for (std::int32_t t = 0; t < states; ++t) {
+            const std::uint32_t bit = (bits[t >> 5] >> (t & 31)) & 1u;
+            rowState[t] = 2u * static_cast<std::uint32_t>(t & (half - 1)) + bit;
+        }
+        // As the step writes them: once a frame.
+        if (inputRowWritten_[column] == 0) {
+            std::uint32_t* rowInput = t_.tbInput + column * static_cast<std::size_t>(states);
+            for (std::int32_t t = 0; t < states; ++t) {
+                rowInput[t] = t >= half ? 1u : 0u;
+            }
+            inputRowWritten_[column] = 1;
+        }
+    }
+    anyDeferred_ = false;
 }
 
 std::int32_t RawStateMetrics::carefulStep(std::int32_t slot, const std::int64_t* given) {

@@ -114,6 +114,9 @@ public:
 
     // One step writing traceback slot `slot`; the best state.
     std::int32_t step(std::int32_t slot) {
+        if (anyDeferred_) {
+            writeDeferredColumns();
+        }
         std::int32_t best = 0;
         if (shiftAcs_ != nullptr && shiftStep(slot, best)) {
             return best;
@@ -123,6 +126,9 @@ public:
     // The same when the caller has the step's branch metrics (as they are
     // in the work vector) and their extremes at hand.
     std::int32_t step(std::int32_t slot, const std::int64_t* branch, std::int64_t branchMin, std::int64_t branchMax) {
+        if (anyDeferred_) {
+            writeDeferredColumns();
+        }
         std::int32_t best = 0;
         if (shiftAcs_ != nullptr && shiftStepOn(slot, best, branch, branchMin, branchMax)) {
             return best;
@@ -148,6 +154,9 @@ public:
         std::fill(inputRowWritten_.begin(), inputRowWritten_.end(), std::uint8_t{0});
     }
     void endFrame() {
+        if (anyDeferred_) {
+            writeDeferredColumns();
+        }
         if (dirty_) {
             flushMirror();
         }
@@ -168,6 +177,9 @@ private:
     // The step on given branch metrics.
     std::int32_t stepOn(std::int32_t slot, const std::int64_t* branch, std::int64_t branchMin,
                         std::int64_t branchMax) {
+        if (anyDeferred_) {
+            writeDeferredColumns();
+        }
         std::int32_t best = 0;
         if (shiftAcs_ != nullptr && shiftStepOn(slot, best, branch, branchMin, branchMax)) {
             return best;
@@ -186,6 +198,8 @@ private:
     // The same on the given branch metrics.
     bool shiftStepOn(std::int32_t slot, std::int32_t& best, const std::int64_t* branch, std::int64_t branchMin,
                      std::int64_t branchMax);
+    // Writes the ring columns held only in decision bits (see ShortRunIo).
+    void writeDeferredColumns();
     void loadMirror();
     void flushMirror();
     // Moves the mirror between 32-bit and 16-bit lanes.
@@ -218,6 +232,11 @@ private:
     // found (0 for the first half of the states, 1 for the second): the
     // next such step there need not write them again.
     std::vector<std::uint8_t> inputRowWritten_;
+    // Survivors of the register runs, S / 32 words a ring column, and the
+    // columns they alone hold so far.
+    std::vector<std::uint32_t> decisions_;
+    std::vector<std::uint8_t> deferred_;
+    bool anyDeferred_ = false;
 };
 
 }  // namespace vitdecfixpt

@@ -261,9 +261,82 @@ SHORT_INLINE ShiftAcsSummary acsModes(const ShortAcsIo& io, const ShortBranchTab
 }
 
 
+// The add-compare-select blocks of one step of runLanes: new metrics (in
+// the registers' shift) into a, which of each pair won into take.
+template <int NV, bool CandidateMax>
+SHORT_INLINE void runBlocks(const V* sm, V* a, V* take, V& candMax, const V& shift, const V& branchTable,
+                            const ShortBranchTable& table) {
+    constexpr int NH = NV / 2;
+#pragma GCC unroll 16
+    for (int h = 0; h < NH; ++h) {
+        V mEven, mOdd;
+        split(sm[2 * h], sm[2 * h + 1], mEven, mOdd);
+#pragma GCC unroll 2
+        for (int u = 0; u < 2; ++u) {
+            V b0, b1;
+            pickFromTable(b0, branchTable, table.evenBytes[u].data() + 32 * h);
+            pickFromTable(b1, branchTable, table.oddBytes[u].data() + 32 * h);
+            const V c0 = mEven + b0;
+            const V c1 = mOdd + b1;
+            if constexpr (CandidateMax) {
+                keepMax(candMax, c0 - shift);
+                keepMax(candMax, c1 - shift);
+            }
+            const V take1 = c1 < c0;
+            take[u * NH + h] = take1;
+            a[u * NH + h] = take1 ? c1 : c0;
+        }
+    }
+}
+
+// Bit t of the result: lane t mod 16 of vector t / 16 is nonzero, for
+// states 32 q .. 32 q + 31 (AVX2 packs by 128-bit halves; the quarters are
+// put back in order).
+SHORT_INLINE std::uint32_t laneBits(const V& lo, const V& hi) {
+    const Q packed = (Q)__builtin_ia32_packsswb256(lo, hi);
+    return static_cast<std::uint32_t>(
+        __builtin_ia32_pmovmskb256((Bytes)__builtin_shufflevector(packed, packed, 0, 2, 1, 3)));
+}
+
+// Survivor entries of S states from the ring or, for deferred columns, from
+// the decision bits.
+template <int S>
+struct DecisionEntries {
+    const std::uint32_t* tbState;
+    const std::uint32_t* tbInput;
+    const std::uint32_t* decisions;
+    const std::uint8_t* deferred;
+    [[gnu::always_inline]] std::uint32_t predecessor(std::int32_t column, std::uint32_t state) const {
+        if (deferred[column] == 0) {
+            return tbState[static_cast<std::ptrdiff_t>(column) * S + state];
+        }
+        const std::uint32_t word = decisions[static_cast<std::ptrdiff_t>(column) * (S / 32) + (state >> 5)];
+        return 2u * (state & (S / 2 - 1)) + ((word >> (state & 31u)) & 1u);
+    }
+    [[gnu::always_inline]] std::uint32_t input(std::int32_t column, std::uint32_t state) const {
+        if (deferred[column] == 0) {
+            return tbInput[static_cast<std::ptrdiff_t>(column) * S + state];
+        }
+        return state >= S / 2 ? 1u : 0u;
+    }
+};
+
+// The last state whose lane equals least, of NV vectors of sixteen.
+template <int NV>
+SHORT_INLINE std::int32_t lastAt(const V* a, const V& least) {
+    std::int32_t best = 0;
+#pragma GCC unroll 8
+    for (int q = 0; q < NV / 2; ++q) {
+        const std::uint32_t bits = laneBits(a[2 * q] == least, a[2 * q + 1] == least);
+        const std::int32_t highest = 32 * q + 31 - __builtin_clz(bits | 1u);
+        best = bits != 0 ? highest : best;
+    }
+    return best;
+}
+
 // A run of AllFound steps (see acsLanes) on NV vectors of metrics held in
-// registers, with the ring written as the step writes it and the statistics
-// gathered across the run.
+// registers, the survivors kept as decision bits and the statistics gathered
+// across the run.
 //
 // The registers are not brought down to a smallest metric of 0 each step,
 // which would make every step wait for the smallest new metric of the one
@@ -284,8 +357,6 @@ SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& io, const ShortBranchTab
     for (int v = 0; v < NV; ++v) {
         loadV(sm[v], io.metric + 16 * v);
     }
-    const std::uint8_t* evenBytes[2] = {table.evenBytes[0].data(), table.evenBytes[1].data()};
-    const std::uint8_t* oddBytes[2] = {table.oddBytes[0].data(), table.oddBytes[1].data()};
     // Spreads of the steps before the last, of the last, the largest new
     // metric, the largest candidate searched.
     V readMax = V{} + std::int16_t{INT16_MIN}, spread = readMax, newMax = readMax, candMax = readMax;
@@ -297,6 +368,7 @@ SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& io, const ShortBranchTab
     std::int32_t best = 0;
     std::int64_t minimumMin = INT64_MAX;
     std::int32_t slot = io.slot;
+    const DecisionEntries<S> entries{io.tbState, io.tbInput, io.decisions, io.deferred};
     std::int32_t done = 0;
     for (; done < io.count; ++done) {
         const std::int64_t branchMin = io.branchMin[done], branchMax = io.branchMax[done];
@@ -322,6 +394,7 @@ SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& io, const ShortBranchTab
             }
         }
         const bool candidateMax = bound + branchMax > io.candidateSeenMax;
+        const V shiftV = V{} + static_cast<std::int16_t>(shift);
         if (done > 0) {
             keepMax(readMax, spread);
         }
@@ -329,41 +402,18 @@ SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& io, const ShortBranchTab
         loadV(wide, io.branch + static_cast<std::ptrdiff_t>(done) * io.stride);
         const H eight = __builtin_convertvector(wide, H);
         const V branchTable = __builtin_shufflevector(eight, eight, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
-        std::uint32_t* const rowState = io.tbState + static_cast<std::ptrdiff_t>(slot) * S;
-        std::uint32_t* const rowInput = io.tbInput + static_cast<std::ptrdiff_t>(slot) * S;
-        const bool writeInputs = io.inputRowWritten[slot] == 0;
-        io.inputRowWritten[slot] = 1;
-        V a[NV];
-#pragma GCC unroll 16
-        for (int h = 0; h < NH; ++h) {
-            V mEven, mOdd;
-            split(sm[2 * h], sm[2 * h + 1], mEven, mOdd);
-            const UV from = kEven + static_cast<std::uint16_t>(32 * h);
-#pragma GCC unroll 2
-            for (int u = 0; u < 2; ++u) {
-                V b0, b1;
-                pickFromTable(b0, branchTable, evenBytes[u] + 32 * h);
-                pickFromTable(b1, branchTable, oddBytes[u] + 32 * h);
-                const V c0 = mEven + b0;
-                const V c1 = mOdd + b1;
-                if (candidateMax) {
-                    keepMax(candMax, c0 - static_cast<std::int16_t>(shift));
-                    keepMax(candMax, c1 - static_cast<std::int16_t>(shift));
-                }
-                const V take1 = c1 < c0;
-                a[u * NH + h] = take1 ? c1 : c0;
-                const std::int32_t t = u * half + 16 * h;
-                U32 stateLo, stateHi;
-                widen(from + ((UV)take1 & 1u), stateLo, stateHi);
-                storeV(rowState + t, stateLo);
-                storeV(rowState + t + 8, stateHi);
-                if (writeInputs) {
-                    const U32 input = U32{} + static_cast<std::uint32_t>(u);
-                    storeV(rowInput + t, input);
-                    storeV(rowInput + t + 8, input);
-                }
-            }
+        V a[NV], take[NV];
+        if (candidateMax) {
+            runBlocks<NV, true>(sm, a, take, candMax, shiftV, branchTable, table);
+        } else {
+            runBlocks<NV, false>(sm, a, take, candMax, shiftV, branchTable, table);
         }
+        std::uint32_t* const bits = io.decisions + static_cast<std::ptrdiff_t>(slot) * (S / 32);
+#pragma GCC unroll 8
+        for (int q = 0; q < NV / 2; ++q) {
+            bits[q] = laneBits(take[2 * q], take[2 * q + 1]);
+        }
+        io.deferred[slot] = 1;
         // Down by m(i - 1) + e(i - 1), known before this step's smallest.
         const V down = V{} + static_cast<std::int16_t>(lastMinimum + shift);
         V mn = a[0], mx = a[0];
@@ -377,15 +427,7 @@ SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& io, const ShortBranchTab
         const V leastV = V{} + least;
         keepMax(newMax, mx - static_cast<std::int16_t>(shift));
         spread = mx - leastV;
-        // The last state at the minimum: the highest set lane of the last
-        // vector holding it (two mask bits a lane), chosen without branches.
-#pragma GCC unroll 16
-        for (int v = 0; v < NV; ++v) {
-            const unsigned bits = static_cast<unsigned>(__builtin_ia32_pmovmskb256((Bytes)(a[v] == leastV)));
-            const std::int32_t highest = 16 * v + ((31 - __builtin_clz(bits | 1u)) >> 1);
-            const std::int32_t use = -static_cast<std::int32_t>(bits != 0);
-            best = (highest & use) | (best & ~use);
-        }
+        best = lastAt<NV>(a, leastV);
         const std::int64_t minimum = least - shift;
         minimumMin = std::min(minimumMin, minimum);
         shift = minimum - lastMinimum;
@@ -394,7 +436,7 @@ SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& io, const ShortBranchTab
         metricMin = 0;
         boundExact = false;
         if (done >= io.traceFrom) {
-            io.symbols[done] = io.chain->symbol(static_cast<std::uint32_t>(best), slot);
+            io.symbols[done] = io.chain->symbolFrom(static_cast<std::uint32_t>(best), slot, entries);
         }
         slot = slot + 1 < io.ringColumns ? slot + 1 : 0;
     }

@@ -44,7 +44,7 @@ ShortAcsFcn chooseShortAcs(int lanes, std::int32_t numStates);
 // step above with every candidate below the ceiling, and the run stops before
 // the first step that is not (a branch metric, sum or renormalised metric
 // that may leave 16 bits or the format, or a candidate that may reach the
-// ceiling). Whether a step qualifies is judged on a bound of the largest
+// ceiling), and it keeps the survivors as decision bits. Whether a step qualifies is judged on a bound of the largest
 // metric that grows by each step's branch metric spread; when the bound says
 // no, the metrics are searched once before giving up.
 struct ShortRunIo {
@@ -56,11 +56,17 @@ struct ShortRunIo {
     const std::int64_t* branchMax;
     std::int16_t* metric;              // renormalised metrics in and out
     std::int64_t metricMin, metricMax; // of the metrics in, exact
-    std::uint32_t* tbState;            // the ring
-    std::uint32_t* tbInput;
+    // The ring, read by the traceback where a column is not deferred. A
+    // step's survivors go to the decision bits of its column (S / 32 words,
+    // bit t: whether next state t came from the odd state of its pair), and
+    // the column is marked deferred: the caller writes it into the ring
+    // later (predecessor 2 (t mod S/2) + bit, input t >= S/2).
+    const std::uint32_t* tbState;
+    const std::uint32_t* tbInput;
+    std::uint32_t* decisions;
+    std::uint8_t* deferred;
     std::int32_t ringColumns;
     std::int32_t slot;                 // column of the first step
-    std::uint8_t* inputRowWritten;     // per column, see RawStateMetrics
     std::int64_t lowestSum;            // least metric minimum + branch minimum allowed
     std::int64_t highestSum;           // largest metric maximum + branch maximum allowed
     std::int64_t ceiling;

@@ -297,8 +297,11 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::decodeFrameFixpt
             for (std::int32_t i = 0; i < count; ++i) {
                 const std::int64_t offset = static_cast<std::int64_t>(t + i) * n;
                 rawBranchFcn_(this, offset, selectionBase != nullptr ? selectionBase + offset : nullptr);
-                std::copy_n(rawBranch_->values(), codewords,
-                            stagedBranch_.data() + static_cast<std::ptrdiff_t>(i) * stagedStride_);
+                const std::int64_t* values = rawBranch_->values();
+                std::int64_t* staged = stagedBranch_.data() + static_cast<std::ptrdiff_t>(i) * stagedStride_;
+                for (std::int32_t c = 0; c < codewords; ++c) {
+                    staged[c] = values[c];
+                }
                 stagedMin_[static_cast<std::size_t>(i)] = rawBranch_->smallest();
                 stagedMax_[static_cast<std::size_t>(i)] = rawBranch_->largest();
             }
