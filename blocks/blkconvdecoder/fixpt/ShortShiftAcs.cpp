@@ -321,17 +321,25 @@ struct DecisionEntries {
     }
 };
 
-// The last state whose lane equals least, of NV vectors of sixteen.
+// The last state whose lane equals least, of NV vectors of sixteen (some
+// lane does), without branches: which state it is cannot be predicted.
 template <int NV>
 SHORT_INLINE std::int32_t lastAt(const V* a, const V& least) {
-    std::int32_t best = 0;
+    if constexpr (NV == 2) {
+        return 31 - __builtin_clz(laneBits(a[0] == least, a[1] == least));
+    } else {
+        std::int32_t best = 0;
 #pragma GCC unroll 8
-    for (int q = 0; q < NV / 2; ++q) {
-        const std::uint32_t bits = laneBits(a[2 * q] == least, a[2 * q + 1] == least);
-        const std::int32_t highest = 32 * q + 31 - __builtin_clz(bits | 1u);
-        best = bits != 0 ? highest : best;
+        for (int w = 0; w < NV / 4; ++w) {
+            const std::uint64_t bits =
+                laneBits(a[4 * w] == least, a[4 * w + 1] == least) |
+                (std::uint64_t{laneBits(a[4 * w + 2] == least, a[4 * w + 3] == least)} << 32);
+            const std::int32_t highest = 64 * w + 63 - __builtin_clzll(bits | 1u);
+            const std::int32_t use = -static_cast<std::int32_t>(bits != 0);
+            best = (highest & use) | (best & ~use);
+        }
+        return best;
     }
-    return best;
 }
 
 // A run of AllFound steps (see acsLanes) on NV vectors of metrics held in
