@@ -331,6 +331,7 @@ std::int32_t RawStateMetrics::runShort(std::int32_t first, std::int32_t count, s
     dirty_ = true;
     anyDeferred_ = true;
     shortSteps_ += done;
+    registerSteps_ += done;
     return done;
 }
 

@@ -169,6 +169,8 @@ public:
     // Steps taken so far by the 16-bit and by the 32-bit kernel.
     std::int64_t shortKernelSteps() const { return shortSteps_; }
     std::int64_t wideKernelSteps() const { return wideSteps_; }
+    // Of the 16-bit steps, those run in registers (see runSteps).
+    std::int64_t registerRunSteps() const { return registerSteps_; }
 
 private:
     // Every write one at a time, quantised and noted as the values would be.
@@ -225,7 +227,7 @@ private:
     bool mirrored_ = false;  // metric32_ (or metric16_) holds the state metrics
     bool short_ = false;     // the mirror is metric16_
     std::int64_t lastMinimum_ = 0;  // of the kernel's last step: temp = metric + lastMinimum_
-    std::int64_t shortSteps_ = 0, wideSteps_ = 0;
+    std::int64_t shortSteps_ = 0, wideSteps_ = 0, registerSteps_ = 0;
     bool dirty_ = false;     // metric32_ and temp32_ not yet in the work vectors
     std::int64_t metricMin_ = 0, metricMax_ = 0;  // of metric32_
     // Ring columns whose inputs this frame's kernel wrote with every state

@@ -116,6 +116,8 @@ public:
     // Steps the shift-register kernel took on 16-bit and on 32-bit lanes.
     std::int64_t shortKernelSteps() const { return raw_ != nullptr ? raw_->shortKernelSteps() : 0; }
     std::int64_t wideKernelSteps() const { return raw_ != nullptr ? raw_->wideKernelSteps() : 0; }
+    // Of the 16-bit steps, those run with the metrics held in registers.
+    std::int64_t registerRunSteps() const { return raw_ != nullptr ? raw_->registerRunSteps() : 0; }
     BranchMetricFcn branchMetricRoutine() const { return branchMetric_; }
 
 private:
