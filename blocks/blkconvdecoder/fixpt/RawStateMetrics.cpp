@@ -337,7 +337,7 @@ std::int32_t RawStateMetrics::runShort(std::int32_t first, std::int32_t count, s
 
 void RawStateMetrics::writeDeferredColumns() {
     const std::int32_t states = t_.numStates;
-    const std::int32_t half = states / 2;
+    const std::uint32_t half = static_cast<std::uint32_t>(states / 2);
     for (std::size_t column = 0; column < deferred_.size(); ++column) {
         if (deferred_[column] == 0) {
             continue;
@@ -345,16 +345,19 @@ void RawStateMetrics::writeDeferredColumns() {
         deferred_[column] = 0;
         const std::uint32_t* bits = decisions_.data() + column * static_cast<std::size_t>(states / 32);
         std::uint32_t* rowState = t_.tbState + column * static_cast<std::size_t>(states);
-        for (std::int32_t t = 0; t < states; ++t) {
-            const std::uint32_t bit = (bits[t >> 5] >> (t & 31)) & 1u;
-            rowState[t] = 2u * static_cast<std::uint32_t>(t & (half - 1)) + bit;
+        for (std::int32_t w = 0; w < states / 32; ++w) {
+            const std::uint32_t word = bits[w];
+            const std::uint32_t first = 32u * static_cast<std::uint32_t>(w);
+            std::uint32_t* out = rowState + first;
+            for (std::uint32_t b = 0; b < 32; ++b) {
+                out[b] = 2u * ((first + b) & (half - 1)) + ((word >> b) & 1u);
+            }
         }
         // As the step writes them: once a frame.
         if (inputRowWritten_[column] == 0) {
             std::uint32_t* rowInput = t_.tbInput + column * static_cast<std::size_t>(states);
-            for (std::int32_t t = 0; t < states; ++t) {
-                rowInput[t] = t >= half ? 1u : 0u;
-            }
+            std::fill(rowInput, rowInput + half, 0u);
+            std::fill(rowInput + half, rowInput + states, 1u);
             inputRowWritten_[column] = 1;
         }
     }

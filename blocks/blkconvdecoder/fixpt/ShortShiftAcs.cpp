@@ -265,7 +265,7 @@ SHORT_INLINE ShiftAcsSummary acsModes(const ShortAcsIo& io, const ShortBranchTab
 // the registers' shift) into a, which of each pair won into take.
 template <int NV, bool CandidateMax>
 SHORT_INLINE void runBlocks(const V* sm, V* a, V* take, V& candMax, const V& shift, const V& branchTable,
-                            const ShortBranchTable& table) {
+                            const std::uint8_t* const (&evenBytes)[2], const std::uint8_t* const (&oddBytes)[2]) {
     constexpr int NH = NV / 2;
 #pragma GCC unroll 16
     for (int h = 0; h < NH; ++h) {
@@ -274,8 +274,8 @@ SHORT_INLINE void runBlocks(const V* sm, V* a, V* take, V& candMax, const V& shi
 #pragma GCC unroll 2
         for (int u = 0; u < 2; ++u) {
             V b0, b1;
-            pickFromTable(b0, branchTable, table.evenBytes[u].data() + 32 * h);
-            pickFromTable(b1, branchTable, table.oddBytes[u].data() + 32 * h);
+            pickFromTable(b0, branchTable, evenBytes[u] + 32 * h);
+            pickFromTable(b1, branchTable, oddBytes[u] + 32 * h);
             const V c0 = mEven + b0;
             const V c1 = mOdd + b1;
             if constexpr (CandidateMax) {
@@ -321,6 +321,17 @@ struct DecisionEntries {
     }
 };
 
+// The smallest of sixteen lanes: the halves folded, then the unsigned
+// minimum of eight (with the sign bit flipped, signed order is unsigned).
+SHORT_INLINE std::int16_t smallestOf16(const V& x) {
+    const H lo = __builtin_shufflevector(x, x, 0, 1, 2, 3, 4, 5, 6, 7);
+    const H hi = __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15);
+    const H m = hi < lo ? hi : lo;
+    const UH flipped = (UH)m ^ std::uint16_t{0x8000};
+    const UH r = (UH)__builtin_ia32_phminposuw128((H)flipped);
+    return static_cast<std::int16_t>(r[0] ^ 0x8000u);
+}
+
 // The last state whose lane equals least, of NV vectors of sixteen (some
 // lane does), without branches: which state it is cannot be predicted.
 template <int NV>
@@ -356,10 +367,14 @@ SHORT_INLINE std::int32_t lastAt(const V* a, const V& least) {
 // checks that its candidates, shifted so, stay within 16 bits; 16-bit
 // arithmetic wraps, so the registers themselves may wrap in between.
 template <int NV>
-SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& io, const ShortBranchTable& table) {
-    constexpr int NH = NV / 2;  // vectors of next states per input
+SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& given, const ShortBranchTable& table) {
     constexpr std::int32_t half = NV * 8;
     constexpr std::int32_t S = 2 * half;
+    // Locals: the stores of decisions, marks and symbols may alias anything
+    // reached through a pointer.
+    const ShortRunIo io = given;
+    const std::uint8_t* const evenBytes[2] = {table.evenBytes[0].data(), table.evenBytes[1].data()};
+    const std::uint8_t* const oddBytes[2] = {table.oddBytes[0].data(), table.oddBytes[1].data()};
     using L8 = long long __attribute__((vector_size(64)));
     V sm[NV];
     for (int v = 0; v < NV; ++v) {
@@ -412,9 +427,9 @@ SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& io, const ShortBranchTab
         const V branchTable = __builtin_shufflevector(eight, eight, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
         V a[NV], take[NV];
         if (candidateMax) {
-            runBlocks<NV, true>(sm, a, take, candMax, shiftV, branchTable, table);
+            runBlocks<NV, true>(sm, a, take, candMax, shiftV, branchTable, evenBytes, oddBytes);
         } else {
-            runBlocks<NV, false>(sm, a, take, candMax, shiftV, branchTable, table);
+            runBlocks<NV, false>(sm, a, take, candMax, shiftV, branchTable, evenBytes, oddBytes);
         }
         std::uint32_t* const bits = io.decisions + static_cast<std::ptrdiff_t>(slot) * (S / 32);
 #pragma GCC unroll 8
@@ -431,7 +446,7 @@ SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& io, const ShortBranchTab
             keepMax(mx, a[v]);
             sm[v] = a[v] - down;
         }
-        const std::int16_t least = smallest(mn);  // m(i) + e(i - 1)
+        const std::int16_t least = smallestOf16(mn);  // m(i) + e(i - 1)
         const V leastV = V{} + least;
         keepMax(newMax, mx - static_cast<std::int16_t>(shift));
         spread = mx - leastV;

@@ -33,19 +33,21 @@ public:
     [[gnu::always_inline]] std::uint32_t symbolFrom(std::uint32_t best, std::int32_t slot, const Entries& entries) {
         std::uint32_t s = best;
         std::int32_t p = slot;
+        // Locals: the stores into the chain may alias the members.
         std::uint32_t* const at = at_.data();
         const bool valid = valid_;
+        const std::int32_t depth = D_;
         at[p] = s;
-        for (std::int32_t d = 1; d <= D_; ++d) {
+        for (std::int32_t d = 1; d <= depth; ++d) {
             s = entries.predecessor(p, s);
-            p = p == 0 ? D_ : p - 1;
+            p = p == 0 ? depth : p - 1;
             if (valid && at[p] == s) {
                 break;
             }
             at[p] = s;
         }
         valid_ = true;
-        const std::int32_t oldest = slot < D_ ? slot + 1 : 0;
+        const std::int32_t oldest = slot < depth ? slot + 1 : 0;
         return entries.input(oldest, at[oldest]);
     }
 
