@@ -271,7 +271,7 @@ void RawStateMetrics::runSteps(std::int32_t count, std::int32_t slot, const std:
             }
         }
         const std::int64_t* stepBranch = branch + static_cast<std::ptrdiff_t>(i) * stride;
-        const std::int32_t best = stepOn(slot, stepBranch, branchMin[i], branchMax[i]);
+        const std::int32_t best = step(slot, stepBranch, branchMin[i], branchMax[i]);
         if (i >= traceFrom) {
             symbols[i] = chain.symbol(static_cast<std::uint32_t>(best), slot);
         }

@@ -13,7 +13,9 @@
 // (all a value's statistics keep), and the metrics stay in 32-bit lanes until
 // the frame ends or a careful step needs the work vectors. Steps whose sums
 // all fit 16 signed bits take the kernel of ShortShiftAcs.h, with the
-// metrics in 16-bit lanes.
+// metrics in 16-bit lanes. Batches of steps (runSteps) keep the 16-bit
+// metrics in registers from step to step and the survivors as decision bits
+// until another step or the frame's end needs the ring.
 #pragma once
 
 #include <algorithm>
@@ -123,8 +125,8 @@ public:
         }
         return carefulStep(slot);
     }
-    // The same when the caller has the step's branch metrics (as they are
-    // in the work vector) and their extremes at hand.
+    // The same on the step's branch metrics (as they are or were in the
+    // work vector) and their extremes.
     std::int32_t step(std::int32_t slot, const std::int64_t* branch, std::int64_t branchMin, std::int64_t branchMax) {
         if (anyDeferred_) {
             writeDeferredColumns();
@@ -133,7 +135,7 @@ public:
         if (shiftAcs_ != nullptr && shiftStepOn(slot, best, branch, branchMin, branchMax)) {
             return best;
         }
-        return carefulStep(slot);
+        return carefulStep(slot, branch);
     }
     // `count` steps in a row, the first writing ring column `slot`, on branch
     // metrics staged beforehand (step i's at branch + i * stride, stride >= 8,
@@ -143,9 +145,6 @@ public:
     void runSteps(std::int32_t count, std::int32_t slot, const std::int64_t* branch, std::int32_t stride,
                   const std::int64_t* branchMin, const std::int64_t* branchMax, TracebackChain& chain,
                   std::int32_t traceFrom, std::uint32_t* symbols);
-    // Whether runSteps keeps metrics in registers (else it takes step()
-    // for each step).
-    bool runsInRegisters() const { return shortRun_ != nullptr; }
     // Around the steps of a frame: the shift-register kernel keeps the
     // metrics in 32-bit lanes from step to step and writes them into the
     // work vectors when the frame ends (or a step leaves the kernel).
@@ -176,18 +175,6 @@ private:
     // Every write one at a time, quantised and noted as the values would be.
     // Reads the branch metrics from the work vector unless given.
     std::int32_t carefulStep(std::int32_t slot, const std::int64_t* branch = nullptr);
-    // The step on given branch metrics.
-    std::int32_t stepOn(std::int32_t slot, const std::int64_t* branch, std::int64_t branchMin,
-                        std::int64_t branchMax) {
-        if (anyDeferred_) {
-            writeDeferredColumns();
-        }
-        std::int32_t best = 0;
-        if (shiftAcs_ != nullptr && shiftStepOn(slot, best, branch, branchMin, branchMax)) {
-            return best;
-        }
-        return carefulStep(slot, branch);
-    }
     // Registers run from step `first` on while the mirror is in 16-bit
     // lanes; the steps run.
     std::int32_t runShort(std::int32_t first, std::int32_t count, std::int32_t slot, const std::int64_t* branch,

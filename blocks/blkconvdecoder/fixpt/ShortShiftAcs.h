@@ -40,13 +40,14 @@ using ShortAcsFcn = ShiftAcsSummary (*)(const ShortAcsIo& io, const ShortBranchT
 // widest lanes; 4 and 8 ask for the 32-bit ones), else null.
 ShortAcsFcn chooseShortAcs(int lanes, std::int32_t numStates);
 
-// A run of 16-bit steps with the metrics kept in registers: each step is the
-// step above with every candidate below the ceiling, and the run stops before
-// the first step that is not (a branch metric, sum or renormalised metric
-// that may leave 16 bits or the format, or a candidate that may reach the
-// ceiling), and it keeps the survivors as decision bits. Whether a step qualifies is judged on a bound of the largest
-// metric that grows by each step's branch metric spread; when the bound says
-// no, the metrics are searched once before giving up.
+// A run of 16-bit steps with the metrics kept in registers and the survivors
+// kept as decision bits: each step is the step above with every candidate
+// below the ceiling, and the run stops before the first step that is not (a
+// branch metric, sum or renormalised metric that may leave 16 bits or the
+// format, or a candidate that may reach the ceiling). Whether a step
+// qualifies is judged on a bound of the largest metric that grows by each
+// step's branch metric spread; when the bound says no, the metrics are
+// searched once before giving up. Each step traces back at once.
 struct ShortRunIo {
     std::int32_t numStates;
     std::int32_t count;                // steps offered
