@@ -138,8 +138,8 @@ public:
         return carefulStep(slot, branch);
     }
     // `count` steps in a row, the first writing ring column `slot`, on branch
-    // metrics staged beforehand (step i's at branch + i * stride, stride >= 8,
-    // with their extremes); steps from traceFrom on trace back through chain
+    // metrics staged beforehand (step i's at branch + i * stride, with their
+    // extremes; stride at least 4 with up to four codewords, else at least 8); steps from traceFrom on trace back through chain
     // into symbols[i]. Writes and notes exactly what step() would, step by
     // step; runs of steps on 16-bit lanes keep the metrics in registers.
     void runSteps(std::int32_t count, std::int32_t slot, const std::int64_t* branch, std::int32_t stride,

@@ -366,7 +366,7 @@ SHORT_INLINE std::int32_t lastAt(const V* a, const V& least) {
 // the smallest of step i is only needed by the end of step i + 1. Each step
 // checks that its candidates, shifted so, stay within 16 bits; 16-bit
 // arithmetic wraps, so the registers themselves may wrap in between.
-template <int NV>
+template <int NV, int Codewords>
 SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& given, const ShortBranchTable& table) {
     constexpr std::int32_t half = NV * 8;
     constexpr std::int32_t S = 2 * half;
@@ -375,7 +375,6 @@ SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& given, const ShortBranch
     const ShortRunIo io = given;
     const std::uint8_t* const evenBytes[2] = {table.evenBytes[0].data(), table.evenBytes[1].data()};
     const std::uint8_t* const oddBytes[2] = {table.oddBytes[0].data(), table.oddBytes[1].data()};
-    using L8 = long long __attribute__((vector_size(64)));
     V sm[NV];
     for (int v = 0; v < NV; ++v) {
         loadV(sm[v], io.metric + 16 * v);
@@ -421,9 +420,22 @@ SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& given, const ShortBranch
         if (done > 0) {
             keepMax(readMax, spread);
         }
-        L8 wide;
-        loadV(wide, io.branch + static_cast<std::ptrdiff_t>(done) * io.stride);
-        const H eight = __builtin_convertvector(wide, H);
+        // The step's metrics narrowed to 16 bits (a step whose metrics do
+        // not fit has stopped the run), a table of eight.
+        H eight;
+        if constexpr (Codewords == 4) {
+            using L4 = long long __attribute__((vector_size(32)));
+            using H4 = std::int16_t __attribute__((vector_size(8)));
+            L4 wide;
+            loadV(wide, io.branch + static_cast<std::ptrdiff_t>(done) * io.stride);
+            const H4 four = __builtin_convertvector(wide, H4);
+            eight = __builtin_shufflevector(four, H4{}, 0, 1, 2, 3, 4, 5, 6, 7);
+        } else {
+            using L8 = long long __attribute__((vector_size(64)));
+            L8 wide;
+            loadV(wide, io.branch + static_cast<std::ptrdiff_t>(done) * io.stride);
+            eight = __builtin_convertvector(wide, H);
+        }
         const V branchTable = __builtin_shufflevector(eight, eight, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
         V a[NV], take[NV];
         if (candidateMax) {
@@ -482,9 +494,9 @@ SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& given, const ShortBranch
     return r;
 }
 
-template <int NV>
+template <int NV, int Codewords>
 [[gnu::target("avx2")]] ShortRunSummary runShort(const ShortRunIo& io, const ShortBranchTable& table) {
-    return runLanes<NV>(io, table);
+    return runLanes<NV, Codewords>(io, table);
 }
 
 #undef SHORT_INLINE
@@ -511,11 +523,12 @@ ShortRunFcn chooseShortRun(int lanes, std::int32_t numStates, std::int32_t numCo
         return nullptr;
     }
 #if defined(__x86_64__) || defined(__i386__)
+    const bool four = numCodewords <= 4;
     switch (numStates) {
-        case 32: return &runShort<2>;
-        case 64: return &runShort<4>;
-        case 128: return &runShort<8>;
-        case 256: return &runShort<16>;
+        case 32: return four ? &runShort<2, 4> : &runShort<2, 8>;
+        case 64: return four ? &runShort<4, 4> : &runShort<4, 8>;
+        case 128: return four ? &runShort<8, 4> : &runShort<8, 8>;
+        case 256: return four ? &runShort<16, 4> : &runShort<16, 8>;
         default: break;
     }
 #endif

@@ -51,7 +51,8 @@ ShortAcsFcn chooseShortAcs(int lanes, std::int32_t numStates);
 struct ShortRunIo {
     std::int32_t numStates;
     std::int32_t count;                // steps offered
-    const std::int64_t* branch;        // step i's metrics at branch + i * stride (8 readable)
+    const std::int64_t* branch;        // step i's metrics at branch + i * stride (4 readable with at
+                                       // most four codewords, else 8)
     std::int32_t stride;
     const std::int64_t* branchMin;     // per step
     const std::int64_t* branchMax;

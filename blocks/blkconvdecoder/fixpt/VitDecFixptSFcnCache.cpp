@@ -96,7 +96,7 @@ VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::VitDecFixptSFcnCache(
     }
     const std::int32_t codewords = std::int32_t{1} << m_.numCodedBits;
     if (raw_ && rawBranch_ && chain_ && codewords <= kMaxStagedCodewords) {
-        stagedStride_ = std::max<std::int32_t>(codewords, 8);
+        stagedStride_ = codewords <= 4 ? 4 : std::max<std::int32_t>(codewords, 8);
         stagedBranch_.assign(static_cast<std::size_t>(kStagedSteps) * static_cast<std::size_t>(stagedStride_), 0);
         stagedMin_.assign(kStagedSteps, 0);
         stagedMax_.assign(kStagedSteps, 0);

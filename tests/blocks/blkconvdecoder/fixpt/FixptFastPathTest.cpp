@@ -96,7 +96,7 @@ struct Case {
     int steps = 60;               // trellis steps a frame
     // Whether steps run with the metrics held in registers (widest lanes);
     // unset: not checked.
-    std::optional<bool> expectRegisterRuns;
+    std::optional<bool> expectRegisterRuns = std::nullopt;
 };
 
 struct Published {
