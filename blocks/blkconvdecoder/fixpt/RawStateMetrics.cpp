@@ -284,6 +284,11 @@ std::int32_t RawStateMetrics::runShort(std::int32_t first, std::int32_t count, s
                                        const std::int64_t* branch, std::int32_t stride,
                                        const std::int64_t* branchMin, const std::int64_t* branchMax,
                                        TracebackChain& chain, std::int32_t traceFrom, std::uint32_t* symbols) {
+    // Where a step cannot find every state (a low ceiling), the run would
+    // stop at once: no need to set it up.
+    if (metricMax_ + branchMax[first] > shortHighestSum_ || metricMin_ + branchMin[first] < shortLowestSum_) {
+        return 0;
+    }
     const ShortRunIo io{t_.numStates,
                         count - first,
                         branch + static_cast<std::ptrdiff_t>(first) * stride,
