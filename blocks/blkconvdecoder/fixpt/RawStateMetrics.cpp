@@ -103,6 +103,18 @@ RawStateMetrics::RawStateMetrics(Fixpt* bMetric, Fixpt* stateMetric, Fixpt* temp
             branch16_.resize(std::max<std::size_t>(branch_.size(), 16));
             metric16_.resize(metric_.size());
             temp16_.resize(metric_.size());
+            shortRun_ = chooseShortRun(t_.kernelLanes, t_.numStates, t_.numCodewords);
+            if (shortRun_ != nullptr) {
+                const std::size_t columns = inputRowWritten_.size();
+                decisions_.assign(columns * static_cast<std::size_t>(t_.numStates / 32), 0);
+                deferred_.assign(columns, 0);
+            }
+            // A step on 16-bit lanes that finds every state: sums and
+            // renormalised metrics within 16 bits and the format, and every
+            // candidate below the ceiling.
+            shortLowestSum_ = std::max<std::int64_t>(INT16_MIN, sm_.lowest());
+            shortHighestSum_ = std::min<std::int64_t>({INT16_MAX, sm_.highest(), ceiling_ - 1});
+            shortSpreadLimit_ = std::min<std::int64_t>(INT16_MAX, sm_.highest());
         }
     }
 }
@@ -251,6 +263,119 @@ template bool RawStateMetrics::shiftStepOn(std::int32_t, std::int32_t&, const st
                                            std::int64_t);
 template bool RawStateMetrics::shiftStepOn(std::int32_t, std::int32_t&, const std::int64_t*, std::int64_t,
                                            std::int64_t);
+
+void RawStateMetrics::runSteps(std::int32_t count, std::int32_t slot, const std::int64_t* branch, std::int32_t stride,
+                               const std::int64_t* branchMin, const std::int64_t* branchMax, TracebackChain& chain,
+                               std::int32_t traceFrom, std::uint32_t* symbols) {
+    std::int32_t i = 0;
+    while (i < count) {
+        if (shortRun_ != nullptr && mirrored_ && short_) {
+            const std::int32_t done =
+                runShort(i, count, slot, branch, stride, branchMin, branchMax, chain, traceFrom, symbols);
+            i += done;
+            slot = static_cast<std::int32_t>((slot + done) % t_.ringColumns);
+            if (i == count) {
+                break;
+            }
+        }
+        const std::int64_t* stepBranch = branch + static_cast<std::ptrdiff_t>(i) * stride;
+        const std::int32_t best = step(slot, stepBranch, branchMin[i], branchMax[i]);
+        if (i >= traceFrom) {
+            symbols[i] = chain.symbol(static_cast<std::uint32_t>(best), slot);
+        }
+        ++i;
+        slot = slot + 1 < t_.ringColumns ? slot + 1 : 0;
+    }
+}
+
+std::int32_t RawStateMetrics::runShort(std::int32_t first, std::int32_t count, std::int32_t slot,
+                                       const std::int64_t* branch, std::int32_t stride,
+                                       const std::int64_t* branchMin, const std::int64_t* branchMax,
+                                       TracebackChain& chain, std::int32_t traceFrom, std::uint32_t* symbols) {
+    // Where a step cannot find every state (a low ceiling), the run would
+    // stop at once: no need to set it up.
+    if (metricMax_ + branchMax[first] > shortHighestSum_ || metricMin_ + branchMin[first] < shortLowestSum_) {
+        return 0;
+    }
+    const ShortRunIo io{t_.numStates,
+                        count - first,
+                        branch + static_cast<std::ptrdiff_t>(first) * stride,
+                        stride,
+                        branchMin + first,
+                        branchMax + first,
+                        metric16_.data(),
+                        metricMin_,
+                        metricMax_,
+                        t_.tbState,
+                        t_.tbInput,
+                        decisions_.data(),
+                        deferred_.data(),
+                        t_.ringColumns,
+                        slot,
+                        shortLowestSum_,
+                        shortHighestSum_,
+                        ceiling_,
+                        shortSpreadLimit_,
+                        cand_.seenMaximum(),
+                        &chain,
+                        traceFrom - first,
+                        symbols + first};
+    const ShortRunSummary r = shortRun_(io, *shortTable_);
+    const std::int32_t done = r.done;
+    if (done == 0) {
+        return 0;
+    }
+    // The union of what each step notes (see shiftStepOn): step 0 reads the
+    // metrics as they came, each later one the renormalised metrics of the
+    // step before (smallest 0).
+    min_.putRepeated(t_.maxVal, static_cast<std::uint32_t>(done));
+    min_.noteRange(r.minimumMin, r.minimumMin);
+    temp_.noteRange(r.minimumMin, ceiling_);
+    const std::int64_t readMax = std::max(metricMax_, r.readMax);
+    cur_.noteRange(std::min<std::int64_t>(metricMin_, 0), std::max<std::int64_t>(readMax, 0));
+    const std::int64_t readMin = done > 1 ? std::min<std::int64_t>(metricMin_, 0) : metricMin_;
+    cand_.noteRange(std::min(readMin, r.minimumMin), std::max(readMax, r.candidateMax));
+    const std::int64_t spread = std::max(r.readMax, r.lastSpread);
+    renorm_.noteRange(std::min<std::int64_t>(r.minimumMin, 0), std::max(r.newMax, spread));
+    sm_.noteRange(0, spread);
+    metricMin_ = 0;
+    metricMax_ = r.lastSpread;
+    lastMinimum_ = r.lastMinimum;
+    dirty_ = true;
+    anyDeferred_ = true;
+    shortSteps_ += done;
+    registerSteps_ += done;
+    return done;
+}
+
+void RawStateMetrics::writeDeferredColumns() {
+    const std::int32_t states = t_.numStates;
+    const std::uint32_t half = static_cast<std::uint32_t>(states / 2);
+    for (std::size_t column = 0; column < deferred_.size(); ++column) {
+        if (deferred_[column] == 0) {
+            continue;
+        }
+        deferred_[column] = 0;
+        const std::uint32_t* bits = decisions_.data() + column * static_cast<std::size_t>(states / 32);
+        std::uint32_t* rowState = t_.tbState + column * static_cast<std::size_t>(states);
+        for (std::int32_t w = 0; w < states / 32; ++w) {
+            const std::uint32_t word = bits[w];
+            const std::uint32_t first = 32u * static_cast<std::uint32_t>(w);
+            std::uint32_t* out = rowState + first;
+            for (std::uint32_t b = 0; b < 32; ++b) {
+                out[b] = 2u * ((first + b) & (half - 1)) + ((word >> b) & 1u);
+            }
+        }
+        // As the step writes them: once a frame.
+        if (inputRowWritten_[column] == 0) {
+            std::uint32_t* rowInput = t_.tbInput + column * static_cast<std::size_t>(states);
+            std::fill(rowInput, rowInput + half, 0u);
+            std::fill(rowInput + half, rowInput + states, 1u);
+            inputRowWritten_[column] = 1;
+        }
+    }
+    anyDeferred_ = false;
+}
 
 std::int32_t RawStateMetrics::carefulStep(std::int32_t slot) {
     for (std::size_t c = 0; c < branch_.size(); ++c) {

@@ -13,7 +13,9 @@
 // (all a value's statistics keep), and the metrics stay in 32-bit lanes until
 // the frame ends or a careful step needs the work vectors. Steps whose sums
 // all fit 16 signed bits take the kernel of ShortShiftAcs.h, with the
-// metrics in 16-bit lanes.
+// metrics in 16-bit lanes. Batches of steps (runSteps) keep the 16-bit
+// metrics in registers from step to step and the survivors as decision bits
+// until another step or the frame's end needs the ring.
 #pragma once
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 
 #include "fixpt/ShiftAcs.h"
 #include "fixpt/ShortShiftAcs.h"
+#include "fixpt/TracebackChain.h"
 
 #include "numformat/Storage.h"
 #include "velnumeric/Fixpt.h"
@@ -113,6 +116,9 @@ public:
 
     // One step writing traceback slot `slot`; the best state.
     std::int32_t step(std::int32_t slot) {
+        if (anyDeferred_) {
+            writeDeferredColumns();
+        }
         std::int32_t best = 0;
         if (shiftAcs_ != nullptr && shiftStep(slot, best)) {
             return best;
@@ -124,6 +130,9 @@ public:
     // T: std::int16_t, std::int32_t or std::int64_t.
     template <class T>
     std::int32_t step(std::int32_t slot, const T* branch, std::int64_t branchMin, std::int64_t branchMax) {
+        if (anyDeferred_) {
+            writeDeferredColumns();
+        }
         std::int32_t best = 0;
         if (shiftAcs_ != nullptr && shiftStepOn(slot, best, branch, branchMin, branchMax)) {
             return best;
@@ -133,6 +142,14 @@ public:
         }
         return carefulOn(slot);
     }
+    // `count` steps in a row, the first writing ring column `slot`, on branch
+    // metrics staged beforehand (step i's at branch + i * stride, with their
+    // extremes; stride at least 4 with up to four codewords, else at least
+    // 8); steps from traceFrom on trace back through chain into symbols[i]. Writes and notes exactly what step() would, step by
+    // step; runs of steps on 16-bit lanes keep the metrics in registers.
+    void runSteps(std::int32_t count, std::int32_t slot, const std::int64_t* branch, std::int32_t stride,
+                  const std::int64_t* branchMin, const std::int64_t* branchMax, TracebackChain& chain,
+                  std::int32_t traceFrom, std::uint32_t* symbols);
     // Around the steps of a frame: the shift-register kernel keeps the
     // metrics in 32-bit lanes from step to step and writes them into the
     // work vectors when the frame ends (or a step leaves the kernel).
@@ -141,6 +158,9 @@ public:
         std::fill(inputRowWritten_.begin(), inputRowWritten_.end(), std::uint8_t{0});
     }
     void endFrame() {
+        if (anyDeferred_) {
+            writeDeferredColumns();
+        }
         if (dirty_) {
             flushMirror();
         }
@@ -153,12 +173,19 @@ public:
     // Steps taken so far by the 16-bit and by the 32-bit kernel.
     std::int64_t shortKernelSteps() const { return shortSteps_; }
     std::int64_t wideKernelSteps() const { return wideSteps_; }
+    // Of the 16-bit steps, those run in registers (see runSteps).
+    std::int64_t registerRunSteps() const { return registerSteps_; }
 
 private:
     // Every write one at a time, quantised and noted as the values would be.
     std::int32_t carefulStep(std::int32_t slot);
     // The same on the branch metrics in branch_.
     std::int32_t carefulOn(std::int32_t slot);
+    // Registers run from step `first` on while the mirror is in 16-bit
+    // lanes; the steps run.
+    std::int32_t runShort(std::int32_t first, std::int32_t count, std::int32_t slot, const std::int64_t* branch,
+                          std::int32_t stride, const std::int64_t* branchMin, const std::int64_t* branchMax,
+                          TracebackChain& chain, std::int32_t traceFrom, std::uint32_t* symbols);
     // The shift-register kernel on the branch metrics in the work vector;
     // false (nothing written or noted) when a branch metric, candidate or
     // renormalised metric could leave 32 bits or the metric format.
@@ -167,6 +194,8 @@ private:
     template <class T>
     bool shiftStepOn(std::int32_t slot, std::int32_t& best, const T* branch, std::int64_t branchMin,
                      std::int64_t branchMax);
+    // Writes the ring columns held only in decision bits (see ShortRunIo).
+    void writeDeferredColumns();
     void loadMirror();
     void flushMirror();
     // Moves the mirror between 32-bit and 16-bit lanes.
@@ -186,17 +215,24 @@ private:
     std::vector<std::int32_t> branch32_, metric32_, temp32_;
     std::unique_ptr<ShortBranchTable> shortTable_;
     ShortAcsFcn shortAcs_ = nullptr;  // null: no step takes 16-bit lanes
+    ShortRunFcn shortRun_ = nullptr;  // null: runSteps goes step by step
+    std::int64_t shortLowestSum_ = 0, shortHighestSum_ = 0, shortSpreadLimit_ = 0;  // see ShortRunIo
     std::vector<std::int16_t> branch16_, metric16_, temp16_;
     bool mirrored_ = false;  // metric32_ (or metric16_) holds the state metrics
     bool short_ = false;     // the mirror is metric16_
     std::int64_t lastMinimum_ = 0;  // of the kernel's last step: temp = metric + lastMinimum_
-    std::int64_t shortSteps_ = 0, wideSteps_ = 0;
+    std::int64_t shortSteps_ = 0, wideSteps_ = 0, registerSteps_ = 0;
     bool dirty_ = false;     // metric32_ and temp32_ not yet in the work vectors
     std::int64_t metricMin_ = 0, metricMax_ = 0;  // of metric32_
     // Ring columns whose inputs this frame's kernel wrote with every state
     // found (0 for the first half of the states, 1 for the second): the
     // next such step there need not write them again.
     std::vector<std::uint8_t> inputRowWritten_;
+    // Survivors of the register runs, S / 32 words a ring column, and the
+    // columns they alone hold so far.
+    std::vector<std::uint32_t> decisions_;
+    std::vector<std::uint8_t> deferred_;
+    bool anyDeferred_ = false;
 };
 
 }  // namespace vitdecfixpt

@@ -1,5 +1,6 @@
 #include "fixpt/ShortShiftAcs.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vitdecfixpt {
@@ -259,6 +260,245 @@ SHORT_INLINE ShiftAcsSummary acsModes(const ShortAcsIo& io, const ShortBranchTab
     return acsModes<0, false>(io, table);
 }
 
+
+// The add-compare-select blocks of one step of runLanes: new metrics (in
+// the registers' shift) into a, which of each pair won into take.
+template <int NV, bool CandidateMax>
+SHORT_INLINE void runBlocks(const V* sm, V* a, V* take, V& candMax, const V& shift, const V& branchTable,
+                            const std::uint8_t* const (&evenBytes)[2], const std::uint8_t* const (&oddBytes)[2]) {
+    constexpr int NH = NV / 2;
+#pragma GCC unroll 16
+    for (int h = 0; h < NH; ++h) {
+        V mEven, mOdd;
+        split(sm[2 * h], sm[2 * h + 1], mEven, mOdd);
+#pragma GCC unroll 2
+        for (int u = 0; u < 2; ++u) {
+            V b0, b1;
+            pickFromTable(b0, branchTable, evenBytes[u] + 32 * h);
+            pickFromTable(b1, branchTable, oddBytes[u] + 32 * h);
+            const V c0 = mEven + b0;
+            const V c1 = mOdd + b1;
+            if constexpr (CandidateMax) {
+                keepMax(candMax, c0 - shift);
+                keepMax(candMax, c1 - shift);
+            }
+            const V take1 = c1 < c0;
+            take[u * NH + h] = take1;
+            a[u * NH + h] = take1 ? c1 : c0;
+        }
+    }
+}
+
+// Bit t of the result: lane t mod 16 of vector t / 16 is nonzero, for
+// states 32 q .. 32 q + 31 (AVX2 packs by 128-bit halves; the quarters are
+// put back in order).
+SHORT_INLINE std::uint32_t laneBits(const V& lo, const V& hi) {
+    const Q packed = (Q)__builtin_ia32_packsswb256(lo, hi);
+    return static_cast<std::uint32_t>(
+        __builtin_ia32_pmovmskb256((Bytes)__builtin_shufflevector(packed, packed, 0, 2, 1, 3)));
+}
+
+// Survivor entries of S states from the ring or, for deferred columns, from
+// the decision bits.
+template <int S>
+struct DecisionEntries {
+    const std::uint32_t* tbState;
+    const std::uint32_t* tbInput;
+    const std::uint32_t* decisions;
+    const std::uint8_t* deferred;
+    [[gnu::always_inline]] std::uint32_t predecessor(std::int32_t column, std::uint32_t state) const {
+        if (deferred[column] == 0) {
+            return tbState[static_cast<std::ptrdiff_t>(column) * S + state];
+        }
+        const std::uint32_t word = decisions[static_cast<std::ptrdiff_t>(column) * (S / 32) + (state >> 5)];
+        return 2u * (state & (S / 2 - 1)) + ((word >> (state & 31u)) & 1u);
+    }
+    [[gnu::always_inline]] std::uint32_t input(std::int32_t column, std::uint32_t state) const {
+        if (deferred[column] == 0) {
+            return tbInput[static_cast<std::ptrdiff_t>(column) * S + state];
+        }
+        return state >= S / 2 ? 1u : 0u;
+    }
+};
+
+// The smallest of sixteen lanes: the halves folded, then the unsigned
+// minimum of eight (with the sign bit flipped, signed order is unsigned).
+SHORT_INLINE std::int16_t smallestOf16(const V& x) {
+    const H lo = __builtin_shufflevector(x, x, 0, 1, 2, 3, 4, 5, 6, 7);
+    const H hi = __builtin_shufflevector(x, x, 8, 9, 10, 11, 12, 13, 14, 15);
+    const H m = hi < lo ? hi : lo;
+    const UH flipped = (UH)m ^ std::uint16_t{0x8000};
+    const UH r = (UH)__builtin_ia32_phminposuw128((H)flipped);
+    return static_cast<std::int16_t>(r[0] ^ 0x8000u);
+}
+
+// The last state whose lane equals least, of NV vectors of sixteen (some
+// lane does), without branches: which state it is cannot be predicted.
+template <int NV>
+SHORT_INLINE std::int32_t lastAt(const V* a, const V& least) {
+    if constexpr (NV == 2) {
+        return 31 - __builtin_clz(laneBits(a[0] == least, a[1] == least));
+    } else {
+        std::int32_t best = 0;
+#pragma GCC unroll 8
+        for (int w = 0; w < NV / 4; ++w) {
+            const std::uint64_t bits =
+                laneBits(a[4 * w] == least, a[4 * w + 1] == least) |
+                (std::uint64_t{laneBits(a[4 * w + 2] == least, a[4 * w + 3] == least)} << 32);
+            const std::int32_t highest = 64 * w + 63 - __builtin_clzll(bits | 1u);
+            const std::int32_t use = -static_cast<std::int32_t>(bits != 0);
+            best = (highest & use) | (best & ~use);
+        }
+        return best;
+    }
+}
+
+// A run of AllFound steps (see acsLanes) on NV vectors of metrics held in
+// registers, the survivors kept as decision bits and the statistics gathered
+// across the run.
+//
+// The registers are not brought down to a smallest metric of 0 each step,
+// which would make every step wait for the smallest new metric of the one
+// before. With T the new metrics of step i, m its smallest and S = T - m the
+// renormalised ones, the registers hold S + e(i) after step i, where
+// e(i) = m(i) - m(i - 1) (e(-1) = m(-1) = 0): the candidates are the true
+// ones plus e(i - 1), so they compare and select as the true ones do, and
+// the smallest of step i is only needed by the end of step i + 1. Each step
+// checks that its candidates, shifted so, stay within 16 bits; 16-bit
+// arithmetic wraps, so the registers themselves may wrap in between.
+template <int NV, int Codewords>
+SHORT_INLINE ShortRunSummary runLanes(const ShortRunIo& given, const ShortBranchTable& table) {
+    constexpr std::int32_t half = NV * 8;
+    constexpr std::int32_t S = 2 * half;
+    // Locals: the stores of decisions, marks and symbols may alias anything
+    // reached through a pointer.
+    const ShortRunIo io = given;
+    const std::uint8_t* const evenBytes[2] = {table.evenBytes[0].data(), table.evenBytes[1].data()};
+    const std::uint8_t* const oddBytes[2] = {table.oddBytes[0].data(), table.oddBytes[1].data()};
+    V sm[NV];
+    for (int v = 0; v < NV; ++v) {
+        loadV(sm[v], io.metric + 16 * v);
+    }
+    // Spreads of the steps before the last, of the last, the largest new
+    // metric, the largest candidate searched.
+    V readMax = V{} + std::int16_t{INT16_MIN}, spread = readMax, newMax = readMax, candMax = readMax;
+    std::int64_t bound = io.metricMax;  // at least the largest true metric
+    std::int64_t metricMin = io.metricMin;
+    bool boundExact = true;
+    std::int64_t shift = 0;        // e(i - 1)
+    std::int64_t lastMinimum = 0;  // m(i - 1)
+    std::int32_t best = 0;
+    std::int64_t minimumMin = INT64_MAX;
+    std::int32_t slot = io.slot;
+    const DecisionEntries<S> entries{io.tbState, io.tbInput, io.decisions, io.deferred};
+    std::int32_t done = 0;
+    for (; done < io.count; ++done) {
+        const std::int64_t branchMin = io.branchMin[done], branchMax = io.branchMax[done];
+        const std::int64_t lowest = metricMin + branchMin;
+        if (branchMin < INT16_MIN || branchMax > INT16_MAX || lowest < io.lowestSum ||
+            lowest + shift < INT16_MIN || io.ceiling - std::min(io.ceiling, lowest) > io.spreadLimit) {
+            break;
+        }
+        if (bound + branchMax > io.highestSum || bound + branchMax + shift > INT16_MAX) {
+            if (boundExact) {
+                break;
+            }
+            // The true metrics (the registers may have wrapped).
+            const V shiftV = V{} + static_cast<std::int16_t>(shift);
+            V mx = sm[0] - shiftV;
+            for (int v = 1; v < NV; ++v) {
+                keepMax(mx, sm[v] - shiftV);
+            }
+            bound = largest(mx);
+            boundExact = true;
+            if (bound + branchMax > io.highestSum || bound + branchMax + shift > INT16_MAX) {
+                break;
+            }
+        }
+        const bool candidateMax = bound + branchMax > io.candidateSeenMax;
+        const V shiftV = V{} + static_cast<std::int16_t>(shift);
+        if (done > 0) {
+            keepMax(readMax, spread);
+        }
+        // The step's metrics narrowed to 16 bits (a step whose metrics do
+        // not fit has stopped the run), a table of eight.
+        H eight;
+        if constexpr (Codewords == 4) {
+            using L4 = long long __attribute__((vector_size(32)));
+            using H4 = std::int16_t __attribute__((vector_size(8)));
+            L4 wide;
+            loadV(wide, io.branch + static_cast<std::ptrdiff_t>(done) * io.stride);
+            const H4 four = __builtin_convertvector(wide, H4);
+            eight = __builtin_shufflevector(four, H4{}, 0, 1, 2, 3, 4, 5, 6, 7);
+        } else {
+            using L8 = long long __attribute__((vector_size(64)));
+            L8 wide;
+            loadV(wide, io.branch + static_cast<std::ptrdiff_t>(done) * io.stride);
+            eight = __builtin_convertvector(wide, H);
+        }
+        const V branchTable = __builtin_shufflevector(eight, eight, 0, 1, 2, 3, 4, 5, 6, 7, 0, 1, 2, 3, 4, 5, 6, 7);
+        V a[NV], take[NV];
+        if (candidateMax) {
+            runBlocks<NV, true>(sm, a, take, candMax, shiftV, branchTable, evenBytes, oddBytes);
+        } else {
+            runBlocks<NV, false>(sm, a, take, candMax, shiftV, branchTable, evenBytes, oddBytes);
+        }
+        std::uint32_t* const bits = io.decisions + static_cast<std::ptrdiff_t>(slot) * (S / 32);
+#pragma GCC unroll 8
+        for (int q = 0; q < NV / 2; ++q) {
+            bits[q] = laneBits(take[2 * q], take[2 * q + 1]);
+        }
+        io.deferred[slot] = 1;
+        // Down by m(i - 1) + e(i - 1), known before this step's smallest.
+        const V down = V{} + static_cast<std::int16_t>(lastMinimum + shift);
+        V mn = a[0], mx = a[0];
+#pragma GCC unroll 16
+        for (int v = 0; v < NV; ++v) {
+            keepMin(mn, a[v]);
+            keepMax(mx, a[v]);
+            sm[v] = a[v] - down;
+        }
+        const std::int16_t least = smallestOf16(mn);  // m(i) + e(i - 1)
+        const V leastV = V{} + least;
+        keepMax(newMax, mx - static_cast<std::int16_t>(shift));
+        spread = mx - leastV;
+        best = lastAt<NV>(a, leastV);
+        const std::int64_t minimum = least - shift;
+        minimumMin = std::min(minimumMin, minimum);
+        shift = minimum - lastMinimum;
+        lastMinimum = minimum;
+        bound = bound - metricMin + branchMax - branchMin;
+        metricMin = 0;
+        boundExact = false;
+        if (done >= io.traceFrom) {
+            io.symbols[done] = io.chain->symbolFrom(static_cast<std::uint32_t>(best), slot, entries);
+        }
+        slot = slot + 1 < io.ringColumns ? slot + 1 : 0;
+    }
+    ShortRunSummary r;
+    r.done = done;
+    if (done == 0) {
+        return r;
+    }
+    const V shiftV = V{} + static_cast<std::int16_t>(shift);
+    for (int v = 0; v < NV; ++v) {
+        storeV(io.metric + 16 * v, sm[v] - shiftV);
+    }
+    r.best = best;
+    r.minimumMin = minimumMin;
+    r.lastMinimum = lastMinimum;
+    r.newMax = largest(newMax);
+    r.readMax = largest(readMax);
+    r.lastSpread = largest(spread);
+    r.candidateMax = largest(candMax);
+    return r;
+}
+
+template <int NV, int Codewords>
+[[gnu::target("avx2")]] ShortRunSummary runShort(const ShortRunIo& io, const ShortBranchTable& table) {
+    return runLanes<NV, Codewords>(io, table);
+}
+
 #undef SHORT_INLINE
 
 }  // namespace
@@ -273,6 +513,23 @@ ShortAcsFcn chooseShortAcs(int lanes, std::int32_t numStates) {
     __builtin_cpu_init();
     if (__builtin_cpu_supports("avx2")) {
         return &acsShort;
+    }
+#endif
+    return nullptr;
+}
+
+ShortRunFcn chooseShortRun(int lanes, std::int32_t numStates, std::int32_t numCodewords) {
+    if (chooseShortAcs(lanes, numStates) == nullptr || numCodewords > 8) {
+        return nullptr;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    const bool four = numCodewords <= 4;
+    switch (numStates) {
+        case 32: return four ? &runShort<2, 4> : &runShort<2, 8>;
+        case 64: return four ? &runShort<4, 4> : &runShort<4, 8>;
+        case 128: return four ? &runShort<8, 4> : &runShort<8, 8>;
+        case 256: return four ? &runShort<16, 4> : &runShort<16, 8>;
+        default: break;
     }
 #endif
     return nullptr;

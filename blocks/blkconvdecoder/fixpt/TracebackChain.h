@@ -23,32 +23,47 @@ public:
     // The input symbol D entries back from state `best` in column `slot`,
     // the column the step just wrote.
     std::uint32_t symbol(std::uint32_t best, std::int32_t slot) {
+        return symbolFrom(best, slot, RingEntries{tbState_, tbInput_, S_});
+    }
+
+    // The same reading the survivor entries through `entries` (which gives
+    // what the ring holds or will hold, in a form its caller reads faster):
+    // predecessor(column, state) and input(column, state).
+    template <class Entries>
+    [[gnu::always_inline]] std::uint32_t symbolFrom(std::uint32_t best, std::int32_t slot, const Entries& entries) {
         std::uint32_t s = best;
         std::int32_t p = slot;
-        const std::uint32_t* row = tbState_ + static_cast<std::int64_t>(p) * S_;
-        const std::uint32_t* const lastRow = tbState_ + static_cast<std::int64_t>(D_) * S_;
+        // Locals: the stores into the chain may alias the members.
         std::uint32_t* const at = at_.data();
+        const bool valid = valid_;
+        const std::int32_t depth = D_;
         at[p] = s;
-        for (std::int32_t d = 1; d <= D_; ++d) {
-            s = row[s];
-            if (p == 0) {
-                p = D_;
-                row = lastRow;
-            } else {
-                --p;
-                row -= S_;
-            }
-            if (valid_ && at[p] == s) {
+        for (std::int32_t d = 1; d <= depth; ++d) {
+            s = entries.predecessor(p, s);
+            p = p == 0 ? depth : p - 1;
+            if (valid && at[p] == s) {
                 break;
             }
             at[p] = s;
         }
         valid_ = true;
-        const std::int32_t oldest = slot < D_ ? slot + 1 : 0;
-        return tbInput_[static_cast<std::int64_t>(oldest) * S_ + at_[static_cast<std::size_t>(oldest)]];
+        const std::int32_t oldest = slot < depth ? slot + 1 : 0;
+        return entries.input(oldest, at[oldest]);
     }
 
 private:
+    struct RingEntries {
+        const std::uint32_t* tbState;
+        const std::uint32_t* tbInput;
+        std::int32_t numStates;
+        std::uint32_t predecessor(std::int32_t column, std::uint32_t state) const {
+            return tbState[static_cast<std::int64_t>(column) * numStates + state];
+        }
+        std::uint32_t input(std::int32_t column, std::uint32_t state) const {
+            return tbInput[static_cast<std::int64_t>(column) * numStates + state];
+        }
+    };
+
     const std::uint32_t* tbState_;
     const std::uint32_t* tbInput_;
     std::int32_t S_, D_;

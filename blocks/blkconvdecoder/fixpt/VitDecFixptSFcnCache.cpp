@@ -91,6 +91,14 @@ VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::VitDecFixptSFcnCache(
         chain_ = std::make_unique<vitdecfixpt::TracebackChain>(m_.tbState, m_.tbInput, m_.numStates,
                                                                m_.tracebackDepth);
     }
+    const std::int32_t codewords = std::int32_t{1} << m_.numCodedBits;
+    if (raw_ && rawBranch_ && chain_ && codewords <= kMaxStagedCodewords) {
+        stagedStride_ = codewords <= 4 ? 4 : std::max<std::int32_t>(codewords, 8);
+        stagedBranch_.assign(static_cast<std::size_t>(kStagedSteps) * static_cast<std::size_t>(stagedStride_), 0);
+        stagedMin_.assign(kStagedSteps, 0);
+        stagedMax_.assign(kStagedSteps, 0);
+        stagedSymbols_.assign(kStagedSteps, 0);
+    }
 }
 
 template <class InputT, class BranchT, class StateT, class OutputT, class E>
@@ -233,6 +241,25 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::writeSymbol(std:
 }
 
 template <class InputT, class BranchT, class StateT, class OutputT, class E>
+void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::stageBatch(std::int32_t first, std::int32_t count,
+                                                                           const E* selectionBase) {
+    static_assert(kStagedSteps <= kBatchSteps);
+    const std::int64_t offset = static_cast<std::int64_t>(first) * m_.numCodedBits;
+    rawBatchFcn_(this, offset, count, selectionBase != nullptr ? selectionBase + offset : nullptr);
+    // Widened into the staged layout (the stride may exceed the codewords).
+    const std::size_t codewords = std::size_t{1} << m_.numCodedBits;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int16_t* from = batchBranch_.data() + static_cast<std::size_t>(i) * codewords;
+        std::int64_t* to = stagedBranch_.data() + static_cast<std::ptrdiff_t>(i) * stagedStride_;
+        for (std::size_t c = 0; c < codewords; ++c) {
+            to[c] = from[c];
+        }
+        stagedMin_[static_cast<std::size_t>(i)] = batchMin_[static_cast<std::size_t>(i)];
+        stagedMax_[static_cast<std::size_t>(i)] = batchMax_[static_cast<std::size_t>(i)];
+    }
+}
+
+template <class InputT, class BranchT, class StateT, class OutputT, class E>
 void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::decodeFrameFixpt() {
     const std::int32_t n = m_.numCodedBits;
     const std::int32_t depth = m_.tracebackDepth;
@@ -280,7 +307,46 @@ void VitDecFixptSFcnCache<InputT, BranchT, StateT, OutputT, E>::decodeFrameFixpt
     std::uint32_t symbols[kBatchSteps];
     std::int32_t pendingSymbols = 0, firstPendingRow = 0;
 
-    for (std::int32_t t = 0; t < steps; ++t) {
+    std::int32_t t = 0;
+    if (rawInput && stagedStride_ > 0) {
+        // Batches of steps: their branch metrics first, then their
+        // add-compare-select steps and traceback, then their symbols. The
+        // last step of a truncated or terminated frame goes below.
+        const std::int32_t batchEnd = fixedFrame ? steps - 1 : steps;
+        const std::int32_t codewords = std::int32_t{1} << n;
+        while (t < batchEnd) {
+            const std::int32_t count = std::min(kStagedSteps, batchEnd - t);
+            if (batched) {
+                stageBatch(t, count, selectionBase);
+            } else {
+                for (std::int32_t i = 0; i < count; ++i) {
+                    const std::int64_t offset = static_cast<std::int64_t>(t + i) * n;
+                    rawBranchFcn_(this, offset, selectionBase != nullptr ? selectionBase + offset : nullptr);
+                    const std::int64_t* values = rawBranch_->values();
+                    std::int64_t* staged = stagedBranch_.data() + static_cast<std::ptrdiff_t>(i) * stagedStride_;
+                    for (std::int32_t c = 0; c < codewords; ++c) {
+                        staged[c] = values[c];
+                    }
+                    stagedMin_[static_cast<std::size_t>(i)] = rawBranch_->smallest();
+                    stagedMax_[static_cast<std::size_t>(i)] = rawBranch_->largest();
+                }
+            }
+            const std::int32_t traceFrom = fixedFrame ? std::max(0, depth - t) : 0;
+            raw_->runSteps(count, *m_.tbPtr, stagedBranch_.data(), stagedStride_, stagedMin_.data(),
+                           stagedMax_.data(), *chain_, traceFrom, stagedSymbols_.data());
+            const std::int32_t firstRow = fixedFrame ? t - depth : t;
+            if (rawSymbols && traceFrom < count) {
+                rawSymbols_->writeRows(stagedSymbols_.data() + traceFrom, count - traceFrom, firstRow + traceFrom);
+            } else if (!rawSymbols) {
+                for (std::int32_t i = traceFrom; i < count; ++i) {
+                    writeSymbol(stagedSymbols_[static_cast<std::size_t>(i)], firstRow + i);
+                }
+            }
+            *m_.tbPtr = static_cast<std::int32_t>((*m_.tbPtr + count) % (depth + 1));
+            t += count;
+        }
+    }
+    for (; t < steps; ++t) {
         const std::int64_t offset = static_cast<std::int64_t>(t) * n;
         const E* selection = selectionBase != nullptr ? selectionBase + offset : nullptr;
         std::int32_t best = 0;

@@ -116,6 +116,8 @@ public:
     // Steps the shift-register kernel took on 16-bit and on 32-bit lanes.
     std::int64_t shortKernelSteps() const { return raw_ != nullptr ? raw_->shortKernelSteps() : 0; }
     std::int64_t wideKernelSteps() const { return raw_ != nullptr ? raw_->wideKernelSteps() : 0; }
+    // Of the 16-bit steps, those run with the metrics held in registers.
+    std::int64_t registerRunSteps() const { return raw_ != nullptr ? raw_->registerRunSteps() : 0; }
     BranchMetricFcn branchMetricRoutine() const { return branchMetric_; }
 
 private:
@@ -139,6 +141,9 @@ private:
     template <class Counts>
     static RawBatchFcn chooseRawBranchBatch(std::int32_t numCodedBits);
     static constexpr std::int32_t kBatchSteps = 64;
+    // The branch metrics of steps first .. first + count - 1 by the batch
+    // function, widened into the staged buffers (count <= kStagedSteps).
+    void stageBatch(std::int32_t first, std::int32_t count, const E* selectionBase);
     void depuncture();
     void expandErasures();
 
@@ -151,6 +156,13 @@ private:
     std::vector<std::int16_t> batchBranch_, batchMin_, batchMax_;
     std::unique_ptr<vitdecfixpt::RawSymbols> rawSymbols_;  // null: on the values
     std::unique_ptr<vitdecfixpt::TracebackChain> chain_;   // null: the full walk every step
+    // Steps whose branch metrics are staged before their add-compare-select
+    // steps run together (codewords up to kMaxStagedCodewords).
+    static constexpr std::int32_t kStagedSteps = 64;
+    static constexpr std::int32_t kMaxStagedCodewords = 64;
+    std::int32_t stagedStride_ = 0;  // 0: steps one by one
+    std::vector<std::int64_t> stagedBranch_, stagedMin_, stagedMax_;
+    std::vector<std::uint32_t> stagedSymbols_;
 };
 
 template <class E>

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -92,6 +93,10 @@ struct Case {
     bool expectShiftKernel = true;
     bool expectOverflow = false;  // some state metric or branch metric overflows
     ShortSteps expectShort = ShortSteps::some;
+    int steps = 60;               // trellis steps a frame
+    // Whether steps run with the metrics held in registers (widest lanes);
+    // unset: not checked.
+    std::optional<bool> expectRegisterRuns = std::nullopt;
 };
 
 struct Published {
@@ -109,13 +114,12 @@ struct Run {
     std::vector<Published> published;
     std::vector<std::vector<std::uint8_t>> frameOutputs;
     bool shiftKernel = false, rawBranch = false, rawSymbols = false;
-    std::int64_t shortSteps = 0, wideSteps = 0;
+    std::int64_t shortSteps = 0, wideSteps = 0, registerSteps = 0;
 };
 
-constexpr int kSteps = 60;
 constexpr int kFrames = 4;
 
-// Noisy code values of kFrames frames of kSteps steps, as soft decisions
+// Noisy code values of kFrames frames of c.steps steps, as soft decisions
 // (0 the surest 0, 2^b - 1 the surest 1); out of range ones when asked.
 std::vector<std::int64_t> codeValues(const Case& c, const Trellis& t, std::uint32_t seed) {
     std::mt19937 rng(seed);
@@ -123,7 +127,7 @@ std::vector<std::int64_t> codeValues(const Case& c, const Trellis& t, std::uint3
     const int top = (1 << c.softBits) - 1;
     std::vector<std::int64_t> values;
     std::uint32_t state = 0;
-    for (int i = 0; i < kFrames * kSteps; ++i) {
+    for (int i = 0; i < kFrames * c.steps; ++i) {
         const std::uint32_t bit = rng() & 1u;
         const std::uint32_t sym = t.out[bit * t.states + state];
         state = t.next[bit * t.states + state];
@@ -155,7 +159,8 @@ Run decode(const Case& c, bool raw, int kernelLanes = 0) {
                                                      : std::vector<std::uint8_t>{1, 1, 1, 0, 1, 1};
     int kept = 0;
     for (std::uint8_t p : pattern) kept += p;
-    const int depunctured = kSteps * n;
+    const int steps = c.steps;
+    const int depunctured = steps * n;
     const int width = punctured ? depunctured / static_cast<int>(pattern.size()) * kept : depunctured;
 
     const std::vector<std::int64_t> all = codeValues(c, t, 1234);
@@ -169,7 +174,7 @@ Run decode(const Case& c, bool raw, int kernelLanes = 0) {
     std::vector<std::uint8_t> preDecod(static_cast<std::size_t>(depunctured * inBytes));
     std::vector<E> erasureSignal(static_cast<std::size_t>(width));
     std::vector<E> selectionWork(static_cast<std::size_t>(depunctured));
-    r.output.assign(kSteps, 0);
+    r.output.assign(static_cast<std::size_t>(steps), 0);
     r.bm.assign(static_cast<std::size_t>((1 << n) * bmBytes), 0);
     r.sm.assign(static_cast<std::size_t>(S * smBytes), 0);
     r.temp = r.sm;
@@ -188,7 +193,7 @@ Run decode(const Case& c, bool raw, int kernelLanes = 0) {
         const auto out = integerHandle("Output", 8, false, FXP_OVERFLOW_SATURATE);
         VitDecFixptMembers<Fixpt, Fixpt, Fixpt, Fixpt, E> m;
         m.inputSignal = FixptFactory::createFixpt(in, static_cast<const void*>(input.data()), width);
-        m.outputSignal = FixptFactory::createFixpt(out, static_cast<void*>(r.output.data()), kSteps);
+        m.outputSignal = FixptFactory::createFixpt(out, static_cast<void*>(r.output.data()), steps);
         m.bMetric = FixptFactory::createFixpt(integerHandle("Branch metrics", branchWl, false, FXP_OVERFLOW_SATURATE),
                                               static_cast<void*>(r.bm.data()), 1 << n);
         m.stateMetric = FixptFactory::createFixpt(state, static_cast<void*>(r.sm.data()), S);
@@ -207,7 +212,7 @@ Run decode(const Case& c, bool raw, int kernelLanes = 0) {
         m.numCodedBits = n;
         m.tracebackDepth = D;
         m.opMode = c.opMode;
-        m.numSteps = kSteps;
+        m.numSteps = steps;
         m.inputCheckEnabled = !c.outOfRange;
         m.maxInput = FixptFactory::createFixpt(tmp, 1, (1 << c.softBits) - 1);
         m.difference = FixptFactory::createFixpt(tmp, 1, 0);
@@ -244,6 +249,7 @@ Run decode(const Case& c, bool raw, int kernelLanes = 0) {
         const auto countSteps = [&r, &cache] {
             r.shortSteps = cache.shortKernelSteps();
             r.wideSteps = cache.wideKernelSteps();
+            r.registerSteps = cache.registerRunSteps();
         };
         for (int f = 0; f < kFrames; ++f) {
             for (int i = 0; i < width; ++i) {
@@ -300,6 +306,11 @@ void expectSame(const Case& c) {
             EXPECT_GT(fast.wideSteps, 0);
         } else {
             EXPECT_EQ(fast.shortSteps, 0);
+        }
+        if (lanes != 0 || !hasShortLanes()) {
+            EXPECT_EQ(fast.registerSteps, 0);
+        } else if (c.expectRegisterRuns.has_value()) {
+            EXPECT_EQ(fast.registerSteps > 0, *c.expectRegisterRuns);
         }
         EXPECT_TRUE(fast.rawBranch);
         EXPECT_TRUE(fast.rawSymbols);
@@ -405,6 +416,55 @@ TEST(FixptFastPath, EqualsTheStepOnFixedPointValues) {
     add({.name = "K7 terminated, depth beyond the frame", .K = 7, .generators = kK7, .opMode = 3, .depth = 70});
     add({.name = "K7 continuous depth 0", .K = 7, .generators = kK7, .depth = 0});
     add({.name = "K7 continuous depth beyond the frame", .K = 7, .generators = kK7, .depth = 130});
+    // Frames longer than a batch of staged steps (64), so that register runs
+    // cross batches and frames, stop mid-batch where a step leaves them
+    // (branch metrics beyond 16 bits, a candidate that may reach the
+    // ceiling, saturation or wrapping) and resume; 32, 64, 128 and 256
+    // states; long runs whose bound on the largest metric passes the
+    // ceiling, so the metrics are searched again.
+    add({.name = "K7 soft3 ufix16, 150 steps", .K = 7, .generators = kK7, .steps = 150,
+         .expectRegisterRuns = true});
+    add({.name = "K6 soft3, 150 steps", .K = 6, .generators = {053, 075}, .steps = 150, .expectRegisterRuns = true});
+    add({.name = "K8 soft3, 150 steps", .K = 8, .generators = {0247, 0371}, .steps = 150,
+         .expectRegisterRuns = true});
+    add({.name = "K9 soft3 ufix12, 150 steps", .K = 9, .generators = kK9, .metricWordLength = 12,
+         .expectShort = ShortSteps::all, .steps = 150, .expectRegisterRuns = true});
+    add({.name = "K7 soft3 ufix9, 200 steps (bound searched again, candidates reaching the ceiling)", .K = 7,
+         .generators = kK7, .metricWordLength = 9, .expectShort = ShortSteps::all, .steps = 200,
+         .expectRegisterRuns = true});
+    add({.name = "K7 hard ufix6, 200 steps", .K = 7, .generators = kK7, .softBits = 1, .metricWordLength = 6,
+         .expectShort = ShortSteps::all, .steps = 200, .expectRegisterRuns = true});
+    add({.name = "K7 soft3 sfix16 metrics, 150 steps", .K = 7, .generators = kK7, .metricSigned = true,
+         .expectOverflow = true, .expectShort = ShortSteps::all, .steps = 150, .expectRegisterRuns = true});
+    add({.name = "K7 soft3 ufix8 saturating, 150 steps", .K = 7, .generators = kK7, .metricWordLength = 8,
+         .maxVal = 250, .expectOverflow = true, .expectShort = ShortSteps::all, .steps = 150,
+         .expectRegisterRuns = true});
+    add({.name = "K7 soft3 sfix6 wrapping, 150 steps", .K = 7, .generators = kK7, .metricWordLength = 6,
+         .metricSigned = true, .metricOverflow = FXP_OVERFLOW_WRAP, .expectOverflow = true,
+         .expectShort = ShortSteps::all, .steps = 150, .expectRegisterRuns = true});
+    add({.name = "K7 out of range sfix8 input, 3-bit branch metrics, 150 steps", .K = 7, .generators = kK7,
+         .inputSigned = true, .branchWordLength = 3, .metricWordLength = 12, .metricSigned = true,
+         .outOfRange = true, .expectOverflow = true, .expectShort = ShortSteps::all, .steps = 150,
+         .expectRegisterRuns = true});
+    add({.name = "K7 out of range ufix16 input, ceiling 30000, 150 steps", .K = 7, .generators = kK7,
+         .inputWordLength = 16, .branchWordLength = 20, .metricWordLength = 20, .maxVal = 30000,
+         .outOfRange = true, .steps = 150, .expectRegisterRuns = true});
+    add({.name = "K7 soft3 ufix17, 150 steps (no 16-bit lanes)", .K = 7, .generators = kK7, .metricWordLength = 17,
+         .expectShort = ShortSteps::none, .steps = 150, .expectRegisterRuns = false});
+    add({.name = "K7 rate 1/4, 150 steps (16 codewords: step by step)", .K = 7,
+         .generators = {0117, 0127, 0155, 0171}, .steps = 150, .expectRegisterRuns = false});
+    add({.name = "K9 rate 1/3 punctured erasures, 150 steps", .K = 9, .generators = kK9r3,
+         .selection = Selection::puncturedErasures, .steps = 150, .expectRegisterRuns = true});
+    add({.name = "K7 truncated, 150 steps", .K = 7, .generators = kK7, .opMode = 2, .steps = 150,
+         .expectRegisterRuns = true});
+    add({.name = "K9 terminated, 150 steps", .K = 9, .generators = kK9, .opMode = 3, .depth = 45, .steps = 150,
+         .expectRegisterRuns = true});
+    add({.name = "K7 terminated, depth 70, 150 steps", .K = 7, .generators = kK7, .opMode = 3, .depth = 70,
+         .steps = 150, .expectRegisterRuns = true});
+    add({.name = "K7 continuous depth 0, 150 steps", .K = 7, .generators = kK7, .depth = 0, .steps = 150,
+         .expectRegisterRuns = true});
+    add({.name = "K7 continuous depth 130, 150 steps", .K = 7, .generators = kK7, .depth = 130, .steps = 150,
+         .expectRegisterRuns = true});
     for (const Case& c : cases) {
         expectSame<unsigned char>(c);
     }
