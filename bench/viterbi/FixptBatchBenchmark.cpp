@@ -13,6 +13,7 @@
 #include "fixpt/RawBranchMetrics.h"
 #include "fixpt/RawSymbols.h"
 #include "numformat/Storage.h"
+#include "IntegerAttributes.h"
 #include "rate_table.h"
 #include "velnumeric/FixptFactory.h"
 
@@ -24,19 +25,6 @@ using VELDSPFixpt::FixptFactory;
 
 constexpr int kSteps = 2048;
 constexpr int kBatch = 64;
-
-DSPDataAttributesHandle integerHandle(const char* label, int wordLength, fxpModeOverflow_tag ovf) {
-    VELDSPFixpt::DSPDataAttributesFields f;
-    f.wordLength = static_cast<unsigned>(wordLength);
-    f.prodWordLength = static_cast<unsigned>(wordLength);
-    f.accumWordLength = static_cast<unsigned>(wordLength);
-    f.overflow = ovf;
-    f.rounding = FXP_ROUND_FLOOR;
-    f.isSigned = false;
-    f.label = label;
-    f.prodLabel = "Product Output";
-    return DSPDataAttributesHandle(f);
-}
 
 // The values of the branch metrics over a frame of noisy 3-bit decisions.
 struct Branch {
@@ -50,13 +38,13 @@ struct Branch {
             const double y = ((rng() & 1u) != 0 ? 5.5 : 1.5) + noise(rng);
             v = static_cast<std::uint8_t>(y < 0.0 ? 0.0 : y > 7.0 ? 7.0 : y);
         }
-        input.reset(FixptFactory::createFixpt(integerHandle("Input", 3, FXP_OVERFLOW_SATURATE),
+        input.reset(FixptFactory::createFixpt(integerHandle("Input", 3, false, FXP_OVERFLOW_SATURATE),
                                               static_cast<const void*>(source.data()), kSteps * n));
-        const auto tmp = integerHandle("tmpInput", 3, FXP_OVERFLOW_WRAP);
+        const auto tmp = integerHandle("tmpInput", 3, false, FXP_OVERFLOW_WRAP);
         stepInput.reset(FixptFactory::createFixpt(tmp, n, 0));
         difference.reset(FixptFactory::createFixpt(tmp, 1, 0));
         maxInput.reset(FixptFactory::createFixpt(tmp, 1, 7));
-        bMetric.reset(FixptFactory::createFixpt(integerHandle("Branch metrics", 3 + n - 1, FXP_OVERFLOW_SATURATE),
+        bMetric.reset(FixptFactory::createFixpt(integerHandle("Branch metrics", 3 + n - 1, false, FXP_OVERFLOW_SATURATE),
                                                 static_cast<void*>(bm.data()), 1 << n));
         raw = std::make_unique<vitdecfixpt::RawBranchMetrics>(*input, stepInput.get(), difference.get(), *maxInput,
                                                               bMetric.get(), n);
@@ -111,7 +99,7 @@ struct Symbols {
     Symbols() {
         std::mt19937 rng(5);
         for (std::uint32_t& u : decided) u = rng() & 1u;
-        const auto handle = integerHandle("Output", 8, FXP_OVERFLOW_SATURATE);
+        const auto handle = integerHandle("Output", 8, false, FXP_OVERFLOW_SATURATE);
         bits.reset(FixptFactory::createFixpt(handle, 1, 0));
         output.reset(FixptFactory::createFixpt(handle, static_cast<void*>(out.data()), kSteps));
         raw = std::make_unique<vitdecfixpt::RawSymbols>(bits.get(), output.get(), 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fixpt/VitDecFixptSFcnCache.h"
+#include "IntegerAttributes.h"
 #include "velnumeric/FixptFactory.h"
 #include "vitdec/InputValueChecks.h"
 
@@ -21,19 +22,6 @@ using VELDSPFixpt::DSPDataAttributesHandle;
 using VELDSPFixpt::Fixpt;
 using VELDSPFixpt::FixptFactory;
 using Members = VitDecFixptCache<unsigned char>::Members;
-
-DSPDataAttributesHandle integerHandle(const char* label, unsigned wordLength, bool isSigned, fxpModeOverflow_tag ovf) {
-    VELDSPFixpt::DSPDataAttributesFields f;
-    f.wordLength = wordLength;
-    f.prodWordLength = wordLength;
-    f.accumWordLength = wordLength;
-    f.overflow = ovf;
-    f.rounding = FXP_ROUND_FLOOR;
-    f.isSigned = isSigned;
-    f.label = label;
-    f.prodLabel = "Product Output";
-    return DSPDataAttributesHandle(f);
-}
 
 // A four-state rate 1/2 decoder over uint8 input with 3-bit soft decisions
 // and int32 metrics, as the production-hardware route builds it.

@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "fixpt/VitDecFixptSFcnCache.h"
+#include "numformat/Storage.h"
+#include "IntegerAttributes.h"
 #include "velnumeric/FixptFactory.h"
 
 namespace {
@@ -25,23 +27,6 @@ namespace {
 using VELDSPFixpt::DSPDataAttributesHandle;
 using VELDSPFixpt::Fixpt;
 using VELDSPFixpt::FixptFactory;
-
-DSPDataAttributesHandle integerHandle(const char* label, int wordLength, bool isSigned, fxpModeOverflow_tag ovf) {
-    VELDSPFixpt::DSPDataAttributesFields f;
-    f.wordLength = static_cast<unsigned>(wordLength);
-    f.prodWordLength = static_cast<unsigned>(wordLength);
-    f.accumWordLength = static_cast<unsigned>(wordLength);
-    f.overflow = ovf;
-    f.rounding = FXP_ROUND_FLOOR;
-    f.isSigned = isSigned;
-    f.label = label;
-    f.prodLabel = "Product Output";
-    return DSPDataAttributesHandle(f);
-}
-
-int containerBytes(int wordLength) {
-    return wordLength <= 8 ? 1 : wordLength <= 16 ? 2 : wordLength <= 32 ? 4 : 8;
-}
 
 // A rate 1/n feed-forward code of constraint length K: the newest input in
 // the top bit of the state (the block's own trellis), or in the bottom bit.
@@ -165,9 +150,9 @@ Run decode(const Case& c, bool raw, int kernelLanes = 0) {
 
     const std::vector<std::int64_t> all = codeValues(c, t, 1234);
     std::mt19937 eraseRng(99);
-    const int inBytes = containerBytes(c.inputWordLength);
-    const int smBytes = containerBytes(c.metricWordLength);
-    const int bmBytes = containerBytes(branchWl);
+    const int inBytes = numformat::containerBytes(c.inputWordLength);
+    const int smBytes = numformat::containerBytes(c.metricWordLength);
+    const int bmBytes = numformat::containerBytes(branchWl);
 
     Run r;
     std::vector<std::uint8_t> input(static_cast<std::size_t>(width * inBytes));

@@ -19,6 +19,7 @@
 #include "fixpt/RawBranchMetrics.h"
 #include "fixpt/RawSymbols.h"
 #include "numformat/Storage.h"
+#include "IntegerAttributes.h"
 #include "velnumeric/FixptFactory.h"
 
 namespace {
@@ -29,26 +30,9 @@ using VELDSPFixpt::FixptFactory;
 using vitdecfixpt::RawBranchMetrics;
 using vitdecfixpt::RawSymbols;
 
-DSPDataAttributesHandle integerHandle(const char* label, int wordLength, bool isSigned, fxpModeOverflow_tag ovf) {
-    VELDSPFixpt::DSPDataAttributesFields f;
-    f.wordLength = static_cast<unsigned>(wordLength);
-    f.prodWordLength = static_cast<unsigned>(wordLength);
-    f.accumWordLength = static_cast<unsigned>(wordLength);
-    f.overflow = ovf;
-    f.rounding = FXP_ROUND_FLOOR;
-    f.isSigned = isSigned;
-    f.label = label;
-    f.prodLabel = "Product Output";
-    return DSPDataAttributesHandle(f);
-}
-
-int containerBytes(int wordLength) {
-    return wordLength <= 8 ? 1 : wordLength <= 16 ? 2 : wordLength <= 32 ? 4 : 8;
-}
-
 std::vector<std::uint8_t> bytesOf(const Fixpt& v) {
     const auto* p = static_cast<const std::uint8_t*>(v.data());
-    return {p, p + static_cast<std::size_t>(v.getCount()) * containerBytes(v.format().wordLength)};
+    return {p, p + static_cast<std::size_t>(v.getCount()) * numformat::containerBytes(v.format().wordLength)};
 }
 
 bool sameRecord(Fixpt& a, Fixpt& b) {
@@ -82,13 +66,13 @@ struct BranchValues {
     int codewords;
 
     BranchValues(const BranchCase& c, const std::vector<std::int64_t>& codes) : codewords(1 << c.n) {
-        const int inBytes = containerBytes(c.inputWordLength);
+        const int inBytes = numformat::containerBytes(c.inputWordLength);
         const int bmWl = c.branchWordLength > 0 ? c.branchWordLength : c.softBits + c.n - 1;
         source.resize(codes.size() * static_cast<std::size_t>(inBytes));
         for (std::size_t i = 0; i < codes.size(); ++i) {
             numformat::storeStored(source.data() + i * inBytes, codes[i], inBytes);
         }
-        bm.assign(static_cast<std::size_t>(codewords * containerBytes(bmWl)), 0xA5);
+        bm.assign(static_cast<std::size_t>(codewords * numformat::containerBytes(bmWl)), 0xA5);
         const auto tmp = [&c](const char* label) {
             return integerHandle(label, c.inputWordLength, c.inputSigned, FXP_OVERFLOW_WRAP);
         };
@@ -345,7 +329,7 @@ struct SymbolValues {
     std::vector<std::uint8_t> out;
     std::unique_ptr<Fixpt> bits, output;
     std::unique_ptr<RawSymbols> raw;
-    SymbolValues(const SymbolCase& c, int rows) : out(static_cast<std::size_t>(rows * c.k * containerBytes(c.wordLength)), 0x5A) {
+    SymbolValues(const SymbolCase& c, int rows) : out(static_cast<std::size_t>(rows * c.k * numformat::containerBytes(c.wordLength)), 0x5A) {
         bits.reset(FixptFactory::createFixpt(integerHandle("bits", c.wordLength, c.isSigned, c.overflow), c.k, 0));
         output.reset(FixptFactory::createFixpt(integerHandle("Output", c.wordLength, c.isSigned, c.overflow),
                                                static_cast<void*>(out.data()), rows * c.k));
