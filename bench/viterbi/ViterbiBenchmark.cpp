@@ -258,15 +258,24 @@ struct GeneralCode {
 
 // Noisy received values of one frame of the code at Eb/N0 = 3 dB, as the
 // decision type wants them (soft: 0 the surest 0 bit, 7 the surest 1 bit).
+// Every iteration decodes the same frame again, so it is encoded from the
+// state its last K - 1 bits leave (tail-biting): the repeated frames are one
+// valid code stream, as a continuous input is, and a frame boundary is no
+// code violation (one per frame would lengthen the tracebacks of short frames).
 std::vector<double> pluginFrame(const GeneralCode& code, const PluginCase& c)
 {
     std::mt19937 rng(777);
     const double sigma = std::sqrt(code.n / (2.0 * std::pow(10.0, 3.0 / 10.0)));
     std::normal_distribution<double> noise(0.0, sigma);
-    std::vector<double> values;
+    std::vector<uint32_t> bits(static_cast<size_t>(c.steps));
     uint32_t state = 0;
+    for (uint32_t& b : bits) {
+        b = rng() & 1u;
+        state = code.next[b * code.states + state];
+    }
+    std::vector<double> values;
     for (int i = 0; i < c.steps; ++i) {
-        const uint32_t b = rng() & 1u;
+        const uint32_t b = bits[static_cast<size_t>(i)];
         const uint32_t sym = code.out[b * code.states + state];
         state = code.next[b * code.states + state];
         for (int j = code.n - 1; j >= 0; --j) {
