@@ -13,6 +13,7 @@
 #include "callback_harness.h"
 #include "hostutil/FaultInjection.h"
 #include "libyx/yx.h"
+#include "shape_guards.h"
 
 namespace apptest {
 namespace {
@@ -337,4 +338,15 @@ TEST(AppShell, FailedConstantBufferIsReported) {
 }
 
 }  // namespace
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port.
+TEST(AppShell, MoreThanTwoDimensionsAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const std::vector<std::string> params = appLiterals(setup23());
+    EXPECT_EQ(refusalOf("blksoftdecoder", params, {{Side::input, 0}, {6, 1}}), Refusal{});
+    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::input, 1}, {Side::output, 0}, {Side::output, 1}}, 6)) {
+        EXPECT_EQ(refusalOf("blksoftdecoder", params, row), moreThan2DRefusal(row.at)) << describe(row);
+    }
+}
+
 }  // namespace apptest

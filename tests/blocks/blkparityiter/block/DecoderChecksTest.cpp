@@ -8,6 +8,7 @@
 
 #include "LdpcTestCode.h"
 #include "callback_harness.h"
+#include "shape_guards.h"
 
 namespace {
 
@@ -149,6 +150,19 @@ TEST(LdpcDecoderChecks, OptionalOutputsAndWorkVectors) {
         }
         EXPECT_EQ(h.dwork(3).dataType, 6);
     }
+}
+
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port, a variable-size
+// input before it runs.
+TEST(DecoderChecks, ShapesOutsideTheFramesAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const std::vector<std::string> params = spc3();
+    EXPECT_EQ(refusalOf("blkparityiter", params, {{Side::input, 0}, {3, 1}}), Refusal{});
+    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::output, 0}}, 3)) {
+        EXPECT_EQ(refusalOf("blkparityiter", params, row), moreThan2DRefusal(row.at)) << describe(row);
+    }
+    EXPECT_EQ(variableSizeRefusalOf("blkparityiter", params, 0), variableSizeRefusal(0));
 }
 
 }  // namespace

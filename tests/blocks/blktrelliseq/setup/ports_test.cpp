@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mlse_harness.h"
+#include "shape_guards.h"
 
 namespace {
 
@@ -208,6 +209,22 @@ TEST(MlsePortDims, DefaultsLeaveDecidedPortsAlone) {
     EXPECT_EQ(b.input(0).dims, (Dims{8, 1}));
     EXPECT_EQ(b.output(0).dims, (Dims{4, 1}));
     EXPECT_EQ(b.input(1).dims, (Dims{6, 1}));
+}
+
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port, a variable-size
+// input before it runs.
+TEST(MlsePorts, ShapesOutsideTheFramesAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const MlseParams portChannel = MlseParams().set(0, "1");
+    const std::vector<std::string> params(portChannel.p.begin(), portChannel.p.end());
+    EXPECT_EQ(refusalOf("blktrelliseq", params, {{Side::input, 0}, {8, 1}}), Refusal{});
+    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::input, 1}, {Side::output, 0}}, 8)) {
+        EXPECT_EQ(refusalOf("blktrelliseq", params, row), moreThan2DRefusal(row.at)) << describe(row);
+    }
+    for (int port : {0, 1}) {
+        EXPECT_EQ(variableSizeRefusalOf("blktrelliseq", params, port), variableSizeRefusal(port));
+    }
 }
 
 }  // namespace
