@@ -9,26 +9,11 @@ namespace {
 
 const char* sideName(Side s) { return s == Side::input ? "input" : "output"; }
 
-Refusal firstError(const CallbackHarness& h) { return {h.firstErrorId(), h.firstErrorArgs()}; }
-
-}  // namespace
-
-Refusal refusalOf(const std::string& deliverable, const std::vector<std::string>& params, const ShapeProposal& p) {
-    CallbackHarness h(deliverable, params);
-    if (!h.registerAndCheck().empty()) return firstError(h);
-    h.beginPropagation();
-    if (p.at.side == Side::input) h.proposeInputDims(p.at.port, p.dims);
-    else h.proposeOutputDims(p.at.port, p.dims);
-    return firstError(h);
-}
-
-Refusal variableSizeRefusalOf(const std::string& deliverable, const std::vector<std::string>& params, int inputPort) {
-    CallbackHarness h(deliverable, params);
-    if (!h.registerAndCheck().empty()) return firstError(h);
-    h.beginPropagation();
-    if (!h.proposeDimsMode(inputPort, VARIABLE_DIMS_MODE).empty()) return firstError(h);
-    h.setWorkWidths();
-    return firstError(h);
+// The first error recorded: its identifier and arguments, in one text.
+std::string firstError(const CallbackHarness& h) {
+    std::string text = h.firstErrorId();
+    for (const std::string& a : h.firstErrorArgs()) text += " " + a;
+    return text;
 }
 
 std::string describe(const ShapeProposal& p) {
@@ -37,21 +22,47 @@ std::string describe(const ShapeProposal& p) {
     return text + "]";
 }
 
-std::vector<ShapeProposal> moreThan2DRows(const std::vector<PortRef>& ports, int n) {
-    std::vector<ShapeProposal> rows;
-    for (const PortRef& at : ports) {
-        rows.push_back({at, {n, 1, 2}});
-        rows.push_back({at, {1, 1, n}});
+// Registers the block and makes one proposal through its own callback.
+std::string proposalOutcome(const ShapeGuardCase& c, const ShapeProposal& p) {
+    CallbackHarness h(c.deliverable, c.params);
+    if (!h.registerAndCheck().empty()) return firstError(h);
+    h.beginPropagation();
+    if (p.at.side == Side::input) h.proposeInputDims(p.at.port, p.dims);
+    else h.proposeOutputDims(p.at.port, p.dims);
+    return firstError(h);
+}
+
+// Registers the block, proposes the variable-size mode at an input (through
+// the block's own dimensions-mode callback when it registers one) and calls
+// mdlSetWorkWidths.
+std::string variableSizeOutcome(const ShapeGuardCase& c, int port) {
+    CallbackHarness h(c.deliverable, c.params);
+    if (!h.registerAndCheck().empty()) return firstError(h);
+    h.beginPropagation();
+    if (h.proposeDimsMode(port, VARIABLE_DIMS_MODE).empty()) h.setWorkWidths();
+    return firstError(h);
+}
+
+void expect(std::vector<std::string>& faults, const std::string& row, const std::string& got, const std::string& want) {
+    if (got != want) faults.push_back(row + ": " + (got.empty() ? "no error" : got) + ", expected " +
+                                      (want.empty() ? "no error" : want));
+}
+
+}  // namespace
+
+std::vector<std::string> shapeGuardFaults(const ShapeGuardCase& c) {
+    std::vector<std::string> faults;
+    expect(faults, describe(c.accepted), proposalOutcome(c, c.accepted), "");
+    for (const PortRef& at : c.ports) {
+        const std::string want =
+            std::string("dspshared:system:portMoreThan2D ") + sideName(at.side) + " " + std::to_string(at.port);
+        for (const ShapeProposal& row : {ShapeProposal{at, {c.n, 1, 2}}, ShapeProposal{at, {1, 1, c.n}}})
+            expect(faults, describe(row), proposalOutcome(c, row), want);
     }
-    return rows;
-}
-
-Refusal moreThan2DRefusal(const PortRef& at) {
-    return {"dspshared:system:portMoreThan2D", {sideName(at.side), std::to_string(at.port)}};
-}
-
-Refusal variableSizeRefusal(int inputPort) {
-    return {"dspshared:system:portVarSizeNotSupported", {"input", std::to_string(inputPort)}};
+    for (int port : c.fixedSizeInputs)
+        expect(faults, "variable-size input " + std::to_string(port), variableSizeOutcome(c, port),
+               "dspshared:system:portVarSizeNotSupported input " + std::to_string(port));
+    return faults;
 }
 
 }  // namespace cbtest

@@ -178,11 +178,9 @@ TEST(MultiplexedInterleaver, SizesThatDoNotFitAreRefusedAtTheWorkWidths) {
 TEST(Commutator, ShapesOutsideTheFramesAreRefusedByTheBlock) {
     using namespace cbtest;
     const std::vector<std::string> params = {"[0 1 2]", "0"};
-    EXPECT_EQ(refusalOf("blkmultiperm", params, {{Side::input, 0}, {3, 1}}), Refusal{});
-    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::output, 0}}, 3)) {
-        EXPECT_EQ(refusalOf("blkmultiperm", params, row), moreThan2DRefusal(row.at)) << describe(row);
-    }
-    EXPECT_EQ(variableSizeRefusalOf("blkmultiperm", params, 0), variableSizeRefusal(0));
+    const ShapeGuardCase guards{"blkmultiperm", params, {{Side::input, 0}, {3, 1}},
+                                {{Side::input, 0}, {Side::output, 0}}, 3, {0}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -171,11 +171,9 @@ TEST(Interleaver, ModePopupAndDefaults) {
 TEST(Interleaver, ShapesOutsideTheFramesAreRefusedByTheBlock) {
     using namespace cbtest;
     const std::vector<std::string> params = {"[3 1 2]", "1"};
-    EXPECT_EQ(refusalOf("blkperm", params, {{Side::input, 0}, {3, 1}}), Refusal{});
-    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::output, 0}}, 3)) {
-        EXPECT_EQ(refusalOf("blkperm", params, row), moreThan2DRefusal(row.at)) << describe(row);
-    }
-    EXPECT_EQ(variableSizeRefusalOf("blkperm", params, 0), variableSizeRefusal(0));
+    const ShapeGuardCase guards{"blkperm", params, {{Side::input, 0}, {3, 1}},
+                                {{Side::input, 0}, {Side::output, 0}}, 3, {0}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -343,10 +343,9 @@ TEST(AppShell, FailedConstantBufferIsReported) {
 TEST(AppShell, MoreThanTwoDimensionsAreRefusedByTheBlock) {
     using namespace cbtest;
     const std::vector<std::string> params = appLiterals(setup23());
-    EXPECT_EQ(refusalOf("blksoftdecoder", params, {{Side::input, 0}, {6, 1}}), Refusal{});
-    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::input, 1}, {Side::output, 0}, {Side::output, 1}}, 6)) {
-        EXPECT_EQ(refusalOf("blksoftdecoder", params, row), moreThan2DRefusal(row.at)) << describe(row);
-    }
+    const ShapeGuardCase guards{"blksoftdecoder", params, {{Side::input, 0}, {6, 1}},
+                                {{Side::input, 0}, {Side::input, 1}, {Side::output, 0}, {Side::output, 1}}, 6, {}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace apptest

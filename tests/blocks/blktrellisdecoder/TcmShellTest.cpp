@@ -307,11 +307,9 @@ TEST(TcmShell, WorkVectorsAndRunTimeParameters) {
 TEST(TcmShell, ShapesOutsideTheFramesAreRefusedByTheBlock) {
     using namespace cbtest;
     const std::vector<std::string> params = params8psk();
-    EXPECT_EQ(refusalOf("blktrellisdecoder", params, {{Side::input, 0}, {6, 1}}), Refusal{});
-    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::output, 0}}, 6)) {
-        EXPECT_EQ(refusalOf("blktrellisdecoder", params, row), moreThan2DRefusal(row.at)) << describe(row);
-    }
-    EXPECT_EQ(variableSizeRefusalOf("blktrellisdecoder", params, 0), variableSizeRefusal(0));
+    const ShapeGuardCase guards{"blktrellisdecoder", params, {{Side::input, 0}, {6, 1}},
+                                {{Side::input, 0}, {Side::output, 0}}, 6, {0}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

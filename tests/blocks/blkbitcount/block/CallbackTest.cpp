@@ -291,10 +291,9 @@ TEST(ErrorRatePorts, OutputSideProposalsChangeNothing) {
 TEST(ErrorRateCallbacks, MoreThanTwoDimensionsAreRefusedByTheBlock) {
     using namespace cbtest;
     const std::vector<std::string> params = kParams;
-    EXPECT_EQ(refusalOf("blkbitcount", params, {{Side::input, 0}, {4, 1}}), Refusal{});
-    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::input, 1}}, 4)) {
-        EXPECT_EQ(refusalOf("blkbitcount", params, row), moreThan2DRefusal(row.at)) << describe(row);
-    }
+    const ShapeGuardCase guards{"blkbitcount", params, {{Side::input, 0}, {4, 1}},
+                                {{Side::input, 0}, {Side::input, 1}}, 4, {}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

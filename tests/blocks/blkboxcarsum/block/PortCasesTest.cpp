@@ -291,11 +291,9 @@ TEST(BoxcarPorts, RatesOfThePorts) {
 TEST(BoxcarPorts, ShapesOutsideTheFramesAreRefusedByTheBlock) {
     using namespace cbtest;
     const std::vector<std::string> params = boxcar_test::dialog(BoxcarSetup{});
-    EXPECT_EQ(refusalOf("blkboxcarsum", params, {{Side::input, 0}, {8, 1}}), Refusal{});
-    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::output, 0}}, 8)) {
-        EXPECT_EQ(refusalOf("blkboxcarsum", params, row), moreThan2DRefusal(row.at)) << describe(row);
-    }
-    EXPECT_EQ(variableSizeRefusalOf("blkboxcarsum", params, 0), variableSizeRefusal(0));
+    const ShapeGuardCase guards{"blkboxcarsum", params, {{Side::input, 0}, {8, 1}},
+                                {{Side::input, 0}, {Side::output, 0}}, 8, {0}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -187,10 +187,9 @@ TEST(Callbacks, DoubleInputBeyondTheIntegerRangeThroughTheStep) {
 TEST(CrcCallbacks, MoreThanTwoDimensionsAreRefusedByTheBlock) {
     using namespace cbtest;
     const std::vector<std::string> params = {"3", "4", "0", "3"};
-    EXPECT_EQ(refusalOf("blkcheckbits", params, {{Side::input, 0}, {30, 1}}), Refusal{});
-    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::output, 0}, {Side::output, 1}}, 30)) {
-        EXPECT_EQ(refusalOf("blkcheckbits", params, row), moreThan2DRefusal(row.at)) << describe(row);
-    }
+    const ShapeGuardCase guards{"blkcheckbits", params, {{Side::input, 0}, {30, 1}},
+                                {{Side::input, 0}, {Side::output, 0}, {Side::output, 1}}, 30, {}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -177,24 +177,23 @@ TEST(SimDetector, VariableFramesDetectAsAlone) {
     src.variableFrameSizes = sizes;
     const CrcRun run = runCrc(crcParams(3, 4, 0, 3), src, 4);
     ASSERT_EQ(run.errorId, "");
+    const auto slice = [](const std::vector<double>& v, std::size_t from, std::size_t count) {
+        return std::vector<double>(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(from + count));
+    };
     std::size_t at = 0, messagesAt = 0;
     for (std::size_t f = 0; f < sizes.size(); ++f) {
         SCOPED_TRACE(f);
         const std::size_t n = static_cast<std::size_t>(sizes[f]);
-        const std::vector<double> frame(bits.begin() + static_cast<long>(at), bits.begin() + static_cast<long>(at + n));
-        const CrcRun alone = runCrc(crcParams(3, 4, 0, 3), bitSource(frame, sizes[f]), 1);
+        const CrcRun alone = runCrc(crcParams(3, 4, 0, 3), bitSource(slice(bits, at, n), sizes[f]), 1);
         ASSERT_EQ(alone.errorId, "");
         ASSERT_EQ(run.messageSizes[f], static_cast<int>(alone.messages.size()));
-        EXPECT_EQ(std::vector<double>(run.messages.begin() + static_cast<long>(messagesAt),
-                                      run.messages.begin() + static_cast<long>(messagesAt + alone.messages.size())),
-                  alone.messages);
-        EXPECT_EQ(std::vector<double>(run.flags.begin() + static_cast<long>(3 * f), run.flags.begin() + static_cast<long>(3 * f + 3)),
-                  alone.flags);
+        EXPECT_EQ(slice(run.messages, messagesAt, alone.messages.size()), alone.messages);
+        EXPECT_EQ(slice(run.flags, 3 * f, 3), alone.flags);
         at += n;
         messagesAt += alone.messages.size();
     }
     // An empty frame has no segment longer than the checksum: refused in its
-    // step, before anything is written.
+    // step.
     sim::SourceSpec empty = bitSource(bits, 90);
     empty.frameBased = false;
     empty.variableFrameSizes = {30, 0};

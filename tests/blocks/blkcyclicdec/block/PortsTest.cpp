@@ -295,13 +295,9 @@ TEST(CyclicDecLifecycle, KernelFollowsTheInputTypes) {
 TEST(CyclicDecPorts, ShapesOutsideTheFramesAreRefusedByTheBlock) {
     using namespace cbtest;
     const std::vector<std::string> params = rs15().erasures().literals();
-    EXPECT_EQ(refusalOf("blkcyclicdec", params, {{Side::input, 0}, {30, 1}}), Refusal{});
-    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::input, 1}, {Side::output, 0}, {Side::output, 1}}, 30)) {
-        EXPECT_EQ(refusalOf("blkcyclicdec", params, row), moreThan2DRefusal(row.at)) << describe(row);
-    }
-    for (int port : {0, 1}) {
-        EXPECT_EQ(variableSizeRefusalOf("blkcyclicdec", params, port), variableSizeRefusal(port));
-    }
+    const ShapeGuardCase guards{"blkcyclicdec", params, {{Side::input, 0}, {30, 1}},
+                                {{Side::input, 0}, {Side::input, 1}, {Side::output, 0}, {Side::output, 1}}, 30, {0, 1}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

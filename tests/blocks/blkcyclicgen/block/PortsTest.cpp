@@ -161,11 +161,9 @@ TEST(CyclicGenPorts, ContinuousSampleTimeAndOffset) {
 TEST(CyclicGenPorts, ShapesOutsideTheFramesAreRefusedByTheBlock) {
     using namespace cbtest;
     const std::vector<std::string> params = rs15().literals();
-    EXPECT_EQ(refusalOf("blkcyclicgen", params, {{Side::input, 0}, {22, 1}}), Refusal{});
-    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::output, 0}}, 22)) {
-        EXPECT_EQ(refusalOf("blkcyclicgen", params, row), moreThan2DRefusal(row.at)) << describe(row);
-    }
-    EXPECT_EQ(variableSizeRefusalOf("blkcyclicgen", params, 0), variableSizeRefusal(0));
+    const ShapeGuardCase guards{"blkcyclicgen", params, {{Side::input, 0}, {22, 1}},
+                                {{Side::input, 0}, {Side::output, 0}}, 22, {0}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -147,11 +147,9 @@ TEST(LdpcEncoderChecks, DimensionsAndTypes) {
 TEST(EncoderChecks, ShapesOutsideTheFramesAreRefusedByTheBlock) {
     using namespace cbtest;
     const std::vector<std::string> params = small();
-    EXPECT_EQ(refusalOf("blkparitygen", params, {{Side::input, 0}, {4, 1}}), Refusal{});
-    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::output, 0}}, 4)) {
-        EXPECT_EQ(refusalOf("blkparitygen", params, row), moreThan2DRefusal(row.at)) << describe(row);
-    }
-    EXPECT_EQ(variableSizeRefusalOf("blkparitygen", params, 0), variableSizeRefusal(0));
+    const ShapeGuardCase guards{"blkparitygen", params, {{Side::input, 0}, {4, 1}},
+                                {{Side::input, 0}, {Side::output, 0}}, 4, {0}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -158,11 +158,9 @@ TEST(LdpcDecoderChecks, OptionalOutputsAndWorkVectors) {
 TEST(DecoderChecks, ShapesOutsideTheFramesAreRefusedByTheBlock) {
     using namespace cbtest;
     const std::vector<std::string> params = spc3();
-    EXPECT_EQ(refusalOf("blkparityiter", params, {{Side::input, 0}, {3, 1}}), Refusal{});
-    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::output, 0}}, 3)) {
-        EXPECT_EQ(refusalOf("blkparityiter", params, row), moreThan2DRefusal(row.at)) << describe(row);
-    }
-    EXPECT_EQ(variableSizeRefusalOf("blkparityiter", params, 0), variableSizeRefusal(0));
+    const ShapeGuardCase guards{"blkparityiter", params, {{Side::input, 0}, {3, 1}},
+                                {{Side::input, 0}, {Side::output, 0}}, 3, {0}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -218,13 +218,9 @@ TEST(MlsePorts, ShapesOutsideTheFramesAreRefusedByTheBlock) {
     using namespace cbtest;
     const MlseParams portChannel = MlseParams().set(0, "1");
     const std::vector<std::string> params(portChannel.p.begin(), portChannel.p.end());
-    EXPECT_EQ(refusalOf("blktrelliseq", params, {{Side::input, 0}, {8, 1}}), Refusal{});
-    for (const ShapeProposal& row : moreThan2DRows({{Side::input, 0}, {Side::input, 1}, {Side::output, 0}}, 8)) {
-        EXPECT_EQ(refusalOf("blktrelliseq", params, row), moreThan2DRefusal(row.at)) << describe(row);
-    }
-    for (int port : {0, 1}) {
-        EXPECT_EQ(variableSizeRefusalOf("blktrelliseq", params, port), variableSizeRefusal(port));
-    }
+    const ShapeGuardCase guards{"blktrelliseq", params, {{Side::input, 0}, {8, 1}},
+                                {{Side::input, 0}, {Side::input, 1}, {Side::output, 0}}, 8, {0, 1}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace
