@@ -1,6 +1,6 @@
-// Dimensions: each input takes what is proposed for it (one column at
-// most, two dimensions at most); inputs 0 and 1 share one dimensions mode; open inputs default to
-// 1 x 1. The output is fixed in mdlInitializeSizes.
+// Dimensions: each input takes what is proposed for it (one column at most,
+// two dimensions at most); inputs 0 and 1 share one dimensions mode; open
+// inputs default to 1 x 1. The output is fixed in mdlInitializeSizes.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"

@@ -1,7 +1,7 @@
-// Dimension propagation. A frame of C codewords is C(N - P) received
-// symbols (and as many erasure flags), C K message symbols and C counts;
-// only single-column signals of one or two dimensions are accepted. Sizes are formed in 64 bits and
-// checked before they are narrowed.
+// Dimension propagation. A frame of C codewords is C(N - P) received symbols
+// (and as many erasure flags), C K message symbols and C counts; only
+// single-column signals of one or two dimensions are accepted. Sizes are
+// formed in 64 bits and checked before they are narrowed.
 #include <cstdint>
 #include <limits>
 

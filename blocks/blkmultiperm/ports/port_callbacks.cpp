@@ -1,5 +1,6 @@
-// Ports: one column in and out (one or two dimensions), of the same dimensions and data type (and,
-// through the shared callbacks, the same complexity).
+// Ports: one column in and out (one or two dimensions), of the same
+// dimensions and data type (and, through the shared callbacks, the same
+// complexity).
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"

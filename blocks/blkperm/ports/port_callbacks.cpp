@@ -1,5 +1,6 @@
-// Ports: one column of N elements in and out (one or two dimensions), N the table's length; both
-// ports of one data type (and, through the shared callbacks, one complexity).
+// Ports: one column of N elements in and out (one or two dimensions), N the
+// table's length; both ports of one data type (and, through the shared
+// callbacks, one complexity).
 #include <string>
 
 #include "callbackbridge/bs.h"
