@@ -1,6 +1,6 @@
-// Dimensions: each input takes what is proposed for it (one column at
-// most); inputs 0 and 1 share one dimensions mode; open inputs default to
-// 1 x 1. The output is fixed in mdlInitializeSizes.
+// Dimensions: each input takes what is proposed for it (one column at most,
+// two dimensions at most); inputs 0 and 1 share one dimensions mode; open
+// inputs default to 1 x 1. The output is fixed in mdlInitializeSizes.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
@@ -9,6 +9,7 @@
 using namespace sysobj;
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::input, port, dims)) return;
     if (!bsSetInputPortDimensionInfo(block, port, dims)) return;
     DimsProposal proposal;
     if (readDimsProposal(dims, proposal) && proposal.numDims >= 2 && proposal.cols > 1) {

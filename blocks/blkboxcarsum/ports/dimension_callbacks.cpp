@@ -7,6 +7,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "params/boxcar_params.h"
 
@@ -45,6 +46,7 @@ void setShape(SysObjAdaptorSFun* block, bool input, int rows, int cols, int numD
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* info) {
+    if (refuseMoreThan2D(block, PortSide::input, port, info)) return;
     if (!bsSetInputPortDimensionInfo(block, port, info)) {
         return;
     }
@@ -74,6 +76,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* info) {
+    if (refuseMoreThan2D(block, PortSide::output, port, info)) return;
     if (!bsSetOutputPortDimensionInfo(block, port, info)) {
         return;
     }

@@ -3,6 +3,7 @@
 // parameter "Offset".
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "params/accumulator_settings.h"
 #include "params/boxcar_params.h"
@@ -57,6 +58,7 @@ void nameCounter(SysObjAdaptorSFun* block, int index, int width, const char* nam
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     checkSignedAccumWordLength(block);
     // After that report the work vectors are still registered (the host
     // shows them), typed by the input as no accumulator type is formed.

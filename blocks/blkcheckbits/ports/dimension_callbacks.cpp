@@ -32,6 +32,7 @@ int setFlags(SysObjAdaptorSFun* block, const DimsProposal& p, std::int64_t C) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::input, port, dims)) return;
     if (!bsSetInputPortDimensionInfo(block, port, dims)) return;
     DimsProposal p;
     if (!readDimsProposal(dims, p)) return;
@@ -46,6 +47,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::output, port, dims)) return;
     if (!bsSetOutputPortDimensionInfo(block, port, dims)) return;
     DimsProposal p;
     if (!readDimsProposal(dims, p)) return;
@@ -77,7 +79,9 @@ FOUNDATION_CALLBACK void mdlSetDefaultPortDimensionInfo(SysObjAdaptorSFun* block
 }
 
 // A two-dimensional input gives a two-dimensional output 0 and C-by-1 flags.
-FOUNDATION_CALLBACK void mdlSetInputPortNumberOfDimensions(SysObjAdaptorSFun* block, int, const DimsInfo_tag* dims) {
+FOUNDATION_CALLBACK void mdlSetInputPortNumberOfDimensions(SysObjAdaptorSFun* block, int port,
+                                                           const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::input, port, dims)) return;
     if (dims == nullptr || dims->numDims < 2) return;
     const std::int64_t C = readChecksumsPerFrame(block);
     if (!fitsInt32(block, C)) return;

@@ -1,7 +1,7 @@
-// Dimension propagation. A frame of C codewords is C(N - P) received
-// symbols (and as many erasure flags), C K message symbols and C counts;
-// only single-column signals are accepted. Sizes are formed in 64 bits and
-// checked before they are narrowed.
+// Dimension propagation. A frame of C codewords is C(N - P) received symbols
+// (and as many erasure flags), C K message symbols and C counts; only
+// single-column signals of one or two dimensions are accepted. Sizes are
+// formed in 64 bits and checked before they are narrowed.
 #include <cstdint>
 #include <limits>
 
@@ -67,6 +67,7 @@ void setFrame(SysObjAdaptorSFun* block, const Proposal& p, int64_t words, int ex
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::input, port, dims)) return;
     if (!bsSetInputPortDimensionInfo(block, port, dims)) return;
     Proposal p;
     if (!readProposal(dims, p) || !singleColumn(block, p)) return;
@@ -91,6 +92,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::output, port, dims)) return;
     if (!bsSetOutputPortDimensionInfo(block, port, dims)) return;
     Proposal p;
     if (!readProposal(dims, p) || !singleColumn(block, p)) return;

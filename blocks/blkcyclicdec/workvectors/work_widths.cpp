@@ -6,6 +6,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/port_helpers.h"
 #include "galois/publishGFTables.h"
 #include "foundation/raise_error.h"
 #include "params/decoder_params.h"
@@ -42,6 +43,7 @@ void registerPunctureVector(SysObjAdaptorSFun* block, int64_t parity) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     const CyclicCodeSettings code = readCodeSettings(block);
     const int64_t received = receivedLength(block);
     if (bsGetInputPortSampleTime(block, 0) == 0.0) {

@@ -4,6 +4,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/port_helpers.h"
 #include "params/encoder_params.h"
 
 using namespace sysobj;
@@ -46,6 +47,7 @@ int64_t sentLength(SysObjAdaptorSFun* block) { return int64_t{readIntParam0(bloc
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::input, port, dims)) return;
     const int64_t K = readIntParam1(block);
     if (!bsSetInputPortDimensionInfo(block, port, dims)) return;
     const Shape s = shapeOf(dims);
@@ -62,6 +64,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::output, port, dims)) return;
     if (!bsSetOutputPortDimensionInfo(block, port, dims)) return;
     const Shape s = shapeOf(dims);
     if (s.cols > 1) {

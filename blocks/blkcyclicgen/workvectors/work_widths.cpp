@@ -6,6 +6,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "galois/publishGFTables.h"
 #include "params/encoder_params.h"
 #include "workvectors/work_vector_layout.h"
@@ -32,6 +33,7 @@ bool sampleTimesServe(SysObjAdaptorSFun* block) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     const CyclicCodeSettings code = readCodeSettings(block);
     if (!sampleTimesServe(block)) return;
     const int64_t parity = code.codewordLength - code.messageLength;

@@ -3,6 +3,7 @@
 #include "callbackbridge/bs.h"
 #include "diffeq/filter_params.h"
 #include "foundation/callback_export.h"
+#include "foundation/port_helpers.h"
 #include "messages/messages.h"
 #include "velshared/datatypes.h"
 #include "velshared/errors.h"
@@ -110,6 +111,7 @@ bool initialConditionsFitOutput(SysObjAdaptorSFun* block) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     if (!portTypesAgree(block)) {
         VELSimCommon::dspError(block, dspshared::system::inputOutputTypesDiffer());
         return;

@@ -1,7 +1,9 @@
-// Ports: one column in and out, of the same dimensions and data type (and,
-// through the shared callbacks, the same complexity).
+// Ports: one column in and out (one or two dimensions), of the same
+// dimensions and data type (and, through the shared callbacks, the same
+// complexity).
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "params/multiperm_params.h"
 #include "velshared/datatypes.h"
@@ -14,7 +16,10 @@ namespace {
 
 constexpr unsigned kSupportedTypes = 0x6fff;
 
-void setDims(SysObjAdaptorSFun* block, const DimsInfo_tag* info) {
+void setDims(SysObjAdaptorSFun* block, PortSide side, int port, const DimsInfo_tag* info) {
+    if (refuseMoreThan2D(block, side, port, info)) {
+        return;
+    }
     if (info->numDims >= 2 && info->dims != nullptr && info->dims[1] > 1) {
         raiseError<dspshared::system::multChanNotSupport>(block);
         return;
@@ -26,14 +31,12 @@ void setDims(SysObjAdaptorSFun* block, const DimsInfo_tag* info) {
 
 }  // namespace
 
-FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int /*port*/,
-                                                      const DimsInfo_tag* info) {
-    setDims(block, info);
+FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* info) {
+    setDims(block, PortSide::input, port, info);
 }
 
-FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int /*port*/,
-                                                       const DimsInfo_tag* info) {
-    setDims(block, info);
+FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* info) {
+    setDims(block, PortSide::output, port, info);
 }
 
 FOUNDATION_CALLBACK void mdlSetDefaultPortDimensionInfo(SysObjAdaptorSFun* block) {

@@ -11,6 +11,7 @@
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
 #include "foundation/param_helpers.h"
+#include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "params/multiperm_params.h"
 #include "velshared/params.h"
@@ -46,6 +47,7 @@ std::int64_t totalDelay(SysObjAdaptorSFun* block, const VELSimCommon::dspParam& 
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     const bool realInput = bsGetInputPortComplexSignal(block, 0) == 0;
     const VELSimCommon::dspParam delays(block, VELSimCommon::ProductPrefix::comm, kParamDelays, fragment::mapBlkDelay());
     if (errorPending(block)) {

@@ -5,6 +5,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
@@ -24,6 +25,7 @@ constexpr const char* kRtpNames[kNumRunTimeParams] = {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     if (!bsSetNumRunTimeParams(block, kNumRunTimeParams)) {
         raiseError<dspshared::system::rtpAllocFailed>(block);
         return;

@@ -3,6 +3,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
@@ -20,6 +21,7 @@ constexpr int kInt32 = 6;
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     const DecoderSettings s = readDecoderSettings(block);
     if (s.M < 0 || s.E < 0 || s.N < 0) return;  // refused by the parameter checks
     const bool parityChecks = wantsParityChecksDWork(s);

@@ -1,9 +1,11 @@
-// Ports: one column of N elements in and out, N the table's length; both
-// ports of one data type (and, through the shared callbacks, one complexity).
+// Ports: one column of N elements in and out (one or two dimensions), N the
+// table's length; both ports of one data type (and, through the shared
+// callbacks, one complexity).
 #include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "params/perm_params.h"
 #include "velshared/params.h"
@@ -47,16 +49,14 @@ void setBoth(SysObjAdaptorSFun* block, const DimsInfo_tag* info) {
 
 }  // namespace
 
-FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int /*port*/,
-                                                      const DimsInfo_tag* info) {
-    if (fitsTable(block, info)) {
+FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* info) {
+    if (!refuseMoreThan2D(block, PortSide::input, port, info) && fitsTable(block, info)) {
         setBoth(block, info);
     }
 }
 
-FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int /*port*/,
-                                                       const DimsInfo_tag* info) {
-    if (fitsTable(block, info)) {
+FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* info) {
+    if (!refuseMoreThan2D(block, PortSide::output, port, info) && fitsTable(block, info)) {
         setBoth(block, info);
     }
 }

@@ -6,6 +6,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "params/perm_params.h"
 #include "velshared/checkers.h"
@@ -47,6 +48,7 @@ bool entriesArePositions(SysObjAdaptorSFun* block) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     if (!tableShapeIs(block, 1) && !tableShapeIs(block, 4)) {
         raiseError<comm::system::elementsWrongTypeOrDim>(block);
         return;

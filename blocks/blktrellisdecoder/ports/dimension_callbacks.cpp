@@ -58,6 +58,7 @@ bool symbolRowsFit(SysObjAdaptorSFun* block, std::int64_t rows) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::input, port, dims)) return;
     if (!bsSetInputPortDimensionInfo(block, port, dims)) {
         return;
     }
@@ -86,6 +87,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::output, port, dims)) return;
     if (!bsSetOutputPortDimensionInfo(block, port, dims)) {
         return;
     }

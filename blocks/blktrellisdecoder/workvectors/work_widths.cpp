@@ -7,6 +7,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "messages/messages.h"
 #include "params/tcm_params.h"
 #include "velshared/velshared.h"
@@ -15,6 +16,7 @@
 using namespace sysobj;
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     if (bsGetSampleTime(block, 0) == 0.0) {
         VELSimCommon::dspError(block, dspshared::system::sampleTimeNotDiscrete());
         return;

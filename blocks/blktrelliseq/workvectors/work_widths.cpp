@@ -5,6 +5,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "messages/messages.h"
 #include "params/mlse_params.h"
 #include "velshared/velshared.h"
@@ -50,6 +51,7 @@ bool registerRunTimeParams(SysObjAdaptorSFun* block, int signalType) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     std::int32_t m = 0;
     {
         const VELSimCommon::dspParam constellation(block, VELSimCommon::ProductPrefix::comm, kParamConstellationReal,

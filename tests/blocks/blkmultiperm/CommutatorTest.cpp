@@ -13,6 +13,7 @@
 #include "callbackbridge/bs.h"
 #include "callbackbridge/host_services.h"
 #include "multiperm_model.h"
+#include "shape_guards.h"
 
 namespace {
 
@@ -169,6 +170,17 @@ TEST(MultiplexedInterleaver, SizesThatDoNotFitAreRefusedAtTheWorkWidths) {
     EXPECT_EQ(workWidthsWith("[1073741823 1073741823]", "0"), "");  // S + 1 = 2^31 - 1
     EXPECT_EQ(workWidthsWith("[0 1 2]", "0", 0.0), "dspshared:system:sampleTimeNotDiscrete");
     EXPECT_EQ(workWidthsWith("[0 1 2]", "[4 5 6]"), "");
+}
+
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port, a variable-size
+// input before it runs.
+TEST(Commutator, ShapesOutsideTheFramesAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const std::vector<std::string> params = {"[0 1 2]", "0"};
+    const ShapeGuardCase guards{"blkmultiperm", params, {{Side::input, 0}, {3, 1}},
+                                {{Side::input, 0}, {Side::output, 0}}, 3, {0}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "callback_harness.h"
 #include "callbackbridge/host_services.h"
 #include "perm_model.h"
+#include "shape_guards.h"
 
 namespace {
 
@@ -162,6 +163,17 @@ TEST(Interleaver, ModePopupAndDefaults) {
     EXPECT_EQ(h.setDefaultTypes(), "");
     EXPECT_EQ(h.output(0).dataType, 0);
     EXPECT_FALSE(h.exports("mdlStart"));
+}
+
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port, a variable-size
+// input before it runs.
+TEST(Interleaver, ShapesOutsideTheFramesAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const std::vector<std::string> params = {"[3 1 2]", "1"};
+    const ShapeGuardCase guards{"blkperm", params, {{Side::input, 0}, {3, 1}},
+                                {{Side::input, 0}, {Side::output, 0}}, 3, {0}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "callback_harness.h"
 #include "hostutil/FaultInjection.h"
 #include "libyx/yx.h"
+#include "shape_guards.h"
 
 namespace apptest {
 namespace {
@@ -337,4 +338,14 @@ TEST(AppShell, FailedConstantBufferIsReported) {
 }
 
 }  // namespace
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port.
+TEST(AppShell, MoreThanTwoDimensionsAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const std::vector<std::string> params = appLiterals(setup23());
+    const ShapeGuardCase guards{"blksoftdecoder", params, {{Side::input, 0}, {6, 1}},
+                                {{Side::input, 0}, {Side::input, 1}, {Side::output, 0}, {Side::output, 1}}, 6, {}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
+}
+
 }  // namespace apptest

@@ -9,6 +9,7 @@
 
 #include "TcmCodes.h"
 #include "callback_harness.h"
+#include "shape_guards.h"
 
 namespace {
 
@@ -298,6 +299,17 @@ TEST(TcmShell, WorkVectorsAndRunTimeParameters) {
     c.record().rates[0].period = 0.0;
     EXPECT_EQ(c.setWorkWidths(), "dspshared:system:sampleTimeNotDiscrete");
     EXPECT_TRUE(c.record().dworks.empty());
+}
+
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port, a variable-size
+// input before it runs.
+TEST(TcmShell, ShapesOutsideTheFramesAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const std::vector<std::string> params = params8psk();
+    const ShapeGuardCase guards{"blktrellisdecoder", params, {{Side::input, 0}, {6, 1}},
+                                {{Side::input, 0}, {Side::output, 0}}, 6, {0}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

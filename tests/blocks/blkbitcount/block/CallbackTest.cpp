@@ -7,6 +7,7 @@
 #include "ErrorRateModel.h"
 #include "callback_harness.h"
 #include "hostutil/FaultInjection.h"
+#include "shape_guards.h"
 #include "sim/model_file.h"
 
 namespace {
@@ -283,6 +284,16 @@ TEST(ErrorRatePorts, OutputSideProposalsChangeNothing) {
     EXPECT_EQ(model->block("ber").output(0).dataType, 0);
     EXPECT_EQ(model->block("ber").output(0).complexity, 0);
     EXPECT_EQ(resultTriples(*model).back(), triple(2, 2));
+}
+
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port.
+TEST(ErrorRateCallbacks, MoreThanTwoDimensionsAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const std::vector<std::string> params = kParams;
+    const ShapeGuardCase guards{"blkbitcount", params, {{Side::input, 0}, {4, 1}},
+                                {{Side::input, 0}, {Side::input, 1}}, 4, {}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

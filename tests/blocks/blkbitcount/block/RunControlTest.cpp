@@ -173,6 +173,28 @@ TEST(ErrorRateVariableSize, ScalarTxWithCurrentRxWidth) {
     EXPECT_EQ(resultTriples(*model)[1], triple(4, 8));
 }
 
+// Tx and Rx frames of 4, 2, 0, 3 and 4 samples (at most 4): each step counts
+// exactly its current samples, as that frame alone would add to the counts;
+// an empty frame adds nothing and the stale rest of a longer frame is never
+// compared.
+TEST(ErrorRateVariableSize, FramesThatShrinkEmptyAndGrowBack) {
+    ErrorRateSetup s;
+    s.txFrame = s.rxFrame = 4;
+    s.txVarSizes = s.rxVarSizes = {4, 2, 0, 3, 4};
+    s.tx = {1, 0, 1, 1, /**/ 0, 1, /**/ 1, 1, 0, /**/ 0, 0, 0, 1};
+    s.rx = {1, 1, 1, 0, /**/ 1, 1, /**/ 1, 0, 0, /**/ 1, 0, 0, 1};
+    auto model = errorRateModel(s);
+    ASSERT_EQ(runModel(*model, 5), "");
+    // Errors per frame: 2 of 4, 1 of 2, none, 1 of 3, 1 of 4.
+    const auto triples = resultTriples(*model);
+    ASSERT_EQ(triples.size(), 5u);
+    EXPECT_EQ(triples[0], triple(2, 4));
+    EXPECT_EQ(triples[1], triple(3, 6));
+    EXPECT_EQ(triples[2], triple(3, 6));
+    EXPECT_EQ(triples[3], triple(4, 9));
+    EXPECT_EQ(triples[4], triple(5, 13));
+}
+
 TEST(ErrorRateVariableSize, LengthsDifferInTheStep) {
     ErrorRateSetup s;
     s.txFrame = s.rxFrame = 4;

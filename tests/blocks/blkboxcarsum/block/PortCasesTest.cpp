@@ -8,6 +8,7 @@
 #include "boxcar_setup.h"
 #include "callback_harness.h"
 #include "callbackbridge/host_services.h"
+#include "shape_guards.h"
 #include "sim/model_file.h"
 
 namespace {
@@ -282,6 +283,17 @@ TEST(BoxcarPorts, RatesOfThePorts) {
     EXPECT_EQ(h.proposeOutputSampleTime(0, 2.0, 0.0), "");
     EXPECT_EQ(h.input(0).period, 0.5);
     EXPECT_EQ(h.proposeInputSampleTime(0, 0.0, 0.0), "dspshared:system:sampTimeNotDiscreteNonConst");
+}
+
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port, a variable-size
+// input before it runs.
+TEST(BoxcarPorts, ShapesOutsideTheFramesAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const std::vector<std::string> params = boxcar_test::dialog(BoxcarSetup{});
+    const ShapeGuardCase guards{"blkboxcarsum", params, {{Side::input, 0}, {8, 1}},
+                                {{Side::input, 0}, {Side::output, 0}}, 8, {0}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "callback_harness.h"
 #include "hostutil/FaultInjection.h"
+#include "shape_guards.h"
 
 namespace {
 
@@ -179,6 +180,16 @@ TEST(Callbacks, DoubleInputBeyondTheIntegerRangeThroughTheStep) {
     const double* y = h.outputData<double>(0);
     EXPECT_EQ((std::vector<double>(y, y + 6)), (std::vector<double>{0, 1, 0, 1, 0, 1}));
     EXPECT_EQ(h.call("mdlTerminate"), "");
+}
+
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port.
+TEST(CrcCallbacks, MoreThanTwoDimensionsAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const std::vector<std::string> params = {"3", "4", "0", "3"};
+    const ShapeGuardCase guards{"blkcheckbits", params, {{Side::input, 0}, {30, 1}},
+                                {{Side::input, 0}, {Side::output, 0}, {Side::output, 1}}, 30, {}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <random>
+#include <vector>
 
 #include "CrcSim.h"
 
@@ -160,6 +161,45 @@ TEST(SimDetector, VariableSizeOutputFollowsTheInput) {
     ASSERT_EQ(run.errorId, "");
     EXPECT_EQ(run.messageSizes, (std::vector<int>{18, 78, 48}));
     EXPECT_EQ(run.flags.size(), 9u);
+}
+
+// Frames of 60, 30, 90 and 60 bits of a variable-size input (at most 90):
+// each step strips and checks exactly its current segments, as a detector
+// given that frame alone would; the stale rest of a longer frame never
+// reaches the output or the flags.
+TEST(SimDetector, VariableFramesDetectAsAlone) {
+    const std::vector<int> sizes = {60, 30, 90, 60};
+    std::mt19937 rng(105);
+    std::vector<double> bits(240);
+    for (double& b : bits) b = static_cast<double>(rng() & 1u);
+    sim::SourceSpec src = bitSource(bits, 90);
+    src.frameBased = false;
+    src.variableFrameSizes = sizes;
+    const CrcRun run = runCrc(crcParams(3, 4, 0, 3), src, 4);
+    ASSERT_EQ(run.errorId, "");
+    const auto slice = [](const std::vector<double>& v, std::size_t from, std::size_t count) {
+        return std::vector<double>(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(from + count));
+    };
+    std::size_t at = 0, messagesAt = 0;
+    for (std::size_t f = 0; f < sizes.size(); ++f) {
+        SCOPED_TRACE(f);
+        const std::size_t n = static_cast<std::size_t>(sizes[f]);
+        const CrcRun alone = runCrc(crcParams(3, 4, 0, 3), bitSource(slice(bits, at, n), sizes[f]), 1);
+        ASSERT_EQ(alone.errorId, "");
+        ASSERT_EQ(run.messageSizes[f], static_cast<int>(alone.messages.size()));
+        EXPECT_EQ(slice(run.messages, messagesAt, alone.messages.size()), alone.messages);
+        EXPECT_EQ(slice(run.flags, 3 * f, 3), alone.flags);
+        at += n;
+        messagesAt += alone.messages.size();
+    }
+    // An empty frame has no segment longer than the checksum: refused in its
+    // step.
+    sim::SourceSpec empty = bitSource(bits, 90);
+    empty.frameBased = false;
+    empty.variableFrameSizes = {30, 0};
+    const CrcRun emptyRun = runCrc(crcParams(3, 4, 0, 3), empty, 2);
+    EXPECT_EQ(emptyRun.errorId, "comm:system:inMsgBlkLenWrongLen");
+    EXPECT_EQ(emptyRun.errorStep, 1);
 }
 
 TEST(SimDetector, OnlyDoubleAndBooleanInputs) {

@@ -9,6 +9,7 @@
 #include "DecoderSettings.h"
 #include "callback_harness.h"
 #include "cyclicdec/BerlekampDecoderState.h"
+#include "shape_guards.h"
 
 namespace {
 
@@ -286,6 +287,17 @@ TEST(CyclicDecLifecycle, KernelFollowsTheInputTypes) {
     // Boolean erasure flags take the second half of the table.
     EXPECT_NE(startedKernel(kDouble, kBoolean), startedKernel(kDouble, kDouble));
     EXPECT_NE(startedKernel(kDouble, kDouble), nullptr);
+}
+
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port, a variable-size
+// input before it runs.
+TEST(CyclicDecPorts, ShapesOutsideTheFramesAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const std::vector<std::string> params = rs15().erasures().literals();
+    const ShapeGuardCase guards{"blkcyclicdec", params, {{Side::input, 0}, {30, 1}},
+                                {{Side::input, 0}, {Side::input, 1}, {Side::output, 0}, {Side::output, 1}}, 30, {0, 1}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

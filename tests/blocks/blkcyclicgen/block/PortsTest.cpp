@@ -9,6 +9,7 @@
 
 #include "EncoderSettings.h"
 #include "callback_harness.h"
+#include "shape_guards.h"
 
 namespace {
 
@@ -152,6 +153,17 @@ TEST(CyclicGenPorts, ContinuousSampleTimeAndOffset) {
     o.proposeInputSampleTime(0, 1.0, 0.5);
     o.proposeOutputSampleTime(0, 1.0, 0.5);
     EXPECT_EQ(o.setWorkWidths(), "dspshared:system:sampleTimeOffsetNotZero");
+}
+
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port, a variable-size
+// input before it runs.
+TEST(CyclicGenPorts, ShapesOutsideTheFramesAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const std::vector<std::string> params = rs15().literals();
+    const ShapeGuardCase guards{"blkcyclicgen", params, {{Side::input, 0}, {22, 1}},
+                                {{Side::input, 0}, {Side::output, 0}}, 22, {0}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

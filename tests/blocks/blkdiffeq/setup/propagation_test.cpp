@@ -2,6 +2,7 @@
 // and back propagation, and complexity, in the orders the tests choose.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "filter_setup.h"
@@ -47,6 +48,18 @@ TEST(FilterPropagation, ThreeDimensionalSignalsAreRefused) {
     auto out = registered(FilterDialog());
     EXPECT_NE(out->proposeOutputDims(0, {2, 2, 2}), "");
     EXPECT_FALSE(out->input(0).dimsKnown());
+}
+
+// Every step filters a whole frame: a variable-size input, at the signal or
+// a coefficient port, is refused before the block runs, not filtered as the
+// stale rest of an earlier frame.
+TEST(FilterPropagation, VariableSizeInputsAreRefused) {
+    for (int port : {0, 1, 2}) {
+        auto h = registered(FilterDialog().set(0, "2"));
+        EXPECT_EQ(h->proposeDimsMode(port, VARIABLE_DIMS_MODE), "");
+        EXPECT_EQ(h->setWorkWidths(), "dspshared:system:portVarSizeNotSupported") << port;
+        EXPECT_EQ(h->firstErrorArgs(), (std::vector<std::string>{"input", std::to_string(port)}));
+    }
 }
 
 TEST(FilterPropagation, DefaultTypes) {

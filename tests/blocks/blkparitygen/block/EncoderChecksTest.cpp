@@ -9,6 +9,7 @@
 #include "EncoderTestCode.h"
 #include "callback_harness.h"
 #include "callbackbridge/host_services.h"
+#include "shape_guards.h"
 
 namespace {
 
@@ -138,6 +139,17 @@ TEST(LdpcEncoderChecks, DimensionsAndTypes) {
     ASSERT_EQ(defaults.setDefaultTypes(), "");
     EXPECT_EQ(defaults.input(0).dataType, 0);
     EXPECT_EQ(defaults.output(0).dataType, 0);
+}
+
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port, a variable-size
+// input before it runs.
+TEST(EncoderChecks, ShapesOutsideTheFramesAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const std::vector<std::string> params = small();
+    const ShapeGuardCase guards{"blkparitygen", params, {{Side::input, 0}, {4, 1}},
+                                {{Side::input, 0}, {Side::output, 0}}, 4, {0}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

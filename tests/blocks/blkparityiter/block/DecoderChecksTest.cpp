@@ -8,6 +8,7 @@
 
 #include "LdpcTestCode.h"
 #include "callback_harness.h"
+#include "shape_guards.h"
 
 namespace {
 
@@ -149,6 +150,17 @@ TEST(LdpcDecoderChecks, OptionalOutputsAndWorkVectors) {
         }
         EXPECT_EQ(h.dwork(3).dataType, 6);
     }
+}
+
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port, a variable-size
+// input before it runs.
+TEST(DecoderChecks, ShapesOutsideTheFramesAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const std::vector<std::string> params = spc3();
+    const ShapeGuardCase guards{"blkparityiter", params, {{Side::input, 0}, {3, 1}},
+                                {{Side::input, 0}, {Side::output, 0}}, 3, {0}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mlse_harness.h"
+#include "shape_guards.h"
 
 namespace {
 
@@ -208,6 +209,18 @@ TEST(MlsePortDims, DefaultsLeaveDecidedPortsAlone) {
     EXPECT_EQ(b.input(0).dims, (Dims{8, 1}));
     EXPECT_EQ(b.output(0).dims, (Dims{4, 1}));
     EXPECT_EQ(b.input(1).dims, (Dims{6, 1}));
+}
+
+// Whatever host drives it, the block itself refuses what its kernels were
+// not sized for: more than two dimensions at any port, a variable-size
+// input before it runs.
+TEST(MlsePorts, ShapesOutsideTheFramesAreRefusedByTheBlock) {
+    using namespace cbtest;
+    const MlseParams portChannel = MlseParams().set(0, "1");
+    const std::vector<std::string> params(portChannel.p.begin(), portChannel.p.end());
+    const ShapeGuardCase guards{"blktrelliseq", params, {{Side::input, 0}, {8, 1}},
+                                {{Side::input, 0}, {Side::input, 1}, {Side::output, 0}}, 8, {0, 1}};
+    EXPECT_EQ(shapeGuardFaults(guards), std::vector<std::string>{});
 }
 
 }  // namespace
