@@ -44,7 +44,8 @@ void applyRule(SysObjAdaptorSFun* block, Proposed proposed, int proposedPort, in
     const int accepted = proposed == Proposed::input
                              ? sysobj::bsSetInputPortDimensionInfo(block, proposedPort, dims)
                              : sysobj::bsSetOutputPortDimensionInfo(block, proposedPort, dims);
-    if (accepted == 0) {
+    if (accepted == 0 ||
+        refuseMoreThan2D(block, dims, proposed == Proposed::input ? PortSide::input : PortSide::output, proposedPort)) {
         return;
     }
     const int k = bitsOfRule(block, mParamIndex, bitFlag, mOverride);

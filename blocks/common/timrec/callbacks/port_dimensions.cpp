@@ -1,6 +1,7 @@
 // Frame data and dimensions of the timing-recovery blocks: a one-column
 // input of K N samples (frame-based) or one sample (sample-based); both
-// outputs carry K symbols (one in the sample form).
+// outputs carry K symbols (one in the sample form). Signals of more than two
+// dimensions are refused.
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -8,6 +9,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "timrec/timrec_params.h"
 
@@ -53,7 +55,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortFrameData(SysObjAdaptorSFun* block, int 
 }
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
-    if (!bsSetInputPortDimensionInfo(block, port, dims)) {
+    if (!bsSetInputPortDimensionInfo(block, port, dims) || refuseMoreThan2D(block, dims, PortSide::input, port)) {
         return;
     }
     const RowsCols shape = rowsCols(dims);
@@ -81,7 +83,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
-    if (!bsSetOutputPortDimensionInfo(block, port, dims)) {
+    if (!bsSetOutputPortDimensionInfo(block, port, dims) || refuseMoreThan2D(block, dims, PortSide::output, port)) {
         return;
     }
     const RowsCols shape = rowsCols(dims);

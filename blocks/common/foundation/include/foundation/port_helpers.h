@@ -26,3 +26,9 @@ struct DimsProposal {
     std::int64_t width = 0;
 };
 bool readDimsProposal(const DimsInfo_tag* dims, DimsProposal& proposal);
+
+// Blocks that take vectors and matrices only: a proposal of more than two
+// dimensions is refused with comm::system::portDimsMoreThan2D, naming the
+// port (input or output, numbered from 1). True when refused.
+enum class PortSide { input, output };
+bool refuseMoreThan2D(SysObjAdaptorSFun* block, const DimsInfo_tag* dims, PortSide side, int port);
