@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -41,9 +42,10 @@ std::vector<std::string> pskParams(const char* form, const char* decision) {
     return {"8", form, "2", "[0 1 2 3 4 5 6 7]", "0.39269908169872414", "1", decision, "1", "0.5", "1", "16"};
 }
 
-// The 4-PAM demodulator: output form, output type by propagation.
+// The 4-PAM demodulator (average power 1): output form, output types by
+// propagation.
 std::vector<std::string> pamParams(const char* form) {
-    return {"4", form, "1", "2", "1", "1", "1", "1", "3", "1", "16", "1", "32", "1", "1", "1", "32"};
+    return {"4", form, "1", "2", "1", "1", "1", "1", "1", "1", "16", "1", "32", "1", "1", "1", "32"};
 }
 
 const std::vector<std::string> kCpmRx = {"2", "1", "1", "1", "0.3", "1", "0.2", "1", "0", "2", "1",
@@ -228,16 +230,19 @@ TEST(ModemTypes, SoftDecisionsRefuseANonFloatingOutputType) {
 }
 
 // Drives a variable-size demodulator through its callbacks: maximum rows,
-// then each frame's current rows, the output-size rules and one step.
+// then each frame's current rows, the output-size rules and one step. The
+// input is double, or signed 16-bit fixed point with fracLength bits.
 class VarSizeDemod {
 public:
-    VarSizeDemod(const char* plugin, const std::vector<std::string>& params, int maxRows, bool variable)
-        : h_(plugin, params) {
+    VarSizeDemod(const char* plugin, const std::vector<std::string>& params, int maxRows, bool variable,
+                 int fracLength)
+        : h_(plugin, params), fracLength_(fracLength) {
+        const int inputType = fracLength < 0 ? 0 : sysobj::host::registerFixptType(true, 16, fracLength);
         EXPECT_EQ(h_.registerAndCheck(), "");
         h_.beginPropagation();
         EXPECT_EQ(h_.proposeDimsMode(0, variable ? VARIABLE_DIMS_MODE : FIXED_DIMS_MODE), "");
         EXPECT_EQ(h_.proposeInputDims(0, {maxRows, 1}), "");
-        EXPECT_EQ(h_.proposeInputType(0, 0), "");
+        EXPECT_EQ(h_.proposeInputType(0, inputType), "");
         EXPECT_EQ(h_.proposeInputComplexity(0, 1), "");
         EXPECT_EQ(h_.setDefaultTypes(), "");
         EXPECT_EQ(h_.setWorkWidths(), "");
@@ -246,23 +251,32 @@ public:
     }
     ~VarSizeDemod() { h_.call("mdlTerminate"); }
 
-    // The output of one frame of complex samples: its current rows and
-    // values (as double).
-    std::vector<double> step(const std::vector<double>& reIm, Dims* outDims) {
+    // One frame of complex samples (re, im pairs): the output's current
+    // dimensions and the bytes of its current elements.
+    std::vector<unsigned char> step(const std::vector<double>& reIm, Dims* outDims) {
         const int rows = static_cast<int>(reIm.size() / 2);
         h_.record().inputs[0].currentDims = {rows, 1};
-        if (!reIm.empty()) std::memcpy(h_.inputData<double>(0), reIm.data(), reIm.size() * sizeof(double));
+        for (std::size_t i = 0; i < reIm.size(); ++i) {
+            if (fracLength_ < 0) {
+                h_.inputData<double>(0)[i] = reIm[i];
+            } else {
+                const long stored = std::lround(std::ldexp(reIm[i], fracLength_));
+                h_.inputData<std::int16_t>(0)[i] = static_cast<std::int16_t>(stored);
+            }
+        }
         for (const auto& rule : h_.record().outputDimsRules) rule->info.outputDimsFcn(h_.block(), &rule->info);
         EXPECT_EQ(h_.outputs(), "");
         const auto& out = h_.output(0);
         *outDims = out.currentDims;
-        const int width = out.currentDims.empty() ? 0 : out.currentDims[0];
-        const double* y = h_.outputData<double>(0);
-        return std::vector<double>(y, y + width);
+        const std::size_t bytes = static_cast<std::size_t>(out.currentDims.empty() ? 0 : out.currentDims[0]) *
+                                  static_cast<std::size_t>(sysobj::host::dataTypeSize(out.dataType));
+        const auto* y = h_.outputData<unsigned char>(0);
+        return std::vector<unsigned char>(y, y + bytes);
     }
 
 private:
     CallbackHarness h_;
+    int fracLength_;
 };
 
 TEST(ModemVarSize, FramesThatShrinkGrowBackAndEmptyGiveWhatEachFrameGivesAlone) {
@@ -278,26 +292,42 @@ TEST(ModemVarSize, FramesThatShrinkGrowBackAndEmptyGiveWhatEachFrameGivesAlone) 
         }
         frames.push_back(f);
     }
+    struct Row {
+        Config config;
+        int fracLength;  // -1: double input
+    };
+    std::vector<Row> rows;
     for (const Config& c : configs()) {
         const std::string plugin = c.plugin;
-        if (plugin != "blkconstelrx" && plugin != "blkphaserx" && plugin != "blklevelrx") continue;
-        SCOPED_TRACE(nameOf(c));
-        VarSizeDemod varying(c.plugin, c.params, maxRows, true);
+        if (plugin == "blkconstelrx" || plugin == "blkphaserx" || plugin == "blklevelrx") rows.push_back({c, -1});
+    }
+    // The fixed-point caches decide every symbol of the maximum frame; the
+    // current ones must still be those of the frame alone.
+    for (const Config& c : configs()) {
+        const std::string plugin = c.plugin;
+        const bool exactRatio = (plugin == "blkconstelrx" && c.params[3] == "2") ||
+                                (plugin == "blkphaserx" && c.params[6] != "1");
+        if ((plugin == "blkconstelrx" || plugin == "blkphaserx" || plugin == "blklevelrx") && !exactRatio)
+            rows.push_back({c, 12});
+    }
+    for (const Row& r : rows) {
+        SCOPED_TRACE(nameOf(r.config) + (r.fracLength < 0 ? " double" : " sfix16_En12"));
+        VarSizeDemod varying(r.config.plugin, r.config.params, maxRows, true, r.fracLength);
         for (std::size_t f = 0; f < frames.size(); ++f) {
             SCOPED_TRACE("frame " + std::to_string(f));
-            const int rows = sizes[f];
             Dims dims;
-            const std::vector<double> got = varying.step(frames[f], &dims);
+            const std::vector<unsigned char> got = varying.step(frames[f], &dims);
             ASSERT_EQ(dims.size(), 2u);
             EXPECT_EQ(dims[1], 1);
-            if (rows == 0) {
+            if (sizes[f] == 0) {
                 EXPECT_EQ(dims[0], 0);
                 continue;
             }
-            VarSizeDemod alone(c.plugin, c.params, rows, false);
+            VarSizeDemod alone(r.config.plugin, r.config.params, sizes[f], false, r.fracLength);
             Dims aloneDims;
-            const std::vector<double> want = alone.step(frames[f], &aloneDims);
+            const std::vector<unsigned char> want = alone.step(frames[f], &aloneDims);
             EXPECT_EQ(dims, aloneDims);
+            EXPECT_GE(dims[0], sizes[f]);  // one value (or k) per symbol
             EXPECT_EQ(got, want);
         }
     }
