@@ -134,15 +134,18 @@ const std::vector<int>& proposedTypes() {
 }
 
 // Fills the input with samples on the unit circle, or a modulator's
-// symbols.
+// symbols: doubles, or the stored integers of sfix16_En12.
 void fillInput(CallbackHarness& h, const Config& c) {
-    double* x = h.inputData<double>(0);
-    for (int i = 0; i < c.frame; ++i) {
-        if (c.complexIn) {
-            x[2 * i] = std::cos(0.3 + 0.7 * i);
-            x[2 * i + 1] = std::sin(0.3 + 0.7 * i);
+    const bool fixpt = h.input(0).dataType != 0;
+    const int values = c.frame * (c.complexIn ? 2 : 1);
+    for (int i = 0; i < values; ++i) {
+        const double v = !c.complexIn ? c.symbols[static_cast<std::size_t>(i) % c.symbols.size()]
+                         : i % 2 == 0 ? std::cos(0.3 + 0.7 * (i / 2))
+                                      : std::sin(0.3 + 0.7 * (i / 2));
+        if (fixpt) {
+            h.inputData<std::int16_t>(0)[i] = static_cast<std::int16_t>(std::lround(std::ldexp(v, 12)));
         } else {
-            x[i] = c.symbols[static_cast<std::size_t>(i) % c.symbols.size()];
+            h.inputData<double>(0)[i] = v;
         }
     }
 }
@@ -155,18 +158,18 @@ bool anyPort(CallbackHarness& h, Test test) {
     return false;
 }
 
-// The sequence of a host whose typed sink proposes output 0's type before
-// the block's double input is typed; "" when the block took it and ran three
-// steps.
-std::string runWithOutputTypeFirst(const Config& c, int type) {
+// The sequence of a host whose typed sink proposes an output's type before
+// the block's input (double or sfix16_En12) is typed; "" when the block took
+// it and ran three steps.
+std::string runWithOutputTypeFirst(const Config& c, int port, int type, int inputType) {
     CallbackHarness h(c.plugin, c.params);
     std::string e = h.registerAndCheck();
     h.beginPropagation();
-    if (e.empty()) e = h.proposeOutputType(0, type);
+    if (e.empty()) e = h.proposeOutputType(port, type);
     if (e.empty()) e = h.proposeInputDims(0, {c.frame, 1});
     if (e.empty()) e = h.proposeFrame(0, 1);
     if (e.empty()) e = h.proposeInputComplexity(0, c.complexIn ? 1 : 0);
-    if (e.empty()) e = h.proposeInputType(0, 0);
+    if (e.empty()) e = h.proposeInputType(0, inputType);
     if (e.empty() && h.record().numSampleTimes == -1) e = h.proposeInputSampleTime(0, c.period, 0.0);
     // The defaults only for what stays open, as the host calls them.
     if (e.empty() && anyPort(h, [](const auto& p) { return !p.dimsKnown(); })) e = h.setDefaultDims();
@@ -185,17 +188,22 @@ std::string runWithOutputTypeFirst(const Config& c, int type) {
     return e;
 }
 
-// A typed sink proposes its type to output 0 before the block's input is
+// A typed sink proposes its type to an output before the block's input is
 // typed. The block either refuses it or runs within its buffers (ASan
 // watches the steps).
 TEST(ModemTypes, AnOutputTypeProposedFirstIsRefusedOrWrittenWithinTheBuffer) {
     for (const Config& c : configs()) {
-        int taken = 0;
-        for (int type : proposedTypes()) {
-            SCOPED_TRACE(nameOf(c) + " output type " + std::to_string(type));
-            if (runWithOutputTypeFirst(c, type).empty()) ++taken;
+        for (int port = 0; port < c.outputs; ++port) {
+            int taken = 0;
+            for (int input : {0, sysobj::host::registerFixptType(true, 16, 12)}) {
+                for (int type : proposedTypes()) {
+                    SCOPED_TRACE(nameOf(c) + " output " + std::to_string(port) + " type " + std::to_string(type) +
+                                 " input type " + std::to_string(input));
+                    if (runWithOutputTypeFirst(c, port, type, input).empty()) ++taken;
+                }
+            }
+            EXPECT_GE(taken, 1) << nameOf(c);  // double at least
         }
-        EXPECT_GE(taken, 1) << nameOf(c);  // double at least
     }
 }
 
