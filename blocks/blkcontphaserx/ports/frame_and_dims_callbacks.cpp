@@ -1,7 +1,7 @@
 // Frame data and dimensions. Single-rate processing turns whole symbols of
 // sps samples into one value per symbol (k bits for bit output); multirate
 // processing takes one sample per fast step and gives one symbol per slow
-// step. One column only, of at most two dimensions.
+// step. One column only.
 #include <cstdint>
 #include <limits>
 
@@ -54,7 +54,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortFrameData(SysObjAdaptorSFun* block, int 
 }
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
-    if (!bsSetInputPortDimensionInfo(block, port, dims) || refuseMoreThan2D(block, dims, PortSide::input, port)) {
+    if (refuseMoreThan2D(block, PortSide::input, port, dims)) return;
+    if (!bsSetInputPortDimensionInfo(block, port, dims)) {
         return;
     }
     DimsProposal p;
@@ -91,7 +92,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
-    if (!bsSetOutputPortDimensionInfo(block, port, dims) || refuseMoreThan2D(block, dims, PortSide::output, port)) {
+    if (refuseMoreThan2D(block, PortSide::output, port, dims)) return;
+    if (!bsSetOutputPortDimensionInfo(block, port, dims)) {
         return;
     }
     DimsProposal p;

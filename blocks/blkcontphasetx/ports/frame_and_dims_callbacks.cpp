@@ -44,8 +44,8 @@ bool readSymbolShape(SysObjAdaptorSFun* block, std::int64_t& k, bool& bitInput) 
 }
 
 // Proposals of more than one column are refused.
-bool readColumn(SysObjAdaptorSFun* block, const DimsInfo_tag* dims, PortSide side, int port, DimsProposal& p) {
-    if (refuseMoreThan2D(block, dims, side, port) || !readDimsProposal(dims, p)) {
+bool readColumn(SysObjAdaptorSFun* block, const DimsInfo_tag* dims, DimsProposal& p) {
+    if (!readDimsProposal(dims, p)) {
         return false;
     }
     if (p.numDims > 1 && p.cols > 1) {
@@ -62,13 +62,14 @@ FOUNDATION_CALLBACK void mdlSetInputPortFrameData(SysObjAdaptorSFun* block, int 
 }
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::input, port, dims)) return;
     if (!bsSetInputPortDimensionInfo(block, port, dims)) {
         return;
     }
     DimsProposal p;
     std::int64_t k = 1;
     bool bitInput = false;
-    if (!readColumn(block, dims, PortSide::input, port, p) || !readSymbolShape(block, k, bitInput)) {
+    if (!readColumn(block, dims, p) || !readSymbolShape(block, k, bitInput)) {
         return;
     }
     std::int64_t outRows = 1;
@@ -107,13 +108,14 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::output, port, dims)) return;
     if (!bsSetOutputPortDimensionInfo(block, port, dims)) {
         return;
     }
     DimsProposal p;
     std::int64_t k = 1;
     bool bitInput = false;
-    if (!readColumn(block, dims, PortSide::output, port, p) || !readSymbolShape(block, k, bitInput)) {
+    if (!readColumn(block, dims, p) || !readSymbolShape(block, k, bitInput)) {
         return;
     }
     std::int64_t inRows = k;

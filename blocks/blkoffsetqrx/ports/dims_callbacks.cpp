@@ -1,7 +1,7 @@
 // Port dimensions of the OQPSK demodulator. Single-rate: 2N complex samples
 // give N symbols; multirate: one sample in, one symbol out. Each symbol is
-// two bits or one integer. A 1-D proposal gives a 1-D partner, a matrix a
-// column; more than two dimensions are refused.
+// two bits or one integer. A 1-D proposal gives a 1-D partner, any other a
+// column.
 #include <cstdint>
 
 #include "callbackbridge/bs.h"
@@ -23,8 +23,8 @@ bool isMultiChannel(const DimsInfo_tag* dims) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
-    if (!sysobj::bsSetInputPortDimensionInfo(block, port, dims) ||
-        refuseMoreThan2D(block, dims, PortSide::input, port)) {
+    if (refuseMoreThan2D(block, PortSide::input, port, dims)) return;
+    if (!sysobj::bsSetInputPortDimensionInfo(block, port, dims)) {
         return;
     }
     if (isMultiChannel(dims)) {
@@ -51,8 +51,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
-    if (!sysobj::bsSetOutputPortDimensionInfo(block, port, dims) ||
-        refuseMoreThan2D(block, dims, PortSide::output, port)) {
+    if (refuseMoreThan2D(block, PortSide::output, port, dims)) return;
+    if (!sysobj::bsSetOutputPortDimensionInfo(block, port, dims)) {
         return;
     }
     if (isMultiChannel(dims)) {

@@ -17,9 +17,9 @@ using VELSimCommon::dspError;
 namespace {
 
 // The proposal as read, or false (with multChanNotSupport raised for more
-// than one column, portDimsMoreThan2D for more than two dimensions).
-bool readSingleColumn(SysObjAdaptorSFun* block, const DimsInfo_tag* dims, PortSide side, int port, DimsProposal& p) {
-    if (refuseMoreThan2D(block, dims, side, port) || !readDimsProposal(dims, p)) {
+// than one column).
+bool readSingleColumn(SysObjAdaptorSFun* block, const DimsInfo_tag* dims, DimsProposal& p) {
+    if (!readDimsProposal(dims, p)) {
         return false;
     }
     if (p.numDims >= 2 && p.cols > 1) {
@@ -41,9 +41,9 @@ bool fitsPortWidth(SysObjAdaptorSFun* block, std::int64_t rows) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::input, port, dims)) return;
     DimsProposal p;
-    if (!sysobj::bsSetInputPortDimensionInfo(block, port, dims) ||
-        !readSingleColumn(block, dims, PortSide::input, port, p)) {
+    if (!sysobj::bsSetInputPortDimensionInfo(block, port, dims) || !readSingleColumn(block, dims, p)) {
         return;
     }
     const bool bits = isBitInput(block);
@@ -72,9 +72,9 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::output, port, dims)) return;
     DimsProposal p;
-    if (!sysobj::bsSetOutputPortDimensionInfo(block, port, dims) ||
-        !readSingleColumn(block, dims, PortSide::output, port, p)) {
+    if (!sysobj::bsSetOutputPortDimensionInfo(block, port, dims) || !readSingleColumn(block, dims, p)) {
         return;
     }
     std::int64_t symbols = 0;

@@ -35,8 +35,8 @@ bool readValuesPerSymbol(SysObjAdaptorSFun* block, std::int64_t& k, bool& bitInp
     return true;
 }
 
-bool readColumn(SysObjAdaptorSFun* block, const DimsInfo_tag* dims, PortSide side, int port, DimsProposal& p) {
-    if (refuseMoreThan2D(block, dims, side, port) || !readDimsProposal(dims, p)) return false;
+bool readColumn(SysObjAdaptorSFun* block, const DimsInfo_tag* dims, DimsProposal& p) {
+    if (!readDimsProposal(dims, p)) return false;
     if (p.numDims > 1 && p.cols > 1) {
         VELSimCommon::dspError(block, dspshared::system::multChanNotSupport());
         return false;
@@ -56,11 +56,12 @@ FOUNDATION_CALLBACK void mdlSetInputPortFrameData(SysObjAdaptorSFun* block, int 
 }
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::input, port, dims)) return;
     if (!bsSetInputPortDimensionInfo(block, port, dims)) return;
     DimsProposal p;
     std::int64_t k = 1;
     bool bitInput = false;
-    if (!readColumn(block, dims, PortSide::input, port, p) || !readValuesPerSymbol(block, k, bitInput)) return;
+    if (!readColumn(block, dims, p) || !readValuesPerSymbol(block, k, bitInput)) return;
     std::int64_t outRows = 0;
     if (isFskSingleRate(block, port)) {
         const std::int64_t n = readFskSamplesPerSymbol(block);
@@ -89,11 +90,12 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::output, port, dims)) return;
     if (!bsSetOutputPortDimensionInfo(block, port, dims)) return;
     DimsProposal p;
     std::int64_t k = 1;
     bool bitInput = false;
-    if (!readColumn(block, dims, PortSide::output, port, p) || !readValuesPerSymbol(block, k, bitInput)) return;
+    if (!readColumn(block, dims, p) || !readValuesPerSymbol(block, k, bitInput)) return;
     std::int64_t inRows = 0;
     if (isFskSingleRate(block, 0)) {
         const std::int64_t n = readFskSamplesPerSymbol(block);

@@ -1,8 +1,7 @@
 #include "foundation/port_helpers.h"
 
 #include "callbackbridge/bs.h"
-#include "messages/comm_system.h"
-#include "velshared/errors.h"
+#include "foundation/raise_error.h"
 
 int setInputPortDims(SysObjAdaptorSFun* block, int port, int numDims, int rows, int cols) {
     if (numDims == 1) {
@@ -37,11 +36,24 @@ bool readDimsProposal(const DimsInfo_tag* dims, DimsProposal& proposal) {
     return true;
 }
 
-bool refuseMoreThan2D(SysObjAdaptorSFun* block, const DimsInfo_tag* dims, PortSide side, int port) {
-    if (dims == nullptr || dims->numDims <= 2) {
-        return false;
-    }
-    VELSimCommon::dspError(block, comm::system::portDimsMoreThan2D(side == PortSide::input ? "input" : "output",
-                                                                   static_cast<std::int64_t>(port) + 1));
+namespace {
+
+const char* sideName(PortSide side) { return side == PortSide::input ? "input" : "output"; }
+
+}  // namespace
+
+bool refuseMoreThan2D(SysObjAdaptorSFun* block, PortSide side, int port, const DimsInfo_tag* dims) {
+    if (dims == nullptr || dims->numDims <= 2) return false;
+    raiseError<dspshared::system::portMoreThan2D>(block, sideName(side), port);
     return true;
+}
+
+bool refuseVariableSizeInputs(SysObjAdaptorSFun* block) {
+    const int ports = sysobj::bsGetNumInputPorts(block);
+    for (int port = 0; port < ports; ++port) {
+        if (!isInputPortVarSize(block, port)) continue;
+        raiseError<dspshared::system::portVarSizeNotSupported>(block, sideName(PortSide::input), port);
+        return true;
+    }
+    return false;
 }

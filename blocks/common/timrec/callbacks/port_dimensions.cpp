@@ -1,7 +1,6 @@
 // Frame data and dimensions of the timing-recovery blocks: a one-column
 // input of K N samples (frame-based) or one sample (sample-based); both
-// outputs carry K symbols (one in the sample form). Signals of more than two
-// dimensions are refused.
+// outputs carry K symbols (one in the sample form).
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -55,7 +54,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortFrameData(SysObjAdaptorSFun* block, int 
 }
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
-    if (!bsSetInputPortDimensionInfo(block, port, dims) || refuseMoreThan2D(block, dims, PortSide::input, port)) {
+    if (refuseMoreThan2D(block, PortSide::input, port, dims)) return;
+    if (!bsSetInputPortDimensionInfo(block, port, dims)) {
         return;
     }
     const RowsCols shape = rowsCols(dims);
@@ -83,7 +83,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
-    if (!bsSetOutputPortDimensionInfo(block, port, dims) || refuseMoreThan2D(block, dims, PortSide::output, port)) {
+    if (refuseMoreThan2D(block, PortSide::output, port, dims)) return;
+    if (!bsSetOutputPortDimensionInfo(block, port, dims)) {
         return;
     }
     const RowsCols shape = rowsCols(dims);

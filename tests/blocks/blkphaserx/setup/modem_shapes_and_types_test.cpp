@@ -3,7 +3,8 @@
 // themselves, whatever host drives them:
 // - a signal of more than two dimensions on any port, proposed on the input
 //   or on the output first, is refused in the block's own dimension
-//   callbacks, naming the port; a column of the same length is taken;
+//   callbacks, naming the port; a column of the same length is taken; the
+//   blocks that process whole fixed frames refuse a variable-size input;
 // - every type a typed sink can propose for an output, before any input is
 //   typed, is refused or written within the output's buffer (under ASan);
 // - the demodulators that take variable-size data give for frames that
@@ -18,6 +19,7 @@
 
 #include "callback_harness.h"
 #include "callbackbridge/host_services.h"
+#include "shape_guards.h"
 
 namespace {
 
@@ -96,32 +98,21 @@ std::string nameOf(const Config& c) {
     return name;
 }
 
-TEST(ModemShapes, MoreThanTwoDimensionsAreRefusedNamingThePort) {
+bool takesVariableSize(const Config& c) {
+    const std::string plugin = c.plugin;
+    return plugin == "blkconstelrx" || plugin == "blkphaserx" || plugin == "blklevelrx";
+}
+
+// [n 1 2] and [1 1 n] on the input and on every output, proposed first, and
+// a variable-size input where the block processes whole fixed frames.
+TEST(ModemShapes, MoreThanTwoDimensionsAndFixedFramesAreGuardedByTheBlock) {
+    using cbtest::Side;
     for (const Config& c : configs()) {
-        SCOPED_TRACE(nameOf(c));
-        const int n = c.frame;
-        for (bool output : {false, true}) {
-            for (int port = 0; port < (output ? c.outputs : 1); ++port) {
-                for (const Dims& dims : {Dims{n, 1, 2}, Dims{1, 1, n}, Dims{n, 1, 1}}) {
-                    SCOPED_TRACE((output ? "output " : "input ") + std::to_string(port) + " [" +
-                                 std::to_string(dims[0]) + " " + std::to_string(dims[1]) + " " +
-                                 std::to_string(dims[2]) + "]");
-                    CallbackHarness h(c.plugin, c.params);
-                    ASSERT_EQ(h.registerAndCheck(), "");
-                    h.beginPropagation();
-                    const std::string error = output ? h.proposeOutputDims(port, dims) : h.proposeInputDims(port, dims);
-                    EXPECT_EQ(error, "comm:system:portDimsMoreThan2D");
-                    EXPECT_EQ(h.firstErrorArgs(),
-                              (std::vector<std::string>{output ? "output" : "input", std::to_string(port + 1)}));
-                }
-            }
-        }
-        // The same samples as one column are taken.
-        CallbackHarness h(c.plugin, c.params);
-        ASSERT_EQ(h.registerAndCheck(), "");
-        h.beginPropagation();
-        EXPECT_EQ(h.proposeInputDims(0, {n, 1}), "");
-        EXPECT_EQ(h.output(0).numDims, 2);
+        cbtest::ShapeGuardCase guard{c.plugin, c.params, {{Side::input, 0}, {c.frame, 1}}, {{Side::input, 0}},
+                                     c.frame, {}};
+        for (int port = 0; port < c.outputs; ++port) guard.ports.push_back({Side::output, port});
+        if (!takesVariableSize(c)) guard.fixedSizeInputs = {0};
+        EXPECT_EQ(cbtest::shapeGuardFaults(guard), std::vector<std::string>{}) << nameOf(c);
     }
 }
 
@@ -306,8 +297,7 @@ TEST(ModemVarSize, FramesThatShrinkGrowBackAndEmptyGiveWhatEachFrameGivesAlone) 
     };
     std::vector<Row> rows;
     for (const Config& c : configs()) {
-        const std::string plugin = c.plugin;
-        if (plugin == "blkconstelrx" || plugin == "blkphaserx" || plugin == "blklevelrx") rows.push_back({c, -1});
+        if (takesVariableSize(c)) rows.push_back({c, -1});
     }
     // The fixed-point caches decide every symbol of the maximum frame; the
     // current ones must still be those of the frame alone.
@@ -315,8 +305,7 @@ TEST(ModemVarSize, FramesThatShrinkGrowBackAndEmptyGiveWhatEachFrameGivesAlone) 
         const std::string plugin = c.plugin;
         const bool exactRatio = (plugin == "blkconstelrx" && c.params[3] == "2") ||
                                 (plugin == "blkphaserx" && c.params[6] != "1");
-        if ((plugin == "blkconstelrx" || plugin == "blkphaserx" || plugin == "blklevelrx") && !exactRatio)
-            rows.push_back({c, 12});
+        if (takesVariableSize(c) && !exactRatio) rows.push_back({c, 12});
     }
     for (const Row& r : rows) {
         SCOPED_TRACE(nameOf(r.config) + (r.fracLength < 0 ? " double" : " sfix16_En12"));

@@ -27,8 +27,17 @@ struct DimsProposal {
 };
 bool readDimsProposal(const DimsInfo_tag* dims, DimsProposal& proposal);
 
-// Blocks that take vectors and matrices only: a proposal of more than two
-// dimensions is refused with comm::system::portDimsMoreThan2D, naming the
-// port (input or output, numbered from 1). True when refused.
+// Shape guards of blocks whose ports take one- or two-dimensional,
+// fixed-size signals, so that no kernel runs over more elements than the
+// block sized its ports for, whatever host drives it.
 enum class PortSide { input, output };
-bool refuseMoreThan2D(SysObjAdaptorSFun* block, const DimsInfo_tag* dims, PortSide side, int port);
+
+// True after refusing a proposal of more than two dimensions
+// (dspshared:system:portMoreThan2D, naming the port). Dimension callbacks
+// call it before they store or read a proposal.
+bool refuseMoreThan2D(SysObjAdaptorSFun* block, PortSide side, int port, const DimsInfo_tag* dims);
+
+// True after refusing the first variable-size input
+// (dspshared:system:portVarSizeNotSupported, naming the port). Blocks that
+// process whole fixed frames call it once the dimensions modes are decided.
+bool refuseVariableSizeInputs(SysObjAdaptorSFun* block);
