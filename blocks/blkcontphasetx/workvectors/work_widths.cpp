@@ -4,8 +4,8 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "foundation/port_helpers.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "messages/messages.h"
 #include "params/cpm_mod_params.h"
 #include "velshared/velshared.h"

@@ -6,8 +6,8 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "foundation/port_helpers.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
 #include "modulation/phase_table.h"

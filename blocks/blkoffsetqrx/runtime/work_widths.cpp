@@ -4,8 +4,8 @@
 // the run-time parameters "cosNegInitPhase" and "sinNegInitPhase".
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "foundation/port_helpers.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "messages/dspshared_system.h"
 #include "modulation/error_status.h"
 #include "modulation/rate_options.h"

@@ -3,8 +3,8 @@
 // in the output type. The scratch table is freed on every path.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "foundation/port_helpers.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "modulation/error_status.h"
 #include "modulation/phase_table.h"
 #include "modulation/rate_options.h"

@@ -5,16 +5,16 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "foundation/port_helpers.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "messages/messages.h"
 #include "params/fsk_mod_params.h"
 #include "runtime/fsk_work_vectors.h"
 #include "velshared/velshared.h"
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
-    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     using namespace sysobj;
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     if (getFskRateOption(block) == kFskRateByFrame && bsGetInputPortFrameData(block, 0) == 0) {
         bsSetWarnForFrameUpgrade(block);
     }
