@@ -72,6 +72,11 @@ void typeOutputFromSettings(SysObjAdaptorSFun* block, int port) {
 void setApproxLlrInputPortDataType(SysObjAdaptorSFun* block, int port, int typeId) {
     bsSetInputPortDataType(block, port, typeId);
     if (VELSimCommon::isInputFloat(block, port)) {
+        // An output typed fixed point first would be written with floating-point ratios.
+        if (VELSimCommon::anyInputOrOutputDtypesFixpt(block)) {
+            VELSimCommon::dspError(block, dspshared::system::inputOutputTypesDiffer());
+            return;
+        }
         VELSimCommon::checkAndSetAllPortsToDblOrSngl(block, typeId);
         return;
     }

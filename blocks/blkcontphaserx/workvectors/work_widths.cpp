@@ -5,6 +5,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "messages/messages.h"
 #include "modulation/dialog_accessors.h"
 #include "params/cpm_params.h"
@@ -101,6 +102,7 @@ bool registerRunTimeParams(SysObjAdaptorSFun* block, int inputType) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     if (getRateOption(block) == kRateByFrame && bsGetInputPortFrameData(block, 0) == 0) {
         bsSetWarnForFrameUpgrade(block);
     }

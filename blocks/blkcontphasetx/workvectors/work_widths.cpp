@@ -5,6 +5,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "messages/messages.h"
 #include "params/cpm_mod_params.h"
 #include "velshared/velshared.h"
@@ -115,6 +116,7 @@ bool registerRunTimeParams(SysObjAdaptorSFun* block, int outType) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     if (getCpmModRateOption(block) == kRateByFrame && bsGetInputPortFrameData(block, 0) != 1) {
         bsSetWarnForFrameUpgrade(block);
     }

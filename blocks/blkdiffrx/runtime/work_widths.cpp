@@ -8,6 +8,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "messages/dspshared_system.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
@@ -32,6 +33,7 @@ double reducedRotation(double rotation) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     const int inputType = bsGetInputPortDataType(block, 0);
     const int M = readMParam(block, kParamM);
     if (errorPending(block)) {

@@ -7,6 +7,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
 #include "modulation/phase_table.h"
@@ -15,6 +16,7 @@
 using namespace sysobj;
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     const int outputType = bsGetOutputPortDataType(block, 0);
     const int M = readMParam(block, kParamM);
     if (errorPending(block)) {

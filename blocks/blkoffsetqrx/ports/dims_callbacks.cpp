@@ -23,6 +23,7 @@ bool isMultiChannel(const DimsInfo_tag* dims) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::input, port, dims)) return;
     if (!sysobj::bsSetInputPortDimensionInfo(block, port, dims)) {
         return;
     }
@@ -50,6 +51,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::output, port, dims)) return;
     if (!sysobj::bsSetOutputPortDimensionInfo(block, port, dims)) {
         return;
     }

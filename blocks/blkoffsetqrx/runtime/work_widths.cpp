@@ -5,6 +5,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "messages/dspshared_system.h"
 #include "modulation/error_status.h"
 #include "modulation/rate_options.h"
@@ -42,6 +43,7 @@ void createScalarRtp(SysObjAdaptorSFun* block, int index, const char* name, doub
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     warnForFrameUpgradeByRateOptions(block);
     if (!isFloatingPointPath(block)) {
         checkFixptParams(block);

@@ -41,6 +41,7 @@ bool fitsPortWidth(SysObjAdaptorSFun* block, std::int64_t rows) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::input, port, dims)) return;
     DimsProposal p;
     if (!sysobj::bsSetInputPortDimensionInfo(block, port, dims) || !readSingleColumn(block, dims, p)) {
         return;
@@ -71,6 +72,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block, int port, const DimsInfo_tag* dims) {
+    if (refuseMoreThan2D(block, PortSide::output, port, dims)) return;
     DimsProposal p;
     if (!sysobj::bsSetOutputPortDimensionInfo(block, port, dims) || !readSingleColumn(block, dims, p)) {
         return;

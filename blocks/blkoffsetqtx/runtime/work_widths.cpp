@@ -4,6 +4,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "modulation/error_status.h"
 #include "modulation/phase_table.h"
 #include "modulation/rate_options.h"
@@ -33,6 +34,7 @@ void createModmap(SysObjAdaptorSFun* block, int outputType) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     warnForFrameUpgradeByRateOptions(block);
     const bool singleRate = isSingleRate(block, 0);
     const int outputType = bsGetOutputPortDataType(block, 0);

@@ -6,6 +6,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "messages/messages.h"
 #include "params/fsk_mod_params.h"
 #include "runtime/fsk_work_vectors.h"
@@ -13,6 +14,7 @@
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     using namespace sysobj;
+    if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     if (getFskRateOption(block) == kFskRateByFrame && bsGetInputPortFrameData(block, 0) == 0) {
         bsSetWarnForFrameUpgrade(block);
     }

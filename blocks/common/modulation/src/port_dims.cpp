@@ -41,6 +41,9 @@ int setOtherPort(SysObjAdaptorSFun* block, Proposed proposed, int port, int numD
 void applyRule(SysObjAdaptorSFun* block, Proposed proposed, int proposedPort, int otherPort,
                const DimsInfo_tag* dims, int mParamIndex, bool bitFlag, int mOverride, LengthRule rule,
                const resource_core::BaseMsgID& notColumn, const resource_core::BaseMsgID& wrongLength) {
+    if (refuseMoreThan2D(block, proposed == Proposed::input ? PortSide::input : PortSide::output, proposedPort, dims)) {
+        return;
+    }
     const int accepted = proposed == Proposed::input
                              ? sysobj::bsSetInputPortDimensionInfo(block, proposedPort, dims)
                              : sysobj::bsSetOutputPortDimensionInfo(block, proposedPort, dims);

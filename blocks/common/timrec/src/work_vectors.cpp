@@ -4,6 +4,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "timrec/timrec_params.h"
 
@@ -11,6 +12,7 @@ namespace timrec {
 
 void setTimingWorkWidths(SysObjAdaptorSFun* block, int carried) {
     using namespace sysobj;
+    if (refuseVariableSizeInputs(block)) return;  // the history spans whole fixed frames
     const int width = bsGetInputPortWidth(block, 0);
     const std::int32_t n = readSamplesPerSymbol(block);
     const auto sizes = stepSizes(width, n, carried);
