@@ -27,9 +27,11 @@ bool refuseMoreThan2D(SysObjAdaptorSFun* S, bool input, int port, const sysobj::
 bool refuseVariableSize(SysObjAdaptorSFun* S, int port, DimensionsMode_T proposed) {
     const DimensionsMode_T declared = S->inputs[static_cast<std::size_t>(port)].dimsMode;
     if (proposed != 1 || declared == 1 || (declared == -1 && S->dimsModeFcn)) return false;
+    const std::string why = S->dimsModeFcn ? "the block has made this input fixed-size"
+                                           : "the block takes fixed-size signals only on this input";
     hostError(S, "varSizeRefused", {std::to_string(port + 1)},
               "The input port " + std::to_string(port + 1) + " of block '" + S->name +
-                  "' does not accept a variable-size signal: the block takes fixed-size signals only on this input.");
+                  "' does not accept a variable-size signal: " + why + ".");
     return true;
 }
 
