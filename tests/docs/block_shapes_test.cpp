@@ -23,13 +23,15 @@ using shapes::Json;
 using shapes::Page;
 using shapes::ProbeModel;
 
-// Rows that still crash or overflow inside a block (a fault of the block,
-// not of the host rules); run them with CORVAN_SHAPES_ALL=1 once mended.
+// Rows that still overflow inside a block (a fault of the block, not of the
+// host rules); run them with CORVAN_SHAPES_ALL=1 once mended.
 const std::set<std::string> kKnownUnsafe = {
-    "blkconstelrx: model 2, output 1 as sfix16_En10",
-    "blkconstelrx: model 2, output 1 as int32",
-    "blkconstelrx: model 2, output 1 as int16",
+    // The approximate-LLR output takes a narrower type than it writes
+    // (doubles into 1, 2 or 4 bytes an element: approxLlr, heap overflow).
     "blkconstelrx: model 2, output 1 as int8",
+    "blkconstelrx: model 2, output 1 as int16",
+    "blkconstelrx: model 2, output 1 as int32",
+    "blkconstelrx: model 2, output 1 as sfix16_En10",
 };
 
 // Models whose block carries state from one frame to the next: a
@@ -139,23 +141,26 @@ std::vector<double> repeated(const std::vector<double>& frame, std::size_t count
     return v;
 }
 
-void BlockShapes::moreThanTwoDimensions(const Page& page_, const std::string& where) {
-    for (int k = 0; k < static_cast<int>(page_.inputs.size()); ++k) {
-        const shapes::InputSeen& in = page_.inputs[static_cast<std::size_t>(k)];
+void BlockShapes::moreThanTwoDimensions(const Page& page, const std::string& where) {
+    for (int k = 0; k < static_cast<int>(page.inputs.size()); ++k) {
+        const shapes::InputSeen& in = page.inputs[static_cast<std::size_t>(k)];
         const int f = in.width();
         for (const std::vector<int>& dims : {std::vector<int>{f, 1, 2}, std::vector<int>{1, 1, f}})
             for (const char* order : {"inputsFirst", "outputsFirst"}) {
                 const std::string row = where + "input " + std::to_string(k + 1) + " " + shapeText(dims) + " " + order;
                 if (!runs(row)) continue;
                 ProbeModel spec;
-                spec.probes = {shapes::Probe{k, dims, {}, {}, repeated(in.frame, dims[0] == f ? 2 : 1), 0}};
-                spec.steps = 2 * stepsPerHit(page_, in);
+                const std::size_t copies = static_cast<std::size_t>(dims[0] * dims[1] * dims[2] / std::max(1, f));
+                spec.probes = {shapes::Probe{k, dims, {}, {}, repeated(in.frame, copies), 0}};
+                spec.steps = 2 * stepsPerHit(page, in);
                 spec.proposalOrder = order;
-                const Outcome o = run(page_, spec);
-                if (page_.allowsMoreThan2D) expectClearError(o, row);
-                else
-                    expectHostRefusal(o, page_, k, "moreThan2DRefused", {"input", std::to_string(k + 1), shapeText(dims)},
+                const Outcome o = run(page, spec);
+                if (page.allowsMoreThan2D) {
+                    expectClearError(o, row);
+                } else {
+                    expectHostRefusal(o, page, k, "moreThan2DRefused", {"input", std::to_string(k + 1), shapeText(dims)},
                                       row);
+                }
             }
     }
 }
@@ -265,7 +270,7 @@ void BlockShapes::variableSizeFrames(const Page& page, const std::string& where)
         variableSizeRow(page, inherited, where + "inputs variable-size together");
 }
 
-void BlockShapes::sinkDataTypes(const Page& page_, const std::string& where) {
+void BlockShapes::sinkDataTypes(const Page& page, const std::string& where) {
     const std::vector<std::pair<std::string, Json>> types = {
         {"double", "double"}, {"single", "single"}, {"int8", "int8"},     {"uint8", "uint8"},
         {"int16", "int16"},   {"uint16", "uint16"}, {"int32", "int32"},   {"uint32", "uint32"},
@@ -274,8 +279,8 @@ void BlockShapes::sinkDataTypes(const Page& page_, const std::string& where) {
         {"ufix8", Json{{"signed", false}, {"wordLength", 8}, {"fractionLength", 0}}},
         {"sfix40_En20", Json{{"signed", true}, {"wordLength", 40}, {"fractionLength", 20}}},
     };
-    const int steps = 2 * (page_.inputs.empty() ? 1 : stepsPerHit(page_, page_.inputs[0]));
-    for (int j = 0; j < page_.numOutputs; ++j)
+    const int steps = 2 * (page.inputs.empty() ? 1 : stepsPerHit(page, page.inputs[0]));
+    for (int j = 0; j < page.numOutputs; ++j)
         for (const auto& [name, type] : types) {
             const std::string row = where + "output " + std::to_string(j + 1) + " as " + name;
             if (!runs(row)) continue;
@@ -284,7 +289,7 @@ void BlockShapes::sinkDataTypes(const Page& page_, const std::string& where) {
             spec.proposalOrder = "outputsFirst";
             spec.typedOutput = j;
             spec.sinkType = type;
-            const Outcome o = run(page_, spec);
+            const Outcome o = run(page, spec);
             expectClearError(o, row);
         }
 }
