@@ -1,5 +1,6 @@
 // Every block plug-in, fed what its reference page's model does not show:
-//  (a) 3-D inputs [F,1,2] and [1,1,F] on each input, in both proposal orders,
+//  (a) 3-D inputs [F,1,2] and [1,1,F] on each input, in both proposal orders
+//      (and, for a block that takes them, the page's frame as [R,C,1]),
 //  (b) a variable-size input whose frames shrink, grow back and are empty,
 //  (c) every data type a typed sink can propose on each output.
 // A block that did not opt in must be refused by the host, naming the port
@@ -128,6 +129,7 @@ protected:
     static std::string model(std::size_t m) { return "model " + std::to_string(m + 1) + ", "; }
 
     void moreThanTwoDimensions(const Page& page, const std::string& where);
+    void sameWithTrailingOne(const Page& page, int k, const std::string& where);
     void variableSizeFrames(const Page& page, const std::string& where);
     void variableSizeRow(const Page& page, const std::vector<int>& ports, const std::string& row);
     void sinkDataTypes(const Page& page, const std::string& where);
@@ -162,6 +164,30 @@ void BlockShapes::moreThanTwoDimensions(const Page& page, const std::string& whe
                                       row);
                 }
             }
+        if (page.allowsMoreThan2D && in.dims.size() == 2) sameWithTrailingOne(page, k, where);
+    }
+}
+
+// A block that takes more than two dimensions, given the page's frame with a
+// trailing dimension of 1: refused with its own error, or the same outputs.
+void BlockShapes::sameWithTrailingOne(const Page& page, int k, const std::string& where) {
+    const shapes::InputSeen& in = page.inputs[static_cast<std::size_t>(k)];
+    std::vector<int> dims = in.dims;
+    dims.push_back(1);
+    const std::string row = where + "input " + std::to_string(k + 1) + " " + shapeText(dims);
+    if (!runs(row)) return;
+    ProbeModel spec, plain;
+    spec.probes = {shapes::Probe{k, dims, {}, {}, in.frame, 0}};
+    plain.probes = {shapes::Probe{k, in.dims, {}, {}, in.frame, 0}};
+    spec.steps = plain.steps = stepsPerHit(page, in);
+    const Outcome o = run(page, spec);
+    expectClearError(o, row);
+    if (!o.ok) return;
+    const Outcome p = run(page, plain);
+    ASSERT_TRUE(p.ok) << row << ": " << describe(p);
+    for (std::size_t j = 0; j < o.sinks.size(); ++j) {
+        EXPECT_EQ(o.sinks[j].frameSizes, p.sinks[j].frameSizes) << row;
+        EXPECT_TRUE(sameValues(o.sinks[j].re, p.sinks[j].re) && sameValues(o.sinks[j].im, p.sinks[j].im)) << row;
     }
 }
 

@@ -123,16 +123,17 @@ std::string probeModelText(const Page& page, const ProbeModel& spec) {
     }
     for (const Json& b : src["blocks"])
         if (b["name"] == page.block) m["blocks"].push_back(b);
+    // The probes first: their proposals reach the block before the others'.
+    for (const Probe& p : spec.probes) {
+        const std::string name = "probe_src" + std::to_string(p.port);
+        m["blocks"].push_back(Json{{"name", name}, {"source", probeSource(page.inputs[static_cast<std::size_t>(p.port)], p)}});
+        m["connections"].push_back(Json{{"from", name}, {"to", page.block + ":" + std::to_string(p.port)}});
+    }
     for (const Json& c : src["connections"]) {
         const Endpoint from = endpoint(c["from"]), to = endpoint(c["to"]);
         if (from.block == page.block || !upstream.count(to.block)) continue;
         if (to.block == page.block && probed.count(to.port)) continue;
         m["connections"].push_back(c);
-    }
-    for (const Probe& p : spec.probes) {
-        const std::string name = "probe_src" + std::to_string(p.port);
-        m["blocks"].push_back(Json{{"name", name}, {"source", probeSource(page.inputs[static_cast<std::size_t>(p.port)], p)}});
-        m["connections"].push_back(Json{{"from", name}, {"to", page.block + ":" + std::to_string(p.port)}});
     }
     for (int j = 0; j < page.numOutputs; ++j) {
         Json sink = Json{{"print", false}, {"keep", true}};
