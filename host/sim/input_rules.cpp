@@ -6,13 +6,6 @@
 
 namespace sim::detail {
 
-std::string dimsText(const sysobj::host::PortRecord& p) {
-    if (!p.dimsKnown()) return p.numDims >= 0 ? std::to_string(p.numDims) + "-D, sizes open" : "open";
-    std::string s = "[";
-    for (std::size_t k = 0; k < p.dims.size(); ++k) s += (k ? "x" : "") + std::to_string(p.dims[k]);
-    return s + "]";
-}
-
 bool refuseMoreThan2D(SysObjAdaptorSFun* S, bool input, int port, const sysobj::host::PortRecord& shape) {
     const int numDims = shape.dimsKnown() ? static_cast<int>(shape.dims.size()) : shape.numDims;
     if (numDims <= 2 || S->allowMoreThan2D) return false;

@@ -33,9 +33,10 @@ std::string formatNumber(double v);
 
 // The host's rules on what reaches a block: a signal of more than two
 // dimensions for a block that has not called bsAllowSignalsWithMoreThan2D,
-// and a variable-size signal for an input that the block declared fixed-size
-// or whose block has no dimensions-mode callback, are refused. Each records the host error
-// (naming the block, the port and the shape or mode) and returns true.
+// and a variable-size signal for an input that its block made fixed-size or
+// whose block has no dimensions-mode callback, are refused. Each records the
+// host error (naming the block, the port and the shape or mode) and returns
+// true.
 bool refuseMoreThan2D(SysObjAdaptorSFun* S, bool input, int port, const sysobj::host::PortRecord& shape);
 bool refuseVariableSize(SysObjAdaptorSFun* S, int port, DimensionsMode_T proposed);
 
