@@ -40,13 +40,16 @@ void sinkSizes(SysObjAdaptorSFun* S) {
     bsSetNumSFcnParams(S, 0);
     bsSetNumInputPorts(S, 1);
     bsSetNumOutputPorts(S, 0);
+    // The host's sink takes every shape and both dimensions modes.
+    bsAllowSignalsWithMoreThan2D(S);
+    bsRegMdlSetInputPortDimensionsModeFcn(
+        S, [](SysObjAdaptorSFun* R, int port, DimensionsMode_T mode) { sysobj::bsSetInputPortDimensionsMode(R, port, mode); });
     if (c.dims.empty()) {
         bsSetInputPortDimensionInfo(S, 0, getDefaultDimensionInfo());
     } else {
         std::vector<int> d = c.dims;
         int width = 1;
         for (int n : d) width *= n;
-        if (d.size() > 2) bsAllowSignalsWithMoreThan2D(S);
         const DimsInfo_tag rec{width, static_cast<int>(d.size()), d.data(), nullptr};
         bsSetInputPortDimensionInfo(S, 0, &rec);
     }

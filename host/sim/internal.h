@@ -26,8 +26,19 @@ void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function
 // port index 0, "connection 1" the first connection made.
 std::string portLabel(bool input, int port);
 std::string connectionLabel(std::size_t index, const std::string& from, int out, const std::string& to, int in);
+// A port's dimensions as "[4x1x2]" ("open" while undecided).
+std::string dimsText(const sysobj::host::PortRecord& p);
 // Shortest text that reads back as the same double.
 std::string formatNumber(double v);
+
+// The host's rules on what reaches a block: a signal of more than two
+// dimensions for a block that has not called bsAllowSignalsWithMoreThan2D,
+// and a variable-size signal for an input that its block made fixed-size or
+// whose block has no dimensions-mode callback, are refused. Each records the
+// host error (naming the block, the port and the shape or mode) and returns
+// true.
+bool refuseMoreThan2D(SysObjAdaptorSFun* S, bool input, int port, const sysobj::host::PortRecord& shape);
+bool refuseVariableSize(SysObjAdaptorSFun* S, int port, DimensionsMode_T proposed);
 
 // Answers "bdroot" and "simget" for the model through zabCallCORVAN.
 void registerModelFunctions(const std::string& modelName, const std::string& dstWorkspace);
@@ -49,6 +60,9 @@ struct AttributeRules {
     // What remains open at the end is set directly (else it is an error).
     bool forceDefault = false;
     std::function<bool(const sysobj::host::PortRecord& in, const sysobj::host::PortRecord& out)> compatible;
+    // A host rule that explains an incompatible connection better than the
+    // generic contradiction: records its error and returns true (empty: none).
+    std::function<bool(Block& dst, int in, const sysobj::host::PortRecord& out)> refuse;
     std::function<std::string(const sysobj::host::PortRecord&)> describe;
     std::function<void(sysobj::host::PortRecord&, const sysobj::host::PortRecord&)> force;
 };

@@ -22,6 +22,13 @@ std::string connectionLabel(std::size_t index, const std::string& from, int out,
            portLabel(true, in) + " of '" + to + "')";
 }
 
+std::string dimsText(const sysobj::host::PortRecord& p) {
+    if (!p.dimsKnown()) return p.numDims >= 0 ? std::to_string(p.numDims) + "-D, sizes open" : "open";
+    std::string s = "[";
+    for (std::size_t k = 0; k < p.dims.size(); ++k) s += (k ? "x" : "") + std::to_string(p.dims[k]);
+    return s + "]";
+}
+
 void hostWarning(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text) {
     sysobj::host::recordWarning(S, {"host:system:" + name, std::move(args), std::move(text)});
 }

@@ -11,13 +11,6 @@ using detail::AttributeRules;
 
 namespace {
 
-std::string dimsText(const PortRecord& p) {
-    if (!p.dimsKnown()) return p.numDims >= 0 ? std::to_string(p.numDims) + "-D, sizes open" : "open";
-    std::string s = "[";
-    for (std::size_t k = 0; k < p.dims.size(); ++k) s += (k ? "x" : "") + std::to_string(p.dims[k]);
-    return s + "]";
-}
-
 bool isVectorShape(const std::vector<int>& d) {
     return d.size() == 1 || (d.size() == 2 && (d[0] == 1 || d[1] == 1));
 }
@@ -127,6 +120,7 @@ void Model::propagateAttribute(const AttributeRules& r) {
         const PortRecord& in = c.dst->input(c.in);
         const PortRecord& out = c.src->output(c.out);
         if (r.compatible(in, out)) continue;
+        if (r.refuse && r.refuse(*c.dst, c.in, out)) fail(*c.dst, "propagation");
         SysObjAdaptorSFun* S = c.dst->record();
         detail::hostError(S, "propagationRefused",
                           {r.name, c.src->name(), std::to_string(c.out + 1), std::to_string(c.in + 1), r.describe(out),
@@ -164,6 +158,7 @@ void Model::propagateDims() {
     r.name = "dimensions";
     r.known = [](const PortRecord& p) { return p.dimsKnown(); };
     r.proposeIn = [this](Block& b, int port, const PortRecord& from) {
+        if (detail::refuseMoreThan2D(b.record(), true, port, from)) fail(b, "propagation");
         std::vector<int> storage;
         const DimsInfo_tag rec = dimsRecord(from, storage);
         if (b.callbacks().setInputPortNumberOfDimensions && b.input(port).numDims < 0 && !b.input(port).dimsKnown())
@@ -178,6 +173,7 @@ void Model::propagateDims() {
                    [&](SysObjAdaptorSFun* S) { sysobj::bsSetInputPortDimensionInfo(S, port, &rec); });
     };
     r.proposeOut = [this](Block& b, int port, const PortRecord& from) {
+        if (detail::refuseMoreThan2D(b.record(), false, port, from)) fail(b, "propagation");
         std::vector<int> storage;
         const DimsInfo_tag rec = dimsRecord(from, storage);
         if (b.callbacks().setOutputPortDimensionInfo)
@@ -194,12 +190,19 @@ void Model::propagateDims() {
     r.hostDefault.numDims = 2;
     r.hostDefault.dims = {1, 1};
     r.compatible = dimsCompatible;
-    r.describe = dimsText;
+    r.refuse = [](Block& b, int port, const PortRecord& out) { return detail::refuseMoreThan2D(b.record(), true, port, out); };
+    r.describe = detail::dimsText;
     r.force = [](PortRecord& p, const PortRecord& d) {
         p.dims = d.dims;
         p.numDims = d.numDims;
     };
     propagateAttribute(r);
+    // A block may also have set such dimensions on a port of its own.
+    for (Block* b : order_exec_)
+        for (int pass = 0; pass < 2; ++pass)
+            for (int i = 0; i < (pass == 0 ? b->numInputs() : b->numOutputs()); ++i)
+                if (detail::refuseMoreThan2D(b->record(), pass == 0, i, pass == 0 ? b->input(i) : b->output(i)))
+                    fail(*b, "propagation");
 }
 
 void Model::propagateDimsModes() {
@@ -207,6 +210,7 @@ void Model::propagateDimsModes() {
     r.name = "dimensions mode";
     r.known = [](const PortRecord& p) { return p.dimsMode != -1; };
     r.proposeIn = [this](Block& b, int port, const PortRecord& from) {
+        if (detail::refuseVariableSize(b.record(), port, from.dimsMode)) fail(b, "propagation");
         const sysobj::PortDimsModeFcn fn = b.record()->dimsModeFcn;
         invoke(b, "mdlSetInputPortDimsMode", [&](SysObjAdaptorSFun* S) {
             if (fn) fn(S, port, from.dimsMode);
@@ -217,6 +221,9 @@ void Model::propagateDimsModes() {
     r.forceDefault = true;
     r.force = [](PortRecord& p, const PortRecord& d) { p.dimsMode = d.dimsMode; };
     r.compatible = [](const PortRecord& in, const PortRecord& out) { return in.dimsMode == out.dimsMode; };
+    r.refuse = [](Block& b, int port, const PortRecord& out) {
+        return detail::refuseVariableSize(b.record(), port, out.dimsMode);
+    };
     r.describe = [](const PortRecord& p) {
         return p.dimsMode == 1 ? std::string("variable size") : p.dimsMode == 0 ? std::string("fixed size") : "open";
     };

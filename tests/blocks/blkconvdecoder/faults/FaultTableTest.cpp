@@ -82,23 +82,24 @@ struct Row {
 };
 
 TEST(DecoderFaults, BadShapesSizesAndTablesAreRefusedByName) {
-    const std::string multChannel = "dspshared:system:multChanNotSupport";
+    const std::string nD = "host:system:moreThan2DRefused";
     const std::string wrongShape = "comm:system:trellisTableWrongShape";
     const std::string tooLarge = "comm:system:decoderSizeTooLarge";
     const std::string checkFailed = "velshared:system:paramCheckFailed";
     const Row rows[] = {
         // A coded input with a third dimension above 1 (it used to write past
-        // the output buffer).
-        {{"dims [2,1,14]", {}, "[2,1,14]"}, {multChannel}},
-        {{"dims [4,1,7]", {}, "[4,1,7]"}, {multChannel}},
-        {{"dims [14,1,2]", {}, "[14,1,2]"}, {multChannel}},
-        {{"dims [2,1,2,7]", {}, "[2,1,2,7]"}, {multChannel}},
-        {{"dims [2,1,14], outputs first", {}, "[2,1,14]", "outputsFirst"}, {multChannel}},
-        {{"dims [4,1,7], outputs first", {}, "[4,1,7]", "outputsFirst"}, {multChannel}},
+        // the output buffer): the host refuses it before the decoder sees it,
+        // in every proposal order (the decoder's own refusal is a ports test).
+        {{"dims [2,1,14]", {}, "[2,1,14]"}, {nD, "input port 1 of block 'decoder'", "[2x1x14]"}},
+        {{"dims [4,1,7]", {}, "[4,1,7]"}, {nD, "input port 1 of block 'decoder'", "[4x1x7]"}},
+        {{"dims [14,1,2]", {}, "[14,1,2]"}, {nD, "input port 1 of block 'decoder'", "[14x1x2]"}},
+        {{"dims [2,1,2,7]", {}, "[2,1,2,7]"}, {nD, "input port 1 of block 'decoder'", "[2x1x2x7]"}},
+        {{"dims [2,1,14], outputs first", {}, "[2,1,14]", "outputsFirst"}, {nD, "[2x1x14]"}},
+        {{"dims [4,1,7], outputs first", {}, "[4,1,7]", "outputsFirst"}, {nD, "[4x1x7]"}},
         // With the defaults first the decoder has settled on one column before
-        // the source proposes; the host refuses the mismatch.
+        // the source proposes.
         {{"dims [2,1,14], defaults first", {}, "[2,1,14]", "defaultsFirst"},
-         {"host:system:propagationRefused", "does not match input 1 of block 'decoder'"}},
+         {nD, "input port 1 of block 'decoder'", "[2x1x14]"}},
         // Sizes beyond what the decoder may allocate (they used to end in the
         // host's "Cannot allocate work vector").
         {{"n = 30", {{1, "30"}}, ""}, {checkFailed, "Number of coded bits", "between 1 and 20"}},

@@ -46,6 +46,10 @@ TEST(DecoderInputDims, CodedInputGivesDecodedOutput) {
         {"one-dimensional 6", DecoderParams(), {6}, "", {3}},
         {"7 rows", DecoderParams(), {7, 1}, "comm:system:inDimNotConsistentTrellisInDecd", {}},
         {"two channels", DecoderParams(), {6, 2}, "dspshared:system:multChanNotSupport", {}},
+        // More than two dimensions, from a host that does not refuse them.
+        {"2 x 1 x 14", DecoderParams(), {2, 1, 14}, "dspshared:system:multChanNotSupport", {}},
+        {"14 x 1 x 2", DecoderParams(), {14, 1, 2}, "dspshared:system:multChanNotSupport", {}},
+        {"2 x 1 x 2 x 7", DecoderParams(), {2, 1, 2, 7}, "dspshared:system:multChanNotSupport", {}},
         {"k = 2, n = 3",
          DecoderParams().set(0, "2").set(1, "3").set(3, "[0 1 2 3; 4 5 6 7; 0 1 2 3; 4 5 6 7]")
              .set(4, "[0 1 2 3; 0 1 2 3; 0 1 2 3; 0 1 2 3]"),

@@ -35,6 +35,15 @@ TEST(MeasurementFaults, inputWithoutSymbolsIsRefused) {
     }
 }
 
+TEST(MeasurementFaults, moreThanTwoDimensionsAreRefusedByTheBlockToo) {
+    for (int port : {0, 1}) {
+        cbtest::CallbackHarness h("blkvecerror", kPercentileParams);
+        ASSERT_EQ(h.registerAndCheck(), "");
+        h.beginPropagation();
+        EXPECT_EQ(h.proposeInputDims(port, {2, 1, 2}), "dspshared:system:inputNotOneOrTwoDim") << port;
+    }
+}
+
 struct MixedCase {
     std::vector<int> first, second;
     std::string error;

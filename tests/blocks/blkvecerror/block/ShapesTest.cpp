@@ -56,7 +56,9 @@ TEST(MeasurementShapes, inputShapes) {
         {"one-dimensional width 1", {1}, {1}, "dspshared:system:inputNotVector"},
         {"1 x 1", {1, 1}, {1, 1}, "dspshared:system:inputNotColVector"},
         {"1 x N", {1, 4}, {1, 4}, "dspshared:system:multChanNotSupport"},
-        {"three dimensions", {2, 1, 2}, {2, 1, 2}, "dspshared:system:inputNotOneOrTwoDim"},
+        // The host refuses them before the block sees them (the block's own
+        // refusal, for a host that lets them through: FaultsTest).
+        {"three dimensions", {2, 1, 2}, {2, 1, 2}, "host:system:moreThan2DRefused"},
         // The first input's size is given to the other at once, so the
         // host refuses the other source's proposal (the block's own
         // message is reached one callback at a time, FaultsTest).

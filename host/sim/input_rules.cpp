@@ -1,0 +1,31 @@
+// What a block must have declared before the host hands it a signal: more
+// than two dimensions only after bsAllowSignalsWithMoreThan2D, a variable
+// size only on an input whose block takes a dimensions mode (a registered
+// dimensions-mode callback, or a mode set on the port).
+#include "internal.h"
+
+namespace sim::detail {
+
+bool refuseMoreThan2D(SysObjAdaptorSFun* S, bool input, int port, const sysobj::host::PortRecord& shape) {
+    const int numDims = shape.dimsKnown() ? static_cast<int>(shape.dims.size()) : shape.numDims;
+    if (numDims <= 2 || S->allowMoreThan2D) return false;
+    const std::string text = dimsText(shape);
+    hostError(S, "moreThan2DRefused", {input ? "input" : "output", std::to_string(port + 1), text},
+              "The " + std::string(input ? "input" : "output") + " port " + std::to_string(port + 1) + " of block '" +
+                  S->name + "' does not accept the " + std::to_string(numDims) + "-D signal " + text +
+                  ": the block takes signals of at most two dimensions.");
+    return true;
+}
+
+bool refuseVariableSize(SysObjAdaptorSFun* S, int port, DimensionsMode_T proposed) {
+    const DimensionsMode_T declared = S->inputs[static_cast<std::size_t>(port)].dimsMode;
+    if (proposed != 1 || declared == 1 || (declared == -1 && S->dimsModeFcn)) return false;
+    const std::string why = S->dimsModeFcn ? "the block has made this input fixed-size"
+                                           : "the block takes fixed-size signals only on this input";
+    hostError(S, "varSizeRefused", {std::to_string(port + 1)},
+              "The input port " + std::to_string(port + 1) + " of block '" + S->name +
+                  "' does not accept a variable-size signal: " + why + ".");
+    return true;
+}
+
+}  // namespace sim::detail
