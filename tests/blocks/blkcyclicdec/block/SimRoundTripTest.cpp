@@ -77,6 +77,12 @@ Frames makeFrames(const Encoder& enc, const Code& c, const std::vector<Load>& lo
     return f;
 }
 
+// The decoded message of codeword w.
+std::vector<int> messageOf(const SimResult& r, std::size_t w, int K) {
+    const auto first = r.messages.begin() + static_cast<long>(w) * K;
+    return {first, first + K};
+}
+
 // Distance between a decoded message, re-encoded, and the received word.
 int distanceToReceived(const Encoder& enc, const std::vector<int>& message, const std::vector<int>& received) {
     const std::vector<int> codeword = enc.encode(message);
@@ -106,8 +112,7 @@ TEST(CyclicDecSimulator, ErrorsAndErasuresWithinAndBeyondCapability) {
         int failures = 0;
         for (std::size_t w = 0; w < f.words.size(); ++w) {
             const Transmission& t = f.words[w];
-            const std::vector<int> decoded(r.messages.begin() + static_cast<long>(w) * c.K,
-                                           r.messages.begin() + static_cast<long>(w + 1) * c.K);
+            const std::vector<int> decoded = messageOf(r, w, c.K);
             if (t.within) {
                 EXPECT_EQ(decoded, t.message) << c.name << " word " << w;
                 EXPECT_EQ(r.counts[w], t.errors) << c.name << " word " << w;
@@ -160,8 +165,7 @@ TEST(CyclicDecSimulator, ShortenedCodesBeyondTheRadius) {
         int failures = 0;
         for (std::size_t w = 0; w < f.words.size(); ++w) {
             const Transmission& t = f.words[w];
-            const std::vector<int> decoded(r.messages.begin() + static_cast<long>(w) * c.K,
-                                           r.messages.begin() + static_cast<long>(w + 1) * c.K);
+            const std::vector<int> decoded = messageOf(r, w, c.K);
             if (!c.bch) {
                 // libfec fails or (beyond its radius too) corrects more than t.
                 std::vector<int> peer = t.received;
@@ -225,8 +229,7 @@ TEST(CyclicDecSimulator, EveryInputTypeWithEachErasureType) {
             const SimResult r = runSimDecoder(settingsOf(c).erasures().counts(), symbols, &flags, 4 * c.N, 1);
             ASSERT_EQ(r.errorId, "") << type.symbolType << " " << flagType;
             for (std::size_t w = 0; w < f.words.size(); ++w) {
-                const std::vector<int> decoded(r.messages.begin() + static_cast<long>(w) * c.K,
-                                               r.messages.begin() + static_cast<long>(w + 1) * c.K);
+                const std::vector<int> decoded = messageOf(r, w, c.K);
                 EXPECT_EQ(decoded, f.words[w].message) << type.symbolType << " " << flagType << " word " << w;
                 EXPECT_EQ(r.counts[w], f.words[w].errors) << type.symbolType << " " << flagType << " word " << w;
             }
