@@ -19,7 +19,7 @@ FilterFltptAllPoleSFcnCache::FilterFltptAllPoleSFcnCache(const void* inputData_,
       numChannels(numChannels_),
       order(order_),
       oneCoeffSetPerFrame(oneCoeffSetPerFrame_),
-      a0IsOne(kernelIndex < 32 && (kernelIndex & 8) != 0),
+      a0IsOne(kernelIndex < 32 && (kernelIndex & 8) != 0),  // c + 2i + 4p + 8a + 16f below the lattice
       circIndex(circIndex_),
       kernel(kAllPoleFltptKernelTable[kernelIndex]) {}
 
