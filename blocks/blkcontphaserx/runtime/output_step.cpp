@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "kernels/symbol_conversions.h"
 #include "lnkrt/circular_buffer.h"
 #include "messages/messages.h"
@@ -31,6 +32,19 @@ template <>
 struct InputKind<creal32_T> {
     static void decode(SysObjAdaptorSFun* block) { viterbiDecodeSymbolsSingle(block); }
 };
+
+// Every part of every sample finite. A NaN sample makes every branch metric
+// NaN, so no survivor of its section would be written and the traceback
+// would read stale entries.
+template <class In>
+bool allFinite(const In* in, std::int32_t count) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (!std::isfinite(in[i].re) || !std::isfinite(in[i].im)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 // A decided symbol as an output element: int16 and int8 keep the low-order
 // bits of the int32 (start refuses types too narrow for the symbols),
@@ -73,6 +87,10 @@ void cpmDemodOutputStep(void*, void*, void*, SysObjAdaptorSFun* block, int tid) 
     std::int32_t* waiting = cpmWork<std::int32_t>(block, kOutBuffDtAvail);
 
     if (inHit) {
+        if (!allFinite(in, inW)) {
+            raiseError<comm::system::inputInfOrNaN>(block);  // buffers and outputs as they were
+            return;
+        }
         writeBuffer(bsGetDWork(block, kInputBuff), in, inW, cpmWork<std::int32_t>(block, kInBuffTopIdx),
                     cpmWork<std::int32_t>(block, kInBuffDtAvail), bsGetDWorkWidth(block, kInputBuff),
                     static_cast<std::int32_t>(sizeof(In)));

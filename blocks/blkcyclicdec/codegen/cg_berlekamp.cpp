@@ -228,12 +228,14 @@ void CGBerlekamp::generateOutputFcn()
     assignFailure(cnumerr, currWordIdx, __LINE__);
     beginElse(p, __LINE__);
 
-    // A locator X = alpha^p addresses CCode[nfull - 1 - p]: p must be below nfull.
+    // A locator X = alpha^p addresses CCode[nfull - 1 - p]: p must be below N,
+    // since the degrees N to nfull - 1 are the shortening zeros.
     append("Decoding failure if an error location lies outside the codeword", p, __LINE__);
+    append("or in a shortened position, which is known to be zero", p, __LINE__);
     IdxRef isInside = localIdxVar(boolT(), "isInside", 1, p, __LINE__);
     IdxRef table2 = param(1);
     beginCFor(i = 0, i < cnumerr, ++i, p, __LINE__);
-    beginIf(table2[Errloc[i] - int32Const(1)] > int32Const(fullLength - 1), p, __LINE__);
+    beginIf(table2[Errloc[i] - int32Const(1)] > int32Const(codewordLength - 1), p, __LINE__);
     append(isInside = 0, p, __LINE__);
     endIf(p, __LINE__);
     endCFor(p, __LINE__);

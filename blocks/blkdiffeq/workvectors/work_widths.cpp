@@ -83,10 +83,28 @@ bool complexInitialConditions(SysObjAdaptorSFun* block, int index, const resourc
     return !errorPending(block) && ic.isComplex();
 }
 
-// Complex initial conditions need a complex output.
+// A real-input FIR filter in direct, symmetric or antisymmetric form keeps
+// real states (past inputs), even when complex coefficients make its output
+// complex.
+bool realStatesUnderComplexOutput(SysObjAdaptorSFun* block) {
+    const int structure = readFilterMode(block, kParamStructure);
+    return readFilterMode(block, kParamFilterType) == kFir &&
+           (structure == kDirectForm || structure == kSymmetric || structure == kAntisymmetric) &&
+           !VELSimCommon::isInputComplex(block, 0);
+}
+
+// Complex initial conditions need a complex output and complex states; the
+// conversion to real states would drop their imaginary part.
 bool initialConditionsFitOutput(SysObjAdaptorSFun* block) {
     if (bsGetOutputPortComplexSignal(block, 0) == 1) {
-        return true;
+        if (!realStatesUnderComplexOutput(block)) {
+            return true;
+        }
+        if (complexInitialConditions(block, kParamInitialConditions, fragment::mapBlkInitialConditions())) {
+            VELSimCommon::dspError(block, dsp::system::initCondCmplxStatesReal());
+            return false;
+        }
+        return !errorPending(block);
     }
     if (isDF1Structure(block)) {
         if (complexInitialConditions(block, kParamNumInitialConditions, fragment::mapBlkNumeratorInitialConditions()) ||

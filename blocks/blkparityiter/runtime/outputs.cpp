@@ -2,11 +2,13 @@
 // iterations, the decisions and the output stage. With no iteration to run
 // the step still describes this frame: LQ starts from the channel LLRs and
 // the parity test runs once when its results or decisions are used.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/raise_error.h"
 #include "lnkrt/ldpc.h"
 #include "params/decoder_params.h"
 #include "workvectors/work_vector_layout.h"
@@ -35,11 +37,24 @@ void spreadOverEdges(int32_t G, const int32_t* DegList, const double* llr, doubl
     }
 }
 
+// The index of the first channel LLR that is Inf or NaN, or -1. A NaN
+// decides no bit, so no parity test over it may report the checks as held.
+int32_t firstNonFinite(const double* llr, int32_t N) {
+    for (int32_t i = 0; i < N; ++i) {
+        if (!std::isfinite(llr[i])) return i;
+    }
+    return -1;
+}
+
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int) {
     const DecoderSettings s = readDecoderSettings(block);
     const auto* llr = static_cast<const double*>(bsGetInputPortSignal(block, 0));
+    if (const int32_t bad = firstNonFinite(llr, s.N); bad >= 0) {
+        raiseError<comm::system::llrInputNotFinite>(block, bad + 1);  // the outputs keep the previous step's
+        return;
+    }
     double* Lq = dwork<double>(block, kDWorkLq);
     double* Lr = dwork<double>(block, kDWorkLr);
     double* LQ = dwork<double>(block, kDWorkLQ);

@@ -22,10 +22,13 @@ bool allDistinct(const int32_t* Errloc, int32_t count) {
     return true;
 }
 
-// Every locator of degree p must address a symbol of the codeword: p < nfull.
-bool insideCodeword(const galois::FieldView& f, const int32_t* Errloc, int32_t count, int32_t nfull) {
+// Every locator of degree p must address a transmitted symbol: p < N. The
+// degrees N to N + S - 1 are the shortening zeros, known to be 0, and
+// degrees from N + S on lie outside the codeword; an error at either is no
+// correction but a word beyond the decoding radius.
+bool insideTransmitted(const galois::FieldView& f, const int32_t* Errloc, int32_t count, int32_t N) {
     for (int32_t i = 0; i < count; ++i) {
-        if (Errloc[i] == 0 || f.logOf(Errloc[i]) >= nfull) return false;
+        if (Errloc[i] == 0 || f.logOf(Errloc[i]) >= N) return false;
     }
     return true;
 }
@@ -86,7 +89,7 @@ void COMM_DoBerlekamp(int32_t N, int32_t K, int32_t m, int32_t t, int32_t b, int
 
         const int32_t numRoots = findErrorLocators(Errloc, PsiZ, degPsiZ, d, tmp, tmpQuotient, len, m, antilog, log,
                                                  &tables);
-        if (numRoots != degPsiZ || !allDistinct(Errloc, numRoots) || !insideCodeword(f, Errloc, numRoots, nfull)) {
+        if (numRoots != degPsiZ || !allDistinct(Errloc, numRoots) || !insideTransmitted(f, Errloc, numRoots, N)) {
             finish(-1);
             continue;
         }

@@ -1,6 +1,7 @@
 #include "diffeq/allpole_fltpt_cache.h"
 
 #include "callbackbridge/bs.h"
+#include "diffeq/fltpt_a0.h"
 #include "velshared/rtp.h"
 
 FilterFltptAllPoleSFcnCache::FilterFltptAllPoleSFcnCache(const void* inputData_, const void* coeffData_,
@@ -18,10 +19,14 @@ FilterFltptAllPoleSFcnCache::FilterFltptAllPoleSFcnCache(const void* inputData_,
       numChannels(numChannels_),
       order(order_),
       oneCoeffSetPerFrame(oneCoeffSetPerFrame_),
+      a0IsOne(kernelIndex < 32 && (kernelIndex & 8) != 0),  // c + 2i + 4p + 8a + 16f below the lattice
       circIndex(circIndex_),
       kernel(kAllPoleFltptKernelTable[kernelIndex]) {}
 
 void FilterFltptAllPoleSFcnCache::refreshRunTimeParams(SysObjAdaptorSFun* block) {
+    if (a0IsOne && !diffeq::tunedA0StaysOne(block)) {
+        return;
+    }
     sysobj::bsUpdateDlgParamAsRunTimeParam(block, 1);
     coeffData = VELSimCommon::GetRTPDataPtr(block, 1);
 }

@@ -20,9 +20,18 @@ bool readA0IsOne(SysObjAdaptorSFun* block, const FltptSetup& setup, bool* a0IsOn
         VELSimCommon::dspError(block, dsp::system::emptyFilterCoeffs());
         return false;
     }
-    const bool realOne = den.getRealValueAsDouble(0) == 1.0;
-    const bool imagZero = !den.isComplex() || den.getImagValueAsDouble(0) == 0.0;
-    *a0IsOne = realOne && imagZero;
+    *a0IsOne = isFirstElementOne(den);
+    return true;
+}
+
+bool tunedA0StaysOne(SysObjAdaptorSFun* block) {
+    const VELSimCommon::dspParam den(block, VELSimCommon::ProductPrefix::dsp, kParamDenominator,
+                                     dspshared::systemmessagefragment::mapBlkDenominatorCoefficients());
+    if (sysobj::bsGetErrorStatus(block) != nullptr) return false;
+    if (den.isEmpty() || !isFirstElementOne(den)) {
+        VELSimCommon::dspError(block, dsp::system::a0TunedFromOne());
+        return false;
+    }
     return true;
 }
 

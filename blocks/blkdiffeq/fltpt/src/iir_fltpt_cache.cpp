@@ -1,6 +1,7 @@
 #include "diffeq/iir_fltpt_cache.h"
 
 #include "callbackbridge/bs.h"
+#include "diffeq/fltpt_a0.h"
 #include "velshared/predicates.h"
 #include "velshared/rtp.h"
 
@@ -31,10 +32,14 @@ FilterFltptIIRSFcnCache::FilterFltptIIRSFcnCache(const IirFltptArgs& a, IirFltpt
       numOrder(a.numOrder),
       denOrder(a.denOrder),
       oneCoeffSetPerFrame(a.oneCoeffSetPerFrame),
+      a0IsOne(a.a0IsOne),
       circIndex(a.circIndex),
       kernel(chosen) {}
 
 void FilterFltptIIRSFcnCache::refreshRunTimeParams(SysObjAdaptorSFun* block) {
+    if (a0IsOne && !diffeq::tunedA0StaysOne(block)) {
+        return;
+    }
     sysobj::bsUpdateDlgParamAsRunTimeParam(block, 1);
     numData = VELSimCommon::GetRTPDataPtr(block, 1);
     sysobj::bsUpdateDlgParamAsRunTimeParam(block, 2);

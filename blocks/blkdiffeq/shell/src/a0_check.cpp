@@ -4,13 +4,17 @@
 #include "velshared/errors.h"
 #include "velshared/params.h"
 
+bool isFirstElementOne(const VELSimCommon::dspParam& denominator) {
+    const bool realOne = denominator.getRealValueAsDouble(0) == 1.0;
+    const bool imagZero = !denominator.isComplex() || denominator.getImagValueAsDouble(0) == 0.0;
+    return realOne && imagZero;
+}
+
 void checkA0IsOne(SysObjAdaptorSFun* block, const VELSimCommon::dspParam& denominator) {
     if (canUseFloatFastPath(block, 0)) {
         return;
     }
-    const bool realOne = denominator.getRealValueAsDouble(0) == 1.0;
-    const bool imagZero = !denominator.isComplex() || denominator.getImagValueAsDouble(0) == 0.0;
-    if (!realOne || !imagZero) {
+    if (!isFirstElementOne(denominator)) {
         VELSimCommon::dspError(block, dsp::system::a0MustEqualOne());
     }
 }

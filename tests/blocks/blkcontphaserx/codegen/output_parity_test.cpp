@@ -2,7 +2,8 @@
 // simulation's initialised work vectors, outputs and work vectors equal
 // after every step, over the rates and tasking, the output forms and types,
 // the alphabet, pulse, index and traceback sizes, both precisions, short
-// and long input frames, noisy input and an infinite sample.
+// and long input frames, noisy input and the largest finite sample (whose
+// metrics overflow; an infinite sample the simulation refuses).
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -27,13 +28,15 @@ struct Config {
     cpmtest::RunShape shape;
     bool multitasking = false;
     double noise = 0.3;
-    bool infiniteSample = false;
+    bool hugeSample = false;
 };
 
 std::vector<std::complex<double>> noisySignal(const Config& c, int symbols) {
     auto samples = cpmtest::noisySamples(c.scheme, symbols, c.noise, c.name);
-    if (c.infiniteSample) {
-        samples[samples.size() / 3] = {std::numeric_limits<double>::infinity(), 0.0};
+    if (c.hugeSample) {
+        const double largest = c.shape.inputType == 1 ? std::numeric_limits<float>::max()
+                                                      : std::numeric_limits<double>::max();
+        samples[samples.size() / 3] = {largest, 0.0};
     }
     return samples;
 }
@@ -138,12 +141,12 @@ TEST(CpmGeneratedOutput, EqualsTheSimulationStepByStep) {
         configs.push_back(c);
     }
     {
-        Config c = base("MSK with an infinite sample, double");
-        c.infiniteSample = true;
+        Config c = base("MSK with the largest finite sample, double");
+        c.hugeSample = true;
         configs.push_back(c);
     }
     {
-        Config c = base("M 4 L 3 with an infinite sample, single, bits");
+        Config c = base("M 4 L 3 with the largest finite sample, single, bits");
         c.scheme.m = 4;
         c.scheme.l = 3;
         c.scheme.p = 4;
@@ -151,7 +154,7 @@ TEST(CpmGeneratedOutput, EqualsTheSimulationStepByStep) {
         c.scheme.q = cpmtest::raisedCosine(3);
         c.outputType = 1;
         c.shape.inputType = 1;
-        c.infiniteSample = true;
+        c.hugeSample = true;
         configs.push_back(c);
     }
     for (const Config& c : configs) {

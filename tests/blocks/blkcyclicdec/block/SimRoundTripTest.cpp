@@ -44,6 +44,7 @@ public:
     }
     int symbolMax() const { return code_.bch ? 1 : (1 << code_.m) - 1; }
     const RefField& field() const { return field_; }
+    const FecCode& fec() const { return fec_; }
 
 private:
     Code code_;
@@ -76,6 +77,12 @@ Frames makeFrames(const Encoder& enc, const Code& c, const std::vector<Load>& lo
     return f;
 }
 
+// The decoded message of codeword w.
+std::vector<int> messageOf(const SimResult& r, std::size_t w, int K) {
+    const auto first = r.messages.begin() + static_cast<long>(w) * K;
+    return {first, first + K};
+}
+
 // Distance between a decoded message, re-encoded, and the received word.
 int distanceToReceived(const Encoder& enc, const std::vector<int>& message, const std::vector<int>& received) {
     const std::vector<int> codeword = enc.encode(message);
@@ -105,8 +112,7 @@ TEST(CyclicDecSimulator, ErrorsAndErasuresWithinAndBeyondCapability) {
         int failures = 0;
         for (std::size_t w = 0; w < f.words.size(); ++w) {
             const Transmission& t = f.words[w];
-            const std::vector<int> decoded(r.messages.begin() + static_cast<long>(w) * c.K,
-                                           r.messages.begin() + static_cast<long>(w + 1) * c.K);
+            const std::vector<int> decoded = messageOf(r, w, c.K);
             if (t.within) {
                 EXPECT_EQ(decoded, t.message) << c.name << " word " << w;
                 EXPECT_EQ(r.counts[w], t.errors) << c.name << " word " << w;
@@ -126,6 +132,76 @@ TEST(CyclicDecSimulator, ErrorsAndErasuresWithinAndBeyondCapability) {
             EXPECT_EQ(failures, 3) << c.name;
         }
     }
+}
+
+// Shortened codes loaded beyond their capability. An error located in one of
+// the S shortened positions, which are known to be zero, is no correction:
+// the word is a decoding failure. So every reported success must re-encode
+// to a codeword within distance t of what was received, that distance being
+// the count. libfec, for the Reed-Solomon codes, gives the same codewords
+// and, where the decoder fails, a failure (a negative count) or a
+// correction of more than t errors.
+TEST(CyclicDecSimulator, ShortenedCodesBeyondTheRadius) {
+    const Code codes[] = {
+        {"RS(11,7) S=4", 11, 7, 4, 2, 19, 1, 4, false},
+        {"RS(13,7) S=2", 13, 7, 4, 3, 19, 1, 2, false},
+        {"RS(9,5) S=6 b=0", 9, 5, 4, 2, 19, 0, 6, false},
+        {"RS(40,30) S=23 over GF(64)", 40, 30, 6, 5, 67, 0, 23, false},
+        {"BCH(11,3) S=4", 11, 3, 4, 2, 19, 1, 4, true},
+        {"BCH(13,3) S=2", 13, 3, 4, 3, 19, 1, 2, true},
+        {"BCH(50,32) S=13", 50, 32, 6, 3, 67, 1, 13, true},
+    };
+    constexpr int kWords = 60;
+    constexpr int kSteps = 5;
+    std::mt19937 rng(106);
+    for (const Code& c : codes) {
+        const Encoder enc(c);
+        std::vector<Load> loads;
+        for (int w = 0; w < kWords * kSteps; ++w) loads.push_back({c.t + 1 + w % 3, 0});
+        const Frames f = makeFrames(enc, c, loads, rng);
+        const SimResult r = runSimDecoder(settingsOf(c).counts(), f.symbols, nullptr, kWords * c.N, kSteps);
+        ASSERT_EQ(r.errorId, "") << c.name;
+        ASSERT_EQ(r.counts.size(), f.words.size()) << c.name;
+        int failures = 0;
+        for (std::size_t w = 0; w < f.words.size(); ++w) {
+            const Transmission& t = f.words[w];
+            const std::vector<int> decoded = messageOf(r, w, c.K);
+            if (!c.bch) {
+                // libfec fails or (beyond its radius too) corrects more than t.
+                std::vector<int> peer = t.received;
+                const int peerCount = enc.fec().decode(peer, {});
+                if (r.counts[w] == -1) {
+                    ASSERT_TRUE(peerCount < 0 || peerCount > c.t) << c.name << " word " << w;
+                } else {
+                    ASSERT_EQ(r.counts[w], peerCount) << c.name << " word " << w;
+                    ASSERT_EQ(decoded, std::vector<int>(peer.begin(), peer.begin() + c.K)) << c.name << " word " << w;
+                }
+            }
+            if (r.counts[w] == -1) {
+                ++failures;
+                ASSERT_EQ(decoded, std::vector<int>(t.received.begin(), t.received.begin() + c.K))
+                    << c.name << " word " << w;
+                continue;
+            }
+            const int distance = distanceToReceived(enc, decoded, t.received);
+            ASSERT_LE(distance, c.t) << c.name << " word " << w;
+            ASSERT_EQ(r.counts[w], distance) << c.name << " word " << w;
+        }
+        EXPECT_GT(failures, 0) << c.name;
+    }
+}
+
+// The word of the report: RS(11,7), S = 4, over GF(16). The locator puts an
+// error at a shortened position; the nearest codeword of the shortened code
+// is at distance 3 > t, so the word passes through with the count -1.
+TEST(CyclicDecSimulator, ErrorInAShortenedPositionIsAFailure) {
+    const Code c{"RS(11,7) S=4", 11, 7, 4, 2, 19, 1, 4, false};
+    SimInput symbols;
+    symbols.samples = {1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0};
+    const SimResult r = runSimDecoder(settingsOf(c).counts(), symbols, nullptr, 11, 1);
+    ASSERT_EQ(r.errorId, "");
+    EXPECT_EQ(r.counts, std::vector<double>{-1.0});
+    EXPECT_EQ(r.messages, (std::vector<double>{1, 0, 0, 0, 0, 0, 0}));
 }
 
 // Every symbol type with each erasure type decodes the same frame.
@@ -153,8 +229,7 @@ TEST(CyclicDecSimulator, EveryInputTypeWithEachErasureType) {
             const SimResult r = runSimDecoder(settingsOf(c).erasures().counts(), symbols, &flags, 4 * c.N, 1);
             ASSERT_EQ(r.errorId, "") << type.symbolType << " " << flagType;
             for (std::size_t w = 0; w < f.words.size(); ++w) {
-                const std::vector<int> decoded(r.messages.begin() + static_cast<long>(w) * c.K,
-                                               r.messages.begin() + static_cast<long>(w + 1) * c.K);
+                const std::vector<int> decoded = messageOf(r, w, c.K);
                 EXPECT_EQ(decoded, f.words[w].message) << type.symbolType << " " << flagType << " word " << w;
                 EXPECT_EQ(r.counts[w], f.words[w].errors) << type.symbolType << " " << flagType << " word " << w;
             }

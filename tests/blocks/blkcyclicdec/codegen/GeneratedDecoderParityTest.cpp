@@ -116,6 +116,25 @@ TEST(GeneratedDecoderParity, FailuresOfEveryKind)
     runParity(d);
 }
 
+// Shortened codes beyond their capability: locators that fall on the
+// shortening zeros make decoding failures in the generated code as in the
+// simulation.
+TEST(GeneratedDecoderParity, ErrorsInShortenedPositionsFail)
+{
+    CodeConfig c = rs("RS(11,7) S=4 beyond the radius", 11, 7, 4, 19, 1, 4);
+    c.words = 10;
+    c.steps = 8;
+    c.maxErrors = 4;
+    const std::vector<double> counts = runParity(c);
+    EXPECT_GT(countOf(counts, -1.0), 0);
+
+    CodeConfig d = bch("BCH(50,32) S=13 beyond the radius", 50, 32, 6, 67, 3, 1, 13);
+    d.words = 10;
+    d.steps = 4;
+    d.maxErrors = 6;
+    runParity(d);
+}
+
 TEST(GeneratedDecoderParity, ReedSolomonOverGF256)
 {
     CodeConfig a = rs("RS(204,188) S=51", 204, 188, 8, 285, 0, 51);

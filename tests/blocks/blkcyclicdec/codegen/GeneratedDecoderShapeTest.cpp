@@ -65,6 +65,7 @@ const std::vector<std::string> kCommentsInOrder = {
     "Decoding failure if one of the following conditions is met:",
     "Test if the error locations are unique",
     "Decoding failure if an error location lies outside the codeword",
+    "or in a shortened position, which is known to be zero",
     "PART II - FIND ERROR MAGNITUDES AT EACH OF THE ERROR/ERASURE LOCATIONS,",
     " start of correctErrors():Calculate the error magnitude in the current error position, ",
     "Compute derivative of PsiZ",

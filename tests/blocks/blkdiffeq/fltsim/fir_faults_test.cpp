@@ -93,3 +93,46 @@ TEST(FirFltptRun, StartAndTerminateManyTimes) {
         run.run(1);
     }
 }
+
+// Complex initial conditions need complex states. A real-input FIR filter in
+// direct, symmetric or antisymmetric form keeps real states even when its
+// complex coefficients make the output complex: such initial conditions are
+// refused before the run (they used to lose their imaginary part: h = [1 1i],
+// initial condition 5i and zero input gave 0 instead of -5), as they are on
+// a filter whose output is real. Complex states take them.
+TEST(FirFltptFaults, ComplexInitialConditionsNeedComplexStates) {
+    const struct {
+        const char* name;
+        int filterType, structure;
+        const char* coefficients;
+        const char* ic;
+        bool complexInput;
+        const char* error;  // "" accepted
+    } cases[] = {
+        {"direct form, complex taps", 1, 0, "[1 1i]", "5i", false, "dsp:system:initCondCmplxStatesReal"},
+        {"symmetric, complex taps", 1, 7, "[1i 2 1i]", "[0 5i]", false, "dsp:system:initCondCmplxStatesReal"},
+        {"antisymmetric, complex taps", 1, 8, "[1i 0 -1i]", "[1 2-1i]", false, "dsp:system:initCondCmplxStatesReal"},
+        {"direct form, real taps (real output)", 1, 0, "[1 2]", "5i", false, "dspshared:system:initCondCmplxInputReal"},
+        {"direct form, complex input", 1, 0, "[1 1i]", "5i", true, ""},
+        {"transposed, complex taps", 1, 1, "[1 1i]", "5i", false, ""},
+        {"lattice, complex reflection coefficients", 1, 6, "[1 1i]", "[5i 0]", false, ""},
+        {"direct form, complex taps, real initial conditions", 1, 0, "[1 1i]", "5", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterDialog d = losslessDialog()
+                             .set(1, std::to_string(c.filterType))
+                             .set(2, std::to_string(c.structure))
+                             .set(5, c.coefficients)
+                             .set(7, c.coefficients)
+                             .set(10, c.ic);
+        FilterRun run(simpleSpec(d, 0, 1, 1, 1, c.complexInput));
+        EXPECT_EQ(initializeError(run), c.error);
+    }
+    // The accepted direct form with complex input: y0 = h1 * 5i = -5.
+    FilterRunSpec zero = simpleSpec(firDialog(0).set(5, "[1 1i]").set(10, "5i"), 0, 1, 1, 1, true);
+    zero.input.samples = {Cx(0, 0)};
+    FilterRun run(zero);
+    run.run(1);
+    EXPECT_EQ(run.outputs(), (CxVec{Cx(-5, 0)}));
+}

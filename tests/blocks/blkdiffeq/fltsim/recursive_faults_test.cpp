@@ -162,41 +162,51 @@ TEST(RecursiveFltptRun, TheAllPoleLatticeIgnoresTheDenominator) {
     EXPECT_EQ(run.outputs(), (CxVec{1, -0.5, 0.25}));
 }
 
-// a0 is decided at start: the a0-is-one kernels keep ignoring a0 after it
-// is tuned to 2, the others divide by the tuned value.
+// a0 is decided at start. The a0-is-one kernels never divide by a0: a tuned
+// a0 other than 1 is refused (dsp:system:a0TunedFromOne) and the
+// coefficients in force stay, while a tune that keeps a0 at 1 is honoured;
+// the other kernels divide by the tuned value.
 TEST(RecursiveFltptRun, TheA0VariantShowsAfterTuning) {
     struct A0Case {
         std::string start, tuned;
-        bool a0One;
+        bool refused;
+        Cx a0, a1;  // the coefficients the second step runs with
     };
+    const Cx half_i(0, 0.5);
     const std::vector<A0Case> cases = {
-        {"[1 0]", "[2 0]", true},
-        {"[1.0000001 0]", "[2 0]", false},
-        {"[1+0i 0+0.5i]", "[2 0+0.5i]", true},
-        {"[0+1i 0+0.5i]", "[2 0+0.5i]", false},
-        {"[-1+0i 0+0.5i]", "[2 0+0.5i]", false},
+        {"[1 0]", "[2 0]", true, 1, 0},
+        {"[1 0]", "[1 0]", false, 1, 0},
+        {"[1.0000001 0]", "[2 0]", false, 2, 0},
+        {"[1+0i 0+0.5i]", "[2 0+0.5i]", true, 1, half_i},
+        {"[1+0i 0+0.5i]", "[1+0.5i 0+0.5i]", true, 1, half_i},
+        {"[0+1i 0+0.5i]", "[2 0+0.5i]", false, 2, half_i},
+        {"[-1+0i 0+0.5i]", "[2 0+0.5i]", false, 2, half_i},
     };
     for (int type : {0, 2}) {
         for (const A0Case& c : cases) {
-            SCOPED_TRACE(c.start + (type == 0 ? " IIR" : " all-pole"));
+            SCOPED_TRACE(c.start + " tuned to " + c.tuned + (type == 0 ? " IIR" : " all-pole"));
             FilterDialog d = type == 0 ? iirDialog(5).set(5, "1").set(6, c.start) : allPoleDialog(1).set(6, c.start);
             FilterRunSpec setup = simpleSpec(d, 0, 1, 1, 2);
             setup.input.samples = reals({4, 4});
             FilterRun run(setup);
             run.run(1);
-            // With a1 = 0 or 0.5i the filter is a gain plus a term of the
-            // previous output; with zero states the first step is x / a0.
-            run.tune(6, c.tuned);
+            if (c.refused) {
+                try {
+                    run.tune(6, c.tuned);
+                    ADD_FAILURE() << "the tune was accepted";
+                } catch (const sim::BlockError& e) {
+                    EXPECT_EQ(e.id(), "dsp:system:a0TunedFromOne");
+                }
+            } else {
+                run.tune(6, c.tuned);
+            }
+            // With a1 = 0, 0.5 or 0.5i the filter is a gain plus a term of
+            // the previous output: the second output is (x − a1·y0) / a0.
             const double x = 4;
             const CxVec before = run.outputs();
             run.run(1);
-            const Cx y1 = run.outputs()[1];
-            // The second output: (x − a1·y0) / a0, with a0 = 2 only when the
-            // kernel divides.
-            const Cx a1 = c.tuned == "[2 0]" ? Cx(0, 0) : Cx(0, 0.5);
-            const Cx sum = Cx(x, 0) - a1 * before[0];
-            const Cx want = c.a0One ? sum : sum / 2.0;
-            EXPECT_EQ(y1, want);
+            const Cx sum = Cx(x, 0) - c.a1 * before[0];
+            EXPECT_EQ(run.outputs()[1], c.a0 == Cx(1, 0) ? sum : sum / c.a0);
         }
     }
 }

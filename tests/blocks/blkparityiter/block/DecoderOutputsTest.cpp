@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 #include <vector>
 
 #include "SimDecoder.h"
@@ -142,6 +144,40 @@ TEST(LdpcDecoderOutputs, NoIterationDescribesThisFrame) {
     const DecoderRun s = runDecoder(soft, singleParityCheck3(), llrs);
     EXPECT_EQ(s.outputs[0], llrs);
     EXPECT_EQ(s.dworks[6], (std::vector<double>{0}));  // "ParityChecks" of the second frame
+}
+
+// A NaN decides no bit: the parity test would call every check held. The
+// step refuses any LLR that is not finite, naming the element, whatever the
+// outputs and however the iterations end.
+TEST(LdpcDecoderOutputs, NonFiniteLlrsAreRefused) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    DecoderDialog parity;
+    parity.parityOutput = 1;
+    parity.iterationOutput = 1;
+    DecoderDialog earlyStop = parity;
+    earlyStop.earlyStop = 1;
+    DecoderDialog softNoIteration;
+    softNoIteration.decisionType = 0;
+    softNoIteration.maxIterations = 0;
+    const struct {
+        const char* name;
+        DecoderDialog dialog;
+        std::vector<double> llrs;
+        int element;  // counting from 1
+    } cases[] = {
+        {"NaN, parity output", parity, {kNaN, 1.0, 1.0}, 1},
+        {"NaN, early stop", earlyStop, {1.0, 1.0, kNaN}, 3},
+        {"-Inf then NaN", parity, {1.0, -kInf, kNaN}, 2},
+        {"Inf, soft, no iteration", softNoIteration, {1.0, kInf, 1.0}, 2},
+        {"NaN in the second frame", earlyStop, {2.0, -1.0, 0.5, 0.5, kNaN, -1.0}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DecoderRun r = runDecoder(c.dialog, singleParityCheck3(), c.llrs);
+        EXPECT_EQ(r.errorId, "comm:system:llrInputNotFinite");
+        EXPECT_NE(r.errorText.find("element " + std::to_string(c.element) + " "), std::string::npos) << r.errorText;
+    }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ inline std::unique_ptr<sim::Model> decoderModel(const std::vector<std::string>& 
 }
 
 struct DecoderRun {
-    std::string errorId;
+    std::string errorId, errorText;
     std::vector<std::vector<double>> outputs;  // what each sink collected
     std::vector<std::vector<double>> dworks;   // after the last step
     int outputType = -1;
@@ -46,6 +46,7 @@ inline DecoderRun runDecoder(const DecoderDialog& d, const LdpcTestCode& code, c
         model->run(steps);
     } catch (const sim::BlockError& e) {
         r.errorId = e.id();
+        r.errorText = e.text();
         return r;
     }
     sim::Block& dec = model->block("dec");

@@ -40,6 +40,8 @@ public:
     ~FilterFltptAllPoleSFcnCache() override = default;
 
     void outputs() override { kernel(this); }
+    // A tuned a0 away from 1 on an a0-is-1 kernel is refused, and the
+    // coefficients in force stay.
     void refreshRunTimeParams(SysObjAdaptorSFun* block) override;
 
     const void* inputData;
@@ -51,6 +53,7 @@ public:
     std::int32_t numChannels;
     std::int32_t order;
     bool oneCoeffSetPerFrame;
+    bool a0IsOne;  // the kernel was chosen for a0 = 1 and never divides by it
     std::int32_t* circIndex;
     AllPoleFltptKernel kernel;
 };

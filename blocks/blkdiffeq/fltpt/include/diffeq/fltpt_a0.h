@@ -13,4 +13,10 @@ namespace diffeq {
 // (dsp::system::emptyFilterCoeffs); *a0IsOne is then left alone.
 bool readA0IsOne(SysObjAdaptorSFun* block, const FltptSetup& setup, bool* a0IsOne);
 
+// Tuning a filter whose kernel was chosen for a0 = 1: the tuned denominator
+// (parameter 6) must keep a first element of exactly 1, since that kernel
+// never divides by it. False, with dsp::system::a0TunedFromOne (or the
+// parameter's own error) pending, otherwise.
+bool tunedA0StaysOne(SysObjAdaptorSFun* block);
+
 }  // namespace diffeq

@@ -61,6 +61,8 @@ public:
     ~FilterFltptIIRSFcnCache() override = default;
 
     void outputs() override { kernel(this); }
+    // A tuned a0 away from 1 on an a0-is-1 kernel is refused, and the
+    // coefficients in force stay.
     void refreshRunTimeParams(SysObjAdaptorSFun* block) override;
 
     const void* inputData;
@@ -74,6 +76,7 @@ public:
     std::int32_t numOrder;
     std::int32_t denOrder;
     bool oneCoeffSetPerFrame;
+    bool a0IsOne;  // the kernel was chosen for a0 = 1 and never divides by it
     std::int32_t* circIndex;
     IirFltptKernel kernel;
 };

@@ -109,6 +109,8 @@ void getNumDenStateDataTypeIds(SysObjAdaptorSFun* block, int* numerator, int* de
 int getMultiplicandDataTypeId(SysObjAdaptorSFun* block);
 
 // ---- Dialog-derived checks --------------------------------------------------------
+// The first element of a denominator parameter is exactly 1 (1 + 0i).
+bool isFirstElementOne(const VELSimCommon::dspParam& denominator);
 // Off the floating-point fast path the first denominator coefficient must be
 // exactly 1 (1 + 0i): dsp::system::a0MustEqualOne otherwise.
 void checkA0IsOne(SysObjAdaptorSFun* block, const VELSimCommon::dspParam& denominator);
