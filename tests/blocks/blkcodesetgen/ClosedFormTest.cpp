@@ -77,7 +77,9 @@ TEST(KasamiClosedForm, HugeIndicesActAsTheirRemainders) {
         SCOPED_TRACE(literal);
         const std::vector<int> out = ksSequence(KsSettings{}.set(2, literal).shift(100), 2 * N);
         std::vector<int> expected;
-        for (long t = 0; t < 2 * N; ++t) expected.push_back(expectedBit(static_cast<int>(k), static_cast<int>(m), 100, t));
+        for (long t = 0; t < 2 * N; ++t) {
+            expected.push_back(expectedBit(static_cast<int>(k), static_cast<int>(m), 100, t));
+        }
         EXPECT_EQ(out, expected);
     }
 }

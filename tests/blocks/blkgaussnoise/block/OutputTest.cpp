@@ -75,7 +75,8 @@ TEST(Output, NegativeOrNanVarianceInputStopsAtItsChannel) {
         const std::vector<double> y = model->block("awgn").outputValues(0);
         const double r[4] = {1.0, 2.0, 1.0, 1.0};
         for (int k = 0; k < 8; ++k) {
-            EXPECT_EQ(y[static_cast<size_t>(k)], r[k / 2] * kN[static_cast<size_t>(k)] + kX[static_cast<size_t>(k)]) << k;
+            const auto at = static_cast<size_t>(k);
+            EXPECT_EQ(y[at], r[k / 2] * kN[at] + kX[at]) << k;
         }
         // Step 1 with a fresh signal shows which channels were rewritten.
         NoiseSetup t = s;
@@ -84,7 +85,9 @@ TEST(Output, NegativeOrNanVarianceInputStopsAtItsChannel) {
         auto second = noiseModel(t);
         EXPECT_EQ(runNoise(*second, 2), "comm:system:varInNotRealNonNeg");
         const std::vector<double> y2 = second->block("awgn").outputValues(0);
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(y2[static_cast<size_t>(k)], r[k / 2] * kN[static_cast<size_t>(k)] + 10.0) << k;
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(y2[static_cast<size_t>(k)], r[k / 2] * kN[static_cast<size_t>(k)] + 10.0) << k;
+        }
         for (int k = 4; k < 8; ++k) EXPECT_EQ(y2[static_cast<size_t>(k)], y[static_cast<size_t>(k)]) << k;
     }
 }
