@@ -19,8 +19,8 @@ public:
     int cells() const { return cells_; }
 
     // The mask of a shift: for shift <= L - 2 the single cell L - 2 - shift,
-    // otherwise the state after steps = shift - L + 2 steps from the start
-    // (rounded up for fractions). Bit i of the result is mask element i.
+    // otherwise the state after steps = shift - L + 2 steps from the start.
+    // Bit i of the result is mask element i.
     std::uint32_t maskOfSteps(std::uint64_t steps) const;
 
     // The smallest shift from L - 1 to 2^(L-1) - 2 whose mask is the given

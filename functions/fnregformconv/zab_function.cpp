@@ -13,6 +13,8 @@
 namespace {
 constexpr std::size_t maxPolynomialLength = 32;
 constexpr double shiftLimit = 9007199254740992.0;  // 2^53
+constexpr const char* kNotReachable =
+    "The mask is not produced by any shift of the shift register (a mask is L-1 values, each 0 or 1).";
 
 [[noreturn]] void raise(const char* name, const char* text) {
     std::string id = std::string("comm:fnregformconv:") + name;
@@ -34,15 +36,14 @@ std::vector<int> readPolynomial(const yxArray_tag* p) {
 }
 
 yxArray_tag* shiftToMask(const fnregformconv::ShiftRegister& reg, double s) {
-    if (!(s >= 0.0 && s < shiftLimit))
-        raise("InvalidShift", "The shift must be a nonnegative finite number below 2^53.");
+    if (!(s >= 0.0 && s < shiftLimit) || std::trunc(s) != s)
+        raise("InvalidShift", "The shift must be a whole number from 0 to 2^53 - 1.");
     const int cells = reg.cells();
     std::uint32_t mask;
     if (s <= cells - 1) {
         mask = std::uint32_t{1} << (cells - 1 - static_cast<int>(s));
     } else {
-        // As many steps as whole numbers 0, 1, 2 ... lie below s - L + 2.
-        mask = reg.maskOfSteps(static_cast<std::uint64_t>(std::ceil(s - cells + 1)));
+        mask = reg.maskOfSteps(static_cast<std::uint64_t>(s) - static_cast<std::uint64_t>(cells - 1));
     }
     yxArray_tag* out = fn::requireArray(yxCreateDoubleMatrix_700(1, cells, yxREAL), "comm:fnregformconv:OutOfMemory",
                                         "fnregformconv could not allocate its result.");
@@ -53,11 +54,10 @@ yxArray_tag* shiftToMask(const fnregformconv::ShiftRegister& reg, double s) {
 
 yxArray_tag* maskToShift(const fnregformconv::ShiftRegister& reg, const yxArray_tag* m) {
     const int cells = reg.cells();
-    if (yxGetNumberOfElements(m) < static_cast<std::size_t>(cells))
-        raise("InvalidMaskLength", "The mask must have at least L-1 elements for a polynomial of L coefficients.");
+    if (yxGetNumberOfElements(m) != static_cast<std::size_t>(cells))
+        raise("InvalidMaskLength", "The mask must have exactly L-1 elements for a polynomial of L coefficients.");
     const double* x = yxGetPr(m);
     int ones = 0, lastOne = 0;
-    bool binary = true;
     std::uint32_t mask = 0;
     for (int i = 0; i < cells; ++i) {
         if (x[i] == 1.0) {
@@ -65,15 +65,15 @@ yxArray_tag* maskToShift(const fnregformconv::ShiftRegister& reg, const yxArray_
             lastOne = i;
             mask |= std::uint32_t{1} << i;
         } else if (x[i] != 0.0) {
-            binary = false;
+            raise("MaskNotReachable", kNotReachable);  // no shift gives a value other than 0 or 1
         }
     }
     double shift;
     if (ones == 1) {
         shift = cells - 1 - lastOne;
     } else {
-        const auto found = binary ? reg.searchShift(mask) : std::nullopt;
-        if (!found) raise("MaskNotReachable", "The mask is not produced by any shift of the shift register.");
+        const auto found = reg.searchShift(mask);
+        if (!found) raise("MaskNotReachable", kNotReachable);
         shift = static_cast<double>(*found);
     }
     yxArray_tag* out = fn::requireArray(yxCreateDoubleMatrix_700(1, 1, yxREAL), "comm:fnregformconv:OutOfMemory",

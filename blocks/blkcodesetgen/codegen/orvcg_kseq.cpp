@@ -14,13 +14,6 @@ namespace {
 constexpr const char* kPath = "toolbox/comm/src/sfun/sblkcodesetgen";
 constexpr int kFmod = 24;
 
-// The places a stored sequence is advanced: s + offset, or s for a negative
-// offset, reduced modulo its length as the simulation's start build does.
-uint32_t rotationCount(double s, double offset, uint32_t length) {
-    const double r = offset >= 0.0 ? s + offset : s;
-    return r <= 0.0 ? 0u : static_cast<uint32_t>(static_cast<uint64_t>(r) % length);
-}
-
 }  // namespace
 
 ORVCGKSeq::ORVCGKSeq(SysObjAdaptorSFun* block, void* context, uint8_t registerLength, double firstIndex,

@@ -1,5 +1,7 @@
 #include "params/ks_params.h"
 
+#include <cmath>
+
 #include "callbackbridge/bs.h"
 #include "foundation/param_helpers.h"
 #include "libyx/yx.h"
@@ -54,6 +56,13 @@ KasamiSizes kasamiSizes(int n) {
 int getRegisterLength(SysObjAdaptorSFun* block) {
     const yxArray_tag* poly = sysobj::bsGetSFcnParam(block, kParamPolynomial);
     return poly == nullptr ? 0 : static_cast<int>(yxGetNumberOfElements(poly)) - 1;
+}
+
+std::uint32_t rotationCount(double s, double offset, std::uint32_t length) {
+    const double L = length;
+    // Each remainder is exact, and their sum (below 2 L) is too.
+    const double r = std::fmod(s, L) + (offset >= 0.0 ? std::fmod(offset, L) : 0.0);
+    return static_cast<std::uint32_t>(std::fmod(r, L));
 }
 
 }  // namespace kasami

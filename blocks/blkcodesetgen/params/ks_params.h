@@ -69,4 +69,10 @@ KasamiSizes kasamiSizes(int n);
 // n from the polynomial's element count.
 int getRegisterLength(SysObjAdaptorSFun* block);
 
+// The places a stored sequence of `length` elements is advanced: R = s +
+// offset (s alone for a negative offset) modulo the length, for a whole
+// shift s >= 0 and any whole offset a double holds (the index [k m] may be
+// as large as 1e308), without converting R itself to an integer.
+std::uint32_t rotationCount(double s, double offset, std::uint32_t length);
+
 }  // namespace kasami

@@ -62,20 +62,17 @@ Gf2Map power(const Gf2Map& step, std::uint64_t e) {
 
 std::uint8_t lastCell(State x, int n) { return static_cast<std::uint8_t>((x >> (n - 1)) & 1u); }
 
-// u(j * step) for j < length, rotated by R in the same pass: it lands at
-// (j - R) mod length, so that seq[j] = u((j + R) step) with j + R mod length.
+// u(j * step) for j < length, rotated by R (below length) in the same pass:
+// it lands at (j - R) mod length, so that seq[j] = u((j + R) step) with
+// j + R mod length.
 void fillDecimated(std::uint8_t* seq, std::uint32_t length, const Gf2Map& stepPower, State start, int n,
-                   std::uint64_t rotation) {
-    const std::uint64_t back = length - rotation % length;
+                   std::uint32_t rotation) {
+    const std::uint64_t back = length - rotation;
     State x = start;
     for (std::uint32_t j = 0; j < length; ++j) {
         seq[(j + back) % length] = lastCell(x, n);
         x = stepPower.apply(x);
     }
-}
-
-std::uint64_t rotationOf(double s, double offset) {
-    return static_cast<std::uint64_t>(offset >= 0.0 ? s + offset : s);
 }
 
 }  // namespace
@@ -100,9 +97,9 @@ void buildKasamiSequences(SysObjAdaptorSFun* block) {
     const double k = yxGetRealElementAsDouble(index, 0);
     const double m = yxGetRealElementAsDouble(index, 1);
     fillDecimated(static_cast<std::uint8_t*>(sysobj::bsGetDWork(block, kVSeq)), sizes.N, power(step, sizes.Dv), start,
-                  n, rotationOf(s, k));
+                  n, rotationCount(s, k, sizes.N));
     fillDecimated(static_cast<std::uint8_t*>(sysobj::bsGetDWork(block, kWSeq)), sizes.W, power(step, sizes.Dw), start,
-                  n, rotationOf(s, m));
+                  n, rotationCount(s, m, sizes.W));
 }
 
 void reloadKasami(SysObjAdaptorSFun* block) {

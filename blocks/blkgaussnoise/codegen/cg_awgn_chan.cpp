@@ -186,8 +186,8 @@ void CGAWGNChan::generateOutputFcn()
         return;
     }
 
-    // Mode 5: a negative variance stops the step at its channel, with the
-    // run-time error the simulation raises there.
+    // Mode 5: a negative or NaN variance stops the step at its channel, with
+    // the run-time error the simulation raises there.
     NumRef v = flat(getInputNumRef(2));
     const bool shared = sysobj::bsGetInputPortWidth(block, 2) == 1;
     const CG::FcnHandle* check = CG::LibraryFcn::lookup(context(), kAgreementCheck, sint32T());
@@ -195,7 +195,7 @@ void CGAWGNChan::generateOutputFcn()
     IdxRef one = localIdxVar(sint32T(), "one", 1, p, 1363);
     beginCFor(i = 0, i < C, ++i, p, 1391);
     const NumRef variance = shared ? v : v[i];
-    beginIf((valid == one) && (variance < numConst(0.0, elementType)), p, 1392);
+    beginIf((valid == one) && !(variance >= numConst(0.0, elementType)), p, 1392);
     append(valid = int32Const(0), p, 1393);
     append(callIdxVal(check, valid, one), p, 1394);
     endIf(p, 1394);

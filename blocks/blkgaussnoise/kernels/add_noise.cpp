@@ -1,7 +1,8 @@
 // The output kernels: y = x + s n per element of each channel (each part of
 // a complex element), with s / sqrt(2) for real signals in modes 1 and 2
 // (the product divided, not multiplied by a reciprocal), and the square
-// root of the variance input in mode 5.
+// root of the variance input in mode 5 (a negative or NaN variance stops
+// the step at its channel).
 #include <cmath>
 
 #include "callbackbridge/bs.h"
@@ -40,7 +41,7 @@ void addNoise(SysObjAdaptorSFun* block) {
         const bool shared = bsGetInputPortWidth(block, 2) == 1;
         for (int c = 0; c < C; ++c) {
             const T var = v[shared ? 0 : c];
-            if (var < static_cast<T>(0)) {
+            if (!(var >= static_cast<T>(0))) {  // negative or NaN
                 raiseError<comm::system::varInNotRealNonNeg>(block);
                 return;
             }

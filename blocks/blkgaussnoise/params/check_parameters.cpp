@@ -1,7 +1,14 @@
 // mdlCheckParameters: the two popups, then the fields the mode uses; shapes
-// (scalar or one value per channel) are checked at start.
+// (scalar or one value per channel) are checked at start. Tuned values pass
+// here too.
+#include <cstddef>
+#include <limits>
+
+#include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "libyx/yx.h"
 #include "messages/dspshared_systemmessagefragment.h"
+#include "messages/velshared_system.h"
 #include "params/noise_params.h"
 #include "velshared/checkers.h"
 #include "velshared/params.h"
@@ -30,6 +37,23 @@ bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int inde
     return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
 }
 
+// A level in decibels: real and free of NaN (the real checker), and above
+// -Inf, which would give an infinite standard deviation (Inf gives 0: no
+// noise).
+bool isDecibelLevel(const dspParamCheckerID& real, SysObjAdaptorSFun* block, int index,
+                    const resource_core::BaseMsgID& field) {
+    if (!passes(real, block, index, field)) return false;
+    const yxArray_tag* value = sysobj::bsGetSFcnParam(block, index);
+    const std::size_t n = yxGetNumberOfElements(value);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (yxGetRealElementAsDouble(value, i) == -std::numeric_limits<double>::infinity()) {
+            VELSimCommon::dspError(block, velshared::system::paramCheckFailed(field.text(), "greater than -Inf"));
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
@@ -46,12 +70,12 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     if (mode <= kModeEsNo && !passes(positive, block, kParamSymbolPeriod, fragment::mapBlkSymbolPeriod())) return;
     switch (mode) {
         case kModeEbNo:
-            if (passes(real, block, kParamEbNo, fragment::mapBlkEbno())) {
+            if (isDecibelLevel(real, block, kParamEbNo, fragment::mapBlkEbno())) {
                 passes(bits, block, kParamBitsPerSymbol, fragment::mapBlkNumberOfBitsPerSymbol());
             }
             break;
-        case kModeEsNo: passes(real, block, kParamEsNo, fragment::mapBlkEsno()); break;
-        case kModeSnr: passes(real, block, kParamSnr, fragment::mapBlkSnr()); break;
+        case kModeEsNo: isDecibelLevel(real, block, kParamEsNo, fragment::mapBlkEsno()); break;
+        case kModeSnr: isDecibelLevel(real, block, kParamSnr, fragment::mapBlkSnr()); break;
         case kModeVariance: passes(nonNegative, block, kParamVariance, fragment::mapBlkVariance()); break;
         default: break;
     }

@@ -1,7 +1,7 @@
-// mdlSetWorkWidths: the table must be a real scalar or a real vector of at
-// least two elements, registered as run-time parameter "Elements" (int32),
-// and every entry a position from 1 to the table's length, so the step
-// never reads or writes outside the ports.
+// mdlSetWorkWidths: the table must be a real integer-valued scalar or
+// vector of at least two elements, registered as run-time parameter
+// "Elements" (int32), and every entry a position from 1 to the table's
+// length, so the step never reads or writes outside the ports.
 #include <string>
 
 #include "callbackbridge/bs.h"
@@ -17,11 +17,14 @@ using namespace perm;
 
 namespace {
 
+// A real table of whole numbers of the given shape: the registration to
+// int32 would round a fraction, and move an element to the wrong place.
 bool tableShapeIs(SysObjAdaptorSFun* block, int dimsRule) {
     VELSimCommon::dspParamCheckerID checker(VELSimCommon::ProductPrefix::comm);
     checker.setValueClass(1);
     checker.setComplexityRule(1);
     checker.setDimsRule(dimsRule);
+    checker.setValueRule(1);
     return checker.check(block, kParamElements, dspshared::systemmessagefragment::mapBlkElements(),
                          VELSimCommon::PARAM_ERROR_SILENT, 0);
 }

@@ -1,7 +1,7 @@
 // mdlCheckParameters: popups and check boxes, the polynomial with the
-// initial states and the mask (or shift), the maximum output size, the bits
-// per packed word, the sample time and the frame size. The first failure
-// ends the checks.
+// initial states and the mask (or shift, within the length the host
+// converts), the maximum output size, the bits per packed word, the sample
+// time and the frame size. The first failure ends the checks.
 #include <cstdint>
 #include <limits>
 
@@ -9,9 +9,11 @@
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
 #include "foundation/raise_error.h"
+#include "libyx/yx.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "params/pn_params.h"
+#include "velshared/hostfunctions.h"
 #include "velshared/velshared.h"
 
 using namespace pnseq;
@@ -57,6 +59,26 @@ bool isBinaryVectorOrScalar(SysObjAdaptorSFun* block, int index, const dspParamC
     return passesSilently(scalarChecker, block, index, scalarField);
 }
 
+// One real value, or a row or column of them, whatever the values: a value
+// of the asked-for shape whose values are wrong gets a message about the
+// values.
+bool isRealScalarOrVector(SysObjAdaptorSFun* block, int index) {
+    const yxArray_tag* value = sysobj::bsGetSFcnParam(block, index);
+    if (value == nullptr || !(yxIsNumeric(value) || yxIsLogical(value)) || yxIsComplex(value) || yxIsEmpty(value)) {
+        return false;
+    }
+    return yxGetNumberOfDimensions(value) == 2 && (yxGetM(value) == 1 || yxGetN(value) == 1);
+}
+
+// The host converts a shift into a mask for registers up to its limit.
+bool shiftIsConvertible(SysObjAdaptorSFun* block) {
+    if (isMaskFromPort(block) || !isShiftParameter(block)) return true;
+    constexpr auto maxCells = static_cast<std::int64_t>(VELSimCommon::kShift2MaskMaxCells);
+    if (getRegisterLength(block) <= maxCells) return true;
+    raiseError<comm::system::shiftRegTooLongForShift>(block, maxCells, maxCells + 1);
+    return false;
+}
+
 bool checkPolynomialStatesMask(SysObjAdaptorSFun* block) {
     const dspParamCheckerID vectorChecker = binaryVectorChecker();
     if (!vectorChecker.check(block, kParamPolynomial, fragment::mapBlkGeneratorPolynomial(),
@@ -72,7 +94,11 @@ bool checkPolynomialStatesMask(SysObjAdaptorSFun* block) {
         scalarChecker.setValueRule(3);
         if (!isBinaryVectorOrScalar(block, kParamIniStates, vectorChecker, fragment::mapBlkInitialStates(),
                                     scalarChecker, fragment::mapBlkInitialStates())) {
-            raiseError<comm::system::initStatesGenPolyMismatch>(block);
+            if (isRealScalarOrVector(block, kParamIniStates)) {
+                raiseError<comm::system::initStatesNotBinary>(block);
+            } else {
+                raiseError<comm::system::initStatesGenPolyMismatch>(block);
+            }
             return false;
         }
     }
@@ -81,11 +107,15 @@ bool checkPolynomialStatesMask(SysObjAdaptorSFun* block) {
         shiftChecker.setValueRule(1);
         if (!isBinaryVectorOrScalar(block, kParamMaskOrShift, vectorChecker, fragment::mapBlkMask(), shiftChecker,
                                     fragment::mapBlkShift())) {
-            raiseError<comm::system::outMaskGenPolyMismatch>(block);
+            if (paramNumElements(block, kParamMaskOrShift) == 1 && isRealScalarOrVector(block, kParamMaskOrShift)) {
+                raiseError<comm::system::shiftNotNonNegInteger>(block);
+            } else {
+                raiseError<comm::system::outMaskGenPolyMismatch>(block);
+            }
             return false;
         }
     }
-    return true;
+    return shiftIsConvertible(block);
 }
 
 bool checkMaxOutSize(SysObjAdaptorSFun* block) {

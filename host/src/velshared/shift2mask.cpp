@@ -1,7 +1,18 @@
 // The host function "shift2mask": the output mask that advances a PN
 // register's sequence by a given shift.
+//
+// With T the register's transition (r'[0] = sum p[k+1] r[k], r'[k] = r[k-1])
+// the mask is m(s) = e(L-1) T^s. T is the companion matrix of
+// c(x) = x^L + p[1] x^(L-1) + ... + p[L], so T^s = sum a_k T^k where
+// a(x) = x^s mod c(x), and e(L-1) T^k = e(L-1-k) for k < L: the mask is the
+// residue's coefficients in reverse order, m[j] = a_(L-1-j). The residue is
+// found by square-and-multiply on bit-packed polynomials, about
+// log2(s) L^2 / 128 word operations.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "libzab/zab.h"
@@ -10,68 +21,108 @@
 namespace VELSimCommon {
 namespace {
 
-constexpr std::size_t kMaxRegisterLength = 1024;
+using Word = std::uint64_t;
+constexpr std::size_t kBits = 64;
 
-// A row vector over GF(2), packed 64 cells to a word.
-struct Bits {
-    explicit Bits(std::size_t n) : size(n), words((n + 63) / 64, 0) {}
-    bool get(std::size_t i) const { return (words[i / 64] >> (i % 64)) & 1u; }
-    void set(std::size_t i, bool v) {
-        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
-        words[i / 64] = v ? words[i / 64] | bit : words[i / 64] & ~bit;
+bool bitOf(const std::vector<Word>& v, std::size_t i) { return (v[i / kBits] >> (i % kBits)) & 1u; }
+
+// The bits 0..31 of x moved to the even positions 0..62.
+Word spread(Word x) {
+    x &= 0xFFFFFFFFu;
+    x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+    x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+    x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+    x = (x | (x << 2)) & 0x3333333333333333ull;
+    x = (x | (x << 1)) & 0x5555555555555555ull;
+    return x;
+}
+
+// Polynomials modulo c(x), of degree below L, bit i the coefficient of x^i.
+class Residues {
+public:
+    Residues(const double* p, std::size_t L) : L_(L), words_(L / kBits + 1), cWords_((L + kBits) / kBits + 1) {
+        std::vector<Word> c(cWords_, 0);
+        for (std::size_t i = 0; i <= L; ++i) {
+            const bool set = i == L || p[L - i] == 1.0;  // x^L, then p[j] belongs to x^(L-j)
+            if (set) c[i / kBits] |= Word{1} << (i % kBits);
+        }
+        shifted_.reserve(kBits);
+        for (std::size_t r = 0; r < kBits; ++r) {
+            std::vector<Word> s(cWords_, 0);
+            for (std::size_t w = 0; w < cWords_; ++w) {
+                s[w] |= c[w] << r;
+                if (r != 0 && w + 1 < cWords_) s[w + 1] |= c[w] >> (kBits - r);
+            }
+            shifted_.push_back(std::move(s));
+        }
     }
-    void addRow(const Bits& row) {
-        for (std::size_t w = 0; w < words.size(); ++w) words[w] ^= row.words[w];
+
+    std::vector<Word> one() const {
+        std::vector<Word> v(words_, 0);
+        v[0] = 1;
+        return v;
     }
-    std::size_t size;
-    std::vector<std::uint64_t> words;
+
+    // a x mod c
+    void timesX(std::vector<Word>& a) const {
+        for (std::size_t w = words_; w-- > 0;) a[w] = (a[w] << 1) | (w > 0 ? a[w - 1] >> (kBits - 1) : 0);
+        if (bitOf(a, L_)) addShiftedC(a, 0);
+    }
+
+    // a^2 mod c: over GF(2) the square only spreads the coefficients.
+    void square(std::vector<Word>& a) const {
+        std::vector<Word> wide(2 * words_ + cWords_, 0);
+        for (std::size_t w = 0; w < words_; ++w) {
+            wide[2 * w] = spread(a[w]);
+            wide[2 * w + 1] = spread(a[w] >> 32);
+        }
+        for (std::size_t i = 2 * L_; i-- > L_;) {
+            if (bitOf(wide, i)) addShiftedC(wide, i - L_);
+        }
+        wide.resize(words_);
+        a = std::move(wide);
+    }
+
+    std::size_t length() const { return L_; }
+
+private:
+    // v += c x^k; clears bit L + k of v.
+    void addShiftedC(std::vector<Word>& v, std::size_t k) const {
+        const std::vector<Word>& s = shifted_[k % kBits];
+        const std::size_t at = k / kBits;
+        const std::size_t n = std::min(cWords_, v.size() - at);
+        for (std::size_t w = 0; w < n; ++w) v[at + w] ^= s[w];
+    }
+
+    std::size_t L_;
+    std::size_t words_;   // a residue: bits 0..L (bit L transiently)
+    std::size_t cWords_;  // c shifted by up to 63 bits
+    std::vector<std::vector<Word>> shifted_;
 };
-using Matrix = std::vector<Bits>;  // by rows
 
-// One step of the mask: with r' = T r (r'[0] = sum p[k+1] r[k], r'[k] = r[k-1]),
-// the row vector m advances to m T: m'[j] = m[0] p[j+1] + m[j+1].
-Bits advance(const Bits& m, const Bits& taps) {
-    const std::size_t L = m.size;
-    Bits next(L);
-    for (std::size_t j = 0; j < L; ++j) next.set(j, (m.get(0) && taps.get(j)) != (j + 1 < L && m.get(j + 1)));
-    return next;
+// x^e mod c
+void power(const Residues& ring, std::vector<Word>& a, std::uint64_t e) {
+    int top = 63;
+    while (top >= 0 && ((e >> top) & 1u) == 0) --top;
+    for (int b = top; b >= 0; --b) {
+        ring.square(a);
+        if ((e >> b) & 1u) ring.timesX(a);
+    }
 }
 
-Bits times(const Bits& v, const Matrix& M) {
-    Bits out(v.size);
-    for (std::size_t i = 0; i < v.size; ++i)
-        if (v.get(i)) out.addRow(M[i]);
-    return out;
-}
-
-Matrix square(const Matrix& M) {
-    Matrix out;
-    out.reserve(M.size());
-    for (const Bits& row : M) out.push_back(times(row, M));
-    return out;
-}
-
-// m(s) = e(L-1) T^s: a few steps directly, larger shifts by repeated squaring.
-Bits maskForShift(const Bits& taps, std::uint64_t s) {
-    const std::size_t L = taps.size;
-    Bits m(L);
-    m.set(L - 1, true);
-    if (s <= 4 * L) {
-        for (std::uint64_t i = 0; i < s; ++i) m = advance(m, taps);
-        return m;
+// x^s mod c for any whole s >= 0 a double holds: s = f 2^q with f below
+// 2^53, x^s = (x^f)^(2^q).
+std::vector<Word> residueOfShift(const Residues& ring, double s) {
+    std::vector<Word> a = ring.one();
+    if (s < 0x1p64) {
+        power(ring, a, static_cast<std::uint64_t>(s));
+        return a;
     }
-    Matrix power;  // rows of T^(2^k): row i is e(i) T^(2^k)
-    power.reserve(L);
-    for (std::size_t i = 0; i < L; ++i) {
-        Bits e(L);
-        e.set(i, true);
-        power.push_back(advance(e, taps));
-    }
-    for (; s; s >>= 1) {
-        if (s & 1) m = times(m, power);
-        if (s > 1) power = square(power);
-    }
-    return m;
+    int exponent = 0;
+    const double fraction = std::frexp(s, &exponent);
+    power(ring, a, static_cast<std::uint64_t>(std::ldexp(fraction, 53)));
+    for (int q = 0; q < exponent - 53; ++q) ring.square(a);
+    return a;
 }
 
 int shift2mask(int nlhs, yxArray_tag* plhs[], int nrhs, yxArray_tag* prhs[]) {
@@ -81,22 +132,22 @@ int shift2mask(int nlhs, yxArray_tag* plhs[], int nrhs, yxArray_tag* prhs[]) {
     if (!yxIsDouble(poly) || yxIsComplex(poly) || yxIsSparse(poly)) return 1;
     if (yxGetM(poly) != 1 && yxGetN(poly) != 1) return 1;
     const std::size_t n = yxGetNumberOfElements(poly);
-    if (n < 2 || n - 1 > kMaxRegisterLength) return 1;
+    if (n < 2 || n - 1 > kShift2MaskMaxCells) return 1;
     if (!yxIsDouble(shift) || yxIsComplex(shift) || yxGetNumberOfElements(shift) != 1) return 1;
     const double s = yxGetScalar(shift);
-    if (!std::isfinite(s) || s < 0.0 || std::trunc(s) != s || s >= 0x1p63) return 1;
+    if (!std::isfinite(s) || s < 0.0 || std::trunc(s) != s) return 1;
 
     const double* p = yxGetPr(poly);
-    Bits taps(n - 1);  // taps[k] = p[k + 1]
-    for (std::size_t k = 0; k + 1 < n; ++k) {
-        if (p[k + 1] != 0.0 && p[k + 1] != 1.0) return 1;
-        taps.set(k, p[k + 1] == 1.0);
+    for (std::size_t k = 1; k < n; ++k) {
+        if (p[k] != 0.0 && p[k] != 1.0) return 1;
     }
-    const Bits m = maskForShift(taps, static_cast<std::uint64_t>(s));
-    yxArray_tag* out = yxCreateDoubleMatrix_730(1, m.size, 0);
+    const Residues ring(p, n - 1);
+    const std::vector<Word> a = residueOfShift(ring, s);
+    const std::size_t L = ring.length();
+    yxArray_tag* out = yxCreateDoubleMatrix_730(1, L, 0);
     if (!out) return 1;
     double* o = yxGetPr(out);
-    for (std::size_t j = 0; j < m.size; ++j) o[j] = m.get(j) ? 1.0 : 0.0;
+    for (std::size_t j = 0; j < L; ++j) o[j] = bitOf(a, L - 1 - j) ? 1.0 : 0.0;
     plhs[0] = out;
     return 0;
 }

@@ -4,6 +4,8 @@
 // the shift.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -49,6 +51,36 @@ TEST(KasamiClosedForm, EveryKindOfPairAndShift) {
             for (long t = 0; t < 2 * N; ++t) expected.push_back(expectedBit(k, m, s, t));
             EXPECT_EQ(out, expected);
         }
+    }
+}
+
+// v mod p for a whole double v: v = f 2^e with f a 53-bit integer, so
+// v mod p = (f mod p)(2^e mod p) mod p.
+long wholeModulo(double v, long p) {
+    int e = 0;
+    const double f = std::ldexp(std::frexp(v, &e), 53);
+    e -= 53;
+    long r = static_cast<long>(std::fmod(f, static_cast<double>(p)));  // f < 2^53: exact
+    for (; e > 0; --e) r = (2 * r) % p;
+    return r;
+}
+
+// Index elements far beyond the periods (up to 1e308) select the same
+// sequences as their remainders: v advanced by k mod N, w by m mod W.
+TEST(KasamiClosedForm, HugeIndicesActAsTheirRemainders) {
+    const double pairs[][2] = {{1e308, 0}, {1e308, 1e300}, {-2, 0x1p1000}, {0x1p64 + 0x1p12, -1}};
+    for (const auto& km : pairs) {
+        const long k = km[0] < 0 ? static_cast<long>(km[0]) : wholeModulo(km[0], N);
+        const long m = km[1] < 0 ? static_cast<long>(km[1]) : wholeModulo(km[1], W);
+        char literal[1000];
+        std::snprintf(literal, sizeof literal, "[%.0f %.0f]", km[0], km[1]);
+        SCOPED_TRACE(literal);
+        const std::vector<int> out = ksSequence(KsSettings{}.set(2, literal).shift(100), 2 * N);
+        std::vector<int> expected;
+        for (long t = 0; t < 2 * N; ++t) {
+            expected.push_back(expectedBit(static_cast<int>(k), static_cast<int>(m), 100, t));
+        }
+        EXPECT_EQ(out, expected);
     }
 }
 

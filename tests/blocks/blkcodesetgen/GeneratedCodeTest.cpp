@@ -69,6 +69,7 @@ TEST(KasamiGeneratedCode, FramesEqualTheSimulation) {
         expectParity("index [" + std::to_string(k) + " " + std::to_string(m) + "]",
                      KsSettings{}.index(k, m).shift(5).frames(10), {}, 3);
     }
+    expectParity("index [1e308 1e300]", KsSettings{}.set(2, "[1e308 1e300]").shift(5).frames(10), {}, 3);
     expectParity("sample-based boolean", KsSettings{}.index(2, 1).boolean(), {}, 5);
     expectParity("n = 10", KsSettings{}.set(0, "[1 0 0 0 0 0 0 1 0 0 1]").set(1, "1").index(7, 3).shift(1500).frames(40),
                  {}, 2);

@@ -74,6 +74,35 @@ TEST(QamDemodSoft, ExactRatiosStayFiniteAndWithinLnHalfMOfMaxLog) {
     }
 }
 
+// The squared distances overflow beyond |x| of about sqrt(largest value),
+// 1.34e154 in double and 1.84e19 in single: up to there the ratios are
+// finite; beyond, the exact ones are NaN and the approximate ones 0.
+TEST(QamDemodSoft, RatiosAtTheOverflowOfTheSquaredDistances) {
+    struct Row {
+        int type;
+        double below, above;
+    };
+    const Row rows[] = {{0, 1.3e154, 1.4e154}, {1, 1.8e19, 1.9e19}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.type);
+        const std::vector<C> symbols = {C(row.below, 0), C(0, -row.below), C(row.above, 0), C(0, -row.above)};
+        SoftDemod exact(softParams(graySquare16(), 2, false, 0.5), row.type, 4);
+        SoftDemod approx(softParams(graySquare16(), 3, false, 0.5), row.type, 4);
+        ASSERT_EQ(exact.step(symbols), "");
+        ASSERT_EQ(approx.step(symbols), "");
+        const std::vector<double> e = exact.output(), a = approx.output();
+        ASSERT_EQ(e.size(), 16u);
+        for (std::size_t i = 0; i < 8; ++i) {
+            EXPECT_TRUE(std::isfinite(e[i])) << i;
+            EXPECT_TRUE(std::isfinite(a[i])) << i;
+        }
+        for (std::size_t i = 8; i < 16; ++i) {
+            EXPECT_TRUE(std::isnan(e[i])) << i;
+            EXPECT_EQ(a[i], 0.0) << i;
+        }
+    }
+}
+
 double qfunc(double x) { return 0.5 * std::erfc(x / std::sqrt(2.0)); }
 
 // Gray 16-QAM at Eb/N0 = 6 dB: the signs of the ratios as bits, against

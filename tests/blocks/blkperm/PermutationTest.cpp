@@ -131,6 +131,10 @@ TEST(Interleaver, PortAndTableMessages) {
         {"negative entry", "[-1 2 3]", {3, 1}, "comm:system:elementsWrongTypeOrDim"},
         {"matrix table", "[1 2; 3 4]", {4, 1}, "comm:system:elementsWrongTypeOrDim"},
         {"complex table", "[1+1i 2 3]", {3, 1}, "comm:system:elementsWrongTypeOrDim"},
+        {"NaN entry", "[1 NaN 3]", {3, 1}, "comm:system:elementsWrongTypeOrDim"},
+        {"infinite entry", "[1 Inf 3]", {3, 1}, "comm:system:elementsWrongTypeOrDim"},
+        {"fractional entry", "[1 1.5 3]", {3, 1}, "comm:system:elementsWrongTypeOrDim"},
+        {"fractional scalar", "1.5", {1, 1}, "comm:system:elementsWrongTypeOrDim"},
         {"one element", "1", {1, 1}, ""},
         {"repeated entries", "[2 2 1]", {3, 1}, ""},
     };

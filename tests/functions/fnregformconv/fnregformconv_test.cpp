@@ -35,8 +35,7 @@ TEST(Fnregformconv, WorkedExamples) {
     };
     const Case cases[] = {
         {"0", {0, 0, 0, 1}}, {"1", {0, 0, 1, 0}}, {"3", {1, 0, 0, 0}}, {"4", {0, 0, 1, 1}},
-        {"7", {1, 0, 1, 1}}, {"14", {1, 0, 0, 1}}, {"15", {0, 0, 0, 1}}, {"2.7", {0, 1, 0, 0}},
-        {"4.5", {0, 1, 1, 0}}, {"-0", {0, 0, 0, 1}}, {"3.5", {0, 0, 1, 1}},
+        {"7", {1, 0, 1, 1}}, {"14", {1, 0, 0, 1}}, {"15", {0, 0, 0, 1}}, {"-0", {0, 0, 0, 1}},
     };
     for (const Case& c : cases) EXPECT_EQ(maskOf(p, c.shift), c.mask) << "shift " << c.shift;
     auto row = call1("fnregformconv", {p, "7"});
@@ -48,8 +47,6 @@ TEST(Fnregformconv, WorkedExamples) {
     EXPECT_EQ(maskOf("[1 0 1 1]", "3"), (std::vector<int>{0, 1, 1}));
     EXPECT_EQ(maskOf("[1 0 1 1]", "9"), (std::vector<int>{1, 0, 0}));
     EXPECT_EQ(maskOf("[1; 0; 0; 1; 1]", "7"), (std::vector<int>{1, 0, 1, 1}));
-    // A longer mask: its first L - 1 elements count.
-    EXPECT_EQ(shiftOf(p, {1, 0, 1, 1, 0, 1}), 7.0);
 }
 
 // The m-sequence generator: cells r[0..m-1], r[0] the newest; the output is
@@ -221,8 +218,19 @@ TEST(Fnregformconv, Errors) {
         {{"[1 0 0 1 1]", "Inf"}, e + "InvalidShift"},
         {{"[1 0 0 1 1]", "-Inf"}, e + "InvalidShift"},
         {{"[1 0 0 1 1]", "9007199254740992"}, e + "InvalidShift"},
+        // A shift is a whole number of steps.
+        {{"[1 0 0 1 1]", "0.5"}, e + "InvalidShift"},
+        {{"[1 0 0 1 1]", "2.7"}, e + "InvalidShift"},
+        {{"[1 0 0 1 1]", "4.5"}, e + "InvalidShift"},
+        {{"[1 0 0 1 1]", "1000000000000000.5"}, e + "InvalidShift"},
+        // A mask is exactly L - 1 values, each 0 or 1.
         {{"[1 0 0 1 1]", "[1 0]"}, e + "InvalidMaskLength"},
         {{"[1 0 0 1 1]", "[1 0 1]"}, e + "InvalidMaskLength"},
+        {{"[1 0 0 1 1]", "[1 1 1 1 1]"}, e + "InvalidMaskLength"},
+        {{"[1 0 0 1 1]", "[1 0 1 1 0 1]"}, e + "InvalidMaskLength"},
+        {{"[1 0 0 1 1]", "[1 2; 3 4]"}, e + "MaskNotReachable"},
+        {{"[1 0 0 1 1]", "[0 0 1 2]"}, e + "MaskNotReachable"},
+        {{"[1 0 0 1 1]", "[0 0 1 0.5]"}, e + "MaskNotReachable"},
         // No shift produces these masks (the zero mask used to answer 0,
         // which is also the answer for the mask [0 0 0 1]).
         {{"[1 0 0 1 1]", "[0 0 0 0]"}, e + "MaskNotReachable"},

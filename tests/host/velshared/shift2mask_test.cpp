@@ -1,6 +1,8 @@
 // "shift2mask" against a stepped shift register.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "libzab/zab.h"
@@ -98,6 +100,75 @@ TEST(Shift2Mask, AdvancesTheSequenceOfASteppedRegister) {
             }
         }
     }
+}
+
+namespace {
+
+// One step of a mask, written here from the register's transition T: the
+// row vector m becomes m T, m'[j] = m[0] p[j+1] + m[j+1].
+std::vector<int> advanced(const std::vector<int>& p, const std::vector<int>& m) {
+    const std::size_t L = m.size();
+    std::vector<int> next(L);
+    for (std::size_t j = 0; j < L; ++j) next[j] = (m[0] & p[j + 1]) ^ (j + 1 < L ? m[j + 1] : 0);
+    return next;
+}
+
+std::string exactInteger(double v) {
+    char buf[400];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+}
+
+}  // namespace
+
+// A register of 1200 cells: the masks of shifts below L select one cell, a
+// mask one shift on is the mask stepped once, and the mask of a + b is the
+// mask of b stepped as the mask of a says: m(a + b) = sum over the cells k
+// that m(a) selects of m(b + L - 1 - k). Every shift is a whole number a
+// double holds exactly, also the sums (up to 2^997 and 2e300).
+TEST(Shift2Mask, LongRegisterAndHugeShifts) {
+    constexpr std::size_t L = 1200;
+    std::vector<int> p(L + 1, 0);
+    p[0] = p[5] = p[999] = p[1100] = p[L] = 1;
+    const std::string poly = column(p);
+    for (std::size_t s : {std::size_t{0}, std::size_t{1}, L - 1}) {
+        std::vector<int> unit(L, 0);
+        unit[L - 1 - s] = 1;
+        EXPECT_EQ(shift2mask(poly, std::to_string(s)), unit) << s;
+    }
+    for (double s : {double(L - 1), double(L), 123456789.0, 0x1p53 - 2}) {
+        EXPECT_EQ(shift2mask(poly, exactInteger(s + 1)), advanced(p, shift2mask(poly, exactInteger(s))))
+            << exactInteger(s);
+    }
+    const double pairs[][2] = {{123456789.0, 987654321.0}, {0x1p63, 0x1p63}, {0x1p20, 0x1p70}, {1e300, 1e300}};
+    for (const auto& ab : pairs) {
+        const std::vector<int> ma = shift2mask(poly, exactInteger(ab[0]));
+        std::vector<int> mb = shift2mask(poly, exactInteger(ab[1]));
+        ASSERT_EQ(ma.size(), L);
+        ASSERT_EQ(mb.size(), L);
+        std::vector<int> sum(L, 0);
+        for (std::size_t k = L; k-- > 0;) {  // mb is m(b + L - 1 - k) here
+            if (ma[k]) {
+                for (std::size_t j = 0; j < L; ++j) sum[j] ^= mb[j];
+            }
+            mb = advanced(p, mb);
+        }
+        EXPECT_EQ(shift2mask(poly, exactInteger(ab[0] + ab[1])), sum) << exactInteger(ab[0]) << " + "
+                                                                       << exactInteger(ab[1]);
+    }
+}
+
+// Registers up to the published limit are converted; one cell more is
+// refused.
+TEST(Shift2Mask, LengthLimit) {
+    const std::size_t cells = VELSimCommon::kShift2MaskMaxCells;
+    std::vector<int> p(cells + 1, 0);
+    p[0] = p[1] = p[cells] = 1;
+    EXPECT_EQ(shift2mask(column(p), "9007199254740991").size(), cells);
+    p.push_back(1);
+    int rc = 0;
+    EXPECT_TRUE(shift2mask(column(p), "5", &rc).empty());
+    EXPECT_NE(rc, 0);
 }
 
 TEST(Shift2Mask, RefusesBadArguments) {

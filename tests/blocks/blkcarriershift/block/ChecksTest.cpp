@@ -23,6 +23,13 @@ TEST(Checks, DialogPhaseBesideFrequency) {
         {"[]", "1", "comm:system:phaseOffEmpty"},
         {"1", "[]", "comm:system:freqOffEmpty"},
         {"1+2i", "1", "velshared:system:paramCheckFailed"},
+        // Non-finite values: a NaN phase, and a frequency that is not finite
+        // (it would turn every sample after the first into NaN).
+        {"NaN", "1", "velshared:system:paramCheckFailed"},
+        {"1", "NaN", "velshared:system:paramCheckFailed"},
+        {"1", "Inf", "velshared:system:paramCheckFailed"},
+        {"1", "-Inf", "velshared:system:paramCheckFailed"},
+        {"[1 2 3]", "[0.1 Inf 0.3]", "velshared:system:paramCheckFailed"},
     };
     for (const DialogRow& row : rows) {
         for (int simMode : {0, 1}) {

@@ -75,6 +75,7 @@ TEST(Tuning, AValueOfAnotherShapeIsRefusedAndChangesNothing) {
         {2, "[0.1 0.2 0.3 0.4 0.5]", "comm:system:phaseFreqVecLensDiffer"},
         {2, "0.5", "comm:system:freqOffTunedDimsChanged"},
         {0, "[]", "comm:system:phaseOffEmpty"},
+        {2, "[0.1 Inf 0.3 0.4]", "velshared:system:paramCheckFailed"},
     };
     for (const ShapeRow& row : rows) {
         auto model = offsetModel(square());

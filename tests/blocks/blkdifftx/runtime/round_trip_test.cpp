@@ -91,3 +91,38 @@ TEST(RoundTrip, DemodulatingTheModulatorsOutputGivesTheInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first symbol comes back only when the rotation lies less than pi/M from
+// a multiple of 2 pi (the first phase difference the demodulator measures
+// lacks the rotation); every later symbol comes back whatever the rotation.
+TEST(RoundTrip, TheFirstSymbolSurvivesOnlyARotationWithinPiOverMOfAFullTurn) {
+    struct Row {
+        int M;
+        double rotation;
+        bool firstKept;
+    };
+    const Row rows[] = {
+        {4, 0.78, true},    {4, 0.7853981633974483, false}, {4, 0.79, false}, {4, 1.5, false},
+        {4, 3.1, false},    {4, -0.78, true},               {4, -0.8, false}, {4, 5.6, true},
+        {8, 0.39, true},    {8, 0.4, false},                {2, 1.5, true},   {2, 1.6, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("M " + std::to_string(row.M) + " rotation " + std::to_string(row.rotation));
+        std::vector<double> input;
+        for (int i = 0; i < 8; ++i) input.push_back((i * 3 + 1) % row.M);
+        DpskModParams tx;
+        tx.set(0, std::to_string(row.M)).set(1, "2").set(2, "1").set(3, exactLiteral(row.rotation)).set(4, "1");
+        DpskDemodParams rx;
+        rx.set(0, std::to_string(row.M)).set(1, "2").set(2, "1").set(4, exactLiteral(row.rotation));
+        DpskChainRun run(tx, rx, input, 8, 0);
+        ASSERT_EQ(run.initialize(), "");
+        const std::vector<double> out = run.step();
+        ASSERT_EQ(out.size(), input.size());
+        EXPECT_EQ(out[0] == input[0], row.firstKept) << out[0] << " for " << input[0];
+        EXPECT_EQ(std::vector<double>(out.begin() + 1, out.end()), std::vector<double>(input.begin() + 1, input.end()));
+    }
+}
+
+}  // namespace

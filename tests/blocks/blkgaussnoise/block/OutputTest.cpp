@@ -1,6 +1,6 @@
 // The output: the Part's arithmetic exactly (complex parts get s, real
 // signals (n s)/sqrt(2) in modes 1 and 2 and n s in modes 3 to 5), the
-// variance input of mode 5 with a negative channel, and the bit error rate
+// variance input of mode 5 with a negative or NaN channel, and the bit error rate
 // of BPSK against Q(sqrt(2 Eb/No)).
 #include <gtest/gtest.h>
 
@@ -57,32 +57,39 @@ TEST(Output, ZeroVarianceReturnsTheSignal) {
     EXPECT_EQ(model->block("y").sinkData().re, kX);
 }
 
-TEST(Output, NegativeVarianceInputStopsAtItsChannel) {
-    NoiseSetup s;
-    s.set(0, "5");
-    s.rows = 2;
-    s.channels = 4;
-    s.x = kX;
-    s.n = kN;
-    s.variance = {1.0, 4.0, 1.0, 1.0, /* step 1 */ 1.0, 4.0, -1.0, 1.0};
-    auto model = noiseModel(s);
-    EXPECT_EQ(runNoise(*model, 2), "comm:system:varInNotRealNonNeg");
-    // Step 0 wrote every channel; step 1 channels 0 and 1 with r = 1 and 2
-    // (the same values as step 0), channels 2 and 3 keep step 0's.
-    const std::vector<double> y = model->block("awgn").outputValues(0);
-    const double r[4] = {1.0, 2.0, 1.0, 1.0};
-    for (int k = 0; k < 8; ++k) {
-        EXPECT_EQ(y[static_cast<size_t>(k)], r[k / 2] * kN[static_cast<size_t>(k)] + kX[static_cast<size_t>(k)]) << k;
+// A negative or NaN variance on the port stops the step at its channel.
+TEST(Output, NegativeOrNanVarianceInputStopsAtItsChannel) {
+    for (const double bad : {-1.0, std::nan("")}) {
+        SCOPED_TRACE(bad);
+        NoiseSetup s;
+        s.set(0, "5");
+        s.rows = 2;
+        s.channels = 4;
+        s.x = kX;
+        s.n = kN;
+        s.variance = {1.0, 4.0, 1.0, 1.0, /* step 1 */ 1.0, 4.0, bad, 1.0};
+        auto model = noiseModel(s);
+        EXPECT_EQ(runNoise(*model, 2), "comm:system:varInNotRealNonNeg");
+        // Step 0 wrote every channel; step 1 channels 0 and 1 with r = 1 and 2
+        // (the same values as step 0), channels 2 and 3 keep step 0's.
+        const std::vector<double> y = model->block("awgn").outputValues(0);
+        const double r[4] = {1.0, 2.0, 1.0, 1.0};
+        for (int k = 0; k < 8; ++k) {
+            const auto at = static_cast<size_t>(k);
+            EXPECT_EQ(y[at], r[k / 2] * kN[at] + kX[at]) << k;
+        }
+        // Step 1 with a fresh signal shows which channels were rewritten.
+        NoiseSetup t = s;
+        t.x = kX;
+        t.x.insert(t.x.end(), 8, 10.0);
+        auto second = noiseModel(t);
+        EXPECT_EQ(runNoise(*second, 2), "comm:system:varInNotRealNonNeg");
+        const std::vector<double> y2 = second->block("awgn").outputValues(0);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(y2[static_cast<size_t>(k)], r[k / 2] * kN[static_cast<size_t>(k)] + 10.0) << k;
+        }
+        for (int k = 4; k < 8; ++k) EXPECT_EQ(y2[static_cast<size_t>(k)], y[static_cast<size_t>(k)]) << k;
     }
-    // Step 1 with a fresh signal shows which channels were rewritten.
-    NoiseSetup t = s;
-    t.x = kX;
-    t.x.insert(t.x.end(), 8, 10.0);
-    auto second = noiseModel(t);
-    EXPECT_EQ(runNoise(*second, 2), "comm:system:varInNotRealNonNeg");
-    const std::vector<double> y2 = second->block("awgn").outputValues(0);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(y2[static_cast<size_t>(k)], r[k / 2] * kN[static_cast<size_t>(k)] + 10.0) << k;
-    for (int k = 4; k < 8; ++k) EXPECT_EQ(y2[static_cast<size_t>(k)], y[static_cast<size_t>(k)]) << k;
 }
 
 TEST(Output, OneVarianceElementServesEveryChannel) {

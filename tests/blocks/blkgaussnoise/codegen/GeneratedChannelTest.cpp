@@ -2,13 +2,14 @@
 // (-Wall -Wextra -Werror) and run beside the simulation: "STDDEV" after
 // initialization and the output after every step identical, in every mode,
 // real and complex, double and single, with one value or one per channel,
-// channels by column and by element; the negative variance of mode 5 at the
+// channels by column and by element; the negative or NaN variance of mode 5 at the
 // same step; a triggered sample time refused; the shape of the code.
 #include <emit/block_capture.h>
 #include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 
@@ -90,24 +91,26 @@ TEST(GeneratedChannel, SnrEqualsTheSimulation) { parityOfMode(3); }
 TEST(GeneratedChannel, VarianceEqualsTheSimulation) { parityOfMode(4); }
 TEST(GeneratedChannel, VarianceInputEqualsTheSimulation) { parityOfMode(5); }
 
-TEST(GeneratedChannel, NegativeVarianceStopsAtTheSameStep) {
+TEST(GeneratedChannel, NegativeOrNanVarianceStopsAtTheSameStep) {
     for (int type : {0, 1}) {
-        NoiseSetup s;
-        s.set(0, "5");
-        s.dataType = type;
-        s.rows = 2;
-        s.channels = 4;
-        std::mt19937 rng(5);
-        s.x = randoms(rng, 16);
-        s.n = randoms(rng, 16);
-        s.variance = {1.0, 4.0, 1.0, 1.0, 1.0, 4.0, -1.0, 1.0};
-        auto model = noiseModel(s);
-        emit::SimParity parity(*model, "awgn");
-        const emit::Difference d = parity.run(3);
-        EXPECT_FALSE(d.found) << d.describe();
-        EXPECT_NE(parity.source().find("cg_check"), std::string::npos);
-        ASSERT_FALSE(model->errors().empty());
-        EXPECT_EQ(model->errors().front().message.id, "comm:system:varInNotRealNonNeg");
+        for (const double bad : {-1.0, std::nan("")}) {
+            NoiseSetup s;
+            s.set(0, "5");
+            s.dataType = type;
+            s.rows = 2;
+            s.channels = 4;
+            std::mt19937 rng(5);
+            s.x = randoms(rng, 16);
+            s.n = randoms(rng, 16);
+            s.variance = {1.0, 4.0, 1.0, 1.0, 1.0, 4.0, bad, 1.0};
+            auto model = noiseModel(s);
+            emit::SimParity parity(*model, "awgn");
+            const emit::Difference d = parity.run(3);
+            EXPECT_FALSE(d.found) << d.describe() << " variance " << bad;
+            EXPECT_NE(parity.source().find("cg_check"), std::string::npos);
+            ASSERT_FALSE(model->errors().empty());
+            EXPECT_EQ(model->errors().front().message.id, "comm:system:varInNotRealNonNeg");
+        }
     }
 }
 

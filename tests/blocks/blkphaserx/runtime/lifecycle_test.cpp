@@ -157,4 +157,40 @@ TEST(PskLifecycle, SamplesWithoutADirectionWriteTheFirstLabel) {
     }
 }
 
+// M = 2, 4 and 8 decide by sign tests in order, each failing on NaN: the
+// symbols the reference page works out for the samples NaN, 0 + NaN i,
+// NaN + NaN i, 1 + NaN i, -1 + NaN i, NaN + i and NaN - i (binary mapping).
+TEST(PskLifecycle, SamplesWithoutADirectionInTheSignTestDecisions) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Row {
+        const char* M;
+        const char* phi;
+        std::vector<double> symbols;
+    };
+    const Row rows[] = {
+        {"2", "0", {0, 1, 1, 0, 1, 1, 1}},
+        {"2", "0.3", {1, 1, 1, 1, 1, 1, 1}},
+        {"4", "0.7853981633974483", {0, 1, 1, 3, 1, 1, 3}},  // pi/4
+        {"4", "2.356194490192345", {0, 0, 0, 2, 0, 0, 2}},   // 3 pi/4
+        {"4", "0", {1, 1, 1, 1, 1, 1, 1}},
+        {"8", "0.39269908169872414", {2, 2, 2, 1, 5, 2, 6}},  // pi/8
+        {"8", "1.1780972450961724", {2, 2, 2, 2, 2, 2, 2}},   // 3 pi/8
+        {"8", "0", {2, 2, 2, 2, 2, 2, 2}},
+    };
+    for (const Row& row : rows) {
+        for (int type : {0, 1}) {
+            SCOPED_TRACE(::testing::Message() << "M " << row.M << ", phi " << row.phi << ", type " << type);
+            PskSource source;
+            source.frameSize = 7;
+            source.dataType = type;
+            source.re = {nan, 0, nan, 1, -1, nan, nan};
+            source.im = {0, nan, nan, nan, nan, 1, -1};
+            const PskFrame frame =
+                runFrameDirect(PskParams().set(0, row.M).set(2, "1").set(4, row.phi).set(5, "3"), source);
+            ASSERT_EQ(frame.error, "");
+            EXPECT_EQ(frame.out, row.symbols);
+        }
+    }
+}
+
 }  // namespace

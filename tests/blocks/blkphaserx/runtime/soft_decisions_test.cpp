@@ -108,6 +108,39 @@ TEST(PskSoftDecisions, ExactClosedFormsThroughTheBlock) {
     }
 }
 
+// The ratios stay finite while the squared distances do: up to |x| of
+// about sqrt(largest value), 1.34e154 in double and 1.84e19 in single;
+// beyond, both kinds are NaN.
+TEST(PskSoftDecisions, RatiosAreFiniteUpToTheOverflowOfTheSquaredDistances) {
+    struct Row {
+        int type;
+        double below, above;
+    };
+    const Row rows[] = {{0, 1.3e154, 1.4e154}, {1, 1.8e19, 1.9e19}};
+    for (const Row& row : rows) {
+        for (int decision : {2, 3}) {
+            for (const char* M : {"2", "8"}) {
+                SCOPED_TRACE(::testing::Message() << "type " << row.type << ", decision " << decision << ", M " << M);
+                PskBlock b(soft(decision, 1).set(0, M).set(2, "1").set(4, "0").set(8, "0.5"));
+                prepare(b, row.type, 2);
+                ASSERT_EQ(b.call("mdlStart"), "");
+                const std::vector<double> x = {row.below, 0.0, row.above, 0.0};
+                if (row.type == 0) setSamples<double>(b, x); else setSamples<float>(b, x);
+                ASSERT_EQ(b.outputs(), "");
+                const int bits = std::string(M) == "2" ? 1 : 3;
+                for (int i = 0; i < bits; ++i) {
+                    const double near = row.type == 0 ? b.outputData<double>(0)[i] : b.outputData<float>(0)[i];
+                    const double far =
+                        row.type == 0 ? b.outputData<double>(0)[bits + i] : b.outputData<float>(0)[bits + i];
+                    EXPECT_TRUE(std::isfinite(near)) << i;
+                    EXPECT_TRUE(std::isnan(far)) << i;
+                }
+                EXPECT_EQ(b.call("mdlTerminate"), "");
+            }
+        }
+    }
+}
+
 // A port variance not greater than 0 stops the step with the block's
 // message and leaves the output as it was; tiny positive values pass.
 TEST(PskSoftDecisions, PortVarianceIsTestedInTheKernelsPrecision) {

@@ -8,10 +8,18 @@
 
 #include "PnSettings.h"
 #include "callback_harness.h"
+#include "velshared/hostfunctions.h"
 
 namespace {
 
 using cbtest::CallbackHarness;
+
+// A row of n values 0 or 1: 1 at both ends, the rest `middle`.
+std::string binaryRow(std::size_t n, int middle) {
+    std::string s = "[";
+    for (std::size_t i = 0; i < n; ++i) s += (i == 0 || i + 1 == n) ? "1 " : std::to_string(middle) + " ";
+    return s + "]";
+}
 
 struct CheckRow {
     std::string name;
@@ -27,6 +35,13 @@ TEST(PnSeqChecks, ParameterTable) {
     const std::string sampleTime = "comm:system:sampTimeNotRealFinPosScl";
     const std::string frame = "comm:system:sampPerFrameNotPosInt";
     const std::string maxSize = "comm:system:maxOutSizeNot2ElRowVector";
+    const std::string statesValues = "comm:system:initStatesNotBinary";
+    const std::string shiftValue = "comm:system:shiftNotNonNegInteger";
+    // The host converts shifts for registers up to kShift2MaskMaxCells cells.
+    const std::size_t maxCells = VELSimCommon::kShift2MaskMaxCells;
+    const std::string longest = binaryRow(maxCells + 1, 0);
+    const std::string tooLong = binaryRow(maxCells + 2, 0);
+    const std::string tooLongMask = binaryRow(maxCells + 1, 1);
     const std::vector<CheckRow> rows = {
         {"defaults", PnSettings{}, ""},
         {"states source 3", PnSettings{}.set(1, "3"), popup},
@@ -34,13 +49,30 @@ TEST(PnSeqChecks, ParameterTable) {
         {"one-element polynomial", PnSettings{}.set(0, "1"), checker},
         {"fractional polynomial", PnSettings{}.set(0, "[1 0.5 1]"), checker},
         {"polynomial with a 2", PnSettings{}.set(0, "[1 0 2 1]"), "comm:system:pnGenPolyNotBinary"},
-        {"states with a 2", PnSettings{}.set(2, "[0 2 1]"), "comm:system:initStatesGenPolyMismatch"},
-        {"scalar state 2", PnSettings{}.set(2, "2"), "comm:system:initStatesGenPolyMismatch"},
+        // Values of the right shape that are not 0 or 1 are named as such;
+        // a wrong shape keeps the length message.
+        {"states with a 2", PnSettings{}.set(2, "[0 2 1]"), statesValues},
+        {"states with a NaN", PnSettings{}.set(2, "[0 NaN 1]"), statesValues},
+        {"states with a 0.5", PnSettings{}.set(2, "[0 0.5 1]"), statesValues},
+        {"scalar state 2", PnSettings{}.set(2, "2"), statesValues},
+        {"scalar state NaN", PnSettings{}.set(2, "NaN"), statesValues},
+        {"states as a column", PnSettings{}.set(2, "[0; 2; 1]"), statesValues},
+        {"states as a matrix", PnSettings{}.set(2, "[0 1; 1 0]"), "comm:system:initStatesGenPolyMismatch"},
+        {"complex states", PnSettings{}.set(2, "[0 1i 1]"), "comm:system:initStatesGenPolyMismatch"},
+        {"text states", PnSettings{}.set(2, "'abc'"), "comm:system:initStatesGenPolyMismatch"},
         {"scalar state 1", PnSettings{}.set(2, "1"), ""},
         {"mask with a 2", PnSettings{}.set(4, "[0 2 1]"), "comm:system:outMaskGenPolyMismatch"},
-        {"negative shift", PnSettings{}.set(4, "-1"), "comm:system:outMaskGenPolyMismatch"},
-        {"fractional shift", PnSettings{}.set(4, "2.5"), "comm:system:outMaskGenPolyMismatch"},
+        {"negative shift", PnSettings{}.set(4, "-1"), shiftValue},
+        {"fractional shift", PnSettings{}.set(4, "2.5"), shiftValue},
+        {"NaN shift", PnSettings{}.set(4, "NaN"), shiftValue},
+        {"infinite shift", PnSettings{}.set(4, "Inf"), shiftValue},
+        {"complex shift", PnSettings{}.set(4, "1i"), "comm:system:outMaskGenPolyMismatch"},
         {"shift 100", PnSettings{}.set(4, "100"), ""},
+        {"shift 1e300", PnSettings{}.set(4, "1e300"), ""},
+        {"shift, longest register", PnSettings{}.set(0, longest).set(2, "1").set(4, "5"), ""},
+        {"shift, one cell more", PnSettings{}.set(0, tooLong).set(2, "1").set(4, "5"),
+         "comm:system:shiftRegTooLongForShift"},
+        {"mask, one cell more", PnSettings{}.set(0, tooLong).set(2, "1").set(4, tooLongMask), ""},
         {"states port ignores the dialog states", PnSettings{}.initialStatesFromPort().set(2, "[0 2 1]"), ""},
         {"max size [10 2]", PnSettings{}.sizeInput(10).set(7, "[10 2]"), "comm:system:maxOutSize2ndNot1"},
         {"max size [10]", PnSettings{}.sizeInput(10).set(7, "10"), maxSize},

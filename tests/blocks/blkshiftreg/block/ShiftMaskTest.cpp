@@ -78,6 +78,50 @@ TEST(PnSeqShiftMask, MaskAdvancesTheSequenceByTheShift) {
     }
 }
 
+// A register of 5000 cells (beyond what the host used to convert): the
+// block's output with a dialog shift is the register's own sequence
+// advanced by the shift.
+TEST(PnSeqShiftMask, LongRegisterAdvancesTheSequenceByTheShift) {
+    constexpr std::size_t cells = 5000;
+    std::vector<int> poly(cells + 1, 0);
+    poly[0] = poly[3] = poly[1777] = poly[cells] = 1;
+    std::vector<int> start(cells, 0);
+    for (std::size_t k = 0; k < cells; k += 7) start[k] = 1;
+    std::vector<double> lastCell(cells, 0.0);
+    lastCell[cells - 1] = 1.0;
+    const std::vector<int> shift0 = registerSequence(poly, start, lastCell, 6321 + 40);
+    for (long s : {0L, 4999L, 5000L, 6321L}) {
+        SCOPED_TRACE("shift " + std::to_string(s));
+        auto model = pnModel(PnSettings{}.polynomial(poly).initialStates(start).shift(s).frames(40));
+        EXPECT_EQ(asBits(runOutputs(*model, 1)), std::vector<int>(shift0.begin() + s, shift0.begin() + s + 40));
+    }
+}
+
+// Beyond the host's limit a shift is refused before the run, with the
+// limit in the message; a mask of that length is taken.
+TEST(PnSeqShiftMask, ARegisterBeyondTheHostLimitNeedsAMask) {
+    const std::size_t cells = VELSimCommon::kShift2MaskMaxCells + 1;
+    std::vector<int> poly(cells + 1, 0);
+    poly[0] = poly[1] = poly[cells] = 1;
+    std::vector<int> start(cells, 1);
+    CountingShift2Mask counter;
+    auto model = pnModel(PnSettings{}.polynomial(poly).initialStates(start).shift(3));
+    try {
+        model->initialize();
+        ADD_FAILURE() << "accepted";
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "comm:system:shiftRegTooLongForShift");
+        EXPECT_EQ(e.callback(), "mdlCheckParameters");
+        const std::string limit = std::to_string(VELSimCommon::kShift2MaskMaxCells);
+        EXPECT_NE(e.text().find("at most " + limit + " cells"), std::string::npos) << e.text();
+    }
+    EXPECT_EQ(counter.calls, 0);
+    std::vector<int> mask(cells, 0);
+    mask[cells - 1] = 1;
+    auto masked = pnModel(PnSettings{}.polynomial(poly).initialStates(start).mask(mask));
+    EXPECT_EQ(asBits(runOutputs(*masked, 1)), std::vector<int>{1});
+}
+
 // Host answers the block must not trust.
 TEST(PnSeqShiftMask, BadAnswersAreErrors) {
     struct Case {
