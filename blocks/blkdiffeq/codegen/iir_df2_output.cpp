@@ -4,7 +4,10 @@
 // over one circular delay line of L = max(N, M) + 1 elements per channel,
 // whose position "CIRCBUFFIDX" keeps for all channels. The fixed-point
 // form stores w first and reads past values from the position + 1; the
-// floating-point form reads them from the position and stores w last.
+// floating-point form reads them from the position and stores w last, and
+// sums as the simulation does: each sum starts from 0 and takes its taps in
+// increasing order, then x joins the denominator sum and b0*w the numerator
+// sum, so every rounding falls where it falls in the simulation.
 #include "codegen/ORVCGIIR.h"
 
 void ORVCGIIR::emitDF2Output(const NumRef& input, const NumRef& output, const NumRef& states, const CG::Type*,
@@ -91,7 +94,7 @@ void ORVCGIIR::emitDF2OutputFloat(const NumRef& input, const NumRef& output, con
     append(idxN = circ[0], kPath, __LINE__);
 
     beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
-    append(denAccum = input[ioIdx], kPath, __LINE__);
+    append(denAccum = 0, kPath, __LINE__);
     if (frameConstantCoeffs) {
         append(denIdx = 1, kPath, __LINE__);
     } else {
@@ -105,9 +108,10 @@ void ORVCGIIR::emitDF2OutputFloat(const NumRef& input, const NumRef& output, con
     append(++tmpIdx, kPath, __LINE__);
     wrapTap(tmpIdx, __LINE__);
     endCFor(kPath, __LINE__);
+    append(denAccum += input[ioIdx], kPath, __LINE__);
     if (normalizeByA0) emitA0Normalization(denAccum, i, den);
     append(tmpState = denAccum, kPath, __LINE__);
-    append(numAccum = firstCoefficient(num, i, n) * tmpState, kPath, __LINE__);
+    append(numAccum = 0, kPath, __LINE__);
     append(tmpIdx = idxN, kPath, __LINE__);
     if (frameConstantCoeffs) {
         append(numIdx = 1, kPath, __LINE__);
@@ -120,7 +124,7 @@ void ORVCGIIR::emitDF2OutputFloat(const NumRef& input, const NumRef& output, con
     append(++tmpIdx, kPath, __LINE__);
     wrapTap(tmpIdx, __LINE__);
     endCFor(kPath, __LINE__);
-    append(output[ioIdx] = numAccum, kPath, __LINE__);
+    append(output[ioIdx] = firstCoefficient(num, i, n) * tmpState + numAccum, kPath, __LINE__);
     append(++ioIdx, kPath, __LINE__);
     append(--idxN, kPath, __LINE__);
     emitWrapBelowZero(idxN, length - 1, __LINE__);

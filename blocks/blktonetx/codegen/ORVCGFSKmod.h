@@ -40,6 +40,7 @@ private:
     void createValidityCheck(const IdxRef& valid);
 
     const CG::FcnHandle* intrinsic(int id) const;
+    bool outputIsSingle() const;
     NumRef ref(const NumRef& r) const { return toStaticSingletonMatrix(r, 1); }
     IdxRef idxRef(const IdxRef& r) const { return IdxRef(toStaticSingletonMatrix(r, 1)); }
     IdxVal int32Const(int64_t v) const { return idxConst(v, sint32T()); }

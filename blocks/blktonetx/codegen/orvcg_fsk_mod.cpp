@@ -3,6 +3,8 @@
 #include "codegen/ORVCGFSKmod.h"
 
 #include "callbackbridge/bs.h"
+#include "params/fsk_mod_params.h"
+#include "runtime/fsk_phase_increments.h"
 #include "runtime/fsk_work_vectors.h"
 
 namespace {
@@ -31,10 +33,17 @@ ORVCGFSKmod::ORVCGFSKmod(SysObjAdaptorSFun* block, void* context, int32_t inputT
       symbolsPerFrame(symbolsPerFrame),
       outputWidth(outputWidth),
       block(block) {
-    const double period = sysobj::bsGetInputPortSampleTime(block, 0);
-    symbolPeriod = singleRate && symbolsPerFrame > 0 ? period / symbolsPerFrame : period;
     outputElementType = CG::TypeTools::scalarBase(ref(getOutputNumRef(0)).getValType());
+    // The symbol period as the simulation forms it for its table.
+    const double period = sysobj::bsGetInputPortSampleTime(block, 0);
+    const int32_t inputWidth = sysobj::bsGetInputPortWidth(block, 0);
+    const bool bitInput = inputType == kFskBitInput;
+    symbolPeriod = outputIsSingle()
+                       ? fskSymbolPeriod<float>(period, singleRate, inputWidth, bitInput, bitsPerSymbol)
+                       : fskSymbolPeriod<double>(period, singleRate, inputWidth, bitInput, bitsPerSymbol);
 }
+
+bool ORVCGFSKmod::outputIsSingle() const { return outputElementType == singleT(); }
 
 void ORVCGFSKmod::setImplementedFcns() {
     implementsFcn[BNCG::SystemFcnInitialize] = true;
@@ -274,9 +283,11 @@ void ORVCGFSKmod::generateInitializeFcn() {
     NumRef inc = ref(getDWorkNumRef(kFskModPhInc));
     IdxRef outputIdx = idxRef(getDWorkIdxRef(kOutputIdx));
     IdxRef i = localIdxVar(sint32T(), "i");
-    NumRef pi = localNumVar(outputElementType, "dsp_pi", 3.141592653589793, p, __LINE__);
-    NumRef tmpFact = localNumVar(outputElementType, "tmpFact");
-    NumRef tmpVal = localNumVar(outputElementType, "tmpVal");
+    // The table in double from pi in the output's precision, each element
+    // rounded once when stored: the operations of fskPhaseIncrement.
+    NumRef pi = localNumVar(doubleT(), "dsp_pi", outputIsSingle() ? kFskPi<float> : kFskPi<double>, p, __LINE__);
+    NumRef tmpFact = localNumVar(doubleT(), "tmpFact");
+    NumRef tmpVal = localNumVar(doubleT(), "tmpVal");
     if (continuousPhase) {
         append(phase[0] = 0.0, p, __LINE__);
     } else {
@@ -284,14 +295,11 @@ void ORVCGFSKmod::generateInitializeFcn() {
         append(phase[i] = 0.0, p, __LINE__);
         endCFor(p, __LINE__);
     }
-    append(tmpFact = pi * numConst(freqSeparation, outputElementType) * numConst(symbolPeriod, outputElementType), p,
-           __LINE__);
-    append(tmpFact = division(tmpFact, numConst(samplesPerSymbol, outputElementType), outputElementType), p,
-           __LINE__);
-    append(tmpVal = numConst(1.0 - maryNumber, outputElementType), p, __LINE__);
+    append(tmpFact = numConst(freqSeparation, doubleT()) * pi * numConst(symbolPeriod, doubleT()), p, __LINE__);
+    append(tmpVal = numConst(1.0 - maryNumber, doubleT()), p, __LINE__);
     beginCFor(i = 0, i < int32Const(maryNumber), ++i, p, __LINE__);
-    append(inc[i] = tmpFact * tmpVal, p, __LINE__);
-    append(tmpVal = tmpVal + numConst(2.0, outputElementType), p, __LINE__);
+    append(inc[i] = division(tmpVal * tmpFact, numConst(samplesPerSymbol, doubleT()), doubleT()), p, __LINE__);
+    append(tmpVal = tmpVal + numConst(2.0, doubleT()), p, __LINE__);
     endCFor(p, __LINE__);
     append(outputIdx[0] = 0, p, __LINE__);
 }

@@ -8,6 +8,7 @@
 #include "messages/messages.h"
 #include "params/fsk_mod_params.h"
 #include "runtime/FskModUserData.h"
+#include "runtime/fsk_phase_increments.h"
 #include "runtime/fsk_work_vectors.h"
 #include "velshared/velshared.h"
 
@@ -29,39 +30,33 @@ int inputSlot(int typeId) {
     }
 }
 
-// T: the symbol period (the frame period over S single-rate).
 template <typename Out>
-void initFskTables(SysObjAdaptorSFun* block, const FskModUserData& u, double pi) {
+void initFskTables(SysObjAdaptorSFun* block, const FskModUserData& u) {
     const int m = readFskMaryNumber(block);
     if (bsGetErrorStatus(block) != nullptr) return;
     const int n = readFskSamplesPerSymbol(block);
     if (bsGetErrorStatus(block) != nullptr) return;
     const double separation = readFskFreqSeparation(block);
     if (bsGetErrorStatus(block) != nullptr) return;
-    Out t = static_cast<Out>(bsGetInputPortSampleTime(block, 0));
-    if (u.singleRate != 0) {
-        t = t / static_cast<Out>(u.inputWidth);
-        if (getFskInputType(block) == kFskBitInput) t = t * static_cast<Out>(u.bitsPerSymbol);
-    }
+    const Out t = fskSymbolPeriod<Out>(bsGetInputPortSampleTime(block, 0), u.singleRate != 0, u.inputWidth,
+                                       getFskInputType(block) == kFskBitInput, u.bitsPerSymbol);
     auto* phase = static_cast<Out*>(bsGetDWork(block, kFskModPhase));
     auto* inc = static_cast<Out*>(bsGetDWork(block, kFskModPhInc));
     const int phases = getFskPhaseType(block) == 1 ? 1 : m;
     for (int i = 0; i < phases; ++i) phase[i] = Out(0);
-    const double base = (separation * pi) * static_cast<double>(t);
-    for (int i = 0; i < m; ++i) {
-        inc[i] = static_cast<Out>((static_cast<double>(1 - m + 2 * i) * base) / n);
-    }
+    const double base = fskIncrementBase(separation, kFskPi<Out>, static_cast<double>(t));
+    for (int i = 0; i < m; ++i) inc[i] = static_cast<Out>(fskPhaseIncrement(i, m, n, base));
     *static_cast<std::int32_t*>(bsGetDWork(block, kOutputIdx)) = 0;
 }
 
 }  // namespace
 
 void initFskTablesDouble(SysObjAdaptorSFun* block, const FskModUserData& u) {
-    initFskTables<double>(block, u, 3.141592653589793);
+    initFskTables<double>(block, u);
 }
 
 void initFskTablesSingle(SysObjAdaptorSFun* block, const FskModUserData& u) {
-    initFskTables<float>(block, u, 3.1415927410125732);
+    initFskTables<float>(block, u);
 }
 
 FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {

@@ -63,7 +63,9 @@ std::string headerComment(const CG::BlockUnit& unit, const std::string& blk, con
     if (helpers.needsMath) os << ", and the C maths library";
     os << ".\n * Bit parity with the simulation: IEEE-754 arithmetic, no -ffast-math, no\n"
           " * contraction of a * b + c (the pragmas below; clang: not -ffp-contract=fast;\n"
-          " * other compilers: -ffp-contract=off or their equivalent).\n */\n";
+          " * GCC: -ffp-contract=off -fno-tree-vectorize, as its vectorizers fuse\n"
+          " * complex products into multiply-add on targets with FMA even under\n"
+          " * -ffp-contract=off; other compilers: their equivalent).\n */\n";
     return os.str();
 }
 
@@ -162,7 +164,7 @@ std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
     const HelperSelection helpers = selectHelpers(body);
     std::ostringstream os;
     os << headerComment(unit, blk, slots, declared, helpers) << "\n";
-    os << "#if defined(__GNUC__) && !defined(__clang__)\n#pragma GCC optimize(\"fp-contract=off\")\n#else\n#pragma STDC FP_CONTRACT OFF\n#endif\n\n";
+    os << "#if defined(__GNUC__) && !defined(__clang__)\n#pragma GCC optimize(\"fp-contract=off\", \"no-tree-vectorize\")\n#else\n#pragma STDC FP_CONTRACT OFF\n#endif\n\n";
     os << "#include <stddef.h>\n#include <stdint.h>\n";
     if (helpers.needsMath) os << "#include <math.h>\n";
     os << "\n";

@@ -403,6 +403,13 @@ std::string Printer::arith(const Expr& e)
         }
         const ScalarType* na = base(a->type);
         const ScalarType* nb = base(b->type);
+        if (na->wordLength() <= 64 && nb->wordLength() <= 64 && t->wordLength() <= 64) {
+            // no 128-bit type where no format needs one
+            return castTo(cScalar(t), "cg_fx_div64((uint64_t)" + operand(ex(a)) + ", " + (na->isSigned() ? "1" : "0") + ", " +
+                                          num(na->fractionLength()) + ", (uint64_t)" + operand(ex(b)) + ", " + (nb->isSigned() ? "1" : "0") +
+                                          ", " + num(nb->fractionLength()) + ", " + num(t->fractionLength()) + ", " + num(t->wordLength()) +
+                                          ", " + (t->isSigned() ? "1" : "0") + ", " + num(e.rounding) + ", " + num(e.overflow) + ")");
+        }
         return castTo(cScalar(t), "cg_fx_divx((cg_i128)" + operand(ex(a)) + ", " + (u128(na) ? "1" : "0") + ", " + num(na->fractionLength()) +
                                       ", (cg_i128)" + operand(ex(b)) + ", " + (u128(nb) ? "1" : "0") + ", " + num(nb->fractionLength()) + ", " +
                                       num(t->fractionLength()) + ", " + num(t->wordLength()) + ", " + (t->isSigned() ? "1" : "0") + ", " +

@@ -82,9 +82,26 @@ void StorageCopy::copyStateFrom(const BlockStorage& src)
                         static_cast<size_t>(std::min(view_.outputDims[i].count, src.outputDims[i].count)) * sizeof(int32_t));
 }
 
+namespace {
+
+// Where the processor fuses multiply and add, the compile optimizes as hard
+// as a user tuning for it would (-O3 -mfma), so that a fusion the generated
+// file does not forbid by itself shows as a difference.
+bool machineHasFma()
+{
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+    return __builtin_cpu_supports("fma") != 0;
+#else
+    return false;
+#endif
+}
+
+}  // namespace
+
 std::string CompiledBlock::compilerCommand()
 {
-    return "cc -std=gnu11 -O2 -ffp-contract=off -fno-fast-math -fwrapv -Wall -Wextra -Werror -shared -fPIC";
+    static const std::string optimization = machineHasFma() ? "-O3 -mfma" : "-O2";
+    return "cc -std=gnu11 " + optimization + " -ffp-contract=off -fno-fast-math -fwrapv -Wall -Wextra -Werror -shared -fPIC";
 }
 
 std::string CompiledBlock::clangO0Command() { return "clang -std=c99 -O0 -Wall -Wextra -Werror -shared -fPIC"; }

@@ -594,6 +594,55 @@ CG_INLINE cg_i128 cg_fx_div(cg_i128 n, int32_t fn, cg_i128 d, int32_t fd, int32_
 {
     return cg_fx_divx(n, 0, fn, d, 0, fd, fq, wl, sgn, rnd, ovf);
 }
+/* The same division where the operands and the result have at most 64 bits,
+   without a 128-bit type: n and d are 64-bit bit patterns, sign-extended for
+   a signed format (ns, ds); the result is the stored integer's bit pattern
+   (as cg_fxq). */
+CG_INLINE uint64_t cg_fx_div64(uint64_t n, int32_t ns, int32_t fn, uint64_t d, int32_t ds, int32_t fd, int32_t fq, int32_t wl, int32_t sgn,
+                               int32_t rnd, int32_t ovf)
+{
+    /* q = (|n| * 2^sh) / |d| modulo 2^64, beyond: the quotient is 2^64 or
+       more; halfCmp places what the quotient drops against one half of its
+       unit (2: nothing dropped) */
+    int32_t sh = fq + fd - fn, i;
+    int nneg = ns && (n >> 63) != 0, dneg = ds && (d >> 63) != 0, neg = nneg != dneg, beyond = 0, halfCmp;
+    uint64_t un = nneg ? (uint64_t)0 - n : n, ud = dneg ? (uint64_t)0 - d : d, q = 0, r = 0;
+    if (d == 0) {
+        if (n == 0) return 0;
+        if (!nneg) return sgn ? ((uint64_t)1 << (wl - 1)) - 1 : cg_wrap64(~(uint64_t)0, wl, 0);
+        return sgn ? cg_wrap64((uint64_t)1 << (wl - 1), wl, 1) : 0;
+    }
+    if (sh >= 0) {
+        for (i = 63 + sh; i >= 0; --i) {
+            uint64_t bit = (i >= sh && i - sh < 64) ? ((un >> (i - sh)) & 1) : 0;
+            int carry = (int)(r >> 63); /* r < ud < 2^64: 2r + bit may need 65 bits */
+            r = (r << 1) | bit;
+            if ((q >> 63) != 0) beyond = 1;
+            q <<= 1;
+            if (carry || r >= ud) { r -= ud; q |= 1; } /* modulo 2^64: the true remainder is below ud */
+        }
+        halfCmp = r == 0 ? 2 : (r > ud - r ? 1 : (r == ud - r ? 0 : -1));
+    } else if (-sh > 64) {
+        q = 0; /* |n| / |d| < 2^64 is below one half of 2^(-sh) */
+        halfCmp = un == 0 ? 2 : -1;
+    } else {
+        /* the quotient's low -sh bits and the remainder are dropped */
+        uint64_t half = (uint64_t)1 << (-sh - 1), low;
+        r = un % ud;
+        q = un / ud;
+        low = q & ((half << 1) - 1); /* all of q when -sh is 64 */
+        q = -sh == 64 ? 0 : q >> -sh;
+        if (low == 0 && r == 0) halfCmp = 2;
+        else if (low > half || (low == half && r != 0)) halfCmp = 1;
+        else halfCmp = low == half ? 0 : -1;
+    }
+    if (halfCmp != 2) {
+        uint64_t up = (uint64_t)nfRoundUp(rnd, neg, halfCmp, (int)(q & 1));
+        q += up;
+        if (up != 0 && q == 0) beyond = 1;
+    }
+    return cg_fxq(neg, (beyond && ovf) ? ~(uint64_t)0 : q, 0, 0, wl, sgn, rnd, ovf);
+}
 
 /* ---- complex arithmetic in the operand precision (no FMA; real operands
    scale each part) ---- */

@@ -6,6 +6,7 @@
 // generated code by its real part); a block of zero energy is left out.
 #include <emit/block_capture.h>
 #include <emit/comparison_rules.h>
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -164,6 +165,7 @@ TEST(OstbcCombinerGeneratedCode, FixedPoint) {
     struct Case {
         std::string name;
         CombinerParams params;
+        bool within64Bits = false;  // else the energy's square or the sums need more
     };
     const std::vector<Case> cases = {
         {"full precision, wrap", combinerCode(2, 1.0, 1)},
@@ -173,7 +175,8 @@ TEST(OstbcCombinerGeneratedCode, FixedPoint) {
                                             .set(8, "3").set(9, "22").set(10, "14")
                                             .set(11, "3").set(12, "18").set(13, "12")
                                             .set(14, "4").set(15, "20").set(16, "12")
-                                            .set(17, "2").set(18, "16").set(19, "10")},
+                                            .set(17, "2").set(18, "16").set(19, "10"),
+         true},
         {"specified accumulator and division, wrap, rounding 4", combinerCode(3, 0.5, 1)
                                                                       .set(3, "4").set(8, "3").set(9, "18").set(10, "12")
                                                                       .set(17, "2").set(18, "12").set(19, "8")},
@@ -185,8 +188,16 @@ TEST(OstbcCombinerGeneratedCode, FixedPoint) {
     for (const Case& c : cases) {
         const int numTx = c.params.p[0] == "1" ? 2 : (c.params.p[0] == "2" ? 3 : 4);
         const int numRx = std::stoi(c.params.p[2]);
+        bool first = true;
         for (const Layout& l : layouts(numTx, numRx)) {
-            runParity(c.name + ", " + l.name, c.params, source(l.rx, sfix16En12, gen), source(l.ch, sfix16En12, gen));
+            const std::string code =
+                runParity(c.name + ", " + l.name, c.params, source(l.rx, sfix16En12, gen), source(l.ch, sfix16En12, gen));
+            if (!c.within64Bits || !first) continue;
+            first = false;
+            // Every format within 64 bits, the division's included: no
+            // 128-bit type, so the unit compiles for a 32-bit target too.
+            EXPECT_EQ(code.find("__int128"), std::string::npos) << c.name;
+            EXPECT_EQ(emit::portabilityErrors(code), "") << c.name;
         }
     }
 }

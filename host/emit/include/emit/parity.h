@@ -63,7 +63,9 @@ public:
     CompiledBlock(const CompiledBlock&) = delete;
     CompiledBlock& operator=(const CompiledBlock&) = delete;
 
-    static std::string compilerCommand();  // cc -O2 -ffp-contract=off -fwrapv ... (without file names)
+    // cc -O2 -ffp-contract=off -fwrapv ... (without file names); -O3 -mfma
+    // in place of -O2 where the processor has fused multiply-add.
+    static std::string compilerCommand();
     // clang at -O0 with no flag for contraction (the file's pragma must do)
     static std::string clangO0Command();
     // Whether this process carries the AddressSanitizer run-time that code

@@ -106,7 +106,8 @@ void runParityWith(const Config& c, const std::string& compilerCommand, bool che
     EXPECT_FALSE(d.found) << d.describe() << "\n" << (d.found ? parity.source() : "");
 }
 
-// Each configuration: built with the system compiler at -O2 (and checked to
+// Each configuration: built by the parity compile (the system compiler at -O2,
+// or -O3 with FMA where the processor has it; and checked to
 // compile cleanly as strict C99 with GCC and clang and for a 32-bit target),
 // then again with clang at -O0.
 void runParity(const Config& c)
@@ -115,7 +116,7 @@ void runParity(const Config& c)
     runParityWith(c, emit::CompiledBlock::clangO0Command(), false);
 }
 
-// Only with the system compiler at -O2: for configurations whose code has
+// Only with the parity compile: for configurations whose code has
 // the shape of one that runParity checks, differing in its constants.
 void runParityOnce(const Config& c)
 {

@@ -5,8 +5,8 @@
 // kernel; direct form II: x added after the feedback terms against a sum
 // started from it), exact fixtures (small integers, dyadic coefficients,
 // a0 a power of two) make every operation exact, so the two agree bit for
-// bit; on random data they agree within a few ulps. Direct forms I, I
-// transposed and II transposed with a0 = 1 agree bit for bit on random data.
+// bit; on random data they agree within a few ulps. All four direct forms
+// with a0 = 1 agree bit for bit on random data.
 #include <gtest/gtest.h>
 
 #include "iir_cases.h"
@@ -126,8 +126,7 @@ TEST(IirFloatParity, InitialConditions) {
 }
 
 TEST(IirFloatParity, RandomData) {
-    // Coefficients that round: a0 = 1 in direct forms I, I transposed and
-    // II transposed is bit for bit, direct form II within a few ulps; with
+    // Coefficients that round: a0 = 1 is bit for bit in every form; with
     // a0 = 1.5 the parts agree within a few ulps of outputs of magnitude
     // about 4 (a part that cancels to near 0 differs in more of its own).
     for (int structure : kStructures) {
@@ -137,11 +136,43 @@ TEST(IirFloatParity, RandomData) {
             c.a = reals({1, -0.4, 0.1});
             c.complexInput = true;
             c.checkPortable = inputType == 0;
-            checkIirParity(c, structure == 4 ? 8.0 : 0.0);
+            checkIirParity(c);
             c.name = "random, a0 = 1.5";
             c.a = reals({1.5, -0.4, 0.1});
             c.checkPortable = false;
             checkIirParity(c, 0.0, inputType == 0 ? 3e-14 : 4e-6);
+        }
+    }
+}
+
+TEST(IirFloatParity, DirectFormIISumsOfThreeTermsInTheSimulationsOrder) {
+    // Sums of three or more rounding terms: the code sums from 0 and adds x
+    // and b0*w last, as the simulation does (started from x or from b0*w,
+    // 0.2*1 + 0.3*0.5 + 0.1*0.25 style sums differ in the last place).
+    struct Coeffs {
+        const char* name;
+        CxVec b, a;
+    };
+    const Coeffs sets[] = {
+        {"real", reals({0.2, 0.3, 0.1}), reals({1, -0.5})},
+        {"real, longer denominator", reals({0.2, 0.3}), reals({1, -0.3, 0.7, -0.1})},
+        {"complex", {Cx(0.2, -0.1), Cx(0.3, 0.7), Cx(0.1, 0.3)}, {Cx(1, 0), Cx(-0.5, 0.1), Cx(0.3, -0.2)}},
+    };
+    for (const Coeffs& set : sets) {
+        for (CoeffSource source : {CoeffSource::kDialog, CoeffSource::kPortPerFrame, CoeffSource::kPortPerSample}) {
+            for (int inputType : {0, 1}) {
+                for (bool complexInput : {false, true}) {
+                    IirCase c = floatCase(std::string("direct form II sums, ") + set.name, 4, inputType);
+                    c.b = set.b;
+                    c.a = set.a;
+                    c.source = source;
+                    c.complexInput = complexInput;
+                    c.channels = 2;
+                    c.ic = "0.3";
+                    c.steps = 6;
+                    checkIirParity(c);
+                }
+            }
         }
     }
 }

@@ -2,9 +2,10 @@
 // simulation. Bound to the simulation's initialised storage, the output
 // function equals it bit for bit in all eight groups of rate, phase mode
 // and precision, over input forms and types; the generated initialize
-// computes the same increments with the factors in another order (within a
-// few units in the last place). Bad input ends the generated step where the
-// simulation's error ends it, leaving the same storage.
+// computes the same increments by the same operations, so the whole
+// generated code, initialize included, equals it bit for bit as well. Bad
+// input ends the generated step where the simulation's error ends it,
+// leaving the same storage.
 #include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ struct Config {
     int inputType = 0;
     int n = 4;
     int symbols = 4;  // per frame, single-rate
+    std::string separation = "0.75";
 };
 
 int bitsOf(int m) {
@@ -43,7 +45,7 @@ FskModParams paramsOf(const Config& c) {
         .set(0, std::to_string(c.m))
         .set(1, c.bits ? "1" : "2")
         .set(2, c.gray ? "2" : "1")
-        .set(3, "0.75")
+        .set(3, c.separation)
         .set(4, c.discontinuous ? "2" : "1")
         .set(5, std::to_string(c.n))
         .set(6, c.multirate ? "2" : "1")
@@ -79,6 +81,14 @@ std::vector<Config> groups() {
         {"single-rate discontinuous single, M 5 integers uint8", 5, false, false, true, true, false, 3},
         {"single-rate continuous double, M 16 integers double", 16, false, false, false, false, false, 0, 8, 3},
         {"single-rate discontinuous double, M 4 integers uint16 int32", 4, false, false, true, false, false, 5},
+        // Increments whose factors round in another order: N not a power
+        // of two, M >= 4.
+        {"single-rate continuous double, M 4 integers, separation 0.11, N 5", 4, false, false, false, false, false, 0,
+         5, 4, "0.11"},
+        {"multirate discontinuous single, M 8 bits, separation 0.11, N 5", 8, true, false, true, true, true, 0, 5, 4,
+         "0.11"},
+        {"single-rate continuous single, M 6 integers, separation 0.37, N 7", 6, false, false, false, true, false, 0,
+         7, 3, "0.37"},
     };
 }
 
@@ -90,29 +100,20 @@ TEST(FskModGenerated, OutputFunctionEqualsTheSimulation) {
         const long steps = c.multirate ? 3L * c.n + 1 : 4;
         emit::Difference d = parity.run(steps);
         ASSERT_FALSE(d.found) << d.describe();
-        // A reset on both sides: the increments of the generated initialize
-        // are the same table to a few units in the last place.
-        emit::ComparisonRules rules;
-        rules.tolerate("FSKModPhInc", emit::Tolerance::ulps(4));
-        parity.setRules(rules);
+        // A reset on both sides: the generated initialize sets the same table.
         d = parity.reset();
+        EXPECT_FALSE(d.found) << d.describe();
+        d = parity.run(steps);
         EXPECT_FALSE(d.found) << d.describe();
     }
 }
 
-// The whole generated code, its initialize included: the samples follow the
-// same increments within a small absolute bound.
+// The whole generated code, its initialize included, bit for bit.
 TEST(FskModGenerated, InitializeGivesTheSameTable) {
     for (const Config& c : groups()) {
         SCOPED_TRACE(c.name);
         auto model = modelOf(c);
         emit::SimParity parity(*model, "fsk");
-        emit::ComparisonRules rules;
-        const double bound = c.single ? 1e-4 : 1e-12;
-        for (const char* buffer : {"y0", "outputLookup", "FSKModPhase", "FSKModPhInc"}) {
-            rules.tolerate(buffer, emit::Tolerance::absolute(bound));
-        }
-        parity.setRules(rules);
         emit::Difference d = parity.checkInitialization();
         ASSERT_FALSE(d.found) << d.describe();
         d = parity.run(c.multirate ? 2L * c.n : 3);
