@@ -98,7 +98,7 @@ TEST(DecoderFaults, BadShapesSizesAndTablesAreRefusedByName) {
         // With the defaults first the decoder has settled on one column before
         // the source proposes; the host refuses the mismatch.
         {{"dims [2,1,14], defaults first", {}, "[2,1,14]", "defaultsFirst"},
-         {"host:system:propagationRefused", "does not match input 1 of block 'decoder'"}},
+         {"host:system:propagationRefused", "does not match input 1 (\"decoder:0\") of block 'decoder'"}},
         // Sizes beyond what the decoder may allocate (they used to end in the
         // host's "Cannot allocate work vector").
         {{"n = 30", {{1, "30"}}, ""}, {checkFailed, "Number of coded bits", "between 1 and 20"}},
