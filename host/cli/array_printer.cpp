@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <ostream>
 
@@ -47,8 +46,8 @@ struct ElementText {
     ElementText(const yxArray_tag* a, std::size_t i) {
         const int cls = yxGetClassId(a);
         const void* re = yxGetData(a);
-        if (yxIsSparse(a) && cls == yxLOGICAL_CLASS) size = yx::numberText(buf, static_cast<const std::uint8_t*>(re)[i], false);
-        else if (yxIsSparse(a)) size = yx::numberText(buf, static_cast<const double*>(re)[i], false);
+        if (yxIsSparse(a) && cls == yxLOGICAL_CLASS) size = yx::numberText(buf, static_cast<const std::uint8_t*>(re)[i]);
+        else if (yxIsSparse(a)) size = yx::numberText(buf, static_cast<const double*>(re)[i]);
         else if (cls == yxINT64_CLASS)
             size = static_cast<std::size_t>(std::to_chars(buf, buf + 48, static_cast<const std::int64_t*>(re)[i]).ptr - buf);
         else if (cls == yxUINT64_CLASS)

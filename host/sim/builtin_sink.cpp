@@ -1,7 +1,6 @@
 // The host's signal sink: at every hit it keeps its input, writes it to a
 // file as a line, or both; a sink that does neither counts its hits.
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <ostream>
 

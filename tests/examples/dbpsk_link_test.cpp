@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -30,9 +31,12 @@ TEST(DbpskLinkExample, ErrorRatesMatchTheClosedForm) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");  // no warning either
     constexpr double kBits = 20000;
-    for (const int db : {0, 3, 6}) {
+    // The counts the README shows for this noise file.
+    const std::map<int, double> readme = {{0, 3742}, {3, 1364}, {6, 187}};
+    for (const auto& [db, shown] : readme) {
         SCOPED_TRACE(std::to_string(db) + " dB");
         const ErrorRate r = printed(run.out, "ber" + std::to_string(db) + "dB");
+        EXPECT_EQ(r.errors, shown);
         const double p = 0.5 * std::exp(-std::pow(10.0, db / 10.0));
         const double sigma = std::sqrt(kBits * p * (1 - p));
         EXPECT_EQ(r.symbols, kBits) << run.out;
