@@ -87,7 +87,8 @@ TEST(LiteralFormat, NotationBySizeAlone) {
     for (const auto& r : rows) {
         EXPECT_EQ(yx::numberText(r.value, r.single), r.text);
         Owned back(yx::parseLiteral(r.text));
-        const double y = yxGetScalar(back.get());
+        // A single reads back as the double nearest its text, which rounds to it.
+        const double y = r.single ? static_cast<double>(static_cast<float>(yxGetScalar(back.get()))) : yxGetScalar(back.get());
         const double x = r.single ? static_cast<double>(static_cast<float>(r.value)) : r.value;
         EXPECT_TRUE(std::memcmp(&x, &y, sizeof x) == 0 || (x != x && y != y)) << r.text;
     }
