@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <ostream>
 
 #include "libyx/literal.h"
+#include "libyx/number_text.h"
 
 namespace cli {
 
@@ -38,14 +38,6 @@ std::string sizeText(const yxArray_tag* a) {
     return s;
 }
 
-// Writes the shortest text that reads back to the same value into buf.
-std::size_t realText(char* buf, double x, bool single) {
-    if (std::isnan(x)) return static_cast<std::size_t>(std::snprintf(buf, 8, "NaN"));
-    if (std::isinf(x)) return static_cast<std::size_t>(std::snprintf(buf, 8, x < 0 ? "-Inf" : "Inf"));
-    const auto r = single ? std::to_chars(buf, buf + 48, static_cast<float>(x)) : std::to_chars(buf, buf + 48, x);
-    return static_cast<std::size_t>(r.ptr - buf);
-}
-
 // One element's text, without allocating ("1+2i", "-3", "NaN").
 struct ElementText {
     char buf[112];
@@ -54,16 +46,16 @@ struct ElementText {
     ElementText(const yxArray_tag* a, std::size_t i) {
         const int cls = yxGetClassId(a);
         const void* re = yxGetData(a);
-        if (yxIsSparse(a) && cls == yxLOGICAL_CLASS) size = realText(buf, static_cast<const std::uint8_t*>(re)[i], false);
-        else if (yxIsSparse(a)) size = realText(buf, static_cast<const double*>(re)[i], false);
+        if (yxIsSparse(a) && cls == yxLOGICAL_CLASS) size = yx::numberText(buf, static_cast<const std::uint8_t*>(re)[i]);
+        else if (yxIsSparse(a)) size = yx::numberText(buf, static_cast<const double*>(re)[i]);
         else if (cls == yxINT64_CLASS)
             size = static_cast<std::size_t>(std::to_chars(buf, buf + 48, static_cast<const std::int64_t*>(re)[i]).ptr - buf);
         else if (cls == yxUINT64_CLASS)
             size = static_cast<std::size_t>(std::to_chars(buf, buf + 48, static_cast<const std::uint64_t*>(re)[i]).ptr - buf);
-        else size = realText(buf, yxGetRealElementAsDouble(a, i), cls == yxSINGLE_CLASS);
+        else size = yx::numberText(buf, yxGetRealElementAsDouble(a, i), cls == yxSINGLE_CLASS);
         if (yxIsComplex(a) && !yxIsSparse(a)) {
             char* im = buf + size;
-            const std::size_t n = realText(im + 1, yxGetImagElementAsDouble(a, i), cls == yxSINGLE_CLASS);
+            const std::size_t n = yx::numberText(im + 1, yxGetImagElementAsDouble(a, i), cls == yxSINGLE_CLASS);
             if (im[1] == '-') {
                 std::copy(im + 1, im + 1 + n, im);
                 size += n;
@@ -264,6 +256,22 @@ void printReadable(std::ostream& os, const yxArray_tag* a, const std::string& na
 }
 
 }  // namespace
+
+void printRows(std::ostream& os, const yxArray_tag* a) {
+    if (!isNumericMatrix(a) || yxGetNumberOfDimensions(a) > 2) {
+        writeLiteralValue(os, a);
+        os << '\n';
+        return;
+    }
+    const std::size_t m = yxGetM(a), n = yxGetN(a);
+    for (std::size_t r = 0; r < m; ++r) {
+        for (std::size_t c = 0; c < n; ++c) {
+            if (c) os << ' ';
+            ElementText(a, r + c * m).write(os);
+        }
+        os << '\n';
+    }
+}
 
 void printArray(std::ostream& os, const yxArray_tag* a, const std::string& name, const PrintOptions& options) {
     if (options.literal) printLiteral(os, a, name);

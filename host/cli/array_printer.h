@@ -27,4 +27,8 @@ struct PrintOptions {
 
 void printArray(std::ostream& os, const yxArray_tag* a, const std::string& name, const PrintOptions& options);
 
+// A numeric 2-D array as a sink prints a hit: one line per row, elements
+// separated by a blank ("0.25 1 4"). Any other array prints its literal.
+void printRows(std::ostream& os, const yxArray_tag* a);
+
 }  // namespace cli

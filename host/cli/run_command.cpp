@@ -1,12 +1,15 @@
 // corvan run [--steps N] [--quiet] MODEL: builds the model of a model file,
-// runs it, and prints what its sinks collected (one line per sink hit).
+// runs it, and prints what its sinks collected (one line per sink hit) and
+// the workspace variables its blocks set.
 #include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
 #include <optional>
 
+#include "array_printer.h"
 #include "command.h"
+#include "libzab/zab.h"
 #include "options.h"
 #include "report.h"
 #include "run_progress.h"
@@ -24,9 +27,11 @@ constexpr const char* help =
     "\n"
     "Builds the model described by the JSON file MODEL (format: docs/model-files.md), runs it\n"
     "and prints, for every sink that prints, its name and then one line per sink hit with the\n"
-    "samples of that hit. Warnings and errors go to stderr, followed by a one-line summary\n"
-    "(steps, simulated time, wall time). On a terminal, a run that lasts more than about two\n"
-    "seconds shows its progress on stderr.\n"
+    "samples of that hit; then, for every workspace variable the run set (blocks that write\n"
+    "their result to the workspace), its name and then one line per row of its value.\n"
+    "Warnings and errors go to stderr, followed by a one-line summary (steps, simulated\n"
+    "time, wall time). On a terminal, a run that lasts more than about two seconds shows\n"
+    "its progress on stderr.\n"
     "\n"
     "Options (before or after MODEL):\n"
     "  --steps N     run N base steps instead of the model's \"steps\" or \"stopTime\"\n"
@@ -102,6 +107,14 @@ int runModel(const std::vector<std::string>& args) {
         if (runSteps(loaded, progress, total) < total) ending = " (a block asked to stop)";
     } catch (const sim::BlockError& e) {
         runError = e;
+    } catch (const sim::ModelFileError& e) {
+        // A stop time beyond the step limit, known once the base step is.
+        std::cerr << "corvan run: " << e.what() << "\n";
+        try {
+            model.terminate();
+        } catch (const sim::BlockError&) {
+        }
+        return cli::exitUsage;
     }
     progress.finish();
     try {
@@ -113,6 +126,11 @@ int runModel(const std::vector<std::string>& args) {
         for (const std::string& name : loaded.printedSinks) {
             std::cout << name << ":\n";
             model.block(name).sinkData().writeText(std::cout);
+        }
+        // Blocks that write their result to the workspace (at their end).
+        for (const std::string& name : zab::variableNames("base")) {
+            std::cout << name << ":\n";
+            cli::printRows(std::cout, zab::getVariable("base", name));
         }
         std::cout.flush();
     }

@@ -31,7 +31,7 @@ void Model::allocate() {
         for (std::size_t i = 0; i < S->outputs.size(); ++i) {
             PortRecord& p = S->outputs[i];
             const long long bytes = bufferBytes(p.width(), p.dataType, p.complexity);
-            if (bytes < 0) sizeError(*bp, detail::portLabel(false, static_cast<int>(i)));
+            if (bytes < 0) sizeError(*bp, detail::portLabel(false, static_cast<int>(i), S->name));
             p.buffer.resize(static_cast<std::size_t>(bytes));
             p.currentDims = p.dims;
         }
@@ -56,7 +56,7 @@ void Model::allocate() {
                 p.sourceCurrentDims = &out.currentDims;
             } else {
                 const long long bytes = bufferBytes(p.width(), p.dataType, p.complexity);
-                if (bytes < 0) sizeError(*bp, detail::portLabel(true, static_cast<int>(i)));
+                if (bytes < 0) sizeError(*bp, detail::portLabel(true, static_cast<int>(i), S->name));
                 p.buffer.resize(static_cast<std::size_t>(bytes));
                 p.currentDims = p.dims;
             }

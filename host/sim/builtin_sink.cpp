@@ -1,7 +1,6 @@
 // The host's signal sink: at every hit it keeps its input, writes it to a
 // file as a line, or both; a sink that does neither counts its hits.
 #include <algorithm>
-#include <cmath>
 #include <fstream>
 #include <ostream>
 
@@ -9,6 +8,7 @@
 #include "callbackbridge/block_record.h"
 #include "callbackbridge/bs.h"
 #include "internal.h"
+#include "libyx/number_text.h"
 #include "sim/errors.h"
 
 namespace sim {
@@ -158,11 +158,7 @@ void sinkTerminate(SysObjAdaptorSFun* S) {
 void SinkData::writeFrame(std::ostream& out, const double* re, const double* im, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i) {
         if (i) out << ' ';
-        out << detail::formatNumber(re[i]);
-        if (im) {
-            const double v = im[i];
-            out << (v < 0 || (v == 0 && std::signbit(v)) ? "" : "+") << detail::formatNumber(v) << 'i';
-        }
+        out << (im ? yx::complexText(re[i], im[i]) : yx::numberText(re[i]));
     }
     out << '\n';
 }

@@ -102,9 +102,11 @@ void Model::orderBlocks() {
         std::map<Block*, int> indeg;
         std::map<Block*, std::vector<Block*>> next;
         for (auto& b : blocks_) indeg[b.get()] = 0;
+        // A block wired to its own input is a loop of one block: like any
+        // loop, it can be ordered only through an input without direct
+        // feedthrough.
         for (const auto& c : connections_) {
             if (feedthroughOnly && c.dst->input(c.in).directFeedThrough == 0) continue;
-            if (c.src == c.dst) continue;
             ++indeg[c.dst];
             next[c.src].push_back(c.dst);
         }
@@ -136,15 +138,16 @@ void Model::warnUnconnectedPorts() {
             for (const auto& c : connections_) read = read || (c.src == b && c.out == i);
             if (!read)
                 detail::hostWarning(S, "outputUnread", {S->name, std::to_string(i + 1)},
-                                    "Block '" + S->name + "', " + detail::portLabel(false, i) +
+                                    "Block '" + S->name + "', " + detail::portLabel(false, i, S->name) +
                                         ": nothing reads this output (connect it to a sink to see it).");
         }
         for (int i = 0; i < b->numInputs(); ++i) {
+            if (S->inputs[static_cast<std::size_t>(i)].unread) continue;
             bool driven = false;
             for (const auto& c : connections_) driven = driven || (c.dst == b && c.in == i);
             if (!driven)
                 detail::hostWarning(S, "inputUndriven", {S->name, std::to_string(i + 1)},
-                                    "Block '" + S->name + "', " + detail::portLabel(true, i) +
+                                    "Block '" + S->name + "', " + detail::portLabel(true, i, S->name) +
                                         ": nothing drives this input; it reads zeros.");
         }
     }
@@ -157,7 +160,7 @@ void Model::warnFrameUpgrades() {
         for (const auto& c : connections_)
             if (c.dst == b && S->inputs[static_cast<std::size_t>(c.in)].frame == 0) {
                 detail::hostWarning(S, "frameUpgrade", {S->name, std::to_string(c.in + 1)},
-                                    "Block '" + S->name + "', " + detail::portLabel(true, c.in) +
+                                    "Block '" + S->name + "', " + detail::portLabel(true, c.in, S->name) +
                                         ": the sample-based signal from block '" + c.src->name() +
                                         "' is processed as one frame per step (frame upgrade); make the "
                                         "signal frame-based to remove this warning.");

@@ -23,12 +23,14 @@ void hostWarning(SysObjAdaptorSFun* S, const std::string& name, std::vector<std:
 void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn);
 
 // Names in messages count from 1, as the host's users count: "input 1" is
-// port index 0, "connection 1" the first connection made.
-std::string portLabel(bool input, int port);
+// port index 0, "connection 1" the first connection made. Ports and
+// connections then add the form a model file writes, counted from 0:
+// "input 3 (\"awgn:2\")".
+std::string portLabel(bool input, int port, const std::string& block);
 std::string connectionLabel(std::size_t index, const std::string& from, int out, const std::string& to, int in);
 // A port's dimensions as "[4x1x2]" ("open" while undecided).
 std::string dimsText(const sysobj::host::PortRecord& p);
-// Shortest text that reads back as the same double.
+// Shortest text that reads back as the same double (libyx/number_text.h).
 std::string formatNumber(double v);
 
 // The host's rules on what reaches a block: a signal of more than two

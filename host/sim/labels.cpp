@@ -1,25 +1,26 @@
 // Texts the simulator's messages share: numbers, port and connection names,
 // host warnings.
-#include <charconv>
-
 #include "callbackbridge/host_services.h"
 #include "internal.h"
+#include "libyx/number_text.h"
 
 namespace sim::detail {
 
-std::string formatNumber(double v) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
-}
+std::string formatNumber(double v) { return yx::numberText(v); }
 
-std::string portLabel(bool input, int port) {
-    return std::string(input ? "input " : "output ") + std::to_string(port + 1);
+namespace {
+// A port as the connections of a model file name it, counted from 0.
+std::string modelFilePort(const std::string& block, int port) { return "\"" + block + ":" + std::to_string(port) + "\""; }
+}  // namespace
+
+std::string portLabel(bool input, int port, const std::string& block) {
+    return std::string(input ? "input " : "output ") + std::to_string(port + 1) + " (" + modelFilePort(block, port) + ")";
 }
 
 std::string connectionLabel(std::size_t index, const std::string& from, int out, const std::string& to, int in) {
-    return "connection " + std::to_string(index + 1) + " (" + portLabel(false, out) + " of '" + from + "' to " +
-           portLabel(true, in) + " of '" + to + "')";
+    return "connection " + std::to_string(index + 1) + " (output " + std::to_string(out + 1) + " of '" + from +
+           "' to input " + std::to_string(in + 1) + " of '" + to + "', " + modelFilePort(from, out) + " -> " +
+           modelFilePort(to, in) + ")";
 }
 
 std::string dimsText(const sysobj::host::PortRecord& p) {

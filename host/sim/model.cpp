@@ -89,7 +89,7 @@ void Model::connect(const std::string& from, int outPort, const std::string& to,
     if (outPort < 0 || inPort < 0) throw ModelError("port numbers start at 0");
     for (std::size_t i = 0; i < connections_.size(); ++i)
         if (connections_[i].dst == &dst && connections_[i].in == inPort)
-            throw ModelError(detail::portLabel(true, inPort) + " of block '" + to + "' is driven twice: by " +
+            throw ModelError(detail::portLabel(true, inPort, to) + " of block '" + to + "' is driven twice: by " +
                              detail::connectionLabel(i, connections_[i].src->name(), connections_[i].out, to, inPort) +
                              " and by " + detail::connectionLabel(connections_.size(), from, outPort, to, inPort));
     connections_.push_back({&src, outPort, &dst, inPort});

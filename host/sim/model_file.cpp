@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "callbackbridge/host_services.h"
+#include "internal.h"
 #include "libyx/literal.h"
 #include "model_file_json.h"
 #include "model_file_variables.h"
@@ -25,7 +26,7 @@ ModelFileError::ModelFileError(const std::string& file, const std::string& block
 ModelFileError::~ModelFileError() = default;
 
 std::int64_t LoadedModel::run() {
-    return steps >= 0 ? model->run(steps) : model->runUntil(stopTime);
+    return model->run(totalSteps());
 }
 
 std::int64_t LoadedModel::totalSteps() {
@@ -33,7 +34,12 @@ std::int64_t LoadedModel::totalSteps() {
     if (steps >= 0) return steps;
     if (!(stopTime >= 0.0)) return 0;
     const double n = std::floor(stopTime / model->baseStep() + 1e-9) + 1.0;
-    return n > 1e12 ? static_cast<std::int64_t>(1e12) : static_cast<std::int64_t>(n);
+    if (!(n <= static_cast<double>(kMaxRunSteps)))
+        throw ModelFileError(file, "", "stopTime",
+                             "must imply at most " + std::to_string(kMaxRunSteps) + " base steps; " +
+                                 detail::formatNumber(stopTime) + " with the base step " +
+                                 detail::formatNumber(model->baseStep()) + " implies " + detail::formatNumber(n));
+    return static_cast<std::int64_t>(n);
 }
 
 namespace {
@@ -317,7 +323,7 @@ void readSettings(Reader& r, const Json& doc, LoadedModel& out) {
     Model& m = *out.model;
     const bool hasSteps = doc.contains("steps"), hasStop = doc.contains("stopTime");
     if (hasSteps == hasStop) r.fail("steps", "give exactly one of \"steps\" and \"stopTime\"");
-    if (hasSteps) out.steps = r.integer(doc, "steps", 0, 0, 1000000000);
+    if (hasSteps) out.steps = r.integer(doc, "steps", 0, 0, static_cast<int>(kMaxRunSteps));
     if (hasStop) {
         out.stopTime = r.number(doc, "stopTime", 0.0);
         if (out.stopTime < 0.0) r.fail("stopTime", "must not be negative");
@@ -435,6 +441,7 @@ LoadedModel parseModel(const std::string& text, const std::string& fileName, con
                  "variables", "blocks", "connections"});
 
     LoadedModel out;
+    out.file = fileName;
     out.model = std::make_unique<Model>(r.text(doc, "name", "model"));
     readSettings(r, doc, out);
     readVariables(r, doc);

@@ -109,8 +109,9 @@ void Model::propagateAttribute(const AttributeRules& r) {
                 }
                 const std::string side = pass == 0 ? "input" : "output";
                 detail::hostError(S, "attributeUndecided", {r.name, side, std::to_string(i + 1)},
-                                  "The " + std::string(r.name) + " of " + detail::portLabel(pass == 0, static_cast<int>(i)) +
-                                      " of block '" + S->name + "' could not be decided.");
+                                  "The " + std::string(r.name) + " of " +
+                                      detail::portLabel(pass == 0, static_cast<int>(i), S->name) + " of block '" +
+                                      S->name + "' could not be decided.");
                 fail(*b, "propagation");
             }
         }
@@ -125,9 +126,9 @@ void Model::propagateAttribute(const AttributeRules& r) {
         detail::hostError(S, "propagationRefused",
                           {r.name, c.src->name(), std::to_string(c.out + 1), std::to_string(c.in + 1), r.describe(out),
                            r.describe(in), std::to_string(k + 1)},
-                          "The " + std::string(r.name) + " of " + detail::portLabel(false, c.out) + " of block '" +
-                              c.src->name() + "' (" + r.describe(out) + ") does not match " +
-                              detail::portLabel(true, c.in) + " of block '" + S->name + "' (" + r.describe(in) +
+                          "The " + std::string(r.name) + " of " + detail::portLabel(false, c.out, c.src->name()) +
+                              " of block '" + c.src->name() + "' (" + r.describe(out) + ") does not match " +
+                              detail::portLabel(true, c.in, S->name) + " of block '" + S->name + "' (" + r.describe(in) +
                               ") across " + detail::connectionLabel(k, c.src->name(), c.out, S->name, c.in) + ".");
         fail(*c.dst, "propagation");
     }

@@ -24,17 +24,6 @@ using shapes::Json;
 using shapes::Page;
 using shapes::ProbeModel;
 
-// Rows that still overflow inside a block (a fault of the block, not of the
-// host rules); run them with CORVAN_SHAPES_ALL=1 once mended.
-const std::set<std::string> kKnownUnsafe = {
-    // The approximate-LLR output takes a narrower type than it writes
-    // (doubles into 1, 2 or 4 bytes an element: approxLlr, heap overflow).
-    "blkconstelrx: model 2, output 1 as int8",
-    "blkconstelrx: model 2, output 1 as int16",
-    "blkconstelrx: model 2, output 1 as int32",
-    "blkconstelrx: model 2, output 1 as sfix16_En10",
-};
-
 // Models whose block carries state from one frame to the next: a
 // variable-size run is compared with the frames alone by its sizes only.
 const std::set<std::string> kCarriesState = {
@@ -114,13 +103,10 @@ class BlockShapes : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override { pages_ = shapes::readPages(DOCS_DIR, GetParam()); }
 
-    // Whether to run a row (printed when skipped as known unsafe).
-    // CORVAN_SHAPES_TRACE=1 names each row before it runs.
+    // Every row runs; CORVAN_SHAPES_TRACE=1 names each row before it runs.
     bool runs(const std::string& row) const {
         if (std::getenv("CORVAN_SHAPES_TRACE")) std::cout << "row: " << GetParam() << ": " << row << std::endl;
-        if (!kKnownUnsafe.count(GetParam() + ": " + row) || std::getenv("CORVAN_SHAPES_ALL")) return true;
-        std::cout << "known unsafe, skipped: " << GetParam() << ": " << row << "\n";
-        return false;
+        return true;
     }
     static int stepsPerHit(const Page& page, const shapes::InputSeen& in) {
         return std::max(1, static_cast<int>(std::lround(in.period / page.baseStep)));

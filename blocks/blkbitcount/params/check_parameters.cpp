@@ -1,14 +1,17 @@
 // mdlCheckParameters: the popups, the two delays (and their sum, which the
-// start-up count holds in int32), the dialog selection, the check boxes and
-// the stop targets.
+// start-up count holds in int32), the dialog selection, the workspace
+// variable name, the check boxes and the stop targets.
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
 #include "foundation/param_helpers.h"
+#include "libyx/yx.h"
 #include "messages/dspshared_systemmessagefragment.h"
+#include "messages/velshared_system.h"
 #include "params/error_rate_params.h"
 #include "velshared/checkers.h"
 #include "velshared/params.h"
@@ -63,6 +66,28 @@ bool targetValid(SysObjAdaptorSFun* block, int index, const resource_core::BaseM
     return false;
 }
 
+// With workspace output, p5 names the variable: a letter, then letters,
+// digits and underscores, at most 63 characters. Checked here, so that a
+// bad name stops the model before the run rather than after it.
+bool variableNameValid(SysObjAdaptorSFun* block) {
+    if (readOutputMode(block) != kOutputWorkspace) return true;
+    constexpr std::size_t kMaxLength = 63;
+    const yxArray_tag* name = bsGetSFcnParam(block, kParamVariableName);
+    char text[kMaxLength + 1] = {};
+    bool valid = name != nullptr && yxIsChar(name) && yxGetM(name) == 1 && yxGetN(name) >= 1 &&
+                 yxGetN(name) <= kMaxLength && yxGetString_700(name, text, sizeof text) == 0;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    valid = valid && letter(text[0]);
+    for (std::size_t i = 1; valid && text[i] != '\0'; ++i)
+        valid = letter(text[i]) || (text[i] >= '0' && text[i] <= '9') || text[i] == '_';
+    if (!valid)
+        VELSimCommon::dspError(block, velshared::system::paramCheckFailed(
+                                          fragment::mapBlkVariableName().text(),
+                                          std::string("a workspace variable name: a letter, then letters, digits or "
+                                                      "underscores, at most 63 characters (such as 'errorRate')")));
+    return valid;
+}
+
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
@@ -75,6 +100,7 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
                      VELSimCommon::PARAM_ERROR_REPORT, 0))
         return;
     if (!delaysFit(block)) return;
+    if (!variableNameValid(block)) return;
     const VELSimCommon::dspParam mode(block, ProductPrefix::comm, kParamMode, fragment::mapBlkComputationMode());
     if (!mode.isEmpty() && truncateDialogValue(mode.getRealValueAsDouble(0)) == kModeDialogSelection) {
         // A failure here is reported by the checker; the steps below end at

@@ -43,6 +43,8 @@ FOUNDATION_CALLBACK void mdlInitializeSizes(SysObjAdaptorSFun* block) {
     if (mode >= kModeEbNo && mode <= kModeVariance) bsSetSFcnParamTunable(block, levels[mode - 1], 1);
     if (mode >= kModeEbNo && mode <= kModeSnr) bsSetSFcnParamTunable(block, kParamSignalPower, 1);
     bsSetSFcnParamTunable(block, kParamSeed, 1);
+    // The variance input is read in mode 5 only.
+    bsSetInputPortUnread(block, 2, mode != kModeVarianceInput);
     bsSetORVCG(block, true);
 }
 

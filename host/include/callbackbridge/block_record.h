@@ -50,6 +50,7 @@ struct PortRecord {
     int requiredContiguous = 0;
     int optimOpts = 0;
     bool overWritable = false;
+    bool unread = false;      // the block does not read this input (no warning when undriven)
 
     // Signal storage, fixed at allocation. An output owns its buffer; an
     // input reads its driver's (or its own zero buffer when unconnected).

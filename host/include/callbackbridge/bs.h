@@ -78,6 +78,9 @@ void bsSetInputPortRequiredContiguous(SysObjAdaptorSFun* S, int port, int value)
 void bsSetInputPortOptimOpts(SysObjAdaptorSFun* S, int port, int value);
 void bsSetOutputPortOptimOpts(SysObjAdaptorSFun* S, int port, int value);
 void bsSetInputPortOverWritable(SysObjAdaptorSFun* S, int port, bool value);
+// True: the block does not read this input in its current settings, so the
+// host does not warn when nothing drives it.
+void bsSetInputPortUnread(SysObjAdaptorSFun* S, int port, bool value);
 
 // ---- Data types and complexity -------------------------------------------
 int bsSetInputPortDataType(SysObjAdaptorSFun* S, int port, int typeId);  // -1 leaves open

@@ -7,6 +7,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "libyx/yx.h"
 
@@ -47,6 +48,8 @@ void unregisterHostFunction(const std::string& name);
 
 // The workspaces written by zabPutVariable. Tests and the simulator read them.
 const yxArray_tag* getVariable(const std::string& workspace, const std::string& name);
+// The names of the variables of a workspace, in alphabetical order.
+std::vector<std::string> variableNames(const std::string& workspace);
 void clearWorkspaces();
 
 }  // namespace zab

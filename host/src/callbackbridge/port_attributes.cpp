@@ -148,5 +148,8 @@ void bsSetOutputPortOptimOpts(SysObjAdaptorSFun* S, int port, int value) {
 void bsSetInputPortOverWritable(SysObjAdaptorSFun* S, int port, bool value) {
     if (PortRecord* p = inputPort(S, port, "bsSetInputPortOverWritable")) p->overWritable = value;
 }
+void bsSetInputPortUnread(SysObjAdaptorSFun* S, int port, bool value) {
+    if (PortRecord* p = inputPort(S, port, "bsSetInputPortUnread")) p->unread = value;
+}
 
 }  // namespace sysobj

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "libyx/literal.h"
+#include "libyx/number_text.h"
 
 namespace yx {
 
@@ -37,16 +38,6 @@ std::string sizeText(const yxArray_tag* a) {
     return s;
 }
 
-// Shortest text that reads back to the same value, as the parser reads it.
-std::string realText(double x, bool single) {
-    if (std::isnan(x)) return "NaN";
-    if (std::isinf(x)) return x < 0 ? "-Inf" : "Inf";
-    char buf[64];
-    const auto r = single ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(x))
-                          : std::to_chars(buf, buf + sizeof buf, x);
-    return std::string(buf, r.ptr);
-}
-
 std::string elementText(const yxArray_tag* a, std::size_t i) {
     const int cls = yxGetClassId(a);
     const bool single = cls == yxSINGLE_CLASS;
@@ -55,10 +46,10 @@ std::string elementText(const yxArray_tag* a, std::size_t i) {
     // 64-bit integers are printed from their own bits, not through double.
     if (cls == yxINT64_CLASS) s = std::to_string(static_cast<const std::int64_t*>(re)[i]);
     else if (cls == yxUINT64_CLASS) s = std::to_string(static_cast<const std::uint64_t*>(re)[i]);
-    else s = realText(yxGetRealElementAsDouble(a, i), single);
+    else s = numberText(yxGetRealElementAsDouble(a, i), single);
     if (yxIsComplex(a)) {
         const double im = yxGetImagElementAsDouble(a, i);
-        std::string t = realText(im, single);
+        std::string t = numberText(im, single);
         if (t[0] != '-') t = "+" + t;
         s += t + "i";
     }
@@ -115,7 +106,7 @@ void formatSparse(std::string& out, const yxArray_tag* a, const std::string& nam
             const double v = cls == yxLOGICAL_CLASS ? static_cast<const std::uint8_t*>(yxGetData(a))[k]
                                                     : static_cast<const double*>(yxGetData(a))[k];
             out += indent + "    (" + std::to_string(ir[k] + 1) + "," + std::to_string(c + 1) + ")  " +
-                   realText(v, false) + "\n";
+                   numberText(v, false) + "\n";
         }
 }
 

@@ -71,6 +71,15 @@ const yxArray_tag* getVariable(const std::string& workspace, const std::string& 
     return v == ws->second.end() ? nullptr : v->second.get();
 }
 
+std::vector<std::string> variableNames(const std::string& workspace) {
+    std::lock_guard<std::mutex> g(lock());
+    std::vector<std::string> names;
+    const auto ws = workspaces().find(workspace);
+    if (ws != workspaces().end())
+        for (const auto& entry : ws->second) names.push_back(entry.first);
+    return names;
+}
+
 void clearWorkspaces() {
     std::lock_guard<std::mutex> g(lock());
     workspaces().clear();

@@ -119,14 +119,14 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
             {"name": "g", "block": "fxscale", "parameters": ["2"]}, {"name": "o", "sink": {}}],
             "connections": [{"from": "s", "to": "g"}, {"from": "g", "to": "o"}]})"}},
          {"run", "m.json"}, 1,
-         "identifier: host:system:moreThan2DRefused\n  message: The input port 1 of block 'g' does not accept the 3-D "
+         "identifier: host:system:moreThan2DRefused\n  message: The input 1 (\"g:0\") of block 'g' does not accept the 3-D "
          "signal [2x1x2]"},
         {"a variable-size signal into a fixed-size input",
          {{"m.json", R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "[1 2 3 4]", "frameSize": 2,
             "variableFrameSizes": [2, 1]}}, {"name": "g", "block": "fxscale", "parameters": ["2"]}, {"name": "o", "sink": {}}],
             "connections": [{"from": "s", "to": "g"}, {"from": "g", "to": "o"}]})"}},
          {"run", "m.json"}, 1,
-         "identifier: host:system:varSizeRefused\n  message: The input port 1 of block 'g' does not accept a variable-size "
+         "identifier: host:system:varSizeRefused\n  message: The input 1 (\"g:0\") of block 'g' does not accept a variable-size "
          "signal"},
         {"a block error", {{"m.json", decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 4 3]")}}, {"run", "m.json"}, 1,
          "Error in block 'decoder'"},
@@ -141,6 +141,16 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
          "identifier: comm:system:inValsWrongForDecide\n  message: "},
         {"its position and value", {{"m.json", decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 1 3]", "[1 1 2.5 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]")}},
          {"run", "m.json"}, 1, "values: input 3 is 2.5\n"},
+        {"steps beyond the step limit", {{"m.json", R"({"steps": 1000000001, "blocks": [{"name": "s", "sink": {}}]})"}}, {"run", "m.json"}, 2,
+         "field 'steps': must be an integer from 0 to 1000000000"},
+        {"a stop time beyond the step limit", {{"m.json", R"({"stopTime": 2e9, "blocks": [{"name": "s", "sink": {}}]})"}}, {"run", "m.json"}, 2,
+         "field 'stopTime': must imply at most 1000000000 base steps; 2000000000 with the base step 1 implies 2000000001"},
+        {"a huge stop time", {{"m.json", R"({"stopTime": 1e300, "blocks": [{"name": "s", "sink": {}}]})"}}, {"run", "m.json"}, 2,
+         "field 'stopTime': must imply at most 1000000000 base steps"},
+        {"a block wired to its own input", {{"m.json", R"({"steps": 1, "blocks": [
+            {"name": "a", "block": "fxscale", "parameters": ["2"]}, {"name": "out", "sink": {}}],
+            "connections": [{"from": "a", "to": "a"}, {"from": "a", "to": "out"}]})"}},
+         {"run", "m.json"}, 2, "the model has an algebraic loop"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];

@@ -54,7 +54,7 @@ TEST(InputRules, MoreThanTwoDimensionsAreRefusedForABlockThatDidNotOptIn) {
             EXPECT_EQ(e.id(), "host:system:moreThan2DRefused");
             EXPECT_EQ(e.block(), "blk");
             EXPECT_EQ(e.callback(), "propagation");
-            EXPECT_NE(e.text().find("input port 1 of block 'blk'"), std::string::npos) << e.text();
+            EXPECT_NE(e.text().find("input 1 (\"blk:0\") of block 'blk'"), std::string::npos) << e.text();
             EXPECT_NE(e.text().find(c.text), std::string::npos) << e.text();
             EXPECT_EQ(e.args(), (std::vector<std::string>{"input", "1", c.text}));
         }
@@ -105,7 +105,7 @@ TEST(InputRules, VariableSizeIsRefusedOnAnInputWithoutADimensionsMode) {
         const sim::BlockError e = refusal(src, "fxdims", order);
         EXPECT_EQ(e.id(), "host:system:varSizeRefused");
         EXPECT_EQ(e.block(), "blk");
-        EXPECT_NE(e.text().find("input port 1 of block 'blk'"), std::string::npos) << e.text();
+        EXPECT_NE(e.text().find("input 1 (\"blk:0\") of block 'blk'"), std::string::npos) << e.text();
         EXPECT_NE(e.text().find("variable-size"), std::string::npos) << e.text();
         EXPECT_EQ(e.args(), std::vector<std::string>{"1"});
     }

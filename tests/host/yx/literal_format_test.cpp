@@ -2,9 +2,12 @@
 // to the same array.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <limits>
 #include <memory>
 
 #include "libyx/literal.h"
+#include "libyx/number_text.h"
 
 namespace {
 struct Destroy {
@@ -63,5 +66,36 @@ TEST(LiteralFormat, NumbersReadBack) {
         const double x = yxGetScalar(a.get()), y = yxGetScalar(back.get());
         EXPECT_TRUE(x == y || (x != x && y != y)) << text << " -> " << out;
     }
+}
+
+// The notation follows the size of a number alone, so a column of counts
+// never switches between 199000 and 2e+05; every text reads back exactly.
+TEST(LiteralFormat, NotationBySizeAlone) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double value;
+        bool single;
+        const char* text;
+    } rows[] = {
+        {199000, false, "199000"},  {200000, false, "200000"},     {1e15, false, "1000000000000000"},
+        {1e16, false, "1e+16"},     {0.0001, false, "0.0001"},     {0.00001, false, "0.00001"},
+        {1.5e-6, false, "1.5e-06"}, {-2.5e-7, false, "-2.5e-07"},  {0.1, false, "0.1"},
+        {-0.0, false, "-0"},        {nan, false, "NaN"},           {-nan, false, "NaN"},
+        {inf, false, "Inf"},        {-inf, false, "-Inf"},         {0.1f, true, "0.1"},
+        {16777216.0f, true, "16777216"}, {1e-300, false, "1e-300"}, {9007199254740992.0, false, "9007199254740992"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(yx::numberText(r.value, r.single), r.text);
+        Owned back(yx::parseLiteral(r.text));
+        // A single reads back as the double nearest its text, which rounds to it.
+        const double y = r.single ? static_cast<double>(static_cast<float>(yxGetScalar(back.get()))) : yxGetScalar(back.get());
+        const double x = r.single ? static_cast<double>(static_cast<float>(r.value)) : r.value;
+        EXPECT_TRUE(std::memcmp(&x, &y, sizeof x) == 0 || (x != x && y != y)) << r.text;
+    }
+    // Every whole number below 10^16 prints without an exponent.
+    for (double x = 1; x < 1e16; x = x * 10 + 7) EXPECT_EQ(yx::numberText(x).find('e'), std::string::npos) << x;
+    EXPECT_EQ(yx::complexText(1, -0.0), "1-0i");
+    EXPECT_EQ(yx::complexText(inf, -nan), "Inf+NaNi");
+    EXPECT_EQ(yx::complexText(-nan, -inf), "NaN-Infi");
 }
 }  // namespace

@@ -48,8 +48,13 @@ public:
     ~ModelFileError() override;
 };
 
+// The most base steps one run may take, given as "steps" or implied by
+// "stopTime".
+inline constexpr std::int64_t kMaxRunSteps = 1000000000;
+
 struct LoadedModel {
     std::unique_ptr<Model> model;
+    std::string file;            // named in errors
     std::int64_t steps = -1;     // when the file gives "steps"
     double stopTime = -1.0;      // when it gives "stopTime"
     std::vector<std::string> printedSinks;  // in file order
@@ -57,7 +62,8 @@ struct LoadedModel {
     // Runs the steps (or up to the stop time); returns the steps run.
     std::int64_t run();
     // The base steps the run takes: "steps", or the steps at 0, base, ... up
-    // to "stopTime". Initializes the model (to know its base step).
+    // to "stopTime". Initializes the model (to know its base step); a stop
+    // time that implies more than kMaxRunSteps throws ModelFileError.
     std::int64_t totalSteps();
 };
 

@@ -50,6 +50,32 @@ TEST(ErrorRateChecks, DialogValues) {
     }
 }
 
+// With workspace output (p4 = 1), p5 must be a variable name; with port
+// output it is not read.
+TEST(ErrorRateChecks, WorkspaceVariableName) {
+    const std::string longest(63, 'v');
+    const struct {
+        const char* output;
+        std::string name;
+        bool valid;
+    } rows[] = {
+        {"1", "'ber'", true},        {"1", "'bit_Errors2'", true}, {"1", "'" + longest + "'", true},
+        {"1", "''", false},          {"1", "'2x'", false},         {"1", "'_x'", false},
+        {"1", "'a b'", false},       {"1", "'x-y'", false},        {"1", "'" + longest + "v'", false},
+        {"1", "3", false},           {"1", "['ab'; 'cd']", false}, {"2", "''", true},
+        {"2", "3", true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string("p4 = ") + r.output + ", p5 = " + r.name);
+        CallbackHarness h("blkbitcount", kParams);
+        h.setParam(4, r.output).setParam(5, r.name);
+        const std::string error = h.checkParameters();
+        EXPECT_EQ(error, r.valid ? "" : "velshared:system:paramCheckFailed");
+        if (!r.valid) EXPECT_NE(h.firstErrorText().find("Variable name: the value must be a workspace variable name"),
+                                std::string::npos) << h.firstErrorText();
+    }
+}
+
 // The start-up count holds p0 + p1 in int32: 2147483646 + 1 fits, + 2 not.
 TEST(ErrorRateChecks, DelaySumBeyondInt32) {
     CallbackHarness h("blkbitcount", kParams);

@@ -100,8 +100,6 @@ TEST(ErrorRateWorkspace, EveryFailureReleasesEverything) {
          "comm:system:workSpaceError"},
         {"zabPutVariable", "'v'", [] { faults::failCall(faults::Service::workspaceWrite, 1); },
          "comm:system:workSpaceTransferError"},
-        {"name not text", "3", [] {}, "comm:system:workSpaceError"},
-        {"empty name", "''", [] {}, "comm:system:workSpaceError"},
     };
     for (const TerminateFault& row : rows) {
         SCOPED_TRACE(row.what);
@@ -114,6 +112,20 @@ TEST(ErrorRateWorkspace, EveryFailureReleasesEverything) {
         faults::disarmAll();
         EXPECT_EQ(model->block("ber").record()->userData, nullptr);
         EXPECT_EQ(zab::getVariable("base", "v"), nullptr);
+    }
+}
+
+// A name that is no variable name stops the model at its parameter check,
+// before the run, and nothing is written.
+TEST(ErrorRateWorkspace, BadNameRefusedBeforeTheRun) {
+    for (const char* name : {"3", "''", "'2x'"}) {
+        SCOPED_TRACE(name);
+        zab::clearWorkspaces();
+        auto model = errorRateModel(workspaceSetup(name));
+        EXPECT_EQ(runModel(*model, 2), "velshared:system:paramCheckFailed");
+        EXPECT_EQ(model->stepCount(), 0);
+        EXPECT_EQ(terminateModel(*model), "");
+        EXPECT_TRUE(zab::variableNames("base").empty());
     }
 }
 

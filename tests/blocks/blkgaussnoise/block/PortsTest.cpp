@@ -82,6 +82,27 @@ TEST(Ports, VarianceInputShapesInModeFive) {
     }
 }
 
+// Nothing drives the variance input: only mode 5 reads it, so only mode 5
+// warns, naming the port as a model file does.
+TEST(Ports, UndrivenVarianceInputWarnsOnlyInModeFive) {
+    for (const char* mode : {"1", "2", "3", "4", "5"}) {
+        SCOPED_TRACE(std::string("mode ") + mode);
+        NoiseSetup s;
+        s.set(0, mode);
+        const auto model = noiseModel(s);
+        model->initialize();
+        std::vector<std::string> undriven;
+        for (const auto& w : model->warnings())
+            if (w.message.id == "host:system:inputUndriven") undriven.push_back(w.message.text);
+        if (std::string(mode) != "5") {
+            EXPECT_TRUE(undriven.empty()) << undriven.front();
+            continue;
+        }
+        ASSERT_EQ(undriven.size(), 1u);
+        EXPECT_EQ(undriven[0], "Block 'awgn', input 3 (\"awgn:2\"): nothing drives this input; it reads zeros.");
+    }
+}
+
 TEST(Ports, ComplexityRules) {
     CallbackHarness h("blkgaussnoise", {"4", "0", "0", "0", "1", "1", "1", "1", "1", "0"});
     ASSERT_EQ(h.registerAndCheck(), "");
