@@ -2,6 +2,8 @@
 #include <emit/c_emitter.h>
 #include <emit/parity.h>
 
+#include "compile_cache.h"
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -133,12 +135,18 @@ CompiledBlock::CompiledBlock(const std::string& cSource, const std::string& bloc
         std::ofstream f(src);
         f << cSource;
     }
-    const std::string cmd = command + " -o " + so + " " + src + " -lm > " + log + " 2>&1";
-    if (std::system(cmd.c_str()) != 0) {
-        std::ifstream l(log);
-        std::stringstream ss;
-        ss << l.rdbuf();
-        throw std::runtime_error("generated C did not compile:\n" + ss.str());
+    std::error_code ec;
+    if (auto kept = compile_cache::find(command, cSource, "block.so"); kept && fs::copy_file(*kept, so, ec)) {
+        // compiled before from the same text with the same command
+    } else {
+        const std::string cmd = command + " -o " + so + " " + src + " -lm > " + log + " 2>&1";
+        if (std::system(cmd.c_str()) != 0) {
+            std::ifstream l(log);
+            std::stringstream ss;
+            ss << l.rdbuf();
+            throw std::runtime_error("generated C did not compile:\n" + ss.str());
+        }
+        compile_cache::store(command, cSource, "block.so", so);
     }
     handle_ = dlopen(so.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle_) throw std::runtime_error(std::string("cannot load generated code: ") + dlerror());

@@ -1,5 +1,7 @@
 #include <emit/portable_c.h>
 
+#include "compile_cache.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,6 +42,10 @@ std::string command(CTarget t, const std::string& dir)
 std::string compileErrors(const std::string& cSource, CTarget target)
 {
     namespace fs = std::filesystem;
+    // A text once found clean for a target stays clean: the check is kept
+    // under the command with a placeholder for the per-call folder.
+    const std::string key = command(target, "<folder>");
+    if (compile_cache::find(key, cSource, "clean")) return "";
     char tmpl[] = "/tmp/corvan_portable_XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("cannot create a temporary folder");
     const std::string dir = tmpl;
@@ -50,9 +56,14 @@ std::string compileErrors(const std::string& cSource, CTarget target)
     const int rc = std::system((cmd + " " + dir + "/unit.c > " + dir + "/log 2>&1").c_str());
     std::stringstream log;
     log << std::ifstream(dir + "/log").rdbuf();
+    const bool clean = rc == 0 && log.str().empty();
+    if (clean) {
+        std::ofstream(dir + "/clean").flush();
+        compile_cache::store(key, cSource, "clean", dir + "/clean");
+    }
     std::error_code ec;
     fs::remove_all(dir, ec);
-    if (rc == 0 && log.str().empty()) return "";
+    if (clean) return "";
     return cmd + ":\n" + log.str() + (rc == 0 ? "" : "(failed)\n");
 }
 
