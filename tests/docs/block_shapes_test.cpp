@@ -38,12 +38,12 @@ struct Outcome {
     std::vector<sim::SinkData> sinks;  // of the block's outputs
 };
 
-Outcome run(const Page& page, const ProbeModel& spec) {
+Outcome run(const Page& page, const ProbeModel& probeModel) {
     Outcome o;
-    sim::LoadedModel loaded = sim::parseModel(shapes::probeModelText(page, spec), page.deliverable + "_probe.json",
+    sim::LoadedModel loaded = sim::parseModel(shapes::probeModelText(page, probeModel), page.deliverable + "_probe.json",
                                               DOCS_DIR "/blocks");
     try {
-        loaded.model->run(spec.steps);
+        loaded.model->run(probeModel.steps);
     } catch (const sim::BlockError& e) {
         o = {false, e.id(), e.block(), e.text(), e.args(), {}};
     }
@@ -137,12 +137,12 @@ void BlockShapes::moreThanTwoDimensions(const Page& page, const std::string& whe
             for (const char* order : {"inputsFirst", "outputsFirst"}) {
                 const std::string row = where + "input " + std::to_string(k + 1) + " " + shapeText(dims) + " " + order;
                 if (!runs(row)) continue;
-                ProbeModel spec;
+                ProbeModel probeModel;
                 const std::size_t copies = static_cast<std::size_t>(dims[0] * dims[1] * dims[2] / std::max(1, f));
-                spec.probes = {shapes::Probe{k, dims, {}, {}, repeated(in.frame, copies), 0}};
-                spec.steps = 2 * stepsPerHit(page, in);
-                spec.proposalOrder = order;
-                const Outcome o = run(page, spec);
+                probeModel.probes = {shapes::Probe{k, dims, {}, {}, repeated(in.frame, copies), 0}};
+                probeModel.steps = 2 * stepsPerHit(page, in);
+                probeModel.proposalOrder = order;
+                const Outcome o = run(page, probeModel);
                 if (page.allowsMoreThan2D) {
                     expectClearError(o, row);
                 } else {
@@ -162,11 +162,11 @@ void BlockShapes::sameWithTrailingOne(const Page& page, int k, const std::string
     dims.push_back(1);
     const std::string row = where + "input " + std::to_string(k + 1) + " " + shapeText(dims);
     if (!runs(row)) return;
-    ProbeModel spec, plain;
-    spec.probes = {shapes::Probe{k, dims, {}, {}, in.frame, 0}};
+    ProbeModel probeModel, plain;
+    probeModel.probes = {shapes::Probe{k, dims, {}, {}, in.frame, 0}};
     plain.probes = {shapes::Probe{k, in.dims, {}, {}, in.frame, 0}};
-    spec.steps = plain.steps = stepsPerHit(page, in);
-    const Outcome o = run(page, spec);
+    probeModel.steps = plain.steps = stepsPerHit(page, in);
+    const Outcome o = run(page, probeModel);
     expectClearError(o, row);
     if (!o.ok) return;
     const Outcome p = run(page, plain);
@@ -203,15 +203,15 @@ int rowsFor(const Page& page, const std::vector<int>& ports, int k, int r) {
 
 // The given inputs with fixed-size frames, the first of r rows.
 ProbeModel fixedRows(const Page& page, const std::vector<int>& ports, int r0) {
-    ProbeModel spec;
+    ProbeModel probeModel;
     for (int k : ports) {
         const shapes::InputSeen& in = page.inputs[static_cast<std::size_t>(k)];
         const int r = rowsFor(page, ports, k, r0);
         shapes::Probe p{k, {}, {}, {}, topRows(in, r), r * colsOf(in)};
         if (isMatrix(in)) p.dims = {r, colsOf(in)};
-        spec.probes.push_back(p);
+        probeModel.probes.push_back(p);
     }
-    return spec;
+    return probeModel;
 }
 
 void BlockShapes::variableSizeRow(const Page& page, const std::vector<int>& ports, const std::string& row) {
@@ -229,7 +229,7 @@ void BlockShapes::variableSizeRow(const Page& page, const std::vector<int>& port
     for (int r = rows - 1; r >= 1 && shrunk == rows; --r)
         if (whole(r) && run(page, fixedRows(page, ports, r)).ok) shrunk = r;
     // Frames: whole, shrunk, whole again, empty.
-    ProbeModel spec;
+    ProbeModel probeModel;
     for (int k : ports) {
         const shapes::InputSeen& in = page.inputs[static_cast<std::size_t>(k)];
         const int c = colsOf(in), f = in.width(), r = rowsFor(page, ports, k, shrunk);
@@ -239,11 +239,11 @@ void BlockShapes::variableSizeRow(const Page& page, const std::vector<int>& port
         p.values.insert(p.values.end(), in.frame.begin(), in.frame.end());
         if (isMatrix(in)) p.variableDims = {{rowsOf(in), c}, {r, c}, {rowsOf(in), c}, {0, c}};
         else p.variableFrameSizes = {f, r, f, 0};
-        spec.probes.push_back(p);
+        probeModel.probes.push_back(p);
     }
     const int per = stepsPerHit(page, first);
-    spec.steps = 3 * per + 1;
-    const Outcome o = run(page, spec);
+    probeModel.steps = 3 * per + 1;
+    const Outcome o = run(page, probeModel);
     const int k = ports[0];
     const int mode = page.inputDimsModes[static_cast<std::size_t>(k)];
     if (mode == 0 || (mode == -1 && !page.hasDimsModeCallback)) {
@@ -296,12 +296,12 @@ void BlockShapes::sinkDataTypes(const Page& page, const std::string& where) {
         for (const auto& [name, type] : types) {
             const std::string row = where + "output " + std::to_string(j + 1) + " as " + name;
             if (!runs(row)) continue;
-            ProbeModel spec;
-            spec.steps = steps;
-            spec.proposalOrder = "outputsFirst";
-            spec.typedOutput = j;
-            spec.sinkType = type;
-            const Outcome o = run(page, spec);
+            ProbeModel probeModel;
+            probeModel.steps = steps;
+            probeModel.proposalOrder = "outputsFirst";
+            probeModel.typedOutput = j;
+            probeModel.sinkType = type;
+            const Outcome o = run(page, probeModel);
             expectClearError(o, row);
         }
 }

@@ -98,7 +98,7 @@ int InputSeen::width() const {
 
 std::string outputSink(int port) { return "probe_out" + std::to_string(port); }
 
-std::string probeModelText(const Page& page, const ProbeModel& spec) {
+std::string probeModelText(const Page& page, const ProbeModel& probeModel) {
     const Json& src = page.model;
     // The blocks that drive the block, directly or through others.
     std::set<std::string> upstream{page.block};
@@ -108,13 +108,13 @@ std::string probeModelText(const Page& page, const ProbeModel& spec) {
             if (upstream.count(endpoint(c["to"]).block) && upstream.insert(endpoint(c["from"]).block).second) grew = true;
     }
     std::set<int> probed;
-    for (const Probe& p : spec.probes) probed.insert(p.port);
+    for (const Probe& p : probeModel.probes) probed.insert(p.port);
     Json m = Json::object();
     for (auto it = src.begin(); it != src.end(); ++it)
         if (it.key() != "blocks" && it.key() != "connections" && it.key() != "steps" && it.key() != "stopTime")
             m[it.key()] = it.value();
-    m["steps"] = spec.steps;
-    m["proposalOrder"] = spec.proposalOrder;
+    m["steps"] = probeModel.steps;
+    m["proposalOrder"] = probeModel.proposalOrder;
     m["blocks"] = Json::array();
     m["connections"] = Json::array();
     for (const Json& b : src["blocks"]) {
@@ -124,7 +124,7 @@ std::string probeModelText(const Page& page, const ProbeModel& spec) {
     for (const Json& b : src["blocks"])
         if (b["name"] == page.block) m["blocks"].push_back(b);
     // The probes first: their proposals reach the block before the others'.
-    for (const Probe& p : spec.probes) {
+    for (const Probe& p : probeModel.probes) {
         const std::string name = "probe_src" + std::to_string(p.port);
         m["blocks"].push_back(Json{{"name", name}, {"source", probeSource(page.inputs[static_cast<std::size_t>(p.port)], p)}});
         m["connections"].push_back(Json{{"from", name}, {"to", page.block + ":" + std::to_string(p.port)}});
@@ -137,7 +137,7 @@ std::string probeModelText(const Page& page, const ProbeModel& spec) {
     }
     for (int j = 0; j < page.numOutputs; ++j) {
         Json sink = Json{{"print", false}, {"keep", true}};
-        if (j == spec.typedOutput) sink["dataType"] = spec.sinkType;
+        if (j == probeModel.typedOutput) sink["dataType"] = probeModel.sinkType;
         m["blocks"].push_back(Json{{"name", outputSink(j)}, {"sink", sink}});
         m["connections"].push_back(Json{{"from", page.block + ":" + std::to_string(j)}, {"to", outputSink(j)}});
     }

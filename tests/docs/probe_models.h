@@ -67,7 +67,7 @@ struct ProbeModel {
 };
 
 // The model as text, and the names of the sinks of the block's outputs.
-std::string probeModelText(const Page& page, const ProbeModel& spec);
+std::string probeModelText(const Page& page, const ProbeModel& probeModel);
 std::string outputSink(int port);
 
 }  // namespace shapes
