@@ -1,6 +1,5 @@
-// mdlCheckParameters: the check box, real phase and frequency values (the
-// frequency finite), no empty value, and phase beside frequency from the
-// dialog.
+// mdlCheckParameters: the check box, real and finite phase and frequency
+// values, no empty value, and phase beside frequency from the dialog.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
@@ -15,12 +14,13 @@ using namespace sysobj;
 namespace {
 
 // A real value of any shape, with at least one element: every shape rule
-// divides an element count by a row count. An infinite frequency would make
-// every accumulated phase after the first sample NaN, so it must be finite.
+// divides an element count by a row count. An infinite phase or frequency
+// would make the rotation (or every accumulated phase after the first
+// sample) NaN, so both must be finite.
 template <class EmptyMessage>
 bool realAndNotEmpty(SysObjAdaptorSFun* block, int index) {
     VELSimCommon::dspParamCheckerID checker = initRealParamChecker(VELSimCommon::ProductPrefix::comm);
-    if (index == kParamFreq) checker.setValueRule(2);
+    checker.setValueRule(2);
     if (!checker.check(block, index, paramFragment(index), VELSimCommon::PARAM_ERROR_REPORT, 0)) return false;
     const yxArray_tag* value = bsGetSFcnParam(block, index);
     if (value == nullptr || yxGetNumberOfElements(value) == 0) {

@@ -23,9 +23,11 @@ TEST(Checks, DialogPhaseBesideFrequency) {
         {"[]", "1", "comm:system:phaseOffEmpty"},
         {"1", "[]", "comm:system:freqOffEmpty"},
         {"1+2i", "1", "velshared:system:paramCheckFailed"},
-        // Non-finite values: a NaN phase, and a frequency that is not finite
-        // (it would turn every sample after the first into NaN).
+        // Non-finite values: a phase or a frequency that is not finite (it
+        // would turn the output into NaN).
         {"NaN", "1", "velshared:system:paramCheckFailed"},
+        {"Inf", "1", "velshared:system:paramCheckFailed"},
+        {"[0 -Inf 0]", "[1 2 3]", "velshared:system:paramCheckFailed"},
         {"1", "NaN", "velshared:system:paramCheckFailed"},
         {"1", "Inf", "velshared:system:paramCheckFailed"},
         {"1", "-Inf", "velshared:system:paramCheckFailed"},
