@@ -34,16 +34,6 @@ function(corvan_links_liquid target out)
   endforeach()
 endfunction()
 
-function(corvan_targets_below dir out)
-  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
-  foreach(sub IN LISTS subdirs)
-    corvan_targets_below(${sub} more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
 # Applied once every test program below DIR is declared.
 function(corvan_speed_up_test_programs dir)
   if(CORVAN_TEST_PCH)
