@@ -47,6 +47,7 @@ void CGOstbcComb::generateOutputDimsFcn() {
     const auto in1 = [&](int d) { return getInputDimSizeIdxRef(1, d); };
     const auto out = [&](int d) { return getOutputDimSizeIdxRef(0, d); };
     const IdxVal T = idxConst(slotsPerBlock, sint32T());
+    const IdxVal one = idxConst(1, sint32T());
     const ExprH scaled0 = cast(in0(0), doubleT()) * constE(rate);
     const ExprH scaled1 = cast(in0(1), doubleT()) * constE(rate);
     const bool twoDims = sysobj::bsGetInputPortNumDimensions(block, 0) == 2;
@@ -67,6 +68,7 @@ void CGOstbcComb::generateOutputDimsFcn() {
     } else if (twoDims) {
         checkEqual(in1(2), tx);
         checkEqual(in0(0), in1(0));
+        checkEqual(in0(0) == one, zero);  // one stream: refused, as in the simulation
         checkEqual(in0(1), in1(1));
         checkEqual(in0(1) % T, zero);
         append(out(0) = in0(0), kPath, 3060);
@@ -76,6 +78,7 @@ void CGOstbcComb::generateOutputDimsFcn() {
         checkEqual(in1(2), tx);
         checkEqual(in1(3), rx);
         checkEqual(in0(0), in1(0));
+        checkEqual(in0(0) == one, zero);
         checkEqual(in0(1), in1(1));
         checkEqual(in0(1) % T, zero);
         append(out(0) = in0(0), kPath, 3070);

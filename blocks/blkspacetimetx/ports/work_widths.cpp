@@ -23,7 +23,10 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
 }
 
 // Current output sizes from the current input: a column [d, 1] gives
-// [d/rate, numTx], a matrix [d, e] gives [d, e/rate, numTx].
+// [d/rate, numTx], a matrix [d, e] gives [d, e/rate, numTx]. The layout is
+// the compiled one; a current frame is held to the rules of a fixed-size
+// input of that layout, so a matrix frame of one row is refused as a row
+// vector is (an empty frame of no rows gives an empty output).
 void setOutputDims(SysObjAdaptorSFun* block, const sysobj::DimsDependInfo_T*) {
     const EncoderCode code = readEncoderCode(block);
     const int d = bsGetCurrentInputPortDimensions(block, 0, 0);
@@ -35,6 +38,10 @@ void setOutputDims(SysObjAdaptorSFun* block, const sysobj::DimsDependInfo_T*) {
         }
         bsSetCurrentOutputPortDimensions(block, 0, 0, static_cast<int>(static_cast<double>(d) / code.rate));
         bsSetCurrentOutputPortDimensions(block, 0, 1, e * code.numTx);
+        return;
+    }
+    if (d == 1) {
+        ostbc::raiseError<comm::system::inputNotColVecOrMat>(block);
         return;
     }
     if (e % code.K != 0) {

@@ -135,6 +135,45 @@ TEST(OstbcCombinerDimensions, OutputProposedFirst) {
     }
 }
 
+// A port of one row (one stream) in a layout of streams by rows is refused
+// with a text that states the rule the block enforces (more than one row),
+// names the port and gives the row count.
+TEST(OstbcCombinerDimensions, OneRowRefusalsStateTheRule) {
+    struct Case {
+        Code code;
+        int port;  // an input, or -1 for the output
+        Dims dims;
+        std::string error;
+        std::string text;
+    };
+    const Code c31{3, 0.75, 1}, c32{3, 0.75, 2}, c22{2, 1.0, 2};
+    const std::string received = "input 0 (the received signal) must be greater than 1; it is 1.";
+    const std::string channel =
+        "The first dimension of input 1 (the channel estimate) must be greater than 1; it is 1. Give the estimate of "
+        "a single stream with its time slots first: [time slots, transmit antennas] or [time slots, transmit "
+        "antennas, receive antennas].";
+    const Case cases[] = {
+        {c22, 0, {1, 2, 2}, "comm:system:sigDim1NotGT1",
+         "The first dimension of " + received +
+             " A three-dimensional received signal holds one stream per row: give a single stream as a [time slots, "
+             "receive antennas] matrix."},
+        {c31, 0, {1, 8}, "comm:system:sigRowsNotGT1",
+         "The number of rows of " + received +
+             " A received matrix holds one stream per row: give a single stream as a column."},
+        {c31, 1, {1, 8, 3}, "comm:system:chanEstDim1NotGT1", channel},
+        {c32, 1, {1, 8, 3, 2}, "comm:system:chanEstDim1NotGT1", channel},
+        {c31, -1, {1, 6}, "comm:system:outputNotColVecOrMat",
+         "Output 0 must be a column vector or a matrix of more than one row; it has 1 row."},
+    };
+    for (const Case& c : cases) {
+        CombinerBlock b(combinerCode(c.code.numTx, c.code.rate, c.code.numRx));
+        ASSERT_EQ(b.ready(), "");
+        const std::string error = c.port < 0 ? b.proposeOutputDims(0, c.dims) : b.proposeInputDims(c.port, c.dims);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(b.firstErrorText(), c.text) << c.error;
+    }
+}
+
 TEST(OstbcCombinerDimensions, DefaultReceivedSignalIsOneCodeBlock) {
     struct Case {
         Code code;

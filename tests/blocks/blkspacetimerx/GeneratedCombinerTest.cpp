@@ -266,18 +266,33 @@ TEST(OstbcCombinerGeneratedCode, ZeroEnergyBlockLeftOut) {
     runParity("zero energy", combinerCode(2, 1.0, 1), rx, ch, emit::ComparisonRules{}.exclude("y0", 2, 2), 1);
 }
 
-// The size checks of the output-size code fail in the simulation's step.
+// The size checks of the output-size code fail in the simulation's step:
+// a length that is not a multiple of T, a frame of one stream in a layout of
+// streams by rows.
 TEST(OstbcCombinerGeneratedCode, SizeChecksFailInTheSimulationsStep) {
+    struct Case {
+        std::string name;
+        int numRx;
+        Dims rx, rxRefused, ch, chRefused;
+    };
+    const std::vector<Case> cases = {
+        {"column length", 1, {8, 1}, {6, 1}, {8, 3}, {6, 3}},
+        {"one stream, one receiver", 1, {2, 8}, {1, 8}, {2, 8, 3}, {1, 8, 3}},
+        {"one stream, two receivers", 2, {2, 8, 2}, {1, 8, 2}, {2, 8, 3, 2}, {1, 8, 3, 2}},
+    };
     std::mt19937 gen(14);
-    const sim::SourceSpec rx = source({8, 1}, 0, gen, {{8, 1}, {6, 1}});
-    const sim::SourceSpec ch = source({8, 3}, 0, gen, {{8, 3}, {6, 3}});
-    auto m = model(combinerCode(3, 0.75, 1), rx, ch);
-    emit::SimParity parity(*m, "comb");
-    EXPECT_FALSE(parity.checkInitialization().found);
-    const emit::Difference d = parity.run(3);
-    EXPECT_FALSE(d.found) << d.describe();
-    EXPECT_EQ(m->stepCount(), 1);
-    EXPECT_GT(parity.compiled().status().errorCount, 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const sim::SourceSpec rx = source(c.rx, 0, gen, {c.rx, c.rxRefused});
+        const sim::SourceSpec ch = source(c.ch, 0, gen, {c.ch, c.chRefused});
+        auto m = model(combinerCode(3, 0.75, c.numRx), rx, ch);
+        emit::SimParity parity(*m, "comb");
+        EXPECT_FALSE(parity.checkInitialization().found);
+        const emit::Difference d = parity.run(3);
+        EXPECT_FALSE(d.found) << d.describe();
+        EXPECT_EQ(m->stepCount(), 1);
+        EXPECT_GT(parity.compiled().status().errorCount, 0);
+    }
 }
 
 }  // namespace

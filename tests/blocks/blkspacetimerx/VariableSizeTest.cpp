@@ -100,6 +100,8 @@ TEST(OstbcCombinerVariableSize, CurrentSizesAreCheckedAtEveryStep) {
         {3, 0.75, 1, {2, 8}, {1, 8}, {2, 8, 3}, {2, 8, 3}, {}, "comm:system:notSameFirstDimSize"},
         {3, 0.75, 1, {2, 8}, {2, 4}, {2, 8, 3}, {2, 8, 3}, {}, "comm:system:notSameSecondDimSize"},
         {3, 0.75, 1, {2, 8}, {2, 6}, {2, 8, 3}, {2, 6, 3}, {}, "comm:system:sigInNumColsNotMult"},
+        {3, 0.75, 1, {2, 8}, {1, 8}, {2, 8, 3}, {1, 8, 3}, {}, "comm:system:sigRowsNotGT1"},
+        {3, 0.75, 1, {2, 8}, {0, 8}, {2, 8, 3}, {0, 8, 3}, {0, 6}, ""},
         // rows, several receivers
         {3, 0.75, 2, {2, 8, 2}, {2, 4, 2}, {2, 8, 3, 2}, {2, 4, 3, 2}, {2, 3}, ""},
         {3, 0.75, 2, {2, 8, 2}, {2, 8, 1}, {2, 8, 3, 2}, {2, 8, 3, 2}, {}, "comm:system:inDim3NotNumAnt"},
@@ -108,6 +110,8 @@ TEST(OstbcCombinerVariableSize, CurrentSizesAreCheckedAtEveryStep) {
         {3, 0.75, 2, {2, 8, 2}, {1, 8, 2}, {2, 8, 3, 2}, {2, 8, 3, 2}, {}, "comm:system:notSameFirstDimSize"},
         {3, 0.75, 2, {2, 8, 2}, {2, 4, 2}, {2, 8, 3, 2}, {2, 8, 3, 2}, {}, "comm:system:notSameSecondDimSize"},
         {3, 0.75, 2, {2, 8, 2}, {2, 6, 2}, {2, 8, 3, 2}, {2, 6, 3, 2}, {}, "comm:system:inSigDim2NotMult"},
+        {3, 0.75, 2, {2, 8, 2}, {1, 8, 2}, {2, 8, 3, 2}, {1, 8, 3, 2}, {}, "comm:system:sigDim1NotGT1"},
+        {3, 0.75, 2, {2, 8, 2}, {0, 8, 2}, {2, 8, 3, 2}, {0, 8, 3, 2}, {0, 6}, ""},
     };
     std::mt19937 gen(9);
     for (const Case& c : cases) {
@@ -125,6 +129,48 @@ TEST(OstbcCombinerVariableSize, CurrentSizesAreCheckedAtEveryStep) {
         if (c.error.empty()) {
             EXPECT_EQ(model->block("comb").currentOutputDims(0), c.out);
         }
+    }
+}
+
+// A frame of one stream in a layout of streams by rows is refused as the
+// same frame is when fixed-size: the same identifier and text.
+TEST(OstbcCombinerVariableSize, OneStreamFrameIsRefusedAsItsFixedSizeFrame) {
+    struct Case {
+        int numRx;
+        Dims rxMax, rxNow, chMax, chNow;
+        std::string error;
+    };
+    const Case cases[] = {
+        {1, {2, 8}, {1, 8}, {2, 8, 3}, {1, 8, 3}, "comm:system:sigRowsNotGT1"},
+        {2, {2, 8, 2}, {1, 8, 2}, {2, 8, 3, 2}, {1, 8, 3, 2}, "comm:system:sigDim1NotGT1"},
+        {2, {3, 4, 2}, {1, 4, 2}, {3, 4, 3, 2}, {1, 4, 3, 2}, "comm:system:sigDim1NotGT1"},
+    };
+    std::mt19937 gen(21);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        auto variable = varModel(combinerCode(3, 0.75, c.numRx), varSource(c.rxMax, {c.rxMax, c.rxNow}, gen),
+                                 varSource(c.chMax, {c.chMax, c.chNow}, gen));
+        std::string varId, varText;
+        try {
+            variable->initialize();
+            variable->step();
+            variable->step();
+        } catch (const sim::BlockError& e) {
+            varId = e.id();
+            varText = e.text();
+        }
+        EXPECT_EQ(variable->stepCount(), 1);
+        auto fixed = combinerModel(combinerCode(3, 0.75, c.numRx), c.rxNow, c.chNow);
+        std::string fixedId, fixedText;
+        try {
+            fixed->initializeThrough(sim::Stage::propagation);
+        } catch (const sim::BlockError& e) {
+            fixedId = e.id();
+            fixedText = e.text();
+        }
+        EXPECT_EQ(varId, c.error);
+        EXPECT_EQ(fixedId, c.error);
+        EXPECT_EQ(varText, fixedText);
     }
 }
 

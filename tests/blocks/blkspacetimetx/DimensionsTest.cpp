@@ -168,3 +168,32 @@ TEST(OstbcEncoderDimensions, ContinuousSampleTimeIsRefused) {
     b.record().rates[0].period = 0.0;
     EXPECT_EQ(b.setWorkWidths(), "dspshared:system:sampleTimeNotDiscrete");
 }
+
+// A port of one row is refused with a text that states the rule the block
+// enforces (more than one row), names the port and gives the row count.
+TEST(OstbcEncoderDimensions, OneRowRefusalsStateTheRule) {
+    struct Case {
+        bool output;
+        std::vector<int> dims;
+        std::string error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {false, {1, 6}, "comm:system:inputNotColVecOrMat",
+         "Input 0 must be a column vector or a matrix of more than one row; it has 1 row. Give a single stream of "
+         "symbols as a column."},
+        {true, {1, 8, 4}, "comm:system:outDim1NotGT1", "The first dimension of output 0 must be greater than 1; it is 1."},
+    };
+    for (const Case& c : cases) {
+        EncoderBlock b(codeParams(4, 0.5));
+        ASSERT_EQ(b.registerAndCheck(), "");
+        b.beginPropagation();
+        if (c.output) {
+            EXPECT_EQ(b.proposeOutputDims(0, c.dims), c.error);
+        } else {
+            ASSERT_EQ(b.proposeInputNumDims(0, c.dims), "");
+            EXPECT_EQ(b.proposeInputDims(0, c.dims), c.error);
+        }
+        EXPECT_EQ(b.firstErrorText(), c.text) << c.error;
+    }
+}

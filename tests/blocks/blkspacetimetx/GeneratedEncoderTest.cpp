@@ -58,7 +58,7 @@ TEST(OstbcEncoderGeneratedCode, EveryCodeShapeAndSize) {
         runParity(codeName(c) + ", column", p, symbols({6, 1}, 0));
         runParity(codeName(c) + ", matrix", p, symbols({2, 6}, 0));
         runParity(codeName(c) + ", variable column", p, symbols({12, 1}, 0, {{12, 1}, {6, 1}, {0, 1}}), 4);
-        runParity(codeName(c) + ", variable matrix", p, symbols({2, 12}, 0, {{2, 12}, {1, 6}, {2, 6}}), 4);
+        runParity(codeName(c) + ", variable matrix", p, symbols({3, 12}, 0, {{3, 12}, {2, 6}, {0, 6}, {3, 6}}), 5);
     }
 }
 
@@ -78,16 +78,30 @@ TEST(OstbcEncoderGeneratedCode, SingleAndFixedPoint) {
     }
 }
 
-// A current length that is not a multiple of K fails the size check in the
-// step where the simulation raises its message.
+// A current frame the simulation refuses fails a size check of the
+// generated code in the same step: a length or a column count that is not a
+// multiple of K, a matrix frame of one row.
 TEST(OstbcEncoderGeneratedCode, SizeCheckFailsInTheSimulationsStep) {
-    auto model = encoderModel(codeParams(3, 0.75), symbols({6, 1}, 0, {{6, 1}, {4, 1}}));
-    emit::SimParity parity(*model, "enc");
-    EXPECT_FALSE(parity.checkInitialization().found);
-    const emit::Difference d = parity.run(3);
-    EXPECT_FALSE(d.found) << d.describe();
-    EXPECT_EQ(model->stepCount(), 1);
-    EXPECT_GT(parity.compiled().status().errorCount, 0);
+    struct Case {
+        std::string name;
+        std::vector<int> max;
+        std::vector<int> refused;
+    };
+    const Case cases[] = {
+        {"column length", {6, 1}, {4, 1}},
+        {"column count", {2, 6}, {2, 4}},
+        {"one row", {2, 6}, {1, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = encoderModel(codeParams(3, 0.75), symbols(c.max, 0, {c.max, c.refused}));
+        emit::SimParity parity(*model, "enc");
+        EXPECT_FALSE(parity.checkInitialization().found);
+        const emit::Difference d = parity.run(3);
+        EXPECT_FALSE(d.found) << d.describe();
+        EXPECT_EQ(model->stepCount(), 1);
+        EXPECT_GT(parity.compiled().status().errorCount, 0);
+    }
 }
 
 TEST(OstbcEncoderGeneratedCode, ShapeOfTheCode) {

@@ -25,9 +25,9 @@ void moveIndex(SIGEMIT::CoreCtx& g, const IdxRef& index, int d1, const IdxRef& s
     g.append(index = addStep(g, addStep(g, index, d1, stride1), d2, stride2), path, line);
 }
 
-void emitSizeCheck(SIGEMIT::CoreCtx& g, const ExprH& remainder, const IdxRef& zero, const char* path, int line) {
+void emitSizeCheck(SIGEMIT::CoreCtx& g, const ExprH& value, const IdxRef& zero, const char* path, int line) {
     const CG::FcnHandle* check = CG::LibraryFcn::lookup(g.context(), 2, g.sint32T());
-    g.append(g.callIdxVal(check, remainder, zero), path, line);
+    g.append(g.callIdxVal(check, value, zero), path, line);
 }
 
 }  // namespace ostbc_codegen

@@ -15,7 +15,8 @@ using ExprH = SIGEMIT::CoreCtx::ExprH;
 void moveIndex(SIGEMIT::CoreCtx& g, const IdxRef& index, int d1, const IdxRef& stride1, int d2,
                const IdxRef& stride2, const char* path, int line);
 
-// The agreement check (library function 2) of remainder against "zero".
-void emitSizeCheck(SIGEMIT::CoreCtx& g, const ExprH& remainder, const IdxRef& zero, const char* path, int line);
+// The agreement check (library function 2) of a value against "zero": a
+// remainder that must vanish, or a condition that must not hold.
+void emitSizeCheck(SIGEMIT::CoreCtx& g, const ExprH& value, const IdxRef& zero, const char* path, int line);
 
 }  // namespace ostbc_codegen
