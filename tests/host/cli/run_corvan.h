@@ -1,4 +1,5 @@
-// Runs the built `corvan` program and collects what it prints and returns.
+// Runs the built `corvan` program (or another program) and collects what it
+// prints and returns.
 #pragma once
 
 #include <fcntl.h>
@@ -27,15 +28,15 @@ inline std::string readAll(const std::string& path) {
     return s.str();
 }
 
-// Runs CORVAN_EXE with the arguments (in the folder `cwd` when given).
-inline ProgramRun corvan(const std::vector<std::string>& args, const std::string& cwd = "") {
+// Runs the program `exe` with the arguments (in the folder `cwd` when given).
+inline ProgramRun program(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd = "") {
     char outPath[] = "/tmp/corvan_cli_out_XXXXXX";
     char errPath[] = "/tmp/corvan_cli_err_XXXXXX";
     const int outFd = mkstemp(outPath);
     const int errFd = mkstemp(errPath);
     ProgramRun r;
     if (outFd < 0 || errFd < 0) return r;
-    std::vector<char*> argv{const_cast<char*>(CORVAN_EXE)};
+    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const pid_t pid = fork();
@@ -43,7 +44,7 @@ inline ProgramRun corvan(const std::vector<std::string>& args, const std::string
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         dup2(outFd, 1);
         dup2(errFd, 2);
-        execv(CORVAN_EXE, argv.data());
+        execv(exe.c_str(), argv.data());
         _exit(127);
     }
     int status = 0;
@@ -58,6 +59,11 @@ inline ProgramRun corvan(const std::vector<std::string>& args, const std::string
     unlink(outPath);
     unlink(errPath);
     return r;
+}
+
+// Runs CORVAN_EXE with the arguments (in the folder `cwd` when given).
+inline ProgramRun corvan(const std::vector<std::string>& args, const std::string& cwd = "") {
+    return program(CORVAN_EXE, args, cwd);
 }
 
 }  // namespace corvantest
