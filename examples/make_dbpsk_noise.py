@@ -13,11 +13,45 @@ stream a seed fixes for good: the same seed always gives the same file.
 
 OUTPUT defaults to examples/dbpsk_noise.txt. The script prints the mean
 power of the noise it wrote.
+
+It needs NumPy. ./scripts/setup installs Debian's python3-numpy, which
+serves /usr/bin/python3; the python3 found first on PATH may be another
+interpreter (pyenv's, say) without NumPy. Run by such an interpreter, the
+script runs itself again with /usr/bin/python3, the same arguments and the
+same output; where that one has no NumPy either, it stops with a message
+that says what to do.
 """
 import argparse
 import os
+import sys
 
-import numpy as np
+# The interpreter for which ./scripts/setup installs NumPy.
+SYSTEM_PYTHON = "/usr/bin/python3"
+# Set for the second run: the interpreter the script was started with.
+FIRST_PYTHON_VARIABLE = "CORVAN_EXAMPLE_FIRST_PYTHON"
+
+
+def import_numpy():
+    """NumPy, or a second run of this script under SYSTEM_PYTHON, or exit 1."""
+    first = os.environ.pop(FIRST_PYTHON_VARIABLE, None)
+    try:
+        import numpy
+        return numpy
+    except ImportError:
+        pass
+    if first is None and os.access(SYSTEM_PYTHON, os.X_OK):
+        os.environ[FIRST_PYTHON_VARIABLE] = sys.executable or "python3"
+        sys.stdout.flush()
+        os.execv(SYSTEM_PYTHON, [SYSTEM_PYTHON, os.path.abspath(__file__)] + sys.argv[1:])
+    tried = [first or sys.executable or "python3"]
+    who = "which %s cannot import" % tried[0]
+    if tried[0] != SYSTEM_PYTHON:
+        who = "which neither %s nor %s can import" % (tried[0], SYSTEM_PYTHON)
+    sys.exit("%s needs NumPy, %s. Run ./scripts/setup (it installs Debian's python3-numpy for %s), "
+             "or run the script with a Python interpreter that has NumPy." % (os.path.basename(__file__), who, SYSTEM_PYTHON))
+
+
+np = import_numpy()
 
 
 def main():

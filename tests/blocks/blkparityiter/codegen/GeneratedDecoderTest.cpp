@@ -6,6 +6,7 @@
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -114,6 +115,51 @@ TEST(LdpcGeneratedDecoder, WorkedExampleThroughTheGeneratedCode) {
     EXPECT_NEAR(out[2], -0.235326, 5e-7);
     EXPECT_NE(parity.source().find("tanh("), std::string::npos);
     EXPECT_NE(parity.source().find("log("), std::string::npos);
+}
+
+// The generated code does not check its LLRs: where the simulation stops
+// with llrInputNotFinite, the generated step raises nothing and decodes on.
+// A NaN spreads to the a-posteriori LLRs of its check, which decide 0
+// (LQ <= 0 is false), so the frame reads as a codeword: the check held,
+// early stop after one iteration. An infinite LLR acts as a certain bit.
+TEST(LdpcGeneratedDecoder, NonFiniteLlrsRaiseNothingAndANanDecidesZero) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    DecoderDialog d;
+    d.earlyStop = 1;
+    d.parityOutput = 1;
+    d.iterationOutput = 1;
+    const struct {
+        const char* name;
+        std::vector<double> frame;
+        std::vector<double> decisions, parity;
+        double iterations;
+    } cases[] = {
+        {"NaN", {kNaN, -1.0, -1.0}, {0, 0, 0}, {0}, 1},
+        {"Inf", {kInf, -1.0, -1.0}, {0, 1, 1}, {0}, 1},
+        {"-Inf", {-kInf, 3.0, 1.0}, {1, 0, 1}, {0}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A clean frame (1 1 0 received weakly wrong in bit 2), then the frame under test.
+        std::vector<double> llrs = {-2.0, -2.0, -0.5};
+        llrs.insert(llrs.end(), c.frame.begin(), c.frame.end());
+        auto model = decoderModel(d.literals(singleParityCheck3()), 3, llrs, numOutputsOf(d));
+        emit::SimParity parity(*model, "dec");
+        const emit::Difference diff = parity.run(2);
+        // The simulation's error at step 1 is the only difference.
+        ASSERT_TRUE(diff.found);
+        EXPECT_EQ(diff.step, 1) << diff.describe();
+        EXPECT_EQ(diff.buffer, "status") << diff.describe();
+        EXPECT_EQ(parity.compiled().status().errorCount, 0);
+        const emit::BlockStorage& gen = parity.generatedStorage();
+        const auto* decisions = static_cast<const double*>(gen.outputs[0].data);
+        const auto* iterations = static_cast<const double*>(gen.outputs[1].data);
+        const auto* parityOut = static_cast<const double*>(gen.outputs[2].data);
+        EXPECT_EQ(std::vector<double>(decisions, decisions + 3), c.decisions);
+        EXPECT_EQ(*iterations, c.iterations);
+        EXPECT_EQ(std::vector<double>(parityOut, parityOut + 1), c.parity);
+    }
 }
 
 // Strict C99 with GCC and clang and for a 32-bit target, and the same values
