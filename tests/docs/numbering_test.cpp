@@ -30,30 +30,30 @@ struct NumberingCase {
 
 const NumberingCase kNumberingCases[] = {
     {"blkbitcount",
-     R"({"steps": 1, "blocks": [
+     R"json({"steps": 1, "blocks": [
           {"name": "tx", "source": {"values": "[1 0 1 1]", "frameSize": 4, "frameBased": true}},
           {"name": "rx", "source": {"values": "[1 1 1 1]", "frameSize": 4, "frameBased": true}},
           {"name": "blk", "block": "blkbitcount", "parameters": PARAMETERS},
           {"name": "y", "sink": {}}],
-        "connections": [{"from": "tx", "to": "blk:0"}, {"from": "rx", "to": "blk:1"}, {"from": "blk", "to": "y"}]})",
+        "connections": [{"from": "tx", "to": "blk:0"}, {"from": "rx", "to": "blk:1"}, {"from": "blk", "to": "y"}]})json",
      {"0", "0", "1", "[]", "2", "'ber'", "0", "0", "100", "1000"},
      4, "output", "3", "(parameter 4 must be an integer from 1 to 2)"},
     {"blkconvdecoder",
-     R"({"steps": 1, "variables": {"t": "fngentostates(3, [7 5])"}, "blocks": [
+     R"json({"steps": 1, "variables": {"t": "fngentostates(3, [7 5])"}, "blocks": [
           {"name": "c", "source": {"values": "[1 1 1 0 0 0]", "frameSize": 6, "frameBased": true}},
           {"name": "blk", "block": "blkconvdecoder", "parameters": PARAMETERS},
           {"name": "y", "sink": {}}],
-        "connections": [{"from": "c", "to": "blk"}, {"from": "blk", "to": "y"}]})",
+        "connections": [{"from": "c", "to": "blk"}, {"from": "blk", "to": "y"}]})json",
      {"1", "2", "t.numStates", "t.outputs", "t.nextStates", "2", "3", "3", "2", "0", "3", "0", "0", "[1; 1]", "0",
       "16", "0"},
      10, "output data type", "12", "(parameter 10 must be an integer from 1 to 11)"},
     // A parameter whose fragment names only a position ("The eighth input").
     {"blkparityiter",
-     R"({"steps": 1, "blocks": [
+     R"json({"steps": 1, "blocks": [
           {"name": "llr", "source": {"values": "[2 2 -0.5 2 2 2 2]", "frameSize": 7, "frameBased": true}},
           {"name": "blk", "block": "blkparityiter", "parameters": PARAMETERS},
           {"name": "y", "sink": {}}],
-        "connections": [{"from": "llr", "to": "blk"}, {"from": "blk", "to": "y"}]})",
+        "connections": [{"from": "llr", "to": "blk"}, {"from": "blk", "to": "y"}]})json",
      {"20", "7", "3", "12", "3", "int32([3 2 1 3 3 1])", "int32([0 1 0 2 1 2 0 1 2 0 1 2])", "1", "1", "0", "2",
       "1", "0"},
      8, "early stop", "2", "Parameter 8: the value must be"},
@@ -130,16 +130,18 @@ TEST_F(Numbering, PageModelFileMessagesAndEmittedHeaderNameAParameterAlike) {
         EXPECT_NE(blockError.err.find("Error in block 'blk'"), std::string::npos) << blockError.err;
         EXPECT_NE(blockError.err.find(c.blockSays), std::string::npos) << blockError.err;
 
-        // The generated file lists the dialog from parameter 0, entry k as
-        // "parameter k".
+        // The generated file lists the dialog from parameter 0 and says so.
         const fs::path out = dir_ / "generated";
         const auto emitted = corvantest::corvan({"emit", write("valid.json", numberingModel(c, c.parameters)), out.string()});
         ASSERT_EQ(emitted.exitCode, 0) << emitted.err;
         const std::string code = corvantest::readAll((out / "blk.c").string());
-        EXPECT_NE(code.find(" *   parameter 0: " + c.parameters[0] + "\n"), std::string::npos) << code.substr(0, 2000);
-        EXPECT_NE(code.find(" *   parameter " + k + ": " + c.parameters[c.index] + "\n"), std::string::npos)
-            << code.substr(0, 2000);
-        EXPECT_EQ(code.find(" *   parameter " + std::to_string(c.parameters.size()) + ":"), std::string::npos);
+        const std::string heading = " * Dialog parameters it was generated for, numbered from 0 as on the block's page:\n";
+        const std::size_t list = code.find(heading);
+        ASSERT_NE(list, std::string::npos) << code.substr(0, 2000);
+        const std::string listed = code.substr(list + heading.size(), code.find(" *\n", list) - list - heading.size());
+        EXPECT_EQ(listed.rfind(" *   0: " + c.parameters[0] + "\n", 0), 0u) << listed;
+        EXPECT_NE(listed.find(" *   " + k + ": " + c.parameters[c.index] + "\n"), std::string::npos) << listed;
+        EXPECT_EQ(listed.find(" *   " + std::to_string(c.parameters.size()) + ": "), std::string::npos) << listed;
         fs::remove_all(out);
     }
 }
