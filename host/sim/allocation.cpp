@@ -39,7 +39,7 @@ void Model::allocate() {
         for (std::size_t i = 0; i < S->dworks.size(); ++i) {
             auto& d = S->dworks[i];
             const long long bytes = bufferBytes(d.width, d.dataType, d.complexity);
-            if (bytes < 0) sizeError(*bp, "work vector " + std::to_string(i + 1) + " ('" + d.name + "')");
+            if (bytes < 0) sizeError(*bp, "work vector " + std::to_string(i) + " ('" + d.name + "')");
             d.buffer.resize(static_cast<std::size_t>(bytes));
         }
     }

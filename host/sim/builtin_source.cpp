@@ -189,7 +189,7 @@ BuiltinBlock makeSource(const SourceSpec& config) {
             bool ok = d.size() == config.dims.size();
             for (std::size_t k = 0; ok && k < d.size(); ++k) ok = d[k] >= 0 && d[k] <= config.dims[k];
             if (!ok)
-                throw ModelError("variable dimensions " + std::to_string(h + 1) +
+                throw ModelError("variableDims " + std::to_string(h) +
                                  " must have one size per dimension of dims, each from 0 to its maximum");
         }
     }

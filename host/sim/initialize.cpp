@@ -137,7 +137,7 @@ void Model::warnUnconnectedPorts() {
             bool read = false;
             for (const auto& c : connections_) read = read || (c.src == b && c.out == i);
             if (!read)
-                detail::hostWarning(S, "outputUnread", {S->name, std::to_string(i + 1)},
+                detail::hostWarning(S, "outputUnread", {S->name, std::to_string(i)},
                                     "Block '" + S->name + "', " + detail::portLabel(false, i, S->name) +
                                         ": nothing reads this output (connect it to a sink to see it).");
         }
@@ -146,7 +146,7 @@ void Model::warnUnconnectedPorts() {
             bool driven = false;
             for (const auto& c : connections_) driven = driven || (c.dst == b && c.in == i);
             if (!driven)
-                detail::hostWarning(S, "inputUndriven", {S->name, std::to_string(i + 1)},
+                detail::hostWarning(S, "inputUndriven", {S->name, std::to_string(i)},
                                     "Block '" + S->name + "', " + detail::portLabel(true, i, S->name) +
                                         ": nothing drives this input; it reads zeros.");
         }
@@ -159,7 +159,7 @@ void Model::warnFrameUpgrades() {
         if (!S->warnForFrameUpgrade) continue;
         for (const auto& c : connections_)
             if (c.dst == b && S->inputs[static_cast<std::size_t>(c.in)].frame == 0) {
-                detail::hostWarning(S, "frameUpgrade", {S->name, std::to_string(c.in + 1)},
+                detail::hostWarning(S, "frameUpgrade", {S->name, std::to_string(c.in)},
                                     "Block '" + S->name + "', " + detail::portLabel(true, c.in, S->name) +
                                         ": the sample-based signal from block '" + c.src->name() +
                                         "' is processed as one frame per step (frame upgrade); make the "

@@ -10,7 +10,7 @@ bool refuseMoreThan2D(SysObjAdaptorSFun* S, bool input, int port, const sysobj::
     const int numDims = shape.dimsKnown() ? static_cast<int>(shape.dims.size()) : shape.numDims;
     if (numDims <= 2 || S->allowMoreThan2D) return false;
     const std::string text = dimsText(shape);
-    hostError(S, "moreThan2DRefused", {input ? "input" : "output", std::to_string(port + 1), text},
+    hostError(S, "moreThan2DRefused", {input ? "input" : "output", std::to_string(port), text},
               "The " + portLabel(input, port, S->name) + " of block '" + S->name + "' does not accept the " + std::to_string(numDims) + "-D signal " + text +
                   ": the block takes signals of at most two dimensions.");
     return true;
@@ -21,7 +21,7 @@ bool refuseVariableSize(SysObjAdaptorSFun* S, int port, DimensionsMode_T propose
     if (proposed != 1 || declared == 1 || (declared == -1 && S->dimsModeFcn)) return false;
     const std::string why = S->dimsModeFcn ? "the block has made this input fixed-size"
                                            : "the block takes fixed-size signals only on this input";
-    hostError(S, "varSizeRefused", {std::to_string(port + 1)},
+    hostError(S, "varSizeRefused", {std::to_string(port)},
               "The " + portLabel(true, port, S->name) + " of block '" + S->name + "' does not accept a variable-size signal: " + why + ".");
     return true;
 }

@@ -1,5 +1,6 @@
 // Texts the simulator's messages share: numbers, port and connection names,
-// host warnings.
+// host warnings. Ports, dialog parameters and connections are numbered from 0,
+// as the block pages and the model file's connection strings number them.
 #include "callbackbridge/host_services.h"
 #include "internal.h"
 #include "libyx/number_text.h"
@@ -9,17 +10,17 @@ namespace sim::detail {
 std::string formatNumber(double v) { return yx::numberText(v); }
 
 namespace {
-// A port as the connections of a model file name it, counted from 0.
+// A port as the connections of a model file name it.
 std::string modelFilePort(const std::string& block, int port) { return "\"" + block + ":" + std::to_string(port) + "\""; }
 }  // namespace
 
 std::string portLabel(bool input, int port, const std::string& block) {
-    return std::string(input ? "input " : "output ") + std::to_string(port + 1) + " (" + modelFilePort(block, port) + ")";
+    return std::string(input ? "input " : "output ") + std::to_string(port) + " (" + modelFilePort(block, port) + ")";
 }
 
 std::string connectionLabel(std::size_t index, const std::string& from, int out, const std::string& to, int in) {
-    return "connection " + std::to_string(index + 1) + " (output " + std::to_string(out + 1) + " of '" + from +
-           "' to input " + std::to_string(in + 1) + " of '" + to + "', " + modelFilePort(from, out) + " -> " +
+    return "connection " + std::to_string(index) + " (output " + std::to_string(out) + " of '" + from +
+           "' to input " + std::to_string(in) + " of '" + to + "', " + modelFilePort(from, out) + " -> " +
            modelFilePort(to, in) + ")";
 }
 

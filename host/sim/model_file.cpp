@@ -208,7 +208,7 @@ void readVariableSizes(const Reader& r, const Json& config, SourceSpec& s) {
         r.fail("variableDims", "must be a list of dimension lists, such as [[2, 3], [1, 3]]");
     for (std::size_t h = 0; h < it->size(); ++h) {
         s.variableDims.emplace_back();
-        r.listOfIntegers((*it)[h], "variableDims " + std::to_string(h + 1), 0, 1 << 24, 32, s.variableDims.back());
+        r.listOfIntegers((*it)[h], "variableDims " + std::to_string(h), 0, 1 << 24, 32, s.variableDims.back());
     }
 }
 
@@ -368,7 +368,7 @@ void addPluginBlock(Reader& r, Model& m, const std::string& name, const Json& b)
     if (b.contains("parameters")) {
         const Json& p = b["parameters"];
         if (!p.is_array()) r.fail("parameters", "must be a list of host-array literals or variable names");
-        for (std::size_t k = 0; k < p.size(); ++k) params.push_back(r.literal(p[k], "parameter " + std::to_string(k + 1)));
+        for (std::size_t k = 0; k < p.size(); ++k) params.push_back(r.literal(p[k], "parameter " + std::to_string(k)));
     }
     try {
         m.addBlock(name, deliverable, std::move(params));
@@ -383,7 +383,7 @@ void readBlocks(Reader& r, const Json& doc, LoadedModel& out) {
     if (!blocks.is_array() || blocks.empty()) r.fail("blocks", "must be a non-empty list");
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Json& b = blocks[i];
-        r.setBlock("#" + std::to_string(i + 1));
+        r.setBlock("#" + std::to_string(i));
         if (!b.is_object()) r.fail("", "must be an object");
         const std::string name = r.text(b, "name", "");
         if (name.empty()) r.fail("name", "is missing or empty");
@@ -407,10 +407,10 @@ void readConnections(Reader& r, const Json& doc, Model& m) {
     if (!cs.is_array()) r.fail("connections", "must be a list");
     for (std::size_t i = 0; i < cs.size(); ++i) {
         const Json& c = cs[i];
-        std::string field = "connection " + std::to_string(i + 1);
+        std::string field = "connection " + std::to_string(i);
         if (!c.is_object()) r.fail(field, "must be an object with \"from\" and \"to\"");
         r.setPrefix(field + ".");
-        r.knownKeys(c, "connection " + std::to_string(i + 1), {"from", "to"});
+        r.knownKeys(c, "connection " + std::to_string(i), {"from", "to"});
         const auto [from, out] = endpoint(r, c, "from");
         const auto [to, in] = endpoint(r, c, "to");
         r.setPrefix("");

@@ -108,7 +108,7 @@ void Model::propagateAttribute(const AttributeRules& r) {
                     continue;
                 }
                 const std::string side = pass == 0 ? "input" : "output";
-                detail::hostError(S, "attributeUndecided", {r.name, side, std::to_string(i + 1)},
+                detail::hostError(S, "attributeUndecided", {r.name, side, std::to_string(i)},
                                   "The " + std::string(r.name) + " of " +
                                       detail::portLabel(pass == 0, static_cast<int>(i), S->name) + " of block '" +
                                       S->name + "' could not be decided.");
@@ -124,8 +124,8 @@ void Model::propagateAttribute(const AttributeRules& r) {
         if (r.refuse && r.refuse(*c.dst, c.in, out)) fail(*c.dst, "propagation");
         SysObjAdaptorSFun* S = c.dst->record();
         detail::hostError(S, "propagationRefused",
-                          {r.name, c.src->name(), std::to_string(c.out + 1), std::to_string(c.in + 1), r.describe(out),
-                           r.describe(in), std::to_string(k + 1)},
+                          {r.name, c.src->name(), std::to_string(c.out), std::to_string(c.in), r.describe(out),
+                           r.describe(in), std::to_string(k)},
                           "The " + std::string(r.name) + " of " + detail::portLabel(false, c.out, c.src->name()) +
                               " of block '" + c.src->name() + "' (" + r.describe(out) + ") does not match " +
                               detail::portLabel(true, c.in, S->name) + " of block '" + S->name + "' (" + r.describe(in) +

@@ -19,12 +19,13 @@ void Model::tuneParameter(const std::string& name, int index, ArrayPtr value) {
     if (failed_ || terminated_) throw ModelError("the model is not running");
     if (!value) throw ModelError("a tuned value is missing");
     if (index < 0 || static_cast<std::size_t>(index) >= b.params_.size())
-        throw ModelError("block '" + name + "' has no dialog parameter " + std::to_string(index + 1) + " (it has " +
-                         std::to_string(b.params_.size()) + ")");
+        throw ModelError("block '" + name + "' has no dialog parameter " + std::to_string(index) +
+                         (b.params_.empty() ? std::string(" (it has none)")
+                                            : " (it has parameters 0 to " + std::to_string(b.params_.size() - 1) + ")"));
     SysObjAdaptorSFun* S = b.record();
     const auto i = static_cast<std::size_t>(index);
     if (i >= S->tunable.size() || !S->tunable[i])
-        throw ModelError("dialog parameter " + std::to_string(index + 1) + " of block '" + name + "' is not tunable");
+        throw ModelError("dialog parameter " + std::to_string(index) + " of block '" + name + "' is not tunable");
     ArrayPtr old = std::move(b.params_[i]);
     b.params_[i] = std::move(value);
     S->params[i] = b.params_[i].get();

@@ -53,7 +53,7 @@ void Model::checkCurrentSizes(Block& b, const char* callback) {
         for (std::size_t k = 0; k < p.currentDims.size(); ++k) current += (k ? "x" : "") + std::to_string(p.currentDims[k]);
         for (std::size_t k = 0; k < p.dims.size(); ++k) maximum += (k ? "x" : "") + std::to_string(p.dims[k]);
         S->currentCallback = callback;
-        detail::hostError(S, "varSizeRuntimeCheck", {std::to_string(i + 1), current, maximum},
+        detail::hostError(S, "varSizeRuntimeCheck", {std::to_string(i), current, maximum},
                           "The current size [" + current + "] of " +
                               detail::portLabel(false, static_cast<int>(i), S->name) + " of block '" + S->name +
                               "' exceeds its maximum size [" + maximum + "].");

@@ -85,7 +85,7 @@ void expectHostRefusal(const Outcome& o, const Page& page, int port, const std::
     EXPECT_EQ(o.block, page.block) << row << ": " << describe(o);
     if (o.id == "host:system:propagationRefused") {
         ASSERT_GE(o.args.size(), 4u) << row;
-        EXPECT_EQ(o.args[3], std::to_string(port + 1)) << row << ": " << describe(o);
+        EXPECT_EQ(o.args[3], std::to_string(port)) << row << ": " << describe(o);
     } else {
         EXPECT_EQ(o.id, "host:system:" + rule) << row << ": " << describe(o);
         EXPECT_EQ(o.args, ruleArgs) << row << ": " << describe(o);
@@ -135,7 +135,7 @@ void BlockShapes::moreThanTwoDimensions(const Page& page, const std::string& whe
         const int f = in.width();
         for (const std::vector<int>& dims : {std::vector<int>{f, 1, 2}, std::vector<int>{1, 1, f}})
             for (const char* order : {"inputsFirst", "outputsFirst"}) {
-                const std::string row = where + "input " + std::to_string(k + 1) + " " + shapeText(dims) + " " + order;
+                const std::string row = where + "input " + std::to_string(k) + " " + shapeText(dims) + " " + order;
                 if (!runs(row)) continue;
                 ProbeModel probeModel;
                 const std::size_t copies = static_cast<std::size_t>(dims[0] * dims[1] * dims[2] / std::max(1, f));
@@ -146,7 +146,7 @@ void BlockShapes::moreThanTwoDimensions(const Page& page, const std::string& whe
                 if (page.allowsMoreThan2D) {
                     expectClearError(o, row);
                 } else {
-                    expectHostRefusal(o, page, k, "moreThan2DRefused", {"input", std::to_string(k + 1), shapeText(dims)},
+                    expectHostRefusal(o, page, k, "moreThan2DRefused", {"input", std::to_string(k), shapeText(dims)},
                                       row);
                 }
             }
@@ -160,7 +160,7 @@ void BlockShapes::sameWithTrailingOne(const Page& page, int k, const std::string
     const shapes::InputSeen& in = page.inputs[static_cast<std::size_t>(k)];
     std::vector<int> dims = in.dims;
     dims.push_back(1);
-    const std::string row = where + "input " + std::to_string(k + 1) + " " + shapeText(dims);
+    const std::string row = where + "input " + std::to_string(k) + " " + shapeText(dims);
     if (!runs(row)) return;
     ProbeModel probeModel, plain;
     probeModel.probes = {shapes::Probe{k, dims, {}, {}, in.frame, 0}};
@@ -247,7 +247,7 @@ void BlockShapes::variableSizeRow(const Page& page, const std::vector<int>& port
     const int k = ports[0];
     const int mode = page.inputDimsModes[static_cast<std::size_t>(k)];
     if (mode == 0 || (mode == -1 && !page.hasDimsModeCallback)) {
-        expectHostRefusal(o, page, k, "varSizeRefused", {std::to_string(k + 1)}, row);
+        expectHostRefusal(o, page, k, "varSizeRefused", {std::to_string(k)}, row);
         return;
     }
     expectClearError(o, row);
@@ -259,7 +259,7 @@ void BlockShapes::variableSizeRow(const Page& page, const std::vector<int>& port
         const Outcome a = run(page, alone);
         ASSERT_TRUE(a.ok) << row << ", frame " << hit + 1 << " alone: " << describe(a);
         for (std::size_t j = 0; j < o.sinks.size(); ++j) {
-            const std::string what = row + ", output " + std::to_string(j + 1) + ", frame " + std::to_string(hit + 1);
+            const std::string what = row + ", output " + std::to_string(j) + ", frame " + std::to_string(hit + 1);
             ASSERT_GE(o.sinks[j].frameSizes.size(), 4u) << what;
             ASSERT_GE(a.sinks[j].frameSizes.size(), 1u) << what;
             EXPECT_EQ(o.sinks[j].frameSizes[static_cast<std::size_t>(hit)], a.sinks[j].frameSizes[0]) << what;
@@ -274,7 +274,7 @@ void BlockShapes::variableSizeRow(const Page& page, const std::vector<int>& port
 void BlockShapes::variableSizeFrames(const Page& page, const std::string& where) {
     std::vector<int> inherited;
     for (int k = 0; k < static_cast<int>(page.inputs.size()); ++k) {
-        variableSizeRow(page, {k}, where + "input " + std::to_string(k + 1) + " variable-size");
+        variableSizeRow(page, {k}, where + "input " + std::to_string(k) + " variable-size");
         if (page.inputDimsModes[static_cast<std::size_t>(k)] == -1) inherited.push_back(k);
     }
     // Inputs whose block sets one mode on all of them vary together.
@@ -294,7 +294,7 @@ void BlockShapes::sinkDataTypes(const Page& page, const std::string& where) {
     const int steps = 2 * (page.inputs.empty() ? 1 : stepsPerHit(page, page.inputs[0]));
     for (int j = 0; j < page.numOutputs; ++j)
         for (const auto& [name, type] : types) {
-            const std::string row = where + "output " + std::to_string(j + 1) + " as " + name;
+            const std::string row = where + "output " + std::to_string(j) + " as " + name;
             if (!runs(row)) continue;
             ProbeModel probeModel;
             probeModel.steps = steps;

@@ -62,7 +62,7 @@ bool checkOffset(SysObjAdaptorSFun* block) {
     const int beyond = firstElementBeyondInt32(block, kParamOffset, field);
     if (beyond >= 0) {
         raiseErrorWithValues<comm::system::offsetWrongSgnOrDim>(
-            block, "element " + std::to_string(beyond + 1) + " beyond 2147483647");
+            block, "the " + ordinal(beyond + 1) + " element is beyond 2147483647");
         return false;
     }
     return true;

@@ -32,7 +32,7 @@ std::int64_t totalDelay(SysObjAdaptorSFun* block, const VELSimCommon::dspParam& 
     for (int b = 0; b < delays.getNumberOfElements(); ++b) {
         const double d = delays.getRealValueAsDouble(b);
         if (d > static_cast<double>(kInt32Max)) {
-            raiseErrorWithValues<comm::system::frameSizeTooLarge>(block, "delay " + std::to_string(b + 1));
+            raiseErrorWithValues<comm::system::frameSizeTooLarge>(block, "the " + ordinal(b + 1) + " delay");
             return -1;
         }
         sum += truncateDialogValue(d);

@@ -40,7 +40,7 @@ bool entriesArePositions(SysObjAdaptorSFun* block) {
     for (int i = 0; i < n; ++i) {
         if (entries[i] < 1 || entries[i] > n) {
             raiseErrorWithValues<comm::system::elementsWrongTypeOrDim>(
-                block, "element " + std::to_string(i + 1) + " is " + std::to_string(entries[i]) + ", " +
+                block, "the " + ordinal(i + 1) + " element is " + std::to_string(entries[i]) + ", " +
                            std::to_string(n) + " elements");
             return false;
         }

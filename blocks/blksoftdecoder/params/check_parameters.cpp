@@ -37,14 +37,15 @@ bool maxStarSettingsFit(SysObjAdaptorSFun* block) {
     const std::int32_t length = readParam(block, kParamMaxStarTableLength);
     if (length < 0 || length > entries) {
         VELSimCommon::dspError(block, velshared::system::paramCheckFailed(
-                                          fragment::mapBlkMaxStarTableLength().text(),
+                                          VELSimCommon::dspParamField(kParamMaxStarTableLength, fragment::mapBlkMaxStarTableLength()),
                                           "an integer from 0 to " + std::to_string(entries) +
                                               ", the number of entries of the max* table"));
         return false;
     }
     if (readParam(block, kParamMaxStarScale) < 1) {
         VELSimCommon::dspError(block, velshared::system::paramCheckFailed(
-                                          fragment::mapBlkMaxStarScaleFactor().text(), std::string("at least 1")));
+                                          VELSimCommon::dspParamField(kParamMaxStarScale, fragment::mapBlkMaxStarScaleFactor()),
+                                          std::string("at least 1")));
         return false;
     }
     return true;

@@ -46,9 +46,9 @@ std::string headerComment(const CG::BlockUnit& unit, const std::string& blk, con
     std::ostringstream os;
     os << "/*\n * Code generated for block \"" << commentText(unit.desc.name) << "\".\n";
     if (!unit.desc.dialog.empty()) {
-        os << " *\n * Dialog parameters it was generated for:\n";
+        os << " *\n * Dialog parameters it was generated for, numbered from 0 as on the block's page:\n";
         for (size_t i = 0; i < unit.desc.dialog.size(); ++i)
-            os << " *   " << i + 1 << ": " << commentText(unit.desc.dialog[i]) << "\n";
+            os << " *   " << i << ": " << commentText(unit.desc.dialog[i]) << "\n";
     }
     os << " *\n * Functions:\n";
     for (const std::string& f : fcns) os << " *   " << f << "\n";

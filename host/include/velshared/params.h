@@ -2,6 +2,8 @@
 // dspParam view of one parameter.
 #pragma once
 
+#include <string>
+
 #include "callbackbridge/types.h"
 #include "messages/BaseMsgID.h"
 
@@ -22,6 +24,14 @@ bool dspIsPopupParamValid(SysObjAdaptorSFun* block, int idx, int lo, int hi);
 // True when parameter idx is a real scalar equal to 0 or 1; otherwise
 // reports velshared::system::checkboxParamInvalid.
 bool dspIsCheckboxParamValid(SysObjAdaptorSFun* block, int idx);
+
+// How messages name dialog parameter `index`: "Parameter 4 (Eb/No)", by the
+// number the block's page gives it (counted from 0) and the fragment's text.
+// A fragment that names only a position ("The eighth input") is left out, as
+// blocks give it to parameters at different positions: "Parameter 7".
+std::string dspParamField(int index, const resource_core::BaseMsgID& fragment);
+// The same with a plain name; an empty name gives "Parameter 7".
+std::string dspParamField(int index, const std::string& name);
 
 // A read-only view of one dialog parameter, read live from the host array.
 // Construction records an error (callers test bsGetErrorStatus) when the

@@ -7,6 +7,7 @@
 #include "messages/velshared_system.h"
 #include "velshared/checkers.h"
 #include "velshared/errors.h"
+#include "velshared/params.h"
 
 namespace VELSimCommon {
 namespace {
@@ -214,7 +215,7 @@ bool dspParamCheckerID::check(SysObjAdaptorSFun* block, int idx, const resource_
     const yxArray_tag* a = present ? sysobj::bsGetSFcnParam(block, idx) : nullptr;
     std::string failing = a ? firstFailingRule(a) : std::string("present");
     if (a && failing.empty()) return true;
-    if (mode == PARAM_ERROR_REPORT) dspError(block, velshared::system::paramCheckFailed(fragment.text(), failing));
+    if (mode == PARAM_ERROR_REPORT) dspError(block, velshared::system::paramCheckFailed(dspParamField(idx, fragment), failing));
     return false;
 }
 

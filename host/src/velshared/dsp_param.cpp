@@ -1,9 +1,12 @@
 // dspParam: a live view of one dialog parameter.
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
 #include "callbackbridge/bs.h"
 #include "internal.h"
+#include "messages/dspshared_systemmessagefragment.h"
 #include "messages/velshared_system.h"
 #include "velshared/errors.h"
 #include "velshared/params.h"
@@ -12,22 +15,43 @@
 namespace VELSimCommon {
 namespace {
 int saturate(std::size_t n) { return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n); }
+
+// "The first input" ... "The ninth input": fragments that name a position
+// only, which means a different parameter in each block that uses it.
+bool namesOnlyAPosition(const resource_core::BaseMsgID& fragment) {
+    namespace f = dspshared::systemmessagefragment;
+    static const std::array<std::string, 9> positional = {
+        f::mapBlkTheFirstInput().identifier(),   f::mapBlkTheSecondInput().identifier(),
+        f::mapBlkTheThirdInput().identifier(),   f::mapBlkTheFourthInput().identifier(),
+        f::mapBlkTheFifthInput().identifier(),   f::mapBlkTheSixthInput().identifier(),
+        f::mapBlkTheSeventhInput().identifier(), f::mapBlkTheEighthInput().identifier(),
+        f::mapBlkTheNinthInput().identifier()};
+    return std::find(positional.begin(), positional.end(), fragment.identifier()) != positional.end();
+}
 }  // namespace
 
+std::string dspParamField(int index, const std::string& name) {
+    const std::string number = "Parameter " + std::to_string(index);
+    return name.empty() ? number : number + " (" + name + ")";
+}
+
+std::string dspParamField(int index, const resource_core::BaseMsgID& fragment) {
+    return dspParamField(index, namesOnlyAPosition(fragment) ? std::string() : fragment.text());
+}
+
 dspParam::dspParam(SysObjAdaptorSFun* block, ProductPrefix prefix, int index, const resource_core::BaseMsgID& fragment)
-    : block_(block), prefix_(prefix), index_(index), fieldName_(fragment.text()) {
+    : block_(block), prefix_(prefix), index_(index), fieldName_(dspParamField(index, fragment)) {
     open(block);
 }
 
 dspParam::dspParam(SysObjAdaptorSFun* block, int index, const char* name)
-    : block_(block), prefix_(ProductPrefix::comm), index_(index), fieldName_(name ? name : "") {
+    : block_(block), prefix_(ProductPrefix::comm), index_(index), fieldName_(dspParamField(index, name ? name : "")) {
     open(block);
 }
 
 dspParam::~dspParam() = default;
 
 void dspParam::open(SysObjAdaptorSFun* block) {
-    if (fieldName_.empty()) fieldName_ = "Dialog parameter at index " + std::to_string(index_);
     if (!block) return;
     const yxArray_tag* a = sysobj::bsGetSFcnParam(block, index_);  // the host reports a bad index
     if (!a) return;

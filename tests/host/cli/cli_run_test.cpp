@@ -24,7 +24,7 @@ TEST(CorvanRun, BrokenModelFilesGiveClearErrors) {
         const char* expected;
     } cases[] = {
         {"unknown_block.json", "unknown_block.json: block 'gain', field 'block': "},
-        {"bad_parameter.json", "bad_parameter.json: block 'gain', field 'parameter 1': "},
+        {"bad_parameter.json", "bad_parameter.json: block 'gain', field 'parameter 0': "},
         {"bad_data_type.json", "bad_data_type.json: block 'ramp', field 'source.dataType.wordLength': must be an integer from 1 to 128"},
     };
     for (const auto& c : cases) {

@@ -121,7 +121,7 @@ TEST(Sinks, TypedSinkThatContradictsTheDriverIsRefused) {
         EXPECT_EQ(e.id(), "host:system:propagationRefused");
         EXPECT_NE(e.text().find("double"), std::string::npos) << e.text();
         EXPECT_NE(e.text().find("int32"), std::string::npos) << e.text();
-        EXPECT_NE(e.text().find("connection 1 (output 1 of 'src' to input 1 of 'out', \"src:0\" -> \"out:0\")"), std::string::npos) << e.text();
+        EXPECT_NE(e.text().find("connection 0 (output 0 of 'src' to input 0 of 'out', \"src:0\" -> \"out:0\")"), std::string::npos) << e.text();
     }
 }
 

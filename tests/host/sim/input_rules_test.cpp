@@ -54,9 +54,9 @@ TEST(InputRules, MoreThanTwoDimensionsAreRefusedForABlockThatDidNotOptIn) {
             EXPECT_EQ(e.id(), "host:system:moreThan2DRefused");
             EXPECT_EQ(e.block(), "blk");
             EXPECT_EQ(e.callback(), "propagation");
-            EXPECT_NE(e.text().find("input 1 (\"blk:0\") of block 'blk'"), std::string::npos) << e.text();
+            EXPECT_NE(e.text().find("input 0 (\"blk:0\") of block 'blk'"), std::string::npos) << e.text();
             EXPECT_NE(e.text().find(c.text), std::string::npos) << e.text();
-            EXPECT_EQ(e.args(), (std::vector<std::string>{"input", "1", c.text}));
+            EXPECT_EQ(e.args(), (std::vector<std::string>{"input", "0", c.text}));
         }
 }
 
@@ -75,7 +75,7 @@ TEST(InputRules, AnOutputIsNotGivenMoreThanTwoDimensionsByItsDestination) {
         ADD_FAILURE();
     } catch (const sim::BlockError& e) {
         EXPECT_EQ(e.id(), "host:system:moreThan2DRefused");
-        EXPECT_EQ(e.args(), (std::vector<std::string>{"output", "1", "[2x2x2]"}));
+        EXPECT_EQ(e.args(), (std::vector<std::string>{"output", "0", "[2x2x2]"}));
     }
 }
 
@@ -105,9 +105,9 @@ TEST(InputRules, VariableSizeIsRefusedOnAnInputWithoutADimensionsMode) {
         const sim::BlockError e = refusal(src, "fxdims", order);
         EXPECT_EQ(e.id(), "host:system:varSizeRefused");
         EXPECT_EQ(e.block(), "blk");
-        EXPECT_NE(e.text().find("input 1 (\"blk:0\") of block 'blk'"), std::string::npos) << e.text();
+        EXPECT_NE(e.text().find("input 0 (\"blk:0\") of block 'blk'"), std::string::npos) << e.text();
         EXPECT_NE(e.text().find("variable-size"), std::string::npos) << e.text();
-        EXPECT_EQ(e.args(), std::vector<std::string>{"1"});
+        EXPECT_EQ(e.args(), std::vector<std::string>{"0"});
     }
     // The block with a dimensions-mode callback takes the same signal.
     sim::Model m;

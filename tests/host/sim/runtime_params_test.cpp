@@ -49,7 +49,23 @@ TEST(RuntimeParams, RefreshedInPlaceOnATunedValue) {
     m.tuneParameter("r", 0, column({-7.5, 9}));
     EXPECT_EQ(b.runTimeParam(0)->data, data);
     EXPECT_EQ(b.runTimeParamValues(0), (std::vector<double>{-8, 9}));
-    EXPECT_THROW(m.tuneParameter("r", 1, num(2)), sim::ModelError);  // not tunable
+    // Parameters are named by their number from 0, as the block pages number them.
+    const struct {
+        int index;
+        const char* message;
+    } refusals[] = {
+        {1, "dialog parameter 1 of block 'r' is not tunable"},
+        {3, "block 'r' has no dialog parameter 3 (it has parameters 0 to 2)"},
+        {-1, "block 'r' has no dialog parameter -1 (it has parameters 0 to 2)"},
+    };
+    for (const auto& r : refusals) {
+        try {
+            m.tuneParameter("r", r.index, num(2));
+            ADD_FAILURE() << r.index;
+        } catch (const sim::ModelError& e) {
+            EXPECT_EQ(std::string(e.what()), r.message);
+        }
+    }
     try {
         m.tuneParameter("r", 0, column({1, 2, 3}));
         FAIL();

@@ -33,10 +33,10 @@ TEST(Warnings, UnconnectedPortsNameBlockAndPort) {
     ASSERT_EQ(w.size(), 4u);
     EXPECT_EQ(w[0].id, "host:system:outputUnread");
     EXPECT_EQ(w[0].block, "g");
-    EXPECT_EQ(w[0].text, "Block 'g', output 1 (\"g:0\"): nothing reads this output (connect it to a sink to see it).");
+    EXPECT_EQ(w[0].text, "Block 'g', output 0 (\"g:0\"): nothing reads this output (connect it to a sink to see it).");
     EXPECT_EQ(w[1].id, "host:system:inputUndriven");
-    EXPECT_EQ(w[1].text, "Block 'g', input 1 (\"g:0\"): nothing drives this input; it reads zeros.");
-    EXPECT_EQ(w[1].args, (std::vector<std::string>{"g", "1"}));
+    EXPECT_EQ(w[1].text, "Block 'g', input 0 (\"g:0\"): nothing drives this input; it reads zeros.");
+    EXPECT_EQ(w[1].args, (std::vector<std::string>{"g", "0"}));
     EXPECT_EQ(w[2].block, "src");
     EXPECT_EQ(w[3].block, "out");
     m.step();
@@ -76,14 +76,14 @@ TEST(Warnings, SourcePaddingAndRunningOutOnce) {
     m.connect("src", 0, "out", 0);
     m.run(3);
     EXPECT_EQ(hostWarnings(m).at(0).text,
-              "Source 'src', output 1 (\"src:0\"): frame 3 needs 2 values but only 1 of its 5 remain; the frame is padded with zeros.");
+              "Source 'src', output 0 (\"src:0\"): frame 3 needs 2 values but only 1 of its 5 remain; the frame is padded with zeros.");
     sim::Model e;
     e.addSource("src", ramp(4, 2));
     e.addSink("out");
     e.connect("src", 0, "out", 0);
     e.run(3);
     EXPECT_EQ(hostWarnings(e).at(0).text,
-              "Source 'src', output 1 (\"src:0\"): its 4 values ran out before frame 3; it sends zeros from there on (set cyclic "
+              "Source 'src', output 0 (\"src:0\"): its 4 values ran out before frame 3; it sends zeros from there on (set cyclic "
               "to repeat them).");
 }
 
@@ -106,7 +106,7 @@ TEST(Warnings, FrameUpgradeWhenASampleBasedSignalArrives) {
             if (expected) {
                 EXPECT_EQ(w[0].id, "host:system:frameUpgrade");
                 EXPECT_EQ(w[0].block, "t");
-                EXPECT_NE(w[0].text.find("Block 't', input 1 (\"t:0\"): the sample-based signal from block 'src'"),
+                EXPECT_NE(w[0].text.find("Block 't', input 0 (\"t:0\"): the sample-based signal from block 'src'"),
                           std::string::npos);
             }
         }

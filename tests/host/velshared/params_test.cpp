@@ -57,6 +57,45 @@ TEST(PopupAndCheckbox, ValidityRules) {
     EXPECT_FALSE(dspIsPopupParamValid(none, 0, 1, 2));  // missing parameter: refused, no crash
 }
 
+// The reports number the parameter as the block pages do, from 0.
+TEST(PopupAndCheckbox, ReportsNameTheParameterByItsNumber) {
+    TestBlock b({"1", "1", "1", "1", "7"});
+    EXPECT_FALSE(dspIsPopupParamValid(b, 4, 1, 2));
+    ASSERT_EQ(b.log().size(), 1u);
+    EXPECT_EQ(b.log()[0].message.text,
+              "A popup dialog parameter has a value that is not one of its choices (parameter 4 must be an integer "
+              "from 1 to 2).");
+    EXPECT_FALSE(dspIsCheckboxParamValid(b, 4));
+    ASSERT_EQ(b.log().size(), 2u);
+    EXPECT_EQ(b.log()[1].message.text, "A check box dialog parameter must be 0 or 1 (parameter 4).");
+}
+
+// A checker's report leads with the parameter's number; a fragment that names
+// only a position ("The eighth input") would contradict it and is left out.
+TEST(CheckerReport, NamesTheParameterByItsNumber) {
+    const struct {
+        std::string field;
+        std::string expected;
+    } rows[] = {
+        {dspParamField(7, frag::mapBlkPunctureVector()), "Parameter 7 (Puncture vector)"},
+        {dspParamField(7, frag::mapBlkTheEighthInput()), "Parameter 7"},
+        {dspParamField(8, frag::mapBlkTheEighthInput()), "Parameter 8"},
+        {dspParamField(0, frag::mapBlkTheFirstInput()), "Parameter 0"},
+        {dspParamField(2, std::string("Taps")), "Parameter 2 (Taps)"},
+        {dspParamField(2, std::string()), "Parameter 2"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(r.field, r.expected);
+
+    TestBlock b({"0", "0", "0", "0", "0", "0", "0", "0", "[1 2]"});
+    dspParamCheckerID k(ProductPrefix::comm);
+    k.setDimsRule(1);
+    EXPECT_FALSE(k.check(b, 8, frag::mapBlkTheEighthInput(), PARAM_ERROR_REPORT, 0));
+    ASSERT_EQ(b.log().size(), 1u);
+    EXPECT_EQ(b.log()[0].message.text, "Parameter 8: the value must be a scalar.");
+    const dspParam unnamed(b, 8, "");
+    EXPECT_EQ(unnamed.fieldName(), "Parameter 8");
+}
+
 TEST(DspParam, ReadsTheArrayLive) {
     TestBlock b({"[1 2 3; 4 5 6]", "[1+2i -3]"});
     const dspParam m(b, ProductPrefix::comm, 0, frag::mapBlkSosMatrix());
@@ -69,7 +108,7 @@ TEST(DspParam, ReadsTheArrayLive) {
     EXPECT_EQ(m.getRealValueAsDouble(-1), 0.0);
     EXPECT_FALSE(m.isComplex());
     EXPECT_FALSE(m.isScalar());
-    EXPECT_EQ(m.fieldName(), "SOS matrix");
+    EXPECT_EQ(m.fieldName(), "Parameter 0 (SOS matrix)");
 
     const dspParam c(b, ProductPrefix::dsp, 1, frag::mapBlkNumeratorCoefficients());
     EXPECT_TRUE(c.isComplex());
@@ -94,7 +133,7 @@ TEST(DspParam, NonNumericValueIsReportedAtConstruction) {
     EXPECT_EQ(p.getNumberOfElements(), 0);
     ASSERT_EQ(b.log().size(), 1u);
     EXPECT_EQ(b.log()[0].message.id, "velshared:system:paramCheckFailed");
-    EXPECT_EQ(b.log()[0].message.args[0], "Channel coefficients");
+    EXPECT_EQ(b.log()[0].message.args[0], "Parameter 0 (Channel coefficients)");
 }
 
 TEST(CheckerReport, ModeZeroNamesTheFieldAndTheRule) {
@@ -104,7 +143,7 @@ TEST(CheckerReport, ModeZeroNamesTheFieldAndTheRule) {
     EXPECT_FALSE(k.check(b, 0, frag::mapBlkPunctureVector(), PARAM_ERROR_REPORT, 0));
     ASSERT_EQ(b.log().size(), 1u);
     EXPECT_EQ(b.log()[0].message.id, "velshared:system:paramCheckFailed");
-    EXPECT_EQ(b.log()[0].message.text, "Puncture vector: the value must be a scalar.");
+    EXPECT_EQ(b.log()[0].message.text, "Parameter 0 (Puncture vector): the value must be a scalar.");
     EXPECT_FALSE(k.check(b, 0, frag::mapBlkPunctureVector(), 1, 0));  // silent
     EXPECT_EQ(b.log().size(), 1u);
     EXPECT_FALSE(k.check(b, 5, frag::mapBlkPunctureVector(), 1, 0));  // missing parameter, silent

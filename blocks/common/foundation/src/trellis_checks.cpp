@@ -60,7 +60,7 @@ std::string shapeText(const yxArray_tag* table) {
 bool checkTableShape(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field,
                      std::int64_t numStates, std::int64_t numInputs) {
     if (!hasTrellisShape(block, index, numStates, numInputs)) {
-        VELSimCommon::dspError(block, comm::system::trellisTableWrongShape(field.text()),
+        VELSimCommon::dspError(block, comm::system::trellisTableWrongShape(VELSimCommon::dspParamField(index, field)),
                                "expected " + std::to_string(numStates) + "x" + std::to_string(numInputs) + ", found " +
                                    shapeText(sysobj::bsGetSFcnParam(block, index)));
         return false;
@@ -74,7 +74,8 @@ bool checkParamIsFull(SysObjAdaptorSFun* block, int index, const resource_core::
     const yxArray_tag* value = sysobj::bsGetSFcnParam(block, index);
     if (value != nullptr && yxIsSparse(value)) {
         VELSimCommon::dspError(block,
-                               velshared::system::paramCheckFailed(field.text(), std::string("a full (not sparse) array")));
+                               velshared::system::paramCheckFailed(VELSimCommon::dspParamField(index, field),
+                                                                   std::string("a full (not sparse) array")));
         return false;
     }
     return true;

@@ -90,16 +90,16 @@ TEST(DecoderFaults, BadShapesSizesAndTablesAreRefusedByName) {
         // A coded input with a third dimension above 1 (it used to write past
         // the output buffer): the host refuses it before the decoder sees it,
         // in every proposal order (the decoder's own refusal is a ports test).
-        {{"dims [2,1,14]", {}, "[2,1,14]"}, {nD, "input 1 (\"decoder:0\") of block 'decoder'", "[2x1x14]"}},
-        {{"dims [4,1,7]", {}, "[4,1,7]"}, {nD, "input 1 (\"decoder:0\") of block 'decoder'", "[4x1x7]"}},
-        {{"dims [14,1,2]", {}, "[14,1,2]"}, {nD, "input 1 (\"decoder:0\") of block 'decoder'", "[14x1x2]"}},
-        {{"dims [2,1,2,7]", {}, "[2,1,2,7]"}, {nD, "input 1 (\"decoder:0\") of block 'decoder'", "[2x1x2x7]"}},
+        {{"dims [2,1,14]", {}, "[2,1,14]"}, {nD, "input 0 (\"decoder:0\") of block 'decoder'", "[2x1x14]"}},
+        {{"dims [4,1,7]", {}, "[4,1,7]"}, {nD, "input 0 (\"decoder:0\") of block 'decoder'", "[4x1x7]"}},
+        {{"dims [14,1,2]", {}, "[14,1,2]"}, {nD, "input 0 (\"decoder:0\") of block 'decoder'", "[14x1x2]"}},
+        {{"dims [2,1,2,7]", {}, "[2,1,2,7]"}, {nD, "input 0 (\"decoder:0\") of block 'decoder'", "[2x1x2x7]"}},
         {{"dims [2,1,14], outputs first", {}, "[2,1,14]", "outputsFirst"}, {nD, "[2x1x14]"}},
         {{"dims [4,1,7], outputs first", {}, "[4,1,7]", "outputsFirst"}, {nD, "[4x1x7]"}},
         // With the defaults first the decoder has settled on one column before
         // the source proposes.
         {{"dims [2,1,14], defaults first", {}, "[2,1,14]", "defaultsFirst"},
-         {nD, "input 1 (\"decoder:0\") of block 'decoder'", "[2x1x14]"}},
+         {nD, "input 0 (\"decoder:0\") of block 'decoder'", "[2x1x14]"}},
         // Sizes beyond what the decoder may allocate (they used to end in the
         // host's "Cannot allocate work vector").
         {{"n = 30", {{1, "30"}}, ""}, {checkFailed, "Number of coded bits", "between 1 and 20"}},

@@ -150,7 +150,7 @@ TEST(DecoderCheckParameters, StateMetricWordLengthAtMost32) {
     DecoderBlock d(DecoderParams().set(15, "40"));
     d.registerAndCheck();
     ASSERT_FALSE(d.firstErrorArgs().empty());
-    EXPECT_EQ(d.firstErrorArgs()[0], dspshared::systemmessagefragment::mapBlkStateMetricWordLength().text());
+    EXPECT_EQ(d.firstErrorArgs()[0], "Parameter 15 (" + dspshared::systemmessagefragment::mapBlkStateMetricWordLength().text() + ")");
 }
 
 TEST(DecoderCheckParameters, SoftBitsBelowTheMetricCeiling) {

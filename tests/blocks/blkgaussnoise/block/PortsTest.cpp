@@ -99,7 +99,7 @@ TEST(Ports, UndrivenVarianceInputWarnsOnlyInModeFive) {
             continue;
         }
         ASSERT_EQ(undriven.size(), 1u);
-        EXPECT_EQ(undriven[0], "Block 'awgn', input 3 (\"awgn:2\"): nothing drives this input; it reads zeros.");
+        EXPECT_EQ(undriven[0], "Block 'awgn', input 2 (\"awgn:2\"): nothing drives this input; it reads zeros.");
     }
 }
 
