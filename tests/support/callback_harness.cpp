@@ -285,4 +285,10 @@ std::string CallbackHarness::firstErrorText() const {
     return "";
 }
 
+std::string CallbackHarness::firstErrorValues() const {
+    for (const auto& m : record_.messages)
+        if (m.severity == Severity::error) return m.message.detail;
+    return "";
+}
+
 }  // namespace cbtest

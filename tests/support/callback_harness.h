@@ -114,6 +114,7 @@ public:
     std::string firstErrorId() const;
     std::vector<std::string> firstErrorArgs() const;
     std::string firstErrorText() const;
+    std::string firstErrorValues() const;  // the values shown beside the text
     void clearMessages() { record_.clearMessages(); }
 
 private:

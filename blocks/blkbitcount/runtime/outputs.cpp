@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
@@ -43,7 +44,9 @@ bool takeCurrentWidths(SysObjAdaptorSFun* block, ErrorRateUserData* r, int mode)
     const int tx = bsGetCurrentInputPortWidth(block, 0);
     const int rx = bsGetCurrentInputPortWidth(block, 1);
     if (tx != rx && tx != 1 && rx != 1) {
-        raiseError<comm::system::txRxLengthsDiffer>(block);
+        raiseErrorWithValues<comm::system::txRxLengthsDiffer>(
+            block, "in this step Tx input 0 has " + std::to_string(tx) + " elements, Rx input 1 has " +
+                       std::to_string(rx));
         return false;
     }
     r->isTxScalar = tx == 1;

@@ -7,6 +7,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/message_values.h"
 #include "foundation/port_helpers.h"
 #include "params/error_rate_params.h"
 #include "runtime/work_widths.h"
@@ -49,7 +50,8 @@ bool areTxRxDimsCompatible(SysObjAdaptorSFun* block, int a, int b) {
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     if (!isInputPortVarSize(block, 0) && !areTxRxDimsCompatible(block, 1, 0)) {
-        raiseError<comm::system::txRxLengthsDiffer>(block);
+        raiseErrorWithValues<comm::system::txRxLengthsDiffer>(
+            block, "Tx input 0 is " + inputDimsText(block, 0) + ", Rx input 1 is " + inputDimsText(block, 1));
         return;
     }
     const std::int64_t rd = readReceiveDelay(block);

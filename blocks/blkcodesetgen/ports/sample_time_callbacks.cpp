@@ -2,6 +2,7 @@
 // frame-based); with inputs every port shares one rate, the dialog's period
 // unless the sample time is inherited (-1) or the output is variable-size.
 #include <cmath>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
@@ -33,6 +34,12 @@ bool differsFromDialog(SysObjAdaptorSFun* block, double period) {
     return std::fabs(getBlockPeriod(block) - period) > std::pow(2.0, -52.0);
 }
 
+std::string rateValues(SysObjAdaptorSFun* block, const std::string& port, double period) {
+    const seqgen::DialogPeriod dialog{paramValue(block, kParamSampleTime),
+                                      isFrameBased(block) ? paramValue(block, kParamSamplesPerFrame) : 0.0};
+    return seqgen::rateMismatchValues(port, period, dialog);
+}
+
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
@@ -44,11 +51,15 @@ FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
     bsSetModelReferenceSampleTimeInheritanceRule(block, 1);
 }
 
-FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int /*port*/, double period,
+FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int port, double period,
                                                    double offset) {
     seqgen::setAllPortRates(block, period, offset);
     if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset) || !isDiscreteRate(block, period, offset)) return;
-    if (differsFromDialog(block, period)) raiseError<comm::system::resetOutputSampTimesDiffer>(block);
+    // Compared only for a fixed-size output, whose one input is the reset.
+    if (differsFromDialog(block, period)) {
+        raiseErrorWithValues<comm::system::resetOutputSampTimesDiffer>(
+            block, rateValues(block, "input " + std::to_string(port) + " (reset)", period));
+    }
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, int port, double period,
@@ -64,7 +75,7 @@ FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, in
         return;
     }
     if (differsFromDialog(block, period)) {
-        raiseError<comm::system::outSmpTmNotSmpTmSetting>(block);
+        raiseErrorWithValues<comm::system::outSmpTmNotSmpTmSetting>(block, rateValues(block, "output 0", period));
         return;
     }
     if (bsGetNumInputPorts(block) > 0) {

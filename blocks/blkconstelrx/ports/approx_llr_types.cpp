@@ -2,6 +2,8 @@
 
 #include "callbackbridge/bs.h"
 #include "fixpt/qam_llr_fixpt_types.h"
+#include "foundation/message_values.h"
+#include "foundation/raise_error.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
 #include "modulation/error_status.h"
@@ -26,6 +28,12 @@ bool isSignedFixptType(SysObjAdaptorSFun* block, int typeId) {
 // the test stays for the message's sake.
 bool isBinaryPointZeroBias(SysObjAdaptorSFun* block, int typeId) {
     return VELSimCommon::isDataTypeFixpt(block, typeId) && !VELSimCommon::isDataTypeScaledDouble(block, typeId);
+}
+
+// Floating-point and fixed-point (or integer) ports side by side, named
+// with their types: "input 0 is double, output 0 is int16".
+void refuseTypeMix(SysObjAdaptorSFun* block) {
+    raiseErrorWithValues<dspshared::system::inputOutputTypesDiffer>(block, typedPortsText(block));
 }
 
 // The output pair from the settings once the settings are valid.
@@ -74,14 +82,14 @@ void setApproxLlrInputPortDataType(SysObjAdaptorSFun* block, int port, int typeI
     if (VELSimCommon::isInputFloat(block, port)) {
         // An output typed fixed point first would be written with floating-point ratios.
         if (VELSimCommon::anyInputOrOutputDtypesFixpt(block)) {
-            VELSimCommon::dspError(block, dspshared::system::inputOutputTypesDiffer());
+            refuseTypeMix(block);
             return;
         }
         VELSimCommon::checkAndSetAllPortsToDblOrSngl(block, typeId);
         return;
     }
     if (VELSimCommon::anyInputOrOutputDtypesFloat(block)) {
-        VELSimCommon::dspError(block, dspshared::system::inputOutputTypesDiffer());
+        refuseTypeMix(block);
         return;
     }
     const int other = hasVariancePort(block) ? 1 - port : port;
@@ -134,6 +142,6 @@ void setApproxLlrDefaultPortDataTypes(SysObjAdaptorSFun* block) {
         }
     }
     if (VELSimCommon::anyInputOrOutputDtypesFloat(block) && VELSimCommon::anyInputOrOutputDtypesFixpt(block)) {
-        VELSimCommon::dspError(block, dspshared::system::inputOutputTypesDiffer());
+        refuseTypeMix(block);
     }
 }

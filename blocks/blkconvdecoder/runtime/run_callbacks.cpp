@@ -3,13 +3,13 @@
 // delayed reset), follows a variable-size input, and decodes the frame with
 // one call of the cache; bad received values become a block error with the
 // output and the decoder state untouched.
-#include <charconv>
-#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/data_type_helpers.h"
+#include "foundation/message_values.h"
 #include "foundation/sfcn_cache.h"
 #include "foundation/raise_error.h"
 #include "params/decoder_params.h"
@@ -25,12 +25,16 @@ namespace {
 
 constexpr int kDoubleTypeId = 0;
 
-// A received value as the user wrote it: the shortest form that reads back.
-std::string formatInputValue(double v) {
-    if (std::isnan(v)) return "NaN";
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, v).ptr;
-    return std::string(text, end);
+// "the 3rd element of input 0 is 2.5 (hard decisions: 0 or 1)": the
+// refused value by its place in the frame, and the values allowed.
+std::string badInputValues(SysObjAdaptorSFun* block, const VitRuntimeError& bad) {
+    const std::string value =
+        "the " + ordinalText(std::int64_t{bad.index} + 1) + " element of input 0 is " + valueText(bad.value);
+    if (readParam(block, kParamDecisionType) != kSoftDecision) return value + " (hard decisions: 0 or 1)";
+    const int b = softBitsOrOne(block);  // the parameter check keeps it within 1 ... 15
+    if (b < 1 || b > 62) return value;
+    return value + " (soft decisions with b = " + std::to_string(b) + ": 0 to " +
+           std::to_string((std::int64_t{1} << b) - 1) + ")";
 }
 
 foundation::COMMSFcnCache* cacheOf(SysObjAdaptorSFun* block) {
@@ -86,8 +90,7 @@ FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int /*tid*/) {
     try {
         cache->outputs();
     } catch (const VitRuntimeError& bad) {
-        raiseErrorWithValues<comm::system::inValsWrongForDecide>(
-            block, "input " + std::to_string(bad.index + 1) + " is " + formatInputValue(bad.value));
+        raiseErrorWithValues<comm::system::inValsWrongForDecide>(block, badInputValues(block, bad));
         return;
     }
     if (delayed) {

@@ -4,6 +4,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/message_values.h"
 #include "params/noise_params.h"
 #include "velshared/predicates.h"
 
@@ -67,7 +68,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
     bsSetInputPortDataType(block, port, type);
     if (port == 2 && readNoiseMode(block) != kModeVarianceInput) return;
     if (!isFloatInput(block, port)) {
-        raiseError<dspshared::system::inDataTypeNotFloat>(block, std::string());
+        raiseErrorWithValues<dspshared::system::inDataTypeNotFloat>(block, portTypeText(block, PortSide::input, port),
+                                                                    std::string());
         return;
     }
     if (port != 0) return;

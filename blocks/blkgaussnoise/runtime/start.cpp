@@ -2,9 +2,11 @@
 // element period, and the record holding the output kernel;
 // mdlInitializeConditions and mdlProcessParameters: "STDDEV".
 #include <array>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/message_values.h"
 #include "kernels/noise_kernels.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "params/noise_params.h"
@@ -25,18 +27,30 @@ struct AwgnUserData {
 constexpr std::array<RecordKernel, 4> kOutputKernels = {addNoiseComplexDouble, addNoiseComplexSingle,
                                                         addNoiseRealDouble, addNoiseRealSingle};
 
+// "symbol period 0.2, Ts 2, N 2, Ts/N 1"; for one value of several, "the
+// 2nd value of parameter 6 is 0.2, Ts ...".
+std::string symbolPeriodValues(bool scalar, int c, double symbol, double Ts, int N) {
+    const std::string period = scalar ? "symbol period " + valueText(symbol)
+                                      : "the " + ordinalText(c + 1) + " value of parameter " +
+                                            std::to_string(kParamSymbolPeriod) + " is " + valueText(symbol);
+    return period + ", Ts " + valueText(Ts) + ", N " + std::to_string(N) + ", Ts/N " + valueText(Ts / N);
+}
+
 // Modes 1 and 2: the element period, in single precision, may exceed the
 // symbol period by at most the single-precision epsilon.
 bool symbolPeriodFits(SysObjAdaptorSFun* block, int C, int N) {
     const VELSimCommon::dspParam period(block, VELSimCommon::ProductPrefix::comm, kParamSymbolPeriod,
                                         dspshared::systemmessagefragment::mapBlkSymbolPeriod());
     if (bsGetErrorStatus(block) != nullptr) return false;
-    const auto P = static_cast<float>(bsGetSampleTime(block, 0) / N);
-    const int count = period.isScalar() ? 1 : C;
+    const double Ts = bsGetSampleTime(block, 0);
+    const auto P = static_cast<float>(Ts / N);
+    const bool scalar = period.isScalar();
+    const int count = scalar ? 1 : C;
     for (int c = 0; c < count; ++c) {
-        const auto symbol = static_cast<float>(period.getRealValueAsDouble(c));
-        if (P > symbol + 1.1920929e-7f) {
-            raiseError<comm::system::symPeriodSampTimeMismatch>(block);
+        const double value = period.getRealValueAsDouble(c);
+        if (P > static_cast<float>(value) + 1.1920929e-7f) {
+            raiseErrorWithValues<comm::system::symPeriodSampTimeMismatch>(
+                block, symbolPeriodValues(scalar, c, value, Ts, N));
             return false;
         }
     }

@@ -3,6 +3,7 @@
 // the dialog's period unless it is inherited (-1) or the output is
 // variable-size.
 #include <cmath>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
@@ -42,6 +43,24 @@ bool differsFromDialog(SysObjAdaptorSFun* block, double period) {
     return std::fabs(getBlockPeriod(block) - period) > std::pow(2.0, -52.0);
 }
 
+seqgen::DialogPeriod dialogPeriod(SysObjAdaptorSFun* block) {
+    return {paramValue(block, kParamSampleTime), isFrameBased(block) ? paramValue(block, kParamSamplesPerFrame) : 0.0};
+}
+
+// "input 1 (mask)": the port and what it carries.
+std::string inputPortName(int port, PortRole role) {
+    const char* what = "";
+    switch (role) {
+        case PortRole::initialStates: what = " (initial states)"; break;
+        case PortRole::mask: what = " (mask)"; break;
+        case PortRole::size: what = " (size)"; break;
+        case PortRole::reference: what = " (reference)"; break;
+        case PortRole::reset: what = " (reset)"; break;
+        case PortRole::none: break;
+    }
+    return "input " + std::to_string(port) + what;
+}
+
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
@@ -59,10 +78,12 @@ FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int
     if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset)) return;
     if (!isDiscreteRate(block, period, offset) || !comparesWithDialog(block)) return;
     if (differsFromDialog(block, period)) {
-        if (inputPortRole(block, port) == PortRole::reset) {
-            raiseError<comm::system::resetOutputSampTimesDiffer>(block);
+        const PortRole role = inputPortRole(block, port);
+        const std::string values = seqgen::rateMismatchValues(inputPortName(port, role), period, dialogPeriod(block));
+        if (role == PortRole::reset) {
+            raiseErrorWithValues<comm::system::resetOutputSampTimesDiffer>(block, values);
         } else {
-            raiseError<comm::system::maskSmpTmNotEqlOutSmpTm>(block);
+            raiseErrorWithValues<comm::system::maskSmpTmNotEqlOutSmpTm>(block, values);
         }
     }
 }
@@ -77,7 +98,8 @@ FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, in
     bsSetOutputPortOffsetTime(block, 0, offset);
     if (!isDiscreteRate(block, period, offset) || !comparesWithDialog(block)) return;
     if (differsFromDialog(block, period)) {
-        raiseError<comm::system::outSmpTmNotSmpTmSetting>(block);
+        raiseErrorWithValues<comm::system::outSmpTmNotSmpTmSetting>(
+            block, seqgen::rateMismatchValues("output 0", period, dialogPeriod(block)));
         return;
     }
     for (int port = 0; port < bsGetNumInputPorts(block); ++port) {

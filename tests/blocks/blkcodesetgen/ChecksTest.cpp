@@ -113,13 +113,16 @@ TEST(KasamiChecks, DataTypesAndSampleTimes) {
         bool output;
         double period, offset;
         std::string id;
+        std::string values = "";  // the port at fault and the two periods, beside the text
     };
+    const std::string atTwo = " runs at period 2; the block's period is 1 (sample time 1)";
     const std::vector<Row> rows = {
         {"reset at the period", false, 1.0, 0.0, ""},
-        {"reset at another period", false, 2.0, 0.0, "comm:system:resetOutputSampTimesDiffer"},
+        {"reset at another period", false, 2.0, 0.0, "comm:system:resetOutputSampTimesDiffer",
+         "input 0 (reset)" + atTwo},
         {"continuous reset", false, 0.0, 0.0, "dspshared:system:sampleTimeNotDiscrete"},
         {"reset with an offset", false, 1.0, 0.5, "dspshared:system:sampleTimeOffsetNotZero"},
-        {"output at another period", true, 2.0, 0.0, "comm:system:outSmpTmNotSmpTmSetting"},
+        {"output at another period", true, 2.0, 0.0, "comm:system:outSmpTmNotSmpTmSetting", "output 0" + atTwo},
         {"continuous output", true, 0.0, 0.0, "dspshared:system:sampleTimeNotDiscrete"},
     };
     for (const Row& row : rows) {
@@ -130,7 +133,21 @@ TEST(KasamiChecks, DataTypesAndSampleTimes) {
                              : h.proposeInputSampleTime(0, row.period, row.offset),
                   row.id)
             << row.name;
+        EXPECT_EQ(h.firstErrorValues(), row.values) << row.name;
+        if (!row.values.empty()) {
+            // Compared with the dialog's period, not with the output's rate.
+            EXPECT_NE(h.firstErrorText().find("must run at the block's period: the sample time setting"),
+                      std::string::npos)
+                << h.firstErrorText();
+        }
     }
+    // Frames of 8 at 0.125: the block's period is 1.
+    CallbackHarness framed("blkcodesetgen", KsSettings{}.reset().set(7, "0.125").frames(8).literals());
+    ASSERT_EQ(framed.registerAndCheck(), "");
+    framed.beginPropagation();
+    EXPECT_EQ(framed.proposeOutputSampleTime(0, 0.125, 0.0), "comm:system:outSmpTmNotSmpTmSetting");
+    EXPECT_EQ(framed.firstErrorValues(),
+              "output 0 runs at period 0.125; the block's period is 1 (sample time 0.125 times 8 samples per frame)");
     // Without inputs, sample time 1 with 8-sample frames runs at period 8.
     auto model = ksModel(KsSettings{}.frames(8));
     model->initialize();

@@ -106,6 +106,7 @@ TEST(QamDemodFixptLlrTypes, TypesThatDoNotFit) {
         int output;  // proposed first, -1 none
         int input0, input1;
         std::string error;
+        std::string values = "";  // the typed ports, beside the text
     };
     const std::vector<Case> cases = {
         {"matching output", 3, false, sfix(55, 42), sfix(16, 12), -1, ""},
@@ -114,7 +115,15 @@ TEST(QamDemodFixptLlrTypes, TypesThatDoNotFit) {
         {"boolean output", 3, false, 8, -1, -1, "comm:system:outDataTypeNotFixpt"},
         {"unsigned fixed point", 3, false, sysobj::host::registerFixptType(false, 16, 4), -1, -1,
          "comm:system:outDataTypeNotFixpt"},
-        {"double variance", 3, true, -1, sfix(16, 12), 0, "dspshared:system:inputOutputTypesDiffer"},
+        {"double variance", 3, true, -1, sfix(16, 12), 0, "dspshared:system:inputOutputTypesDiffer",
+         "input 0 is sfix16_En12, input 1 is double"},
+        // An integer sink on the ratio's output, then a double input.
+        {"int16 output, double input", 3, false, 4, 0, -1, "dspshared:system:inputOutputTypesDiffer",
+         "input 0 is double, output 0 is int16"},
+        {"int16 output, default input", 3, false, 4, -1, -1, "dspshared:system:inputOutputTypesDiffer",
+         "input 0 is double, output 0 is int16"},
+        {"fixed-point output, single input", 3, false, sfix(55, 42), 1, -1, "dspshared:system:inputOutputTypesDiffer",
+         "input 0 is single, output 0 is sfix55_En42"},
         {"exact ratio", 2, false, -1, sfix(16, 12), -1, "velshared:system:onlyDoubleOrSingleSupported"},
     };
     for (const Case& c : cases) {
@@ -127,6 +136,13 @@ TEST(QamDemodFixptLlrTypes, TypesThatDoNotFit) {
         if (error.empty() && c.input1 != -1) error = b.proposeInputType(1, c.input1);
         if (error.empty()) error = b.setDefaultTypes();
         EXPECT_EQ(error, c.error) << c.what;
+        EXPECT_EQ(b.firstErrorValues(), c.values) << c.what;
+        if (c.error == "dspshared:system:inputOutputTypesDiffer") {
+            EXPECT_EQ(b.firstErrorText(),
+                      "The ports must not mix floating-point data types (double, single) with fixed-point or integer "
+                      "data types.")
+                << c.what;
+        }
     }
 }
 

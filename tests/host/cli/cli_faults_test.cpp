@@ -140,7 +140,7 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
          {{"m.json", decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 1 3]", "[1 1 2.5 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]")}}, {"run", "m.json"}, 1,
          "identifier: comm:system:inValsWrongForDecide\n  message: "},
         {"its position and value", {{"m.json", decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 1 3]", "[1 1 2.5 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]")}},
-         {"run", "m.json"}, 1, "values: input 3 is 2.5\n"},
+         {"run", "m.json"}, 1, "values: the 3rd element of input 0 is 2.5 (hard decisions: 0 or 1)\n"},
         {"steps beyond the step limit", {{"m.json", R"({"steps": 1000000001, "blocks": [{"name": "s", "sink": {}}]})"}}, {"run", "m.json"}, 2,
          "field 'steps': must be an integer from 0 to 1000000000"},
         {"a stop time beyond the step limit", {{"m.json", R"({"stopTime": 2e9, "blocks": [{"name": "s", "sink": {}}]})"}}, {"run", "m.json"}, 2,

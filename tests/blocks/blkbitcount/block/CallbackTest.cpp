@@ -145,12 +145,13 @@ TEST(ErrorRatePorts, TxRxAgreementInWorkWidths) {
     const struct {
         std::vector<int> tx, rx;
         const char* expected;
-    } rows[] = {{{4}, {4, 1}, ""},
-                {{4, 1}, {4}, ""},
-                {{1}, {5}, ""},
-                {{4}, {1, 1}, ""},
-                {{4}, {3}, "comm:system:txRxLengthsDiffer"},
-                {{4, 1}, {3, 1}, "comm:system:txRxLengthsDiffer"}};
+        const char* values;  // the two sizes, beside the text
+    } rows[] = {{{4}, {4, 1}, "", ""},
+                {{4, 1}, {4}, "", ""},
+                {{1}, {5}, "", ""},
+                {{4}, {1, 1}, "", ""},
+                {{4}, {3}, "comm:system:txRxLengthsDiffer", "Tx input 0 is [4], Rx input 1 is [3]"},
+                {{4, 1}, {3, 1}, "comm:system:txRxLengthsDiffer", "Tx input 0 is [4x1], Rx input 1 is [3x1]"}};
     for (const auto& r : rows) {
         CallbackHarness h("blkbitcount", kParams);
         ASSERT_EQ(h.registerAndCheck(), "");
@@ -160,6 +161,11 @@ TEST(ErrorRatePorts, TxRxAgreementInWorkWidths) {
         ASSERT_EQ(h.proposeInputType(0, 0), "");
         ASSERT_EQ(h.proposeInputComplexity(0, 0), "");
         EXPECT_EQ(h.setWorkWidths(), r.expected);
+        EXPECT_EQ(h.firstErrorValues(), r.values);
+        if (*r.expected != '\0') {
+            EXPECT_EQ(h.firstErrorText(), "The transmitted signal (input 0) and the received signal (input 1) must "
+                                          "have the same size, or one of them must be a single element.");
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 #include "ErrorRateModel.h"
 
@@ -203,7 +204,15 @@ TEST(ErrorRateVariableSize, LengthsDifferInTheStep) {
     s.tx = {1, 1, 1, 1};
     s.rx = {1, 1, 1, 1};
     auto model = errorRateModel(s);
-    EXPECT_EQ(runModel(*model, 2), "comm:system:txRxLengthsDiffer");
+    try {
+        model->run(2);
+        ADD_FAILURE() << "no error";
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "comm:system:txRxLengthsDiffer");
+        EXPECT_EQ(e.detail(), "in this step Tx input 0 has 4 elements, Rx input 1 has 3");
+        EXPECT_NE(e.text().find("input 0"), std::string::npos) << e.text();
+        EXPECT_NE(e.text().find("input 1"), std::string::npos) << e.text();
+    }
     EXPECT_EQ(model->stepCount(), 1);
 }
 
@@ -214,7 +223,13 @@ TEST(ErrorRateVariableSize, LengthsDifferForFixedSize) {
     s.tx = {1, 1, 1, 1};
     s.rx = {1, 1, 1};
     auto model = errorRateModel(s);
-    EXPECT_EQ(runModel(*model, 1), "comm:system:txRxLengthsDiffer");
+    try {
+        model->run(1);
+        ADD_FAILURE() << "no error";
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "comm:system:txRxLengthsDiffer");
+        EXPECT_EQ(e.detail(), "Tx input 0 is [4x1], Rx input 1 is [3x1]");
+    }
     EXPECT_FALSE(model->block("ber").started());
 }
 

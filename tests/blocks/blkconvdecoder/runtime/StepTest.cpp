@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "RuntimeHarness.h"
 
@@ -145,16 +146,28 @@ struct BadFrame {
     int dataType;
     int decisions;
     double badValue;
+    std::string values;  // beside the text: the element by its place in the frame, and the range
 };
 
 TEST(PluginBadInput, ReportedWithOutputAndWorkVectorsUnchanged) {
+    // The bad value is the 18th element of the second frame; b = 3.
+    const auto soft = [](const char* value) {
+        return std::string("the 18th element of input 0 is ") + value + " (soft decisions with b = 3: 0 to 7)";
+    };
+    const auto hard = [](const char* value) {
+        return std::string("the 18th element of input 0 is ") + value + " (hard decisions: 0 or 1)";
+    };
     const BadFrame cases[] = {
-        {"double 2.5, soft", 0, 3, 2.5},   {"double 8, soft", 0, 3, 8.0},
-        {"double NaN, soft", 0, 3, std::numeric_limits<double>::quiet_NaN()},
-        {"double -1, hard", 0, 2, -1.0},   {"double 2, hard", 0, 2, 2.0},
-        {"single 0.5, hard", 1, 2, 0.5},   {"uint8 8, soft", 3, 3, 8.0},
-        {"int8 -1, soft", 2, 3, -1.0},     {"int16 9, soft", 4, 3, 9.0},
-        {"uint32 2, hard", 7, 2, 2.0},
+        {"double 2.5, soft", 0, 3, 2.5, soft("2.5")},
+        {"double 8, soft", 0, 3, 8.0, soft("8")},
+        {"double NaN, soft", 0, 3, std::numeric_limits<double>::quiet_NaN(), soft("NaN")},
+        {"double -1, hard", 0, 2, -1.0, hard("-1")},
+        {"double 2, hard", 0, 2, 2.0, hard("2")},
+        {"single 0.5, hard", 1, 2, 0.5, hard("0.5")},
+        {"uint8 8, soft", 3, 3, 8.0, soft("8")},
+        {"int8 -1, soft", 2, 3, -1.0, soft("-1")},
+        {"int16 9, soft", 4, 3, 9.0, soft("9")},
+        {"uint32 2, hard", 7, 2, 2.0, hard("2")},
     };
     std::mt19937 rng(47);
     const Bits message = randomBits(rng, 60);
@@ -177,6 +190,9 @@ TEST(PluginBadInput, ReportedWithOutputAndWorkVectorsUnchanged) {
         } catch (const sim::BlockError& e) {
             EXPECT_NE(e.id().find("inValsWrongForDecide"), std::string::npos) << e.id();
             EXPECT_EQ(e.callback(), "mdlOutputs");
+            EXPECT_EQ(e.detail(), c.values);
+            EXPECT_NE(e.text().find("every element of input 0 must be an integer from 0 to 2^b-1"), std::string::npos)
+                << e.text();
         }
         EXPECT_EQ(dec.outputValues(0), output);
         for (int i = 0; i < dec.numDWorks(); ++i) {

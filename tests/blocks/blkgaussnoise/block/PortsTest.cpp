@@ -3,6 +3,8 @@
 // instances of each mode.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "NoiseModel.h"
 #include "callback_harness.h"
 #include "sim/model_file.h"
@@ -137,16 +139,18 @@ TEST(Ports, DataTypeRules) {
         int port, type;
         const char* mode;
         const char* error;
+        const char* values;  // the port and its type, beside the message's text
     };
     const Row rows[] = {
-        {"double in", false, 0, 0, "4", ""},
-        {"single in", false, 0, 1, "4", ""},
-        {"int8 in", false, 0, 2, "4", "dspshared:system:inDataTypeNotFloat"},
-        {"int8 noise", false, 1, 2, "4", "dspshared:system:inDataTypeNotFloat"},
-        {"int8 variance, mode 4", false, 2, 2, "4", ""},
-        {"int8 variance, mode 5", false, 2, 2, "5", "dspshared:system:inDataTypeNotFloat"},
-        {"single out", true, 0, 1, "4", ""},
-        {"boolean out", true, 0, 8, "4", "dspshared:system:outDataTypeNotFloat"},
+        {"double in", false, 0, 0, "4", "", ""},
+        {"single in", false, 0, 1, "4", "", ""},
+        {"int8 in", false, 0, 2, "4", "dspshared:system:inDataTypeNotFloat", "input 0 is int8"},
+        {"int8 noise", false, 1, 2, "4", "dspshared:system:inDataTypeNotFloat", "input 1 is int8"},
+        {"int16 noise", false, 1, 4, "1", "dspshared:system:inDataTypeNotFloat", "input 1 is int16"},
+        {"int8 variance, mode 4", false, 2, 2, "4", "", ""},
+        {"int8 variance, mode 5", false, 2, 2, "5", "dspshared:system:inDataTypeNotFloat", "input 2 is int8"},
+        {"single out", true, 0, 1, "4", "", ""},
+        {"boolean out", true, 0, 8, "4", "dspshared:system:outDataTypeNotFloat", ""},
     };
     for (const Row& row : rows) {
         CallbackHarness h("blkgaussnoise", {row.mode, "0", "0", "0", "1", "1", "1", "1", "1", "0"});
@@ -154,6 +158,10 @@ TEST(Ports, DataTypeRules) {
         h.beginPropagation();
         EXPECT_EQ(row.output ? h.proposeOutputType(0, row.type) : h.proposeInputType(row.port, row.type), row.error)
             << row.name;
+        EXPECT_EQ(h.firstErrorValues(), row.values) << row.name;
+        if (std::string(row.error) == "dspshared:system:inDataTypeNotFloat") {
+            EXPECT_EQ(h.firstErrorText(), "The input data type must be double or single.") << row.name;
+        }
         if (*row.error == '\0' && row.port == 0) {
             EXPECT_EQ(h.input(0).dataType, row.type) << row.name;
             EXPECT_EQ(h.input(1).dataType, row.type) << row.name;
@@ -243,34 +251,47 @@ TEST(Ports, StartChecksOfShapesAndSymbolPeriod) {
         const char* mode;
         const char* value;
         const char* error;
+        const char* values;  // shown beside the message's text
     };
     const Row rows[] = {
-        {"seed", 9, "4", "[1 2 3]", "comm:system:seedWrongDim"},
-        {"seed per channel", 9, "4", "[1 2]", ""},
-        {"power", 5, "3", "[1 2 3]", "comm:system:inSigPowWrongDim"},
-        {"Eb/No", 1, "1", "[1 2 3]", "comm:system:ebEsSNRWrongDim"},
-        {"bits", 4, "1", "[1 2 3]", "comm:system:bitsPerSymWrongDim"},
-        {"symbol period mode 1", 6, "1", "[1 2 3]", "comm:system:symPeriodWrongDim"},
-        {"Es/No", 2, "2", "[1 2 3]", "comm:system:ebEsSNRWrongDim"},
-        {"symbol period mode 2", 6, "2", "[1 2 3]", "comm:system:symPeriodWrongDim"},
-        {"SNR", 3, "3", "[1 2 3]", "comm:system:ebEsSNRWrongDim"},
-        {"variance", 7, "4", "[1 2 3]", "comm:system:varWrongDim"},
-        {"symbol period short", 6, "2", "0.2", "comm:system:symPeriodSampTimeMismatch"},
-        {"symbol period short, second channel", 6, "1", "[0.25 0.2]", "comm:system:symPeriodSampTimeMismatch"},
-        {"symbol period equal", 6, "2", "0.25", ""},
-        {"symbol period within epsilon", 6, "2", "0.2499999", ""},
+        {"seed", 9, "4", "[1 2 3]", "comm:system:seedWrongDim", ""},
+        {"seed per channel", 9, "4", "[1 2]", "", ""},
+        {"power", 5, "3", "[1 2 3]", "comm:system:inSigPowWrongDim", ""},
+        {"Eb/No", 1, "1", "[1 2 3]", "comm:system:ebEsSNRWrongDim", ""},
+        {"bits", 4, "1", "[1 2 3]", "comm:system:bitsPerSymWrongDim", ""},
+        {"symbol period mode 1", 6, "1", "[1 2 3]", "comm:system:symPeriodWrongDim", ""},
+        {"Es/No", 2, "2", "[1 2 3]", "comm:system:ebEsSNRWrongDim", ""},
+        {"symbol period mode 2", 6, "2", "[1 2 3]", "comm:system:symPeriodWrongDim", ""},
+        {"SNR", 3, "3", "[1 2 3]", "comm:system:ebEsSNRWrongDim", ""},
+        {"variance", 7, "4", "[1 2 3]", "comm:system:varWrongDim", ""},
+        // Shorter than the element period Ts/N = 1/4, though far from
+        // exceeding the sample time 1.
+        {"symbol period short", 6, "2", "0.2", "comm:system:symPeriodSampTimeMismatch",
+         "symbol period 0.2, Ts 1, N 4, Ts/N 0.25"},
+        {"symbol period short, second channel", 6, "1", "[0.25 0.2]", "comm:system:symPeriodSampTimeMismatch",
+         "the 2nd value of parameter 6 is 0.2, Ts 1, N 4, Ts/N 0.25"},
+        {"symbol period equal", 6, "2", "0.25", "", ""},
+        {"symbol period within epsilon", 6, "2", "0.2499999", "", ""},
     };
     for (const Row& row : rows) {
         NoiseSetup s;  // 4 x 2 frames, Ts = 1: element period 0.25
         s.set(0, row.mode).set(6, "0.25").set(row.index, row.value);
         auto model = noiseModel(s);
-        std::string error;
+        std::string error, text, values;
         try {
             model->initialize();
         } catch (const sim::BlockError& e) {
             error = e.id();
+            text = e.text();
+            values = e.detail();
         }
         EXPECT_EQ(error, row.error) << row.name;
+        EXPECT_EQ(values, row.values) << row.name;
+        if (error == "comm:system:symPeriodSampTimeMismatch") {
+            // The rule as the block applies it: the parameter, and Ts/N rather than Ts.
+            EXPECT_NE(text.find("symbol period (parameter 6) must not be shorter than"), std::string::npos) << text;
+            EXPECT_NE(text.find("Ts/N"), std::string::npos) << text;
+        }
     }
     NoiseSetup sim1;
     sim1.set(0, "2").set(6, "0.2");

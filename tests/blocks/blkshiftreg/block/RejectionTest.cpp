@@ -232,20 +232,46 @@ TEST(PnSeqPropagation, SampleTimes) {
         int port;
         double period, offset;
         std::string id;
+        std::string values = "";  // the port at fault and the two periods, beside the text
     };
     const PnSettings reset = PnSettings{}.reset();
     const PnSettings mask = PnSettings{}.maskFromPort();
+    const PnSettings states = PnSettings{}.initialStatesFromPort();
+    const PnSettings statesAndMask = PnSettings{}.initialStatesFromPort().maskFromPort();
+    const PnSettings maskAndReset = PnSettings{}.maskFromPort().reset();
+    const std::string atTwo = " runs at period 2; the block's period is 1 (sample time 1)";
     const std::vector<Row> rows = {
         {"reset at the dialog's period", reset, false, 0, 1.0, 0.0, ""},
-        {"reset at another period", reset, false, 0, 2.0, 0.0, "comm:system:resetOutputSampTimesDiffer"},
-        {"mask at another period", mask, false, 0, 2.0, 0.0, "comm:system:maskSmpTmNotEqlOutSmpTm"},
+        {"reset at another period", reset, false, 0, 2.0, 0.0, "comm:system:resetOutputSampTimesDiffer",
+         "input 0 (reset)" + atTwo},
+        {"reset after a mask input", maskAndReset, false, 1, 2.0, 0.0, "comm:system:resetOutputSampTimesDiffer",
+         "input 1 (reset)" + atTwo},
+        {"mask at another period", mask, false, 0, 2.0, 0.0, "comm:system:maskSmpTmNotEqlOutSmpTm",
+         "input 0 (mask)" + atTwo},
+        // The initial states on a port, the mask from the dialog: the
+        // message names the initial-states input, the only input there is.
+        {"initial states at another period", states, false, 0, 2.0, 0.0, "comm:system:maskSmpTmNotEqlOutSmpTm",
+         "input 0 (initial states)" + atTwo},
+        {"initial states beside a mask input", statesAndMask, false, 0, 2.0, 0.0,
+         "comm:system:maskSmpTmNotEqlOutSmpTm", "input 0 (initial states)" + atTwo},
+        {"mask after an initial-states input", statesAndMask, false, 1, 2.0, 0.0,
+         "comm:system:maskSmpTmNotEqlOutSmpTm", "input 1 (mask)" + atTwo},
+        {"mask with a reset input", maskAndReset, false, 0, 2.0, 0.0, "comm:system:maskSmpTmNotEqlOutSmpTm",
+         "input 0 (mask)" + atTwo},
+        {"initial states at the dialog's period", states, false, 0, 1.0, 0.0, ""},
         {"continuous input", reset, false, 0, 0.0, 0.0, "dspshared:system:sampleTimeNotDiscrete"},
         {"offset input", reset, false, 0, 1.0, 0.5, "dspshared:system:sampleTimeOffsetNotZero"},
         {"triggered input", reset, false, 0, -1.0, -1.0, ""},
         {"frames of 10 at 0.1", PnSettings{reset}.set(8, "0.1").frames(10), false, 0, 1.0, 0.0, ""},
+        {"frames of 10 at 0.1, states at 0.1", PnSettings{states}.set(8, "0.1").frames(10), false, 0, 0.1, 0.0,
+         "comm:system:maskSmpTmNotEqlOutSmpTm",
+         "input 0 (initial states) runs at period 0.1; the block's period is 1 (sample time 0.1 times 10 samples "
+         "per frame)"},
         {"inherited sample time", PnSettings{reset}.set(8, "-1"), false, 0, 3.0, 0.0, ""},
         {"variable size at any period", PnSettings{}.sizeInput(10), false, 0, 5.0, 0.0, ""},
-        {"output at another period", reset, true, 0, 2.0, 0.0, "comm:system:outSmpTmNotSmpTmSetting"},
+        {"states with variable size at any period", PnSettings{states}.sizeInput(10), false, 1, 5.0, 0.0, ""},
+        {"output at another period", reset, true, 0, 2.0, 0.0, "comm:system:outSmpTmNotSmpTmSetting",
+         "output 0" + atTwo},
         {"continuous output", reset, true, 0, 0.0, 0.0, "dspshared:system:sampleTimeNotDiscrete"},
         {"output at the dialog's period", reset, true, 0, 1.0, 0.0, ""},
     };
@@ -256,6 +282,20 @@ TEST(PnSeqPropagation, SampleTimes) {
         const std::string id = row.output ? h.proposeOutputSampleTime(row.port, row.period, row.offset)
                                           : h.proposeInputSampleTime(row.port, row.period, row.offset);
         EXPECT_EQ(id, row.id) << row.name;
+        EXPECT_EQ(h.firstErrorValues(), row.values) << row.name;
+        // The texts name the ports that are compared, and what with: the
+        // dialog's period, not the output's rate.
+        const std::string text = h.firstErrorText();
+        if (row.id == "comm:system:maskSmpTmNotEqlOutSmpTm") {
+            EXPECT_NE(text.find("The initial-states and mask inputs must run at the block's period"), std::string::npos)
+                << text;
+        }
+        if (row.id == "comm:system:resetOutputSampTimesDiffer") {
+            EXPECT_NE(text.find("The reset input must run at the block's period"), std::string::npos) << text;
+        }
+        if (!row.values.empty()) {
+            EXPECT_NE(text.find("the sample time setting, times the samples per frame"), std::string::npos) << text;
+        }
     }
 
     // Without inputs: the dialog's period, times the frame size; -1 stays.

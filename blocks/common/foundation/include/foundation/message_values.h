@@ -1,0 +1,37 @@
+// Texts of the values a block error shows beside its message
+// (raiseErrorWithValues): ports and elements named as the block pages name
+// them, numbers as a user writes them, data types by name.
+//
+//   "the " + ordinalText(3) + " element of input 0 is " + valueText(2.5)
+//       -> "the 3rd element of input 0 is 2.5"
+//   portTypeText(block, PortSide::input, 1)   -> "input 1 is int16"
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "callbackbridge/types.h"
+#include "foundation/port_helpers.h"
+
+// 1 -> "1st", 2 -> "2nd", 3 -> "3rd", 11 -> "11th", 22 -> "22nd".
+std::string ordinalText(std::int64_t n);
+
+// The shortest text that reads back to v: "0.2", "1e-07", "NaN", "-Inf".
+std::string valueText(double v);
+
+// "input 2", "output 0": ports counted from 0.
+std::string portText(PortSide side, int port);
+
+// The dimensions of an input as the host writes them: "[4x1]", "[5]".
+std::string inputDimsText(SysObjAdaptorSFun* block, int port);
+
+// "double", "single", "int16", "boolean", "sfix16_En12", "ufix1";
+// "not yet decided" for an open type (-1).
+std::string dataTypeText(SysObjAdaptorSFun* block, int typeId);
+
+// "input 1 is int16".
+std::string portTypeText(SysObjAdaptorSFun* block, PortSide side, int port);
+
+// Every port whose type is decided, inputs first:
+// "input 0 is double, output 0 is int16".
+std::string typedPortsText(SysObjAdaptorSFun* block);
