@@ -6,6 +6,7 @@
 
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
+#include "foundation/message_values.h"
 #include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "params/boxcar_params.h"
@@ -62,7 +63,7 @@ bool checkOffset(SysObjAdaptorSFun* block) {
     const int beyond = firstElementBeyondInt32(block, kParamOffset, field);
     if (beyond >= 0) {
         raiseErrorWithValues<comm::system::offsetWrongSgnOrDim>(
-            block, "the " + ordinal(beyond + 1) + " element is beyond 2147483647");
+            block, "the " + ordinalText(beyond + 1) + " element is beyond 2147483647");
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
+#include "foundation/message_values.h"
 #include "foundation/param_helpers.h"
 #include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
@@ -32,7 +33,7 @@ std::int64_t totalDelay(SysObjAdaptorSFun* block, const VELSimCommon::dspParam& 
     for (int b = 0; b < delays.getNumberOfElements(); ++b) {
         const double d = delays.getRealValueAsDouble(b);
         if (d > static_cast<double>(kInt32Max)) {
-            raiseErrorWithValues<comm::system::frameSizeTooLarge>(block, "the " + ordinal(b + 1) + " delay");
+            raiseErrorWithValues<comm::system::frameSizeTooLarge>(block, "the " + ordinalText(b + 1) + " delay");
             return -1;
         }
         sum += truncateDialogValue(d);

@@ -6,6 +6,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/message_values.h"
 #include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "params/perm_params.h"
@@ -40,7 +41,7 @@ bool entriesArePositions(SysObjAdaptorSFun* block) {
     for (int i = 0; i < n; ++i) {
         if (entries[i] < 1 || entries[i] > n) {
             raiseErrorWithValues<comm::system::elementsWrongTypeOrDim>(
-                block, "the " + ordinal(i + 1) + " element is " + std::to_string(entries[i]) + ", " +
+                block, "the " + ordinalText(i + 1) + " element is " + std::to_string(entries[i]) + ", " +
                            std::to_string(n) + " elements");
             return false;
         }

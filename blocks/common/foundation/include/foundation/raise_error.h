@@ -22,11 +22,3 @@ void raiseErrorWithValues(SysObjAdaptorSFun* block, const std::string& values, A
     VELSimCommon::dspError(block, Message(std::forward<Args>(args)...), values);
 }
 
-// "1st", "2nd", "3rd", "11th", "22nd": messages name an element of a signal
-// or of a parameter's value by its ordinal ("the 3rd delay"), which needs no
-// numbering convention; dialog parameters and ports go by their numbers.
-inline std::string ordinal(std::int64_t n) {
-    const std::int64_t tens = n % 100, units = n % 10;
-    const char* suffix = tens >= 11 && tens <= 13 ? "th" : units == 1 ? "st" : units == 2 ? "nd" : units == 3 ? "rd" : "th";
-    return std::to_string(n) + suffix;
-}
