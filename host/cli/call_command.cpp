@@ -12,6 +12,7 @@
 #include "libyx/literal.h"
 #include "options.h"
 #include "plugins.h"
+#include "sim/plugin.h"
 
 namespace {
 constexpr const char* usage =
@@ -65,7 +66,8 @@ int runCall(const std::vector<std::string>& args) {
             return cli::exitUsage;
         }
     } catch (const std::exception& e) {
-        std::cerr << "corvan call: " << e.what() << "\n(corvan list prints the functions it can find)\n";
+        std::cerr << "corvan call: " << e.what() << "\n";
+        if (!sim::Plugin::onSearchPath(function)) std::cerr << cli::notFoundHint(function, cli::DeliverableKind::function);
         return cli::exitUsage;
     }
 

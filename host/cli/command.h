@@ -4,6 +4,7 @@
 // subcommand's name and returns the exit code.
 #pragma once
 
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,5 +36,11 @@ const std::map<std::string, CommandInfo>& commands();
 
 // The exit-code paragraph every help text ends with.
 extern const char* const exitCodesHelp;
+
+// What corvan does, its subcommands (their usage lines) and common options.
+void printUsage(std::ostream& os);
+// `corvan help TOPIC`: the usage (TOPIC empty) or a subcommand's help on
+// stdout; an unknown TOPIC is a usage error. Returns the exit code.
+int printHelp(const std::string& topic);
 
 }  // namespace cli

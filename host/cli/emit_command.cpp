@@ -1,10 +1,10 @@
 // corvan emit MODEL [FOLDER]: builds the model of a model file and writes the
 // generated C of every block that generates code, one "<block>.c" each.
-#include <filesystem>
 #include <iostream>
 
 #include "command.h"
 #include "options.h"
+#include "plugins.h"
 #if defined(CORVAN_EMIT_SIM) && defined(CORVAN_SIM_MODEL_FILES)
 #include "codegen/builder.h"
 #include "emit/sim_parity.h"
@@ -23,8 +23,9 @@ constexpr const char* help =
     "Builds the model described by the JSON file MODEL (format: docs/model-files.md) up to its\n"
     "initial conditions, asks every block that generates code for its code, and writes one C\n"
     "file per such block, \"<block>.c\", into FOLDER (default: ./generated, created when\n"
-    "missing). Prints the files written. A model without a code-generating block is an error\n"
-    "(exit 1) and creates no folder.\n"
+    "missing). Prints the files written. A model without a code-generating block, or one\n"
+    "that fails, is an error (exit 1) and leaves no folder or file behind (a folder that\n"
+    "existed before is kept).\n"
     "\n"
     "Options (before or after the operands):\n"
     "  -h, --help    print this help\n"
@@ -44,15 +45,6 @@ bool generatesCode(const sim::Model& model) {
     return false;
 }
 
-// Creates the folder (and its parents); returns an error text or "".
-std::string makeFolder(const std::string& folder) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec)) return "'" + folder + "' exists and is not a folder";
-    fs::create_directories(folder, ec);
-    if (ec) return "cannot create the folder '" + folder + "': " + ec.message();
-    return "";
-}
 #endif
 
 int runEmit(const std::vector<std::string>& args) {
@@ -67,19 +59,15 @@ int runEmit(const std::vector<std::string>& args) {
     if (a.operands.size() > 2) return emitUsageError("too many operands (MODEL and FOLDER at most)");
     const std::string folder = a.operands.size() == 2 ? a.operands[1] : "generated";
     sim::LoadedModel loaded;
+    std::vector<emit::EmittedFile> files;
     try {
         loaded = sim::loadModelFile(a.operands[0]);
         if (!generatesCode(*loaded.model)) {
             std::cerr << "corvan emit: no block of the model generates code\n";
             return cli::exitFailed;
         }
-        if (const std::string failure = makeFolder(folder); !failure.empty()) {
-            std::cerr << "corvan emit: " << failure << "\n";
-            return cli::exitUsage;
-        }
-        const std::vector<std::string> files = emit::emitModel(*loaded.model, folder);
+        files = emit::generateModelC(*loaded.model);
         loaded.model->terminate();
-        for (const std::string& f : files) std::cout << f << "\n";
     } catch (const sim::BlockError& e) {
         if (loaded.model) cli::printRecordedMessages(std::cerr, *loaded.model, &e);
         else cli::printBlockError(std::cerr, e);
@@ -87,11 +75,23 @@ int runEmit(const std::vector<std::string>& args) {
     } catch (const CG::GenError& e) {
         std::cerr << "corvan emit: code generation: " << e.what() << "\n";
         return cli::exitFailed;
+    } catch (const sim::ModelFileError& e) {
+        std::cerr << "corvan emit: " << e.what() << "\n";
+        if (!e.missingPlugin().empty()) std::cerr << cli::notFoundHint(e.missingPlugin(), cli::DeliverableKind::block);
+        return cli::exitUsage;
     } catch (const std::exception& e) {
         std::cerr << "corvan emit: " << e.what() << "\n";
         return cli::exitUsage;
     }
-    return loaded.model && cli::printRecordedMessages(std::cerr, *loaded.model, nullptr) > 0 ? cli::exitFailed : cli::exitOk;
+    // Nothing is written for a model that reported an error.
+    if (cli::printRecordedMessages(std::cerr, *loaded.model, nullptr) > 0) return cli::exitFailed;
+    try {
+        for (const std::string& f : emit::writeFiles(files, folder)) std::cout << f << "\n";
+    } catch (const std::exception& e) {
+        std::cerr << "corvan emit: " << e.what() << "\n";
+        return cli::exitUsage;
+    }
+    return cli::exitOk;
 #endif
 }
 

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "hostcall/shared_library.h"
+#include "sim/nearest_names.h"
 
 namespace cli {
 
@@ -39,6 +40,21 @@ std::vector<Deliverable> findDeliverables() {
     }
     std::sort(found.begin(), found.end(), [](const Deliverable& x, const Deliverable& y) { return x.name < y.name; });
     return found;
+}
+
+std::string notFoundHint(const std::string& name, DeliverableKind kind) {
+    const std::string what = kind == DeliverableKind::block ? "blocks" : "functions";
+    std::vector<std::string> known;
+    for (const Deliverable& d : findDeliverables())
+        if (d.kind == kind) known.push_back(d.name);
+    const std::vector<std::string> near = sim::nearestNames(name, known, 3);
+    std::string text;
+    for (std::size_t i = 0; i < near.size(); ++i)
+        text += (i == 0 ? "did you mean '" : i + 1 == near.size() ? " or '" : ", '") + near[i] + "'";
+    if (!near.empty()) text += "?\n";
+    return text + "'corvan list' prints the " + what + " found on the plug-in search path; to build one of\n"
+                  "this project's " + what + ": cmake --build --preset release --target NAME (./scripts/build-all\n"
+                  "builds them all)\n";
 }
 
 }  // namespace cli

@@ -22,4 +22,9 @@ DeliverableKind deliverableKind(const std::string& name);
 // hold the same name, the first (the one that loads) is listed.
 std::vector<Deliverable> findDeliverables();
 
+// What to tell someone who named a block or function (kind) that is not on
+// the search path: the nearest names of that kind found there, how to list
+// them and how to build one. Lines, each ending in a line break.
+std::string notFoundHint(const std::string& name, DeliverableKind kind);
+
 }  // namespace cli

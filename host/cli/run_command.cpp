@@ -11,6 +11,7 @@
 #include "command.h"
 #include "libzab/zab.h"
 #include "options.h"
+#include "plugins.h"
 #include "report.h"
 #include "run_progress.h"
 #include "sim/model.h"
@@ -88,6 +89,7 @@ int runModel(const std::vector<std::string>& args) {
         loaded = sim::loadModelFile(path);
     } catch (const sim::ModelFileError& e) {
         std::cerr << "corvan run: " << e.what() << "\n";
+        if (!e.missingPlugin().empty()) std::cerr << cli::notFoundHint(e.missingPlugin(), cli::DeliverableKind::block);
         return cli::exitUsage;
     } catch (const sim::BlockError& e) {
         cli::printBlockError(std::cerr, e);

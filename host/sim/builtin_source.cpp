@@ -156,8 +156,8 @@ BuiltinBlock makeSource(const SourceSpec& config) {
         if (!isTriggerStepListValid(config.triggerSteps))
             throw ModelError("source trigger steps must be ascending base steps from 0");
     } else {
-        if (!(config.period >= 0.0) || (config.period > 1e12 && !std::isinf(config.period)))
-            throw ModelError("source sample time must be 0 (continuous), positive or Inf (constant), not " +
+        if (!(config.period >= 0.0) || (config.period > kMaxSourcePeriod && !std::isinf(config.period)))
+            throw ModelError("source sample time must be 0 (continuous), positive up to 10^12, or Inf (constant), not " +
                              formatNumber(config.period));
         if (!(config.offset >= 0.0) || (config.period > 0.0 && config.offset >= config.period) ||
             (config.period == 0.0 && config.offset != 0.0) || std::isinf(config.offset))

@@ -19,4 +19,9 @@ ParameterRefused::~ParameterRefused() = default;
 
 ModelError::~ModelError() = default;
 
+PluginNotFound::PluginNotFound(std::string deliverable, const std::string& what)
+    : ModelError(what), deliverable_(std::move(deliverable)) {}
+
+PluginNotFound::~PluginNotFound() = default;
+
 }  // namespace sim

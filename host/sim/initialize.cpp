@@ -38,6 +38,7 @@ void Model::runStage(Stage s) {
         break;
     case Stage::propagation:
         for (auto& b : blocks_) b->record()->phase = sysobj::host::Phase::propagation;
+        refuseUndeclaredSignals();
         propagateFrames();
         propagateDims();
         propagateDimsModes();
@@ -127,7 +128,44 @@ void Model::orderBlocks() {
         }
         if (order_exec_.size() == blocks_.size()) return;
     }
-    throw ModelError("the model has an algebraic loop");
+    throw ModelError(describeLoop());
+}
+
+std::string Model::describeLoop() const {
+    // Left unordered: the blocks of a loop, and those they drive. Each has an
+    // input with direct feedthrough driven by another such block, so walking
+    // back along those connections comes round to a block seen before.
+    auto ordered = [&](const Block* b) { return std::find(order_exec_.begin(), order_exec_.end(), b) != order_exec_.end(); };
+    const Block* at = nullptr;
+    for (const auto& b : blocks_)
+        if (!at && !ordered(b.get())) at = b.get();
+    std::vector<std::size_t> back;  // connections, walked against the signal
+    std::map<const Block*, std::size_t> seenAt;
+    while (at && !seenAt.count(at)) {
+        seenAt[at] = back.size();
+        const Block* from = nullptr;
+        for (std::size_t k = 0; k < connections_.size() && !from; ++k) {
+            const Connection& c = connections_[k];
+            if (c.dst == at && c.dst->input(c.in).directFeedThrough != 0 && !ordered(c.src)) {
+                back.push_back(k);
+                from = c.src;
+            }
+        }
+        at = from;
+    }
+    std::string text = "the model has an algebraic loop";
+    if (!at) return text;
+    const std::vector<std::size_t> loop(back.rbegin(), back.rend() - static_cast<std::ptrdiff_t>(seenAt[at]));
+    std::string blocks, through;
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+        const Connection& c = connections_[loop[i]];
+        blocks += "'" + c.src->name() + "' -> ";
+        through += (i ? ", " : "") + detail::connectionLabel(loop[i], c.src->name(), c.out, c.dst->name(), c.in);
+    }
+    blocks += "'" + connections_[loop.back()].dst->name() + "'";
+    return text + " " + blocks + ", through " + through +
+           ": each block's output depends in the same step on the input the loop drives (direct feedthrough), so no "
+           "block of the loop can run first";
 }
 
 void Model::warnUnconnectedPorts() {

@@ -1,8 +1,11 @@
 // What a block must have declared before the host hands it a signal: more
 // than two dimensions only after bsAllowSignalsWithMoreThan2D, a variable
 // size only on an input whose block takes a dimensions mode (a registered
-// dimensions-mode callback, or a mode set on the port).
+// dimensions-mode callback, or a mode set on the port). The host applies
+// them before a block's own callbacks can contradict such a signal, in
+// every proposal order (see propagation.cpp).
 #include "internal.h"
+#include "sim/model.h"
 
 namespace sim::detail {
 
@@ -24,6 +27,18 @@ bool refuseVariableSize(SysObjAdaptorSFun* S, int port, DimensionsMode_T propose
     hostError(S, "varSizeRefused", {std::to_string(port)},
               "The " + portLabel(true, port, S->name) + " of block '" + S->name + "' does not accept a variable-size signal: " + why + ".");
     return true;
+}
+
+Block* refuseMoreThan2DAcross(Block& src, int out, Block& dst, int in) {
+    if (refuseMoreThan2D(dst.record(), true, in, src.output(out))) return &dst;
+    const sysobj::host::PortRecord& driven = src.output(out);
+    const bool open = !driven.dimsKnown() && driven.numDims < 0;
+    if (open && refuseMoreThan2D(src.record(), false, out, dst.input(in))) return &src;
+    return nullptr;
+}
+
+Block* refuseVariableSizeAcross(Block& src, int out, Block& dst, int in) {
+    return refuseVariableSize(dst.record(), in, src.output(out).dimsMode) ? &dst : nullptr;
 }
 
 }  // namespace sim::detail

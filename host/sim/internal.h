@@ -41,6 +41,13 @@ std::string formatNumber(double v);
 // true.
 bool refuseMoreThan2D(SysObjAdaptorSFun* S, bool input, int port, const sysobj::host::PortRecord& shape);
 bool refuseVariableSize(SysObjAdaptorSFun* S, int port, DimensionsMode_T proposed);
+// The same rules across a connection, as the attribute rules apply them:
+// the N-D rule on the driver's signal into the input and, while the
+// driver's output is open, on the input's signal (a typed sink's) back
+// into the driver; the variable-size rule on the driver's mode. Each
+// returns the refused block, or null.
+Block* refuseMoreThan2DAcross(Block& src, int out, Block& dst, int in);
+Block* refuseVariableSizeAcross(Block& src, int out, Block& dst, int in);
 
 // Answers "bdroot" and "simget" for the model through zabCallCORVAN.
 void registerModelFunctions(const std::string& modelName, const std::string& dstWorkspace);
@@ -62,9 +69,14 @@ struct AttributeRules {
     // What remains open at the end is set directly (else it is an error).
     bool forceDefault = false;
     std::function<bool(const sysobj::host::PortRecord& in, const sysobj::host::PortRecord& out)> compatible;
-    // A host rule that explains an incompatible connection better than the
-    // generic contradiction: records its error and returns true (empty: none).
-    std::function<bool(Block& dst, int in, const sysobj::host::PortRecord& out)> refuse;
+    // The host's rule on what crosses a connection (a signal of more
+    // dimensions, or a variable size, that the receiving block has not said
+    // it takes), on what is known of both ends: records the error on the
+    // refused block and returns it (null: nothing refused; empty: no rule).
+    // It is applied before any callback of the attribute, again before each
+    // block's default callback, and to a connection whose ends differ at the
+    // end, so that a block's own callbacks never speak first.
+    std::function<Block*(Block& src, int out, Block& dst, int in)> refuse;
     std::function<std::string(const sysobj::host::PortRecord&)> describe;
     std::function<void(sysobj::host::PortRecord&, const sysobj::host::PortRecord&)> force;
 };

@@ -42,6 +42,8 @@ std::shared_ptr<Plugin> Model::plugin(const std::string& deliverable) {
     try {
         p = Plugin::load(deliverable);
     } catch (const std::exception& e) {
+        if (hostcall::SharedLibrary::isValidName(deliverable) && !Plugin::onSearchPath(deliverable))
+            throw PluginNotFound(deliverable, e.what());
         throw ModelError(e.what());
     }
     plugins_.emplace(deliverable, p);

@@ -19,9 +19,10 @@ namespace sim {
 using detail::Json;
 
 ModelFileError::ModelFileError(const std::string& file, const std::string& block, const std::string& field,
-                               const std::string& what)
+                               const std::string& what, std::string missingPlugin)
     : ModelError(file + ": " + (block.empty() ? std::string() : "block '" + block + "'" + (field.empty() ? ": " : ", ")) +
-                 (field.empty() ? std::string() : "field '" + field + "': ") + what) {}
+                 (field.empty() ? std::string() : "field '" + field + "': ") + what),
+      missingPlugin_(std::move(missingPlugin)) {}
 
 ModelFileError::~ModelFileError() = default;
 
@@ -48,8 +49,8 @@ class Reader {
 public:
     Reader(std::string file, std::string baseDir) : file_(std::move(file)), baseDir_(std::move(baseDir)) {}
 
-    [[noreturn]] void fail(const std::string& field, const std::string& what) const {
-        throw ModelFileError(file_, block_, field.empty() ? field : prefix_ + field, what);
+    [[noreturn]] void fail(const std::string& field, const std::string& what, const std::string& missingPlugin = {}) const {
+        throw ModelFileError(file_, block_, field.empty() ? field : prefix_ + field, what, missingPlugin);
     }
 
     void setBlock(const std::string& b) { block_ = b; }
@@ -212,8 +213,9 @@ void readVariableSizes(const Reader& r, const Json& config, SourceSpec& s) {
     }
 }
 
-// "sampleTime" (positive, 0 for every base step, "inf" for a constant
-// rate) with "offset", or "triggerSteps" (the base steps of a triggered rate).
+// "sampleTime" (positive up to kMaxSourcePeriod, 0 for every base step,
+// "inf" for a constant rate) with "offset", or "triggerSteps" (the base
+// steps of a triggered rate).
 void readSourceRate(const Reader& r, const Json& config, SourceSpec& s) {
     if (config.contains("triggerSteps")) {
         if (config.contains("sampleTime") || config.contains("offset"))
@@ -241,7 +243,9 @@ void readSourceRate(const Reader& r, const Json& config, SourceSpec& s) {
     }
     s.period = r.number(config, "sampleTime", 1.0);
     s.offset = r.number(config, "offset", 0.0);
-    if (!(s.period >= 0.0)) r.fail("sampleTime", "must be positive, 0 (every base step) or \"inf\"");
+    if (!(s.period >= 0.0) || s.period > kMaxSourcePeriod)
+        r.fail("sampleTime", "must be 0 (every base step), positive up to 10^12, or \"inf\" (a constant rate), not " +
+                                 detail::formatNumber(s.period));
     if (s.period == 0.0 ? s.offset != 0.0 : (s.offset < 0.0 || s.offset >= s.period))
         r.fail("offset", "must lie in [0, sampleTime)");
 }
@@ -372,6 +376,8 @@ void addPluginBlock(Reader& r, Model& m, const std::string& name, const Json& b)
     }
     try {
         m.addBlock(name, deliverable, std::move(params));
+    } catch (const PluginNotFound& e) {
+        r.fail("block", e.what(), e.deliverable());
     } catch (const ModelError& e) {
         r.fail("block", e.what());
     }

@@ -1,8 +1,9 @@
 // Strict JSON reading for model files (see model_file_json.h).
 #include "model_file_json.h"
 
+#include "sim/nearest_names.h"
+
 #include <algorithm>
-#include <cctype>
 #include <iterator>
 #include <memory>
 
@@ -138,26 +139,6 @@ private:
     std::string error_;
 };
 
-std::size_t editDistance(const std::string& a, const std::string& b) {
-    // Optimal string alignment: insertions, deletions, substitutions and
-    // transpositions of neighbours each cost one.
-    std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-    for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-    for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i)
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t cost = a[i - 1] == b[j - 1] ? 0 : 1;
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
-            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-        }
-    return d[a.size()][b.size()];
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
 }  // namespace
 
 Json parseStrictJson(const std::string& text) {
@@ -171,18 +152,8 @@ Json parseStrictJson(const std::string& text) {
 }
 
 std::string nearestKey(const std::string& key, const std::vector<std::string>& known) {
-    for (const std::string& k : known)
-        if (lower(k) == lower(key)) return k;
-    std::string best;
-    std::size_t bestDistance = std::max<std::size_t>(2, key.size() / 3) + 1;
-    for (const std::string& k : known) {
-        const std::size_t d = editDistance(lower(key), lower(k));
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = k;
-        }
-    }
-    return best;
+    const std::vector<std::string> near = nearestNames(key, known, 1);
+    return near.empty() ? std::string() : near[0];
 }
 
 }  // namespace sim::detail

@@ -1,5 +1,6 @@
 #include "sim/plugin.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace sim {
@@ -44,5 +45,13 @@ Plugin::Plugin(const std::string& deliverable) : library_(deliverable) {
 }
 
 std::shared_ptr<Plugin> Plugin::load(const std::string& deliverable) { return std::make_shared<Plugin>(deliverable); }
+
+bool Plugin::onSearchPath(const std::string& deliverable) {
+    if (!hostcall::SharedLibrary::isValidName(deliverable)) return false;
+    std::error_code ec;
+    for (const std::string& dir : hostcall::SharedLibrary::searchPath())
+        if (std::filesystem::exists(std::filesystem::path(dir) / (deliverable + ".so"), ec)) return true;
+    return false;
+}
 
 }  // namespace sim

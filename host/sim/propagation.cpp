@@ -73,12 +73,24 @@ void Model::propagateAttribute(const AttributeRules& r) {
             if (snapshot() == before) return;
         }
     };
+    // The host's rule on the connections of one block (all when null), on
+    // what is known of their ends now.
+    auto hostRule = [&](const Block* at) {
+        if (!r.refuse) return;
+        for (const auto& c : connections_)
+            if (!at || c.src == at || c.dst == at)
+                if (Block* refused = r.refuse(*c.src, c.out, *c.dst, c.in)) fail(*refused, "propagation");
+    };
     auto blockDefaults = [&] {
         if (!r.blockDefaults) return;
         for (Block* b : order_exec_)
-            if (anyOpen(*b, r)) r.blockDefaults(*b);
+            if (anyOpen(*b, r)) {
+                hostRule(b);
+                r.blockDefaults(*b);
+            }
     };
 
+    hostRule(nullptr);
     if (order_ == ProposalOrder::defaultsFirst) blockDefaults();
     sweep();
     blockDefaults();
@@ -121,7 +133,8 @@ void Model::propagateAttribute(const AttributeRules& r) {
         const PortRecord& in = c.dst->input(c.in);
         const PortRecord& out = c.src->output(c.out);
         if (r.compatible(in, out)) continue;
-        if (r.refuse && r.refuse(*c.dst, c.in, out)) fail(*c.dst, "propagation");
+        if (r.refuse)
+            if (Block* refused = r.refuse(*c.src, c.out, *c.dst, c.in)) fail(*refused, "propagation");
         SysObjAdaptorSFun* S = c.dst->record();
         detail::hostError(S, "propagationRefused",
                           {r.name, c.src->name(), std::to_string(c.out), std::to_string(c.in), r.describe(out),
@@ -132,6 +145,12 @@ void Model::propagateAttribute(const AttributeRules& r) {
                               ") across " + detail::connectionLabel(k, c.src->name(), c.out, S->name, c.in) + ".");
         fail(*c.dst, "propagation");
     }
+}
+
+void Model::refuseUndeclaredSignals() {
+    for (auto rule : {detail::refuseMoreThan2DAcross, detail::refuseVariableSizeAcross})
+        for (const auto& c : connections_)
+            if (Block* refused = rule(*c.src, c.out, *c.dst, c.in)) fail(*refused, "propagation");
 }
 
 void Model::propagateFrames() {
@@ -191,7 +210,7 @@ void Model::propagateDims() {
     r.hostDefault.numDims = 2;
     r.hostDefault.dims = {1, 1};
     r.compatible = dimsCompatible;
-    r.refuse = [](Block& b, int port, const PortRecord& out) { return detail::refuseMoreThan2D(b.record(), true, port, out); };
+    r.refuse = detail::refuseMoreThan2DAcross;
     r.describe = detail::dimsText;
     r.force = [](PortRecord& p, const PortRecord& d) {
         p.dims = d.dims;
@@ -222,9 +241,7 @@ void Model::propagateDimsModes() {
     r.forceDefault = true;
     r.force = [](PortRecord& p, const PortRecord& d) { p.dimsMode = d.dimsMode; };
     r.compatible = [](const PortRecord& in, const PortRecord& out) { return in.dimsMode == out.dimsMode; };
-    r.refuse = [](Block& b, int port, const PortRecord& out) {
-        return detail::refuseVariableSize(b.record(), port, out.dimsMode);
-    };
+    r.refuse = detail::refuseVariableSizeAcross;
     r.describe = [](const PortRecord& p) {
         return p.dimsMode == 1 ? std::string("variable size") : p.dimsMode == 0 ? std::string("fixed size") : "open";
     };

@@ -1,10 +1,11 @@
 // Every block plug-in, fed what its reference page's model does not show:
-//  (a) 3-D inputs [F,1,2] and [1,1,F] on each input, in both proposal orders
-//      (and, for a block that takes them, the page's frame as [R,C,1]),
+//  (a) 3-D inputs [F,1,2] and [1,1,F] on each input, in all three proposal
+//      orders (and, for a block that takes them, the page's frame as [R,C,1]),
 //  (b) a variable-size input whose frames shrink, grow back and are empty,
 //  (c) every data type a typed sink can propose on each output.
-// A block that did not opt in must be refused by the host, naming the port
-// (before any step); a block that opted in either refuses with an error of
+// A block that did not opt in must be refused by the host's own rule, naming
+// the port (before any step, and before any callback of the block can object
+// to the signal); a block that opted in either refuses with an error of
 // its own or runs, and a variable-size run gives, frame by frame, what the
 // same frame gives alone. Under the sanitizers, nothing may touch memory it
 // does not own. One test per block, all cases of a block in one process.
@@ -77,19 +78,14 @@ std::string shapeText(const std::vector<int>& dims) {
     return s + "]";
 }
 
-// The host refused the probed input (by the rule, or as a contradiction on
-// its connection), before any step.
-void expectHostRefusal(const Outcome& o, const Page& page, int port, const std::string& rule,
+// The host refused the probed input by its rule (not as a contradiction on
+// the connection, nor through an error of the block), before any step.
+void expectHostRefusal(const Outcome& o, const Page& page, const std::string& rule,
                        const std::vector<std::string>& ruleArgs, const std::string& row) {
     ASSERT_FALSE(o.ok) << row;
     EXPECT_EQ(o.block, page.block) << row << ": " << describe(o);
-    if (o.id == "host:system:propagationRefused") {
-        ASSERT_GE(o.args.size(), 4u) << row;
-        EXPECT_EQ(o.args[3], std::to_string(port)) << row << ": " << describe(o);
-    } else {
-        EXPECT_EQ(o.id, "host:system:" + rule) << row << ": " << describe(o);
-        EXPECT_EQ(o.args, ruleArgs) << row << ": " << describe(o);
-    }
+    EXPECT_EQ(o.id, "host:system:" + rule) << row << ": " << describe(o);
+    EXPECT_EQ(o.args, ruleArgs) << row << ": " << describe(o);
     for (const auto& s : o.sinks) EXPECT_EQ(s.hits, 0) << row;
 }
 
@@ -134,7 +130,7 @@ void BlockShapes::moreThanTwoDimensions(const Page& page, const std::string& whe
         const shapes::InputSeen& in = page.inputs[static_cast<std::size_t>(k)];
         const int f = in.width();
         for (const std::vector<int>& dims : {std::vector<int>{f, 1, 2}, std::vector<int>{1, 1, f}})
-            for (const char* order : {"inputsFirst", "outputsFirst"}) {
+            for (const char* order : {"inputsFirst", "outputsFirst", "defaultsFirst"}) {
                 const std::string row = where + "input " + std::to_string(k) + " " + shapeText(dims) + " " + order;
                 if (!runs(row)) continue;
                 ProbeModel probeModel;
@@ -146,7 +142,7 @@ void BlockShapes::moreThanTwoDimensions(const Page& page, const std::string& whe
                 if (page.allowsMoreThan2D) {
                     expectClearError(o, row);
                 } else {
-                    expectHostRefusal(o, page, k, "moreThan2DRefused", {"input", std::to_string(k), shapeText(dims)},
+                    expectHostRefusal(o, page, "moreThan2DRefused", {"input", std::to_string(k), shapeText(dims)},
                                       row);
                 }
             }
@@ -247,7 +243,7 @@ void BlockShapes::variableSizeRow(const Page& page, const std::vector<int>& port
     const int k = ports[0];
     const int mode = page.inputDimsModes[static_cast<std::size_t>(k)];
     if (mode == 0 || (mode == -1 && !page.hasDimsModeCallback)) {
-        expectHostRefusal(o, page, k, "varSizeRefused", {std::to_string(k)}, row);
+        expectHostRefusal(o, page, "varSizeRefused", {std::to_string(k)}, row);
         return;
     }
     expectClearError(o, row);

@@ -168,9 +168,12 @@ std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
     os << "#include <stddef.h>\n#include <stdint.h>\n";
     if (helpers.needsMath) os << "#include <math.h>\n";
     os << "\n";
+    // Without 128-bit integers the #error is the only message: the rest of
+    // the unit, which names __int128, is left out.
     if (helpers.needs128)
-        os << "#if !defined(__SIZEOF_INT128__)\n#error \"this unit needs a compiler with 128-bit integers (__int128)\"\n#endif\n\n";
+        os << "#if !defined(__SIZEOF_INT128__)\n#error \"this unit needs a compiler with 128-bit integers (__int128)\"\n#else\n\n";
     os << helpers.text << "\n" << body;
+    if (helpers.needs128) os << "\n#endif /* __SIZEOF_INT128__ */\n";
     return os.str();
 }
 

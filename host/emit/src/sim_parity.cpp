@@ -12,6 +12,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
+#include <utility>
 
 namespace emit {
 
@@ -175,23 +177,58 @@ Difference SimParity::run(long steps)
     return Difference{};
 }
 
-std::vector<std::string> emitModel(sim::Model& model, const std::string& folder)
+std::vector<EmittedFile> generateModelC(sim::Model& model)
 {
-    namespace fs = std::filesystem;
-    fs::create_directories(folder);
     model.initialize();
     CG::ModelUnit unit;
-    std::vector<std::string> written;
+    std::vector<EmittedFile> files;
     for (const auto& b : model.blocks()) {
         if (b->isBuiltin() || !b->callbacks().orvcg) continue;
-        const std::string c = generate(model, b->name(), unit, nullptr, nullptr);
-        const std::string path = (fs::path(folder) / (cIdentifier(b->name()) + ".c")).string();
+        files.push_back({cIdentifier(b->name()) + ".c", generate(model, b->name(), unit, nullptr, nullptr)});
+    }
+    return files;
+}
+
+std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec))
+        throw std::runtime_error("'" + folder + "' exists and is not a folder");
+    // The outermost folder this call creates, if any.
+    fs::path created;
+    for (fs::path p = fs::path(folder); !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+        created = p;
+        if (p == p.parent_path()) break;
+    }
+    std::vector<std::string> written;
+    auto undo = [&] {
+        for (const std::string& f : written) fs::remove(f, ec);
+        if (!created.empty()) fs::remove_all(created, ec);
+    };
+    fs::create_directories(folder, ec);
+    if (ec) {
+        const std::string why = ec.message();
+        undo();
+        throw std::runtime_error("cannot create the folder '" + folder + "': " + why);
+    }
+    for (const EmittedFile& file : files) {
+        const std::string path = (fs::path(folder) / file.name).string();
         std::ofstream f(path);
-        f << c;
-        if (!f) throw std::runtime_error("cannot write " + path);
+        f << file.text;
+        f.close();
+        if (!f) {
+            undo();
+            throw std::runtime_error("cannot write " + path);
+        }
         written.push_back(path);
     }
     return written;
+}
+
+std::vector<std::string> emitModel(sim::Model& model, const std::string& folder)
+{
+    return writeFiles(generateModelC(model), folder);
 }
 
 }  // namespace emit

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <algorithm>
 #include <string>
@@ -61,7 +62,10 @@ protected:
     corvantest::ProgramRun run(const Case& c, std::size_t index) {
         const fs::path dir = root_ / std::to_string(index);
         fs::create_directories(dir);
-        for (const auto& [name, text] : c.files) std::ofstream(dir / name) << text;
+        for (const auto& [name, text] : c.files) {
+            fs::create_directories((dir / name).parent_path());
+            std::ofstream(dir / name) << text;
+        }
         std::vector<std::string> args;
         for (std::string a : c.args) {
             for (auto at = a.find("{dir}"); at != std::string::npos; at = a.find("{dir}")) a.replace(at, 5, dir.string());
@@ -150,7 +154,31 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
         {"a block wired to its own input", {{"m.json", R"({"steps": 1, "blocks": [
             {"name": "a", "block": "fxscale", "parameters": ["2"]}, {"name": "out", "sink": {}}],
             "connections": [{"from": "a", "to": "a"}, {"from": "a", "to": "out"}]})"}},
-         {"run", "m.json"}, 2, "the model has an algebraic loop"},
+         {"run", "m.json"}, 2, "the model has an algebraic loop 'a' -> 'a', through connection "},
+        {"its connection", {{"m.json", R"({"steps": 1, "blocks": [
+            {"name": "a", "block": "fxscale", "parameters": ["2"]}, {"name": "out", "sink": {}}],
+            "connections": [{"from": "a", "to": "out"}, {"from": "a", "to": "a"}]})"}},
+         {"run", "m.json"}, 2, "\"a:0\" -> \"a:0\")"},
+        {"a loop through two blocks", {{"m.json", R"({"steps": 1, "blocks": [
+            {"name": "a", "block": "fxscale", "parameters": ["2"]}, {"name": "b", "block": "fxscale", "parameters": ["3"]}],
+            "connections": [{"from": "a", "to": "b"}, {"from": "b", "to": "a"}]})"}},
+         {"run", "m.json"}, 2, "the model has an algebraic loop 'a' -> 'b' -> 'a', through connection "},
+        {"a misspelt block", {{"m.json", R"({"steps": 1, "blocks": [{"name": "d", "block": "blkconvdecodr"}]})"}},
+         {"run", "m.json"}, 2,
+         "block 'd', field 'block': no deliverable named 'blkconvdecodr' in the plug-in search path\n"
+         "did you mean 'blkconvdecoder'"},
+        {"how to list and build blocks", {{"m.json", R"({"steps": 1, "blocks": [{"name": "d", "block": "blknotbuilt"}]})"}},
+         {"emit", "m.json"}, 2,
+         "'corvan list' prints the blocks found on the plug-in search path; to build one of\n"
+         "this project's blocks: cmake --build --preset release --target NAME"},
+        {"a misspelt function", {}, {"call", "fngentostate", "3", "[7 5]"}, 2,
+         "no deliverable named 'fngentostate' in the plug-in search path\ndid you mean 'fngentostates'?\n"
+         "'corvan list' prints the functions found on the plug-in search path"},
+        {"a source sample time beyond the limit",
+         {{"m.json", R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "sampleTime": 1e14}}]})"}},
+         {"run", "m.json"}, 2, "field 'source.sampleTime': must be 0 (every base step), positive up to 10^12, or \"inf\" "
+                               "(a constant rate), not 100000000000000"},
+        {"help on help", {}, {"help", "help"}, 0, "usage: corvan help [SUBCOMMAND]\n"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -161,6 +189,32 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
     }
     // Emitting nothing leaves no folder behind.
     EXPECT_FALSE(fs::exists(root_ / "7" / "out"));
+}
+
+// corvan emit writes only for a model that was generated without an error:
+// a failing one leaves no file, and no folder that emit created; a folder
+// that was there stays as it was.
+TEST_F(CorvanFaults, EmitLeavesNothingBehindForAModelThatFails) {
+    const std::string failing = decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 4 3]");
+    const std::string good = decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 1 3]");
+    const Case cases[] = {
+        {"into a new folder", {{"m.json", failing}}, {"emit", "m.json", "new/sub"}, 1, "Error in block 'decoder'"},
+        {"into the default folder", {{"m.json", failing}}, {"emit", "m.json"}, 1, "Error in block 'decoder'"},
+        {"into a folder that was there", {{"m.json", failing}, {"old/keep.txt", "kept"}}, {"emit", "m.json", "old"}, 1,
+         "Error in block 'decoder'"},
+        {"a good model into a new folder", {{"m.json", good}}, {"emit", "m.json", "new/sub"}, 0, "decoder.c"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const corvantest::ProgramRun r = run(c, i);
+        EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\nstderr: " << r.err;
+        EXPECT_NE((r.out + r.err).find(c.fragment), std::string::npos) << c.what << "\nstdout: " << r.out << "\nstderr: " << r.err;
+    }
+    EXPECT_FALSE(fs::exists(root_ / "0" / "new"));
+    EXPECT_FALSE(fs::exists(root_ / "1" / "generated"));
+    EXPECT_TRUE(fs::exists(root_ / "2" / "old" / "keep.txt"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "2" / "old"), fs::directory_iterator()), 1);
+    EXPECT_TRUE(fs::exists(root_ / "3" / "new" / "sub" / "decoder.c"));
 }
 
 TEST_F(CorvanFaults, TheTrellisFromAFunctionDecodesAsThePastedOne) {

@@ -37,7 +37,7 @@ TEST(CorvanRun, BrokenModelFilesGiveClearErrors) {
 }
 
 TEST(CorvanHelp, EverySubcommandHasItsHelp) {
-    for (const char* sub : {"run", "emit", "call", "list"}) {
+    for (const char* sub : {"run", "emit", "call", "list", "help"}) {
         const auto viaHelp = corvan({"help", sub});
         const auto viaOption = corvan({sub, "--help"});
         EXPECT_EQ(viaHelp.exitCode, 0) << sub;
@@ -50,6 +50,14 @@ TEST(CorvanHelp, EverySubcommandHasItsHelp) {
     const auto general = corvan({"--help"});
     EXPECT_EQ(general.exitCode, 0);
     EXPECT_NE(general.out.find("CORVAN_PLUGIN_PATH"), std::string::npos);
+    // corvan help lists every subcommand, help among them, with its usage.
+    const auto listed = corvan({"help"});
+    EXPECT_EQ(listed.exitCode, 0);
+    EXPECT_EQ(listed.out, general.out);
+    for (const char* line : {"\n  call [--nargout N]", "\n  emit MODEL [FOLDER]", "\n  help [SUBCOMMAND]", "\n  list ",
+                             "\n  run [--steps N]"})
+        EXPECT_NE(listed.out.find(line), std::string::npos) << line << "\n" << listed.out;
+    EXPECT_EQ(corvan({"help", "run", "emit"}).exitCode, 2);
     EXPECT_EQ(corvan({"--version"}).out.rfind("corvan ", 0), 0u);
     EXPECT_EQ(corvan({"help", "nosuch"}).exitCode, 2);
 }

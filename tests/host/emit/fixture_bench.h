@@ -145,7 +145,8 @@ public:
 
     // Compiles for the parity runs, after checking that the unit compiles
     // cleanly as strict C99 with GCC and clang, and for a 32-bit freestanding
-    // target unless it needs 128-bit integers (then it stops with its #error).
+    // target unless it needs 128-bit integers (then it stops with its #error,
+    // the one error of the compilation).
     emit::CompiledBlock& compile()
     {
         EXPECT_EQ(emit::compileErrors(c_, emit::CTarget::GccC99Pedantic), "");
@@ -153,6 +154,9 @@ public:
         const std::string arm = emit::compileErrors(c_, emit::CTarget::ClangArmFreestanding);
         if (c_.find("__SIZEOF_INT128__") != std::string::npos) {
             EXPECT_NE(arm.find("needs a compiler with 128-bit integers"), std::string::npos) << arm;
+            size_t errors = 0;
+            for (size_t at = arm.find("error:"); at != std::string::npos; at = arm.find("error:", at + 1)) ++errors;
+            EXPECT_EQ(errors, 1u) << arm;
         } else {
             EXPECT_EQ(arm, "");
         }

@@ -55,8 +55,12 @@ TEST(PortableC, A128BitUnitSaysSoAndStopsOnTargetsWithout)
         g.append(g.getOutputNumRef(0)[0] = acc[0], kPath, 2);
     });
     EXPECT_NE(c.find("128-bit integers (__int128"), std::string::npos);
-    EXPECT_NE(c.find("#error"), std::string::npos);
-    b.compile();  // checks the #error on the 32-bit target
+    // The #error, and the rest of the unit only where __int128 exists.
+    const size_t error = c.find("#error"), otherwise = c.find("#else", error), typedefs = c.find("typedef __int128");
+    ASSERT_NE(error, std::string::npos);
+    EXPECT_LT(otherwise, typedefs);
+    EXPECT_NE(c.find("#endif /* __SIZEOF_INT128__ */"), std::string::npos);
+    b.compile();  // checks that the #error is the one error on the 32-bit target
     b.in<double>(0)[0] = -3.25;
     b.step();
     EXPECT_EQ(b.out<double>(0)[0], -3.25);

@@ -110,3 +110,40 @@ TEST(Errors, AConnectionToAMissingPortIsAModelError) {
     EXPECT_THROW(m.initialize(), sim::ModelError);  // never registered twice
     EXPECT_THROW(m.connect("g", 0, "nobody", 0), sim::ModelError);
 }
+
+// An algebraic loop is named: its blocks in signal order, then each of its
+// connections with both ends (the model-file form "a:0" among them), and
+// none of the connections off the loop.
+TEST(Errors, AnAlgebraicLoopIsNamedByItsBlocksAndConnections) {
+    const struct {
+        std::vector<std::pair<std::string, std::string>> wires;  // fxscale blocks, in the order added
+        std::string blocks;
+        std::vector<std::string> onLoop, offLoop;
+    } cases[] = {
+        {{{"g", "g"}, {"g", "out"}}, "'g' -> 'g'", {"\"g:0\" -> \"g:0\""}, {"\"out:0\""}},
+        {{{"a", "b"}, {"b", "a"}, {"b", "out"}}, "'a' -> 'b' -> 'a'", {"\"a:0\" -> \"b:0\"", "\"b:0\" -> \"a:0\""}, {"\"out:0\""}},
+        // The first block the walk meets is off the loop, downstream of it.
+        {{{"c", "out"}, {"b", "c"}, {"a", "b"}, {"b", "a"}}, "'b' -> 'a' -> 'b'",
+         {"\"a:0\" -> \"b:0\"", "\"b:0\" -> \"a:0\""}, {"\"c:0\"", "\"out:0\""}},
+    };
+    for (const auto& c : cases) {
+        sim::Model m;
+        for (const auto& [from, to] : c.wires)
+            for (const std::string& name : {from, to})
+                if (!m.hasBlock(name)) {
+                    if (name == "out") m.addSink(name);
+                    else m.addBlock(name, "fxscale", params(2));
+                }
+        for (const auto& [from, to] : c.wires) m.connect(from, 0, to, 0);
+        try {
+            m.initialize();
+            ADD_FAILURE() << c.blocks;
+        } catch (const sim::ModelError& e) {
+            const std::string text = e.what();
+            EXPECT_EQ(text.rfind("the model has an algebraic loop " + c.blocks + ", through connection ", 0), 0u) << text;
+            for (const std::string& s : c.onLoop) EXPECT_NE(text.find(s), std::string::npos) << text;
+            for (const std::string& s : c.offLoop) EXPECT_EQ(text.find(s), std::string::npos) << text;
+            EXPECT_NE(text.find("direct feedthrough"), std::string::npos) << text;
+        }
+    }
+}

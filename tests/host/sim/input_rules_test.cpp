@@ -120,3 +120,40 @@ TEST(InputRules, VariableSizeIsRefusedOnAnInputWithoutADimensionsMode) {
     EXPECT_EQ(m.block("out").sinkData().frameSizes, (std::vector<int>{2, 1, 0}));
     EXPECT_EQ(m.block("out").sinkData().re, (std::vector<double>{1, 3, 4}));
 }
+
+// The host's rule speaks first, in every order, before the block's own
+// callbacks and before any other contradiction: the typed sink's width 5 is
+// odd, which fxdims refuses when it is proposed back to its output, and
+// which contradicts the output [6] its defaults make of their input [3].
+// That connection comes first in the model.
+TEST(InputRules, TheHostsRuleSpeaksBeforeTheBlockInEveryOrder) {
+    sim::SourceSpec varying = ramp(8, 3);
+    varying.dims = {3};
+    varying.variableFrameSizes = {3, 1};
+    const struct {
+        sim::SourceSpec src;
+        const char* id;
+        std::vector<std::string> args;
+    } cases[] = {{shaped({4, 1, 2}), "host:system:moreThan2DRefused", {"input", "1", "[4x1x2]"}},
+                 {varying, "host:system:varSizeRefused", {"1"}}};
+    for (const auto& c : cases)
+        for (auto order : kOrders) {
+            sim::Model m;
+            m.setProposalOrder(order);
+            m.addSource("src", c.src);
+            m.addBlock("blk", "fxdims", params(0, 0));
+            sim::SinkSpec typed;
+            typed.dims = {5};
+            m.addSink("out", typed);
+            m.connect("blk", 0, "out", 0);
+            m.connect("src", 0, "blk", 0);
+            try {
+                m.initialize();
+                ADD_FAILURE() << c.id << ", order " << static_cast<int>(order) << ": no refusal";
+            } catch (const sim::BlockError& e) {
+                EXPECT_EQ(e.id(), c.id) << "order " << static_cast<int>(order) << ": " << e.what();
+                EXPECT_EQ(e.block(), "blk") << e.what();
+                EXPECT_EQ(e.args(), c.args) << e.what();
+            }
+        }
+}

@@ -131,6 +131,12 @@ TEST(ModelFile, ErrorsNameTheFileTheBlockAndTheField) {
          "m.json: block 's', field 'source.triggerSteps': a triggered source takes no"},
         {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "sampleTime": "fast"}}]})",
          "m.json: block 's', field 'source.sampleTime': must be a number, or \"inf\""},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "sampleTime": 1e14}}]})",
+         "m.json: block 's', field 'source.sampleTime': must be 0 (every base step), positive up to 10^12, or \"inf\" "
+         "(a constant rate), not 100000000000000"},
+        {R"({"steps": 1, "blocks": [{"name": "k", "constant": {"value": "1", "sampleTime": -2}}]})",
+         "m.json: block 'k', field 'constant.sampleTime': must be 0 (every base step), positive up to 10^12, or \"inf\" "
+         "(a constant rate), not -2"},
         {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "dims": [2], "variableDims": [[3]]}}]})",
          "m.json: block 's', field 'source': variableDims 0 must have one size per dimension"},
         {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "variableDims": [2]}}]})",
@@ -141,6 +147,29 @@ TEST(ModelFile, ErrorsNameTheFileTheBlockAndTheField) {
     for (const auto& c : cases) {
         const std::string e = loadError(c.text);
         EXPECT_EQ(e.rfind(c.expected, 0), 0u) << e;
+    }
+}
+
+// A block whose plug-in is on no folder of the path is named as such, so
+// that the command can suggest names; one that is there is not.
+TEST(ModelFile, ABlockNotOnThePluginPathIsNamed) {
+    try {
+        sim::parseModel(R"({"steps": 1, "blocks": [{"name": "g", "block": "fxscal", "parameters": ["2"]}]})", "m.json", "");
+        ADD_FAILURE();
+    } catch (const sim::ModelFileError& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("m.json: block 'g', field 'block': no deliverable named 'fxscal'", 0), 0u)
+            << e.what();
+        EXPECT_EQ(e.missingPlugin(), "fxscal");
+    }
+    try {
+        sim::parseModel(R"({"steps": 1, "blocks": [{"name": "g", "block": "fxscale", "parameters": ["2", "3"]}]})",
+                        "m.json", "")
+            .model->initialize();
+        ADD_FAILURE();
+    } catch (const sim::ModelFileError& e) {
+        ADD_FAILURE() << e.what();
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "host:system:paramCountMismatch");
     }
 }
 

@@ -104,3 +104,35 @@ TEST(Rates, BadSourceRatesAreModelErrors) {
     s.triggerSteps = {-1};
     EXPECT_THROW(m.addSource("s", s), sim::ModelError);
 }
+
+// The longest source period is 10^12: it runs beside the default rate of 1
+// (one hit, at step 0, in a short run); a longer one is refused, naming the
+// limit and the value.
+TEST(Rates, TheLongestSourcePeriodIsTenToTheTwelfth) {
+    sim::Model m;
+    m.addSource("slow", ramp(2, 1, sim::kMaxSourcePeriod));
+    m.addSource("fast", ramp(3, 1));
+    m.addSink("slowOut");
+    m.addSink("fastOut");
+    m.connect("slow", 0, "slowOut", 0);
+    m.connect("fast", 0, "fastOut", 0);
+    m.run(3);
+    EXPECT_EQ(m.baseStep(), 1.0);
+    EXPECT_EQ(m.block("slowOut").sinkData().re, (std::vector<double>{1}));
+    EXPECT_EQ(m.block("fastOut").sinkData().re, (std::vector<double>{1, 2, 3}));
+    const struct {
+        double period;
+        const char* value;
+    } refused[] = {{std::nextafter(1e12, double(INFINITY)), "not 1000000000000.0001"}, {1e14, "not 100000000000000"}};
+    for (const auto& c : refused) {
+        sim::Model bad;
+        try {
+            bad.addSource("s", ramp(2, 1, c.period));
+            ADD_FAILURE() << c.value;
+        } catch (const sim::ModelError& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find("positive up to 10^12"), std::string::npos) << text;
+            EXPECT_NE(text.find(c.value), std::string::npos) << text;
+        }
+    }
+}

@@ -60,8 +60,21 @@ private:
     ComparisonRules rules_;
 };
 
-// Writes the generated C of every block of the model that generates code
-// into folder (one "<block>.c" per block); returns the files written.
+// The generated C of every block of the model that generates code, one
+// "<block>.c" each (the model is initialized first; nothing is written).
+struct EmittedFile {
+    std::string name;
+    std::string text;
+};
+std::vector<EmittedFile> generateModelC(sim::Model& model);
+
+// Writes the files into folder, created (with missing parents) when
+// missing; returns their paths. When a folder cannot be made or a file
+// cannot be written, removes the files written and the folders it created
+// (a folder that existed before stays) and throws std::runtime_error.
+std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const std::string& folder);
+
+// Both: a model that fails leaves nothing behind.
 std::vector<std::string> emitModel(sim::Model& model, const std::string& folder);
 
 }  // namespace emit

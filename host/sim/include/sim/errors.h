@@ -47,4 +47,16 @@ public:
     ~ModelError() override;
 };
 
+// A block named in a model whose plug-in is in no folder of the plug-in
+// search path (misspelt, or not built).
+class PluginNotFound : public ModelError {
+public:
+    PluginNotFound(std::string deliverable, const std::string& what);
+    ~PluginNotFound() override;
+    const std::string& deliverable() const { return deliverable_; }
+
+private:
+    std::string deliverable_;
+};
+
 }  // namespace sim

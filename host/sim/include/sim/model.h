@@ -229,6 +229,14 @@ private:
     void warnUnconnectedPorts();
     void warnFrameUpgrades();
     void orderBlocks();
+    // The loop that keeps orderBlocks from ordering every block: its blocks
+    // and connections, in the direction of the signal.
+    std::string describeLoop() const;
+    // The host's rules on signals of more than two dimensions and of a
+    // variable size, on what the blocks declared at registration: applied
+    // before the first propagation callback, so that no block's callback
+    // contradicts such a signal before the host refuses it.
+    void refuseUndeclaredSignals();
     void propagateAttribute(const detail::AttributeRules& rules);
     void propagateFrames();
     void propagateDims();

@@ -44,8 +44,15 @@ namespace sim {
 // A model file that cannot be used: names the file, the block and the field.
 class ModelFileError : public ModelError {
 public:
-    ModelFileError(const std::string& file, const std::string& block, const std::string& field, const std::string& what);
+    ModelFileError(const std::string& file, const std::string& block, const std::string& field, const std::string& what,
+                   std::string missingPlugin = {});
     ~ModelFileError() override;
+    // The block plug-in the file names that is not on the plug-in search
+    // path, when that is the error ("" otherwise).
+    const std::string& missingPlugin() const { return missingPlugin_; }
+
+private:
+    std::string missingPlugin_;
 };
 
 // The most base steps one run may take, given as "steps" or implied by

@@ -46,6 +46,9 @@ public:
     // std::runtime_error when it cannot be loaded or exports no
     // mdlInitializeSizes.
     static std::shared_ptr<Plugin> load(const std::string& deliverable);
+    // Whether "<deliverable>.so" (a block or a function) is in a folder of
+    // the plug-in search path, for a valid name.
+    static bool onSearchPath(const std::string& deliverable);
 
     const std::string& name() const { return library_.name(); }
     const Callbacks& callbacks() const { return callbacks_; }
