@@ -31,7 +31,9 @@ protected:
     void assignInputs(IdxRef numErasePunc, IdxVal currWordIdx);
     void calculateGammaZ();
     void calculatePsiZ(IdxRef L, IdxVal numErasePunc);
-    void correctErrors(IdxVal cnumerr);
+    // isBinary (BCH only, else null) is left 0 when a magnitude is not 0 or
+    // 1; "CCode" is then not corrected.
+    void correctErrors(IdxVal cnumerr, const IdxRef* isBinary);
     void assignOutputs(IdxVal currWordIdx, IdxVal cnumerr);
 
     IdxVal int32Const(int64_t v) const { return idxConst(v, sint32T()); }

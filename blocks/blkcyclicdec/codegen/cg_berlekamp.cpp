@@ -3,6 +3,7 @@
 #include "codegen/CGBerlekamp.h"
 
 #include <cmath>
+#include <optional>
 
 #include "workvectors/work_vector_layout.h"
 
@@ -245,10 +246,21 @@ void CGBerlekamp::generateOutputFcn()
 
     append("PART II - FIND ERROR MAGNITUDES AT EACH OF THE ERROR/ERASURE LOCATIONS,", p, __LINE__);
     append("AND CORRECT THEM", p, __LINE__);
-    correctErrors(cnumerr);
+    std::optional<IdxRef> isBinary;  // a binary code only
+    if (isBCH) isBinary.emplace(localIdxVar(boolT(), "isBinary"));
+    correctErrors(cnumerr, isBinary ? &*isBinary : nullptr);
+    if (isBinary) {
+        // An error value outside {0, 1} belongs to a non-binary word: no
+        // codeword of the binary code lies within the radius.
+        append("Decoding failure if an error magnitude of the binary code is not 0 or 1", p, __LINE__);
+        beginIf(*isBinary == int32Const(0), p, __LINE__);
+        assignFailure(cnumerr, currWordIdx, __LINE__);
+        beginElse(p, __LINE__);
+    }
     append("Assign outputs.  Reduce cnumerr by the number of punctures and erasures.", p, __LINE__);
     append(cnumerr = cnumerr - numErasePunc, p, __LINE__);
     assignOutputs(currWordIdx, cnumerr);
+    if (isBinary) endIf(p, __LINE__);  // binary magnitudes
 
     endIf(p, __LINE__);  // location inside the codeword
     endIf(p, __LINE__);  // unique locations

@@ -235,7 +235,7 @@ void CGBerlekamp::calculatePsiZ(IdxRef L, IdxVal numErasePunc)
     append(" end of calculatePsiZ ", p, __LINE__);
 }
 
-void CGBerlekamp::correctErrors(IdxVal cnumerr)
+void CGBerlekamp::correctErrors(IdxVal cnumerr, const IdxRef* isBinary)
 {
     const char* p = kPath;
     const int32_t twoT = syndromeLength;
@@ -249,6 +249,7 @@ void CGBerlekamp::correctErrors(IdxVal cnumerr)
     IdxRef PsiZDeriv = dwork(kDWorkPsiZDeriv);
     IdxRef Errloc = dwork(kDWorkErrloc);
     IdxRef CCode = dwork(kDWorkCCode);
+    IdxRef TempVec2t1 = dwork(kDWorkTempVec2t1);
     IdxRef table2 = param(kRtpLog);
     IdxRef i = localIdxVar(sint32T(), "i");
     IdxRef j = localIdxVar(sint32T(), "j");
@@ -283,6 +284,8 @@ void CGBerlekamp::correctErrors(IdxVal cnumerr)
     IdxRef x = localIdxVar(sint32T(), "x");
     IdxRef yd = localIdxVar(sint32T(), "yd");
     IdxRef z1 = localIdxVar(sint32T(), "z1");
+    // A binary code: "isBinary" stays 1 while every magnitude is 0 or 1.
+    if (isBinary != nullptr) append(*isBinary = 1, p, __LINE__);
     beginCFor(j = 0, j < cnumerr, ++j, p, __LINE__);
     append("Dot product for numerator term", p, __LINE__);
     append(Temp3 = 0, p, __LINE__);
@@ -326,15 +329,25 @@ void CGBerlekamp::correctErrors(IdxVal cnumerr)
         IdxVal quotient = gf_div(Temp3, Temp4);
         append(Temp1 = quotient, p, __LINE__);
     }
-    if (isBCH) {
-        append(Temp1 = Temp1 % int32Const(2), p, __LINE__);
+    append("Keep the magnitude: every one is found before any symbol is corrected", p, __LINE__);
+    append(TempVec2t1[j] = Temp1, p, __LINE__);
+    if (isBinary != nullptr) {
+        beginIf(Temp1 > int32Const(1), p, __LINE__);
+        append(*isBinary = 0, p, __LINE__);
+        endIf(p, __LINE__);
     }
+    endCFor(p, __LINE__);
+
+    if (isBinary != nullptr) beginIf(*isBinary == int32Const(1), p, __LINE__);
+    beginCFor(j = 0, j < cnumerr, ++j, p, __LINE__);
+    append(Temp1 = TempVec2t1[j], p, __LINE__);
     append(Temp2 = Errloc[j], p, __LINE__);
     append("Find exponent representations of Errloc ==> get actual error locations", p, __LINE__);
     append(Temp2 = table2[Temp2 - int32Const(1)], p, __LINE__);
     append("Correct the current error", p, __LINE__);
     append(CCode[int32Const(nfull - 1) - Temp2] = CCode[int32Const(nfull - 1) - Temp2] ^ Temp1, p, __LINE__);
     endCFor(p, __LINE__);
+    if (isBinary != nullptr) endIf(p, __LINE__);
     append(" end of correctErrors() ", p, __LINE__);
 }
 

@@ -13,9 +13,11 @@ namespace {
 using VELSimCommon::dspParamCheckerID;
 namespace fragment = dspshared::systemmessagefragment;
 
+// Each failure names the field with its position: "Codeword length
+// (parameter 0): ...".
 bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
             const resource_core::BaseMsgID& field) {
-    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
+    return checkDialogField(checker, block, index, field);
 }
 
 bool fieldChecksPass(SysObjAdaptorSFun* block) {
@@ -43,6 +45,7 @@ bool codeChecksPass(SysObjAdaptorSFun* block) {
     if (!checkExtensionFieldRange(block, kParamExtensionField)) return false;
     const CyclicCodeSettings code = readCodeSettings(block);
     if (!checkCodeLengths(block, code) || !checkPrimitivePolynomial(block, code)) return false;
+    // The puncture vector applies, and is checked, only when the code is punctured.
     if (readParam(block, kParamPunctured) != 0 && !checkPunctureVector(block, kParamPunctureVector, code)) {
         return false;
     }

@@ -9,6 +9,7 @@
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
+#include "galois/frame_lengths.h"
 #include "params/decoder_params.h"
 
 namespace {
@@ -73,7 +74,9 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
     if (!readProposal(dims, p) || !singleColumn(block, p)) return;
     const int64_t received = receivedLength(block);
     if (received < 1 || p.rows % received != 0) {
-        raiseError<comm::system::inOutDimWrongMsgCdWrd>(block);
+        reportLengthNotMultiple(block, PortSide::input, port, p.rows, CodeLength::codeword,
+                                readParam(block, kParamCodewordLength), readParam(block, kParamMessageLength),
+                                numPunctures(block));
         return;
     }
     const int64_t words = p.rows / received;
@@ -99,7 +102,8 @@ FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block,
     if (port == 0) {
         const int64_t k = readParam(block, kParamMessageLength);
         if (k < 1 || p.rows % k != 0) {
-            raiseError<comm::system::inOutDimWrongMsgCdWrd>(block);
+            reportLengthNotMultiple(block, PortSide::output, 0, p.rows, CodeLength::message,
+                                    readParam(block, kParamCodewordLength), k, numPunctures(block));
             return;
         }
         setFrame(block, p, p.rows / k, 0);

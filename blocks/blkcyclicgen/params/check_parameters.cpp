@@ -14,33 +14,37 @@ namespace {
 using VELSimCommon::dspParamCheckerID;
 namespace fragment = dspshared::systemmessagefragment;
 
+// Each failure names the field as the reference page does, with its
+// position: "Puncture vector (parameter 7): ...".
 bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
             const resource_core::BaseMsgID& field) {
-    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
+    return checkDialogField(checker, block, index, field);
 }
 
 bool fieldChecksPass(SysObjAdaptorSFun* block) {
     dspParamCheckerID scalar = initNonNegativeRealScalarChecker(VELSimCommon::ProductPrefix::comm);
     scalar.setValueRule(1);
-    if (!passes(scalar, block, kParamShortenedLength, fragment::mapBlkTheSixthInput()) ||
-        !passes(scalar, block, kParamCodeType, fragment::mapBlkTheNinthInput())) {
+    if (!passes(scalar, block, kParamShortenedLength, fragment::mapBlkShortenedLength()) ||
+        !passes(scalar, block, kParamCodeType, fragment::mapBlkCodeType())) {
         return false;
     }
     scalar.setRelation(5);
     scalar.setBound(0);
-    if (!passes(scalar, block, kParamPrimitivePoly, fragment::mapBlkTheFourthInput()) ||
+    if (!passes(scalar, block, kParamPrimitivePoly, fragment::mapBlkPrimitivePolynomial()) ||
         !passes(scalar, block, kParamMessageLength, fragment::mapBlkMessageLength()) ||
-        !passes(scalar, block, kParamExtensionField, fragment::mapBlkTheThirdInput())) {
+        !passes(scalar, block, kParamExtensionField, fragment::mapBlkExtensionField())) {
         return false;
     }
     scalar.setRelation(5);
     scalar.setBound(1);
     if (!passes(scalar, block, kParamCodewordLength, fragment::mapBlkCodewordLength())) return false;
 
+    // The puncture vector is checked whether or not the code is punctured:
+    // a non-empty vector of non-negative integers.
     dspParamCheckerID vector = initNonNegativeRealVectorChecker(VELSimCommon::ProductPrefix::comm);
     vector.setValueRule(1);
-    if (!passes(vector, block, kParamGenerator, fragment::mapBlkTheFifthInput()) ||
-        !passes(vector, block, kParamPunctureVector, fragment::mapBlkTheEighthInput())) {
+    if (!passes(vector, block, kParamGenerator, fragment::mapBlkGeneratorPolynomial()) ||
+        !passes(vector, block, kParamPunctureVector, fragment::mapBlkPunctureVector())) {
         return false;
     }
     return VELSimCommon::dspIsCheckboxParamValid(block, kParamPunctured);
@@ -51,7 +55,7 @@ bool codeTypeKnown(SysObjAdaptorSFun* block) {
     dspParamCheckerID checker = initPositiveIntegerScalarChecker(VELSimCommon::ProductPrefix::comm);
     checker.setRelation(9);
     checker.setBounds(kBchCode, kReedSolomonCode);
-    return passes(checker, block, kParamCodeType, fragment::mapBlkTheNinthInput());
+    return passes(checker, block, kParamCodeType, fragment::mapBlkCodeType());
 }
 
 // Exactly N - K coefficients below the leading one, each an element of GF(2^m).

@@ -5,6 +5,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
+#include "galois/frame_lengths.h"
 #include "params/encoder_params.h"
 
 using namespace sysobj;
@@ -57,7 +58,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
     }
     const int64_t sent = sentLength(block);
     if (K < 1 || sent < 1 || s.rows % K != 0) {
-        raiseError<comm::system::inOutDimWrongMsgCdWrd>(block);
+        reportLengthNotMultiple(block, PortSide::input, port, s.rows, CodeLength::message, readIntParam0(block), K,
+                                numPunctures(block));
         return;
     }
     setOther(block, true, s, sent * (s.rows / K));
@@ -74,7 +76,8 @@ FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block,
     const int64_t K = readIntParam1(block);
     const int64_t sent = sentLength(block);
     if (K < 1 || sent < 1 || s.rows % sent != 0) {
-        raiseError<comm::system::inOutDimWrongMsgCdWrd>(block);
+        reportLengthNotMultiple(block, PortSide::output, port, s.rows, CodeLength::codeword, readIntParam0(block), K,
+                                numPunctures(block));
         return;
     }
     setOther(block, false, s, K * (s.rows / sent));

@@ -22,9 +22,10 @@ int32_t evaluateDescending(const galois::FieldView& f, const int32_t* coeffs, in
 
 }  // namespace
 
-void correctErrors(int32_t* OmegaZ, const int32_t* PsiZ, const int32_t* Syndrome, int32_t len, int32_t twoT,
+bool correctErrors(int32_t* OmegaZ, const int32_t* PsiZ, const int32_t* Syndrome, int32_t len, int32_t twoT,
                    int32_t m, const int32_t* antilog, const int32_t* log, int32_t* OmegaZActual, int32_t* PsiZDeriv,
-                   int32_t numRoots, int32_t b, const int32_t* Errloc, int32_t nfull, int32_t* CCode, bool isBCH) {
+                   int32_t numRoots, int32_t b, const int32_t* Errloc, int32_t nfull, int32_t* CCode, bool isBCH,
+                   int32_t* magnitudes) {
     const galois::FieldView f(m, antilog, log);
     for (int32_t j = 0; j < 2 * twoT + 2; ++j) OmegaZ[j] = 0;
     gf_conv(OmegaZ, PsiZ, Syndrome, len, twoT, m, antilog, log);
@@ -34,16 +35,26 @@ void correctErrors(int32_t* OmegaZ, const int32_t* PsiZ, const int32_t* Syndrome
         PsiZDeriv[2 * k + 1] = 0;
     }
 
+    // Every value first: a binary code takes no correction unless all are 0 or 1.
+    bool binary = true;
     for (int32_t r = 0; r < numRoots; ++r) {
         const int32_t X = Errloc[r];
+        magnitudes[r] = 0;
         if (X == 0) continue;
         const int32_t logX = f.logOf(X);
         const int32_t numerator =
             evaluateDescending(f, OmegaZActual, twoT, f.reduce(static_cast<int64_t>(logX) * (1 - int64_t{b})), logX);
         const int32_t denominator = evaluateDescending(f, PsiZDeriv, twoT, 0, logX);
-        int32_t magnitude = f.div(numerator, denominator);
-        if (isBCH) magnitude &= 1;
-        const int32_t position = nfull - 1 - logX;
-        if (position >= 0 && position < nfull) CCode[position] ^= magnitude;
+        magnitudes[r] = f.div(numerator, denominator);
+        if (magnitudes[r] > 1) binary = false;
     }
+    if (isBCH && !binary) return false;
+
+    for (int32_t r = 0; r < numRoots; ++r) {
+        const int32_t X = Errloc[r];
+        if (X == 0) continue;
+        const int32_t position = nfull - 1 - f.logOf(X);
+        if (position >= 0 && position < nfull) CCode[position] ^= magnitudes[r];
+    }
+    return true;
 }

@@ -94,8 +94,12 @@ void COMM_DoBerlekamp(int32_t N, int32_t K, int32_t m, int32_t t, int32_t b, int
             continue;
         }
 
-        correctErrors(OmegaZ, PsiZ, Syndrome, len, twoT, m, antilog, log, OmegaZActual, PsiZDeriv, numRoots, b,
-                      Errloc, nfull, CCode, isBCH);
+        // TempVec2t1 (2t + 1 entries, free after the iteration) takes the error values.
+        if (!correctErrors(OmegaZ, PsiZ, Syndrome, len, twoT, m, antilog, log, OmegaZActual, PsiZDeriv, numRoots, b,
+                           Errloc, nfull, CCode, isBCH, TempVec2t1)) {
+            finish(-1);  // a BCH error value outside {0, 1}: no binary codeword within the radius
+            continue;
+        }
         finish(numRoots - e);
     }
 }

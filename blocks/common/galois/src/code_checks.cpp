@@ -2,11 +2,13 @@
 
 #include <string>
 
+#include "callbackbridge/bs.h"
 #include "foundation/checker_presets.h"
 #include "galois/PrimitivePolynomial.h"
 #include "galois/publishGFTables.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
+#include "messages/velshared_system.h"
 #include "velshared/velshared.h"
 
 namespace {
@@ -21,12 +23,20 @@ bool reject(SysObjAdaptorSFun* block, Args&&... args) {
 
 }  // namespace
 
+bool checkDialogField(const VELSimCommon::dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
+                      const resource_core::BaseMsgID& field) {
+    if (checker.check(block, index, field, VELSimCommon::PARAM_ERROR_SILENT, 0)) return true;
+    const bool present = index >= 0 && index < sysobj::bsGetSFcnParamsCount(block);
+    const std::string rule = present ? checker.firstFailingRule(sysobj::bsGetSFcnParam(block, index)) : "present";
+    return reject<velshared::system::paramCheckFailed>(
+        block, field.text() + " (parameter " + std::to_string(index) + ")", rule.empty() ? "valid" : rule);
+}
+
 bool checkExtensionFieldRange(SysObjAdaptorSFun* block, int index) {
     VELSimCommon::dspParamCheckerID checker = initPositiveIntegerScalarChecker(VELSimCommon::ProductPrefix::comm);
     checker.setRelation(9);
     checker.setBounds(kGaloisMinDegree, kGaloisMaxDegree);
-    return checker.check(block, index, dspshared::systemmessagefragment::mapBlkExtensionField(),
-                         VELSimCommon::PARAM_ERROR_REPORT, 0);
+    return checkDialogField(checker, block, index, dspshared::systemmessagefragment::mapBlkExtensionField());
 }
 
 bool checkCodeLengths(SysObjAdaptorSFun* block, const CyclicCodeSettings& code) {
@@ -55,12 +65,15 @@ namespace {
 int64_t puncturesOf(SysObjAdaptorSFun* block, int index, const CyclicCodeSettings& code) {
     const VELSimCommon::dspParam vector(block, index, "");
     const int64_t parity = code.messageLength < code.codewordLength ? code.codewordLength - code.messageLength : 0;
-    if (vector.getNumberOfElements() != parity) return reject<comm::system::puncVecWrongLen>(block) ? 0 : -1;
+    if (vector.getNumberOfElements() != parity) {
+        return reject<comm::system::puncVecWrongLen>(block, index, parity, int64_t{vector.getNumberOfElements()}) ? 0
+                                                                                                                  : -1;
+    }
     int64_t zeros = 0;
     for (int i = 0; i < vector.getNumberOfElements(); ++i) {
         const double v = vector.getRealValueAsDouble(i);
         if (vector.isComplex() || (v != 0.0 && v != 1.0)) {
-            return reject<comm::system::puncVecWrongTypeOrVals>(block) ? 0 : -1;
+            return reject<comm::system::puncVecWrongTypeOrVals>(block, int64_t{index}) ? 0 : -1;
         }
         if (v == 0.0) ++zeros;
     }
@@ -76,7 +89,9 @@ bool checkPunctureVectorEntries(SysObjAdaptorSFun* block, int index, const Cycli
 bool checkPunctureVector(SysObjAdaptorSFun* block, int index, const CyclicCodeSettings& code) {
     const int64_t zeros = puncturesOf(block, index, code);
     if (zeros < 0) return false;
-    if (zeros > 2 * code.capability) return reject<comm::system::puncVecTooManyPunctures>(block);
+    if (zeros > 2 * code.capability) {
+        return reject<comm::system::puncVecTooManyPunctures>(block, int64_t{index}, 2 * code.capability, zeros);
+    }
     return true;
 }
 

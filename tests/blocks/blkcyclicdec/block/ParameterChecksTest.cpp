@@ -12,6 +12,12 @@ std::string check(const DecoderSettings& s) {
     return h.registerAndCheck();
 }
 
+// The text of the first error, "" when the settings pass.
+std::string checkText(const DecoderSettings& s) {
+    cbtest::CallbackHarness h("blkcyclicdec", s.literals());
+    return h.registerAndCheck().empty() ? "" : h.firstErrorText();
+}
+
 const std::string kFieldCheck = "velshared:system:paramCheckFailed";
 
 TEST(CyclicDecParameters, AcceptsTheCodesOfPractice) {
@@ -66,6 +72,31 @@ TEST(CyclicDecParameters, RejectsEachFaultWithItsMessage) {
     for (const auto& c : cases) EXPECT_EQ(check(c.settings), c.id) << c.what;
 }
 
+// Messages name the parameter by its position, counted from 0, and give the
+// values involved.
+TEST(CyclicDecParameters, MessagesNameTheParameter) {
+    const auto rs15 = [] { return DecoderSettings::rs(15, 11, 4, 2, 19, 1, 0); };
+    const struct {
+        const char* what;
+        DecoderSettings settings;
+        std::string text;
+    } cases[] = {
+        {"N = 0", rs15().set(0, "0"), "Codeword length (parameter 0): the value must be greater than 0."},
+        {"m = 17", rs15().set(2, "17"), "Extension field (parameter 2): the value must be between 2 and 16."},
+        {"S NaN", rs15().set(6, "NaN"), "Shortened length (parameter 6): the value must be free of NaN values."},
+        {"code type 0", rs15().set(11, "0"), "Code type (parameter 11): the value must be greater than 0."},
+        {"puncture vector too short", rs15().punctured("[1 0 1]"),
+         "The puncture vector (parameter 8) must have one element per parity symbol, N - K = 4 elements, not 3."},
+        {"empty puncture vector of a punctured code", rs15().punctured("[]"),
+         "The puncture vector (parameter 8) must have one element per parity symbol, N - K = 4 elements, not 0."},
+        {"puncture entry 2", rs15().punctured("[1 2 1 1]"),
+         "The puncture vector (parameter 8) must be a vector of 0s and 1s."},
+        {"more than 2t punctures", DecoderSettings::rs(15, 9, 4, 2, 19, 1, 0).punctured("[0 0 0 0 0 1]"),
+         "The puncture vector (parameter 8) must not puncture more than 2t = 4 parity symbols, not 5."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(checkText(c.settings), c.text) << c.what;
+}
+
 TEST(CyclicDecParameters, ExponentBoundsAreExact) {
     // RS(15,11) over GF(16), t = 2: (2^m - 2)(b + 2t) = 14 (b + 4) is the
     // larger product; it stays below 2^31 up to b = 153391685.
@@ -74,8 +105,10 @@ TEST(CyclicDecParameters, ExponentBoundsAreExact) {
 }
 
 TEST(CyclicDecParameters, UnusedPunctureVectorIsNotChecked) {
-    // p7 off: p8 does not apply, whatever it holds.
+    // p7 off: p8 does not apply, whatever it holds, empty included.
     EXPECT_EQ(check(DecoderSettings::rs(15, 11, 4, 2, 19, 1, 0).set(8, "[7 0 0 0 0 0]")), "");
+    EXPECT_EQ(check(DecoderSettings::rs(15, 11, 4, 2, 19, 1, 0).set(8, "[]")), "");
+    EXPECT_EQ(check(DecoderSettings::bch(15, 7, 4, 2, 19, 1, 0).set(8, "[]")), "");
 }
 
 }  // namespace

@@ -84,6 +84,40 @@ TEST(CyclicDecPorts, PunctureVectorAppliesOnlyToAPuncturedCode) {
     EXPECT_EQ(offWhole.proposeInputDims(0, {30, 1}), "");
 }
 
+// A length that is no whole number of codewords (inputs) or messages
+// (output 0): the message names the port, its length and the length that
+// applies, with its value.
+TEST(CyclicDecPorts, LengthsOfNoWholeFrame) {
+    struct Case {
+        const char* name;
+        DecoderSettings settings;
+        bool output;
+        int port;
+        std::vector<int> proposed;
+        std::string text;
+    };
+    const DecoderSettings bch15 = DecoderSettings::bch(15, 7, 4, 2, 19, 1, 0);
+    const Case cases[] = {
+        {"BCH(15,7), input of 14", bch15, false, 0, {14, 1},
+         "The length of input 0 (14) must be a multiple of the codeword length N = 15."},
+        {"RS(15,11), input of 31", rs15(), false, 0, {31, 1},
+         "The length of input 0 (31) must be a multiple of the codeword length N = 15."},
+        {"erasure input of 31", rs15().erasures(), false, 1, {31, 1},
+         "The length of input 1 (31) must be a multiple of the codeword length N = 15."},
+        {"punctured, input of 30", rs15().punctured("[1 1 0 0]"), false, 0, {30, 1},
+         "The length of input 0 (30) must be a multiple of the punctured codeword length N - P = 15 - 2 = 13."},
+        {"output 0 of 23", rs15(), true, 0, {23, 1},
+         "The length of output 0 (23) must be a multiple of the message length K = 11."},
+    };
+    for (const Case& c : cases) {
+        CallbackHarness h("blkcyclicdec", c.settings.literals());
+        prepare(h);
+        const std::string id = c.output ? h.proposeOutputDims(c.port, c.proposed) : h.proposeInputDims(c.port, c.proposed);
+        EXPECT_EQ(id, "comm:system:inOutDimWrongMsgCdWrd") << c.name;
+        EXPECT_EQ(h.firstErrorText(), c.text) << c.name;
+    }
+}
+
 TEST(CyclicDecPorts, DefaultDimensionsAreOneReceivedCodeword) {
     CallbackHarness h("blkcyclicdec", rs15().punctured("[1 1 0 0]").literals());
     prepare(h);

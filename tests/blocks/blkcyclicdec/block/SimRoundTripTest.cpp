@@ -191,6 +191,56 @@ TEST(CyclicDecSimulator, ShortenedCodesBeyondTheRadius) {
     }
 }
 
+// BCH codes loaded beyond the bound 2 errors + erasures <= 2t with erasures:
+// the GF(2^m) word the decoder finds is often not binary, and then no
+// codeword of the binary code lies within the radius: a decoding failure.
+// Every reported success is a codeword that agrees with the received word at
+// every unerased place but `count` ones, within the radius.
+TEST(CyclicDecSimulator, BchBeyondTheBoundWithErasures) {
+    const Code codes[] = {
+        {"BCH(15,5)", 15, 5, 4, 3, 19, 1, 0, true},
+        {"BCH(15,7)", 15, 7, 4, 2, 19, 1, 0, true},
+        {"BCH(11,3) S=4", 11, 3, 4, 2, 19, 1, 4, true},
+    };
+    constexpr int kWords = 40;
+    constexpr int kSteps = 3;
+    std::mt19937 rng(1505);
+    for (const Code& c : codes) {
+        const Encoder enc(c);
+        std::vector<Load> loads;
+        for (int w = 0; w < kWords * kSteps; ++w) {
+            const int erasures = 2 * c.t - w % 3;  // 2t, 2t - 1, 2t - 2 erased
+            loads.push_back({1 + w % 2 + (w % 3 == 2 ? 1 : 0), erasures});
+        }
+        const Frames f = makeFrames(enc, c, loads, rng);
+        const SimResult r = runSimDecoder(settingsOf(c).erasures().counts(), f.symbols, &f.flags, kWords * c.N, kSteps);
+        ASSERT_EQ(r.errorId, "") << c.name;
+        ASSERT_EQ(r.counts.size(), f.words.size()) << c.name;
+        int failures = 0;
+        for (std::size_t w = 0; w < f.words.size(); ++w) {
+            const Transmission& t = f.words[w];
+            const std::vector<int> decoded = messageOf(r, w, c.K);
+            ASSERT_FALSE(t.within) << c.name << " word " << w;
+            if (r.counts[w] == -1) {
+                ++failures;
+                ASSERT_EQ(decoded, std::vector<int>(t.received.begin(), t.received.begin() + c.K))
+                    << c.name << " word " << w;
+                continue;
+            }
+            for (int bit : decoded) ASSERT_TRUE(bit == 0 || bit == 1) << c.name << " word " << w;
+            const std::vector<int> codeword = enc.encode(decoded);
+            int distance = 0, erased = 0;
+            for (std::size_t i = 0; i < codeword.size(); ++i) {
+                erased += t.flags[i];
+                distance += t.flags[i] == 0 && codeword[i] != t.received[i];
+            }
+            ASSERT_EQ(r.counts[w], distance) << c.name << " word " << w;
+            ASSERT_LE(2 * distance + erased, 2 * c.t) << c.name << " word " << w;
+        }
+        EXPECT_GT(failures, kWords) << c.name;
+    }
+}
+
 // The word of the report: RS(11,7), S = 4, over GF(16). The locator puts an
 // error at a shortened position; the nearest codeword of the shortened code
 // is at distance 3 > t, so the word passes through with the count -1.

@@ -28,6 +28,7 @@ struct CodeConfig {
     int words = 3;  // codewords per frame
     int steps = 4;
     int maxErrors = -1;  // per codeword, drawn from 0 .. maxErrors (-1: t + 2)
+    int erased = -1;     // with erasures: this many per codeword (-1: drawn from 0 .. 2t - punctures)
 };
 
 struct Frames {
@@ -71,7 +72,9 @@ inline Frames makeFrames(const CodeConfig& c, unsigned seed)
         std::shuffle(positions.begin(), positions.end(), rng);
         const int errors = static_cast<int>(rng() % static_cast<unsigned>(maxErrors + 1));
         int erased = 0;
-        if (c.erasures) erased = static_cast<int>(rng() % static_cast<unsigned>(2 * c.t - punctures + 1));
+        if (c.erasures) {
+            erased = c.erased >= 0 ? c.erased : static_cast<int>(rng() % static_cast<unsigned>(2 * c.t - punctures + 1));
+        }
         std::vector<double> flags(static_cast<size_t>(received), 0.0);
         int at = 0;
         for (int e = 0; e < errors && at < received; ++e, ++at) {

@@ -135,6 +135,43 @@ TEST(GeneratedDecoderParity, ErrorsInShortenedPositionsFail)
     runParity(d);
 }
 
+// BCH codes loaded beyond the bound with erasures: the GF(2^m) word the
+// iteration finds is often not binary, and an error magnitude other than 0
+// or 1 is a decoding failure in the generated code as in the simulation.
+TEST(GeneratedDecoderParity, NonBinaryMagnitudesOfBchFail)
+{
+    CodeConfig a = bch("BCH(15,5) six erasures", 15, 5, 4, 19, 3, 1, 0);
+    a.erasures = true;
+    a.erased = 6;
+    a.maxErrors = 1;
+    a.words = 8;
+    a.steps = 4;
+    const std::vector<double> six = runParity(a);
+    EXPECT_GT(countOf(six, -1.0), 0);
+    EXPECT_GT(countOf(six, 0.0), 0);
+
+    CodeConfig b = bch("BCH(15,7) two erasures boolean", 15, 7, 4, 19, 2, 1, 0);
+    b.erasures = true;
+    b.erasureType = 8;
+    b.erased = 2;
+    b.maxErrors = 2;
+    b.words = 8;
+    b.steps = 4;
+    const std::vector<double> two = runParity(b);
+    EXPECT_GT(countOf(two, -1.0), 0);
+    EXPECT_GT(countOf(two, 1.0), 0);
+
+    CodeConfig c = bch("BCH(11,3) S=4 punctured erasures int8", 11, 3, 4, 19, 2, 1, 4);
+    c.punctureVector = {1, 1, 1, 0, 1, 1, 1, 1};
+    c.erasures = true;
+    c.erased = 2;
+    c.maxErrors = 2;
+    c.inputType = 2;
+    c.words = 8;
+    c.steps = 4;
+    EXPECT_GT(countOf(runParity(c), -1.0), 0);
+}
+
 TEST(GeneratedDecoderParity, ReedSolomonOverGF256)
 {
     CodeConfig a = rs("RS(204,188) S=51", 204, 188, 8, 285, 0, 51);

@@ -73,6 +73,7 @@ const std::vector<std::string> kCommentsInOrder = {
     "Dot product for numerator term",
     "Dot product for denominator",
     "Re-use space in Temp1",
+    "Keep the magnitude: every one is found before any symbol is corrected",
     "Correct the current error",
     " end of correctErrors() ",
     "Assign outputs.  Reduce cnumerr by the number of punctures and erasures.",
@@ -120,6 +121,27 @@ TEST(GeneratedDecoderShape, TheOutputFunctionIsTheOnlyFunction)
     }
     EXPECT_NE(source.find("For punctured codewords, insert zeros in the punctured positions."), std::string::npos);
     EXPECT_EQ(source.find("no puncturing"), std::string::npos);
+}
+
+TEST(GeneratedDecoderShape, OnlyABinaryCodeTestsItsMagnitudes)
+{
+    const std::string test = "/* Decoding failure if an error magnitude of the binary code is not 0 or 1";
+    CodeConfig rsCode;
+    rsCode.name = "RS(15,11)";
+    EXPECT_EQ(generatedSource(rsCode).find(test), std::string::npos);
+    EXPECT_EQ(generatedSource(rsCode).find("isBinary"), std::string::npos);
+
+    CodeConfig bchCode;
+    bchCode.name = "BCH(15,7)";
+    bchCode.bch = true;
+    bchCode.K = 7;
+    const std::string source = generatedSource(bchCode);
+    const size_t correction = source.find("/* Correct the current error");
+    const size_t failure = source.find(test);
+    ASSERT_NE(correction, std::string::npos);
+    ASSERT_NE(failure, std::string::npos);
+    EXPECT_LT(correction, failure);
+    EXPECT_LT(failure, source.find("/* Assign outputs.  Reduce cnumerr"));
 }
 
 }  // namespace

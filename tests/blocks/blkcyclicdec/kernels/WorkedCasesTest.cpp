@@ -35,6 +35,8 @@ std::vector<int> transmitted(const CodeSpec& code, const std::vector<int>& messa
 const CodeSpec kRs15{15, 11, 4, 2, 1, 0, 19};
 const CodeSpec kRs15Punctured{15, 11, 4, 2, 1, 0, 19, false, {1, 1, 0, 1}};
 const CodeSpec kRs11Shortened{11, 7, 4, 2, 1, 4, 19};
+const CodeSpec kBch15x5{15, 5, 4, 3, 1, 0, 19, true};
+const CodeSpec kBch15x7{15, 7, 4, 2, 1, 0, 19, true};
 const std::vector<int> kMsg11 = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
 const std::vector<int> kMsgZeros = {0, 5, 0, 0, 9, 0, 3, 0, 0, 1, 0};
 const std::vector<int> kMsg7 = {15, 0, 7, 3, 12, 1, 9};
@@ -52,6 +54,14 @@ TEST(WorkedCases, Rs15x11) {
         {"punctured, two erasures and one error", kRs15Punctured, kMsg11, {{2, 4}}, {7, 13}, -1},
         {"shortened, one error", kRs11Shortened, kMsg7, {{6, 11}}, {}, 1},
         {"shortened, two errors", kRs11Shortened, kMsg7, {{0, 1}, {10, 15}}, {}, 2},
+        // Beyond the bound, with no codeword of the binary code within the
+        // radius (brute force: the nearest one differs at 1 resp. 2 unerased
+        // places): the GF(16) word found is not binary, a decoding failure.
+        {"BCH(15,5): six erasures and one error", kBch15x5, {1, 0, 1, 1, 0}, {{3, 1}}, {0, 2, 6, 9, 11, 14}, -1},
+        {"BCH(15,7): two erasures and two errors", kBch15x7, {1, 0, 1, 1, 0, 0, 1}, {{0, 1}, {5, 1}}, {7, 12}, -1},
+        // Within it, the same codes correct as usual.
+        {"BCH(15,5): four erasures and one error", kBch15x5, {1, 0, 1, 1, 0}, {{3, 1}}, {0, 2, 6, 9}, 1},
+        {"BCH(15,7): two erasures and one error", kBch15x7, {1, 0, 1, 1, 0, 0, 1}, {{5, 1}}, {7, 12}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -124,9 +134,10 @@ TEST(WorkedCases, LocatorWithARepeatedRootFails) {
     EXPECT_EQ(h.message(0), std::vector<int32_t>(received.begin(), received.begin() + 11));
 }
 
-TEST(WorkedCases, BchMagnitudeWithLowBitZeroChangesNothing) {
-    // A BCH decoder keeps only the lowest bit of a magnitude: an error of value
-    // 2 is located and counted but left in place.
+TEST(WorkedCases, BchMagnitudeOtherThanZeroOrOneFails) {
+    // An error of value 2 is located; a binary code cannot correct it (taking
+    // its lowest bit would leave the word as it is and yet count an error):
+    // a decoding failure, with "CCode" as assembled.
     CodeSpec asBch = kRs15;
     asBch.bch = true;
     const auto sent = transmitted(kRs15, kMsg11);
@@ -134,8 +145,10 @@ TEST(WorkedCases, BchMagnitudeWithLowBitZeroChangesNothing) {
     received[5] ^= 2;
     EngineHarness h(asBch, 1);
     h.run(received);
-    EXPECT_EQ(h.count(0), 1);
+    EXPECT_EQ(h.count(0), -1);
+    EXPECT_EQ(h.tempVec2t1[0], 2);  // the magnitude found
     EXPECT_EQ(h.message(0), std::vector<int32_t>(received.begin(), received.begin() + 11));
+    EXPECT_EQ(h.cCode.values(), received);
 }
 
 TEST(WorkedCases, FrameOfSeveralCodewords) {

@@ -13,7 +13,8 @@ namespace {
 struct Row {
     const char* name;
     EncoderSettings settings;
-    std::string id;  // "" accepted
+    std::string id;         // "" accepted
+    std::string text = "";  // of the message, where the row gives it
 };
 
 EncoderSettings rs15() { return TestCode(15, 11, 4, 19, 2, 1, 0, false).settings(); }
@@ -52,11 +53,36 @@ TEST(CyclicGenParameters, RejectedSettingsAndTheirNeighbours) {
         {"puncture vector too short", rs15().punctured({1, 1, 0}), "comm:system:puncVecWrongLen"},
         {"puncture vector entry 2", rs15().punctured({1, 2, 0, 1}), "comm:system:puncVecWrongTypeOrVals"},
         {"puncture vector too short, not punctured", rs15().set(7, "[1 1]"), ""},
+        // The puncture vector is checked with puncturing off too: a non-empty
+        // vector of non-negative integers.
+        {"puncture vector [], not punctured", rs15().set(7, "[]"), failed,
+         "Puncture vector (parameter 7): the value must be a non-empty vector."},
+        {"puncture vector [], punctured", rs15().set(6, "1").set(7, "[]"), failed,
+         "Puncture vector (parameter 7): the value must be a non-empty vector."},
+        {"puncture vector [1 -1 1 1], not punctured", rs15().set(7, "[1 -1 1 1]"), failed,
+         "Puncture vector (parameter 7): the value must be greater than or equal to 0."},
+        {"puncture vector [1 0.5 1 1], not punctured", rs15().set(7, "[1 0.5 1 1]"), failed,
+         "Puncture vector (parameter 7): the value must be finite and integer-valued."},
+        {"puncture vector [2 3], not punctured", rs15().set(7, "[2 3]"), ""},
+        {"puncture vector too short: its length and N - K", rs15().punctured({1, 1, 0}),
+         "comm:system:puncVecWrongLen",
+         "The puncture vector (parameter 7) must have one element per parity symbol, N - K = 4 elements, not 3."},
+        {"puncture vector entry 2: names the parameter", rs15().punctured({1, 2, 0, 1}),
+         "comm:system:puncVecWrongTypeOrVals", "The puncture vector (parameter 7) must be a vector of 0s and 1s."},
+        {"m = 0: names the parameter", rs15().set(2, "0"), failed,
+         "Extension field (parameter 2): the value must be greater than 0."},
+        {"generator 2.5: names the parameter", rs15().set(4, "[13 2.5 8 7]"), failed,
+         "Generator polynomial (parameter 4): the value must be finite and integer-valued."},
+        {"code type 3: names the parameter", rs15().set(8, "3"), failed,
+         "Code type (parameter 8): the value must be between 1 and 2."},
         {"punctured check box 2", rs15().set(6, "2"), "velshared:system:checkboxParamInvalid"},
     };
     for (const Row& r : rows) {
         cbtest::CallbackHarness h("blkcyclicgen", r.settings.literals());
         EXPECT_EQ(h.registerAndCheck(), r.id) << r.name;
+        if (!r.text.empty()) {
+            EXPECT_EQ(h.firstErrorText(), r.text) << r.name;
+        }
     }
 }
 

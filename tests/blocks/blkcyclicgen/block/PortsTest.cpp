@@ -21,27 +21,39 @@ EncoderSettings bch15() { return TestCode(15, 7, 4, 19, 2, 1, 0, true).settings(
 TEST(CyclicGenPorts, DimensionsBothWays) {
     struct Case {
         const char* name;
+        EncoderSettings settings;
         bool fromOutput;
         std::vector<int> proposed;
         std::string id;
         std::vector<int> other;
+        std::string text;  // of a refusal
     };
+    const std::string notMultiple = "comm:system:inOutDimWrongMsgCdWrd";
     const Case cases[] = {
-        {"22 message symbols", false, {22, 1}, "", {30, 1}},
-        {"23 message symbols", false, {23, 1}, "comm:system:inOutDimWrongMsgCdWrd", {}},
-        {"two columns in", false, {22, 2}, "dspshared:system:multChanNotSupport", {}},
-        {"30 codeword symbols", true, {30, 1}, "", {22, 1}},
-        {"31 codeword symbols", true, {31, 1}, "comm:system:inOutDimWrongMsgCdWrd", {}},
-        {"two columns out", true, {30, 2}, "dspshared:system:multChanNotSupport", {}},
+        {"22 message symbols", rs15(), false, {22, 1}, "", {30, 1}, ""},
+        {"23 message symbols", rs15(), false, {23, 1}, notMultiple, {},
+         "The length of input 0 (23) must be a multiple of the message length K = 11."},
+        {"two columns in", rs15(), false, {22, 2}, "dspshared:system:multChanNotSupport", {}, ""},
+        {"30 codeword symbols", rs15(), true, {30, 1}, "", {22, 1}, ""},
+        {"31 codeword symbols", rs15(), true, {31, 1}, notMultiple, {},
+         "The length of output 0 (31) must be a multiple of the codeword length N = 15."},
+        {"30 symbols of a punctured code", rs15().punctured({1, 1, 0, 1}), true, {30, 1}, notMultiple, {},
+         "The length of output 0 (30) must be a multiple of the punctured codeword length N - P = 15 - 1 = 14."},
+        {"28 symbols of a punctured code", rs15().punctured({1, 1, 0, 1}), true, {28, 1}, "", {22, 1}, ""},
+        {"BCH(15,7): 14 message symbols", bch15(), false, {14, 1}, "", {30, 1}, ""},
+        {"two columns out", rs15(), true, {30, 2}, "dspshared:system:multChanNotSupport", {}, ""},
     };
     for (const Case& c : cases) {
-        CallbackHarness h("blkcyclicgen", rs15().literals());
+        CallbackHarness h("blkcyclicgen", c.settings.literals());
         ASSERT_EQ(h.initializeSizes(), "");
         h.beginPropagation();
         const std::string id = c.fromOutput ? h.proposeOutputDims(0, c.proposed) : h.proposeInputDims(0, c.proposed);
         EXPECT_EQ(id, c.id) << c.name;
         if (c.id.empty()) {
             EXPECT_EQ(c.fromOutput ? h.input(0).dims : h.output(0).dims, c.other) << c.name;
+        }
+        if (!c.text.empty()) {
+            EXPECT_EQ(h.firstErrorText(), c.text) << c.name;
         }
     }
 }

@@ -19,8 +19,13 @@
 // A codeword is also a decoding failure when it has more than 2t erased and
 // punctured symbols, when the register length L of the iteration exceeds the
 // decoding radius (2L - e > 2t for e erased and punctured symbols: the
-// locator would claim more errors than the code corrects), or when a located
-// symbol lies outside the (shortened) codeword.
+// locator would claim more errors than the code corrects), when a located
+// symbol lies outside the (shortened) codeword, or, for BCH, when an error
+// value is not 0 or 1. The iteration works in GF(2^m), where the binary code
+// is a subcode: the word within the radius that it finds may be non-binary,
+// and then no codeword of the binary code is within the radius. So a success
+// is always a codeword (binary for BCH), agreeing with the received word at
+// every unerased place but `count` ones, with 2 count + e <= 2t.
 #pragma once
 
 #include <cstdint>
@@ -52,11 +57,15 @@ void calculatePsiZ(int32_t* PsiZ, int32_t& L, int32_t e, int32_t len, const int3
                    int32_t twoT, const int32_t* Syndrome, int32_t m, const int32_t* antilog, const int32_t* log,
                    int32_t* TempVec2t1, int32_t* PsiZStar);
 
-// Forney's formula at each locator; CCode[nfull - 1 - log X] ^= magnitude
-// (its lowest bit for BCH). A locator outside the codeword is not applied.
-void correctErrors(int32_t* OmegaZ, const int32_t* PsiZ, const int32_t* Syndrome, int32_t len, int32_t twoT,
+// Forney's formula at each locator: magnitudes[r] (numRoots entries) is the
+// error value at Errloc[r]. For BCH every value must be 0 or 1: otherwise
+// the errata are those of a non-binary word, no codeword of the binary code,
+// and false returns with CCode untouched. Else CCode[nfull - 1 - log X] ^=
+// magnitude at each locator (one outside the codeword is not applied).
+bool correctErrors(int32_t* OmegaZ, const int32_t* PsiZ, const int32_t* Syndrome, int32_t len, int32_t twoT,
                    int32_t m, const int32_t* antilog, const int32_t* log, int32_t* OmegaZActual, int32_t* PsiZDeriv,
-                   int32_t numRoots, int32_t b, const int32_t* Errloc, int32_t nfull, int32_t* CCode, bool isBCH);
+                   int32_t numRoots, int32_t b, const int32_t* Errloc, int32_t nfull, int32_t* CCode, bool isBCH,
+                   int32_t* magnitudes);
 
 // Message, count and corrected codeword of codeword w; a count of -1 passes
 // the received symbols through.
