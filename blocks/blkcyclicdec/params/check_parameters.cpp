@@ -13,8 +13,8 @@ namespace {
 using VELSimCommon::dspParamCheckerID;
 namespace fragment = dspshared::systemmessagefragment;
 
-// Each failure names the field with its position: "Codeword length
-// (parameter 0): ...".
+// Each failure names the parameter and the field: "Parameter 0 (Codeword
+// length): ...".
 bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
             const resource_core::BaseMsgID& field) {
     return checkDialogField(checker, block, index, field);

@@ -15,7 +15,7 @@ using VELSimCommon::dspParamCheckerID;
 namespace fragment = dspshared::systemmessagefragment;
 
 // Each failure names the field as the reference page does, with its
-// position: "Puncture vector (parameter 7): ...".
+// position: "Parameter 7 (Puncture vector): ...".
 bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
             const resource_core::BaseMsgID& field) {
     return checkDialogField(checker, block, index, field);

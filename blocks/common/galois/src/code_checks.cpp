@@ -25,11 +25,7 @@ bool reject(SysObjAdaptorSFun* block, Args&&... args) {
 
 bool checkDialogField(const VELSimCommon::dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
                       const resource_core::BaseMsgID& field) {
-    if (checker.check(block, index, field, VELSimCommon::PARAM_ERROR_SILENT, 0)) return true;
-    const bool present = index >= 0 && index < sysobj::bsGetSFcnParamsCount(block);
-    const std::string rule = present ? checker.firstFailingRule(sysobj::bsGetSFcnParam(block, index)) : "present";
-    return reject<velshared::system::paramCheckFailed>(
-        block, field.text() + " (parameter " + std::to_string(index) + ")", rule.empty() ? "valid" : rule);
+    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
 }
 
 bool checkExtensionFieldRange(SysObjAdaptorSFun* block, int index) {

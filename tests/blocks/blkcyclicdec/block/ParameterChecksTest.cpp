@@ -81,10 +81,10 @@ TEST(CyclicDecParameters, MessagesNameTheParameter) {
         DecoderSettings settings;
         std::string text;
     } cases[] = {
-        {"N = 0", rs15().set(0, "0"), "Codeword length (parameter 0): the value must be greater than 0."},
-        {"m = 17", rs15().set(2, "17"), "Extension field (parameter 2): the value must be between 2 and 16."},
-        {"S NaN", rs15().set(6, "NaN"), "Shortened length (parameter 6): the value must be free of NaN values."},
-        {"code type 0", rs15().set(11, "0"), "Code type (parameter 11): the value must be greater than 0."},
+        {"N = 0", rs15().set(0, "0"), "Parameter 0 (Codeword length): the value must be greater than 0."},
+        {"m = 17", rs15().set(2, "17"), "Parameter 2 (Extension field): the value must be between 2 and 16."},
+        {"S NaN", rs15().set(6, "NaN"), "Parameter 6 (Shortened length): the value must be free of NaN values."},
+        {"code type 0", rs15().set(11, "0"), "Parameter 11 (Code type): the value must be greater than 0."},
         {"puncture vector too short", rs15().punctured("[1 0 1]"),
          "The puncture vector (parameter 8) must have one element per parity symbol, N - K = 4 elements, not 3."},
         {"empty puncture vector of a punctured code", rs15().punctured("[]"),

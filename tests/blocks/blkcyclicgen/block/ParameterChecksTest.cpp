@@ -56,13 +56,13 @@ TEST(CyclicGenParameters, RejectedSettingsAndTheirNeighbours) {
         // The puncture vector is checked with puncturing off too: a non-empty
         // vector of non-negative integers.
         {"puncture vector [], not punctured", rs15().set(7, "[]"), failed,
-         "Puncture vector (parameter 7): the value must be a non-empty vector."},
+         "Parameter 7 (Puncture vector): the value must be a non-empty vector."},
         {"puncture vector [], punctured", rs15().set(6, "1").set(7, "[]"), failed,
-         "Puncture vector (parameter 7): the value must be a non-empty vector."},
+         "Parameter 7 (Puncture vector): the value must be a non-empty vector."},
         {"puncture vector [1 -1 1 1], not punctured", rs15().set(7, "[1 -1 1 1]"), failed,
-         "Puncture vector (parameter 7): the value must be greater than or equal to 0."},
+         "Parameter 7 (Puncture vector): the value must be greater than or equal to 0."},
         {"puncture vector [1 0.5 1 1], not punctured", rs15().set(7, "[1 0.5 1 1]"), failed,
-         "Puncture vector (parameter 7): the value must be finite and integer-valued."},
+         "Parameter 7 (Puncture vector): the value must be finite and integer-valued."},
         {"puncture vector [2 3], not punctured", rs15().set(7, "[2 3]"), ""},
         {"puncture vector too short: its length and N - K", rs15().punctured({1, 1, 0}),
          "comm:system:puncVecWrongLen",
@@ -70,11 +70,11 @@ TEST(CyclicGenParameters, RejectedSettingsAndTheirNeighbours) {
         {"puncture vector entry 2: names the parameter", rs15().punctured({1, 2, 0, 1}),
          "comm:system:puncVecWrongTypeOrVals", "The puncture vector (parameter 7) must be a vector of 0s and 1s."},
         {"m = 0: names the parameter", rs15().set(2, "0"), failed,
-         "Extension field (parameter 2): the value must be greater than 0."},
+         "Parameter 2 (Extension field): the value must be greater than 0."},
         {"generator 2.5: names the parameter", rs15().set(4, "[13 2.5 8 7]"), failed,
-         "Generator polynomial (parameter 4): the value must be finite and integer-valued."},
+         "Parameter 4 (Generator polynomial): the value must be finite and integer-valued."},
         {"code type 3: names the parameter", rs15().set(8, "3"), failed,
-         "Code type (parameter 8): the value must be between 1 and 2."},
+         "Parameter 8 (Code type): the value must be between 1 and 2."},
         {"punctured check box 2", rs15().set(6, "2"), "velshared:system:checkboxParamInvalid"},
     };
     for (const Row& r : rows) {

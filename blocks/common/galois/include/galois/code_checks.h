@@ -23,9 +23,8 @@ struct CyclicCodeSettings {
 };
 
 // Runs the checker on dialog parameter `index`. A failure is reported as
-// velshared:system:paramCheckFailed naming the field and its position,
-// counted from 0: "Puncture vector (parameter 7): the value must be a
-// non-empty vector."
+// velshared:system:paramCheckFailed naming the parameter and the field:
+// "Parameter 7 (Puncture vector): the value must be a non-empty vector."
 bool checkDialogField(const VELSimCommon::dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
                       const resource_core::BaseMsgID& field);
 
