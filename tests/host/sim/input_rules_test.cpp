@@ -134,8 +134,8 @@ TEST(InputRules, TheHostsRuleSpeaksBeforeTheBlockInEveryOrder) {
         sim::SourceSpec src;
         const char* id;
         std::vector<std::string> args;
-    } cases[] = {{shaped({4, 1, 2}), "host:system:moreThan2DRefused", {"input", "1", "[4x1x2]"}},
-                 {varying, "host:system:varSizeRefused", {"1"}}};
+    } cases[] = {{shaped({4, 1, 2}), "host:system:moreThan2DRefused", {"input", "0", "[4x1x2]"}},
+                 {varying, "host:system:varSizeRefused", {"0"}}};
     for (const auto& c : cases)
         for (auto order : kOrders) {
             sim::Model m;
