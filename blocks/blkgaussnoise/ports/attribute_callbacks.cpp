@@ -29,6 +29,20 @@ bool inputFollows(SysObjAdaptorSFun* block, int port, int type) {
     return true;
 }
 
+std::string complexityText(int c) { return c == 1 ? "complex" : "real"; }
+
+// Input 0 (or the output, which shares its complexity) is to become c while
+// the noise input may already be decided by its own driver: the host may
+// propose either input first. A different noise complexity is refused here,
+// naming both; an open one follows.
+bool noiseAgrees(SysObjAdaptorSFun* block, PortSide side, int c) {
+    const int noise = bsGetInputPortComplexSignal(block, 1);
+    if (noise == -1 || noise == c) return true;
+    raiseErrorWithValues<comm::system::dataNoiseComplexitiesDiff>(
+        block, portText(side, 0) + " is " + complexityText(c) + ", input 1 is " + complexityText(noise));
+    return false;
+}
+
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetInputPortComplexSignal(SysObjAdaptorSFun* block, int port, int c) {
@@ -37,13 +51,18 @@ FOUNDATION_CALLBACK void mdlSetInputPortComplexSignal(SysObjAdaptorSFun* block, 
             raiseError<comm::system::inOutComplexitiesDiff>(block);
             return;
         }
+        if (!noiseAgrees(block, PortSide::input, c)) return;
         bsSetInputPortComplexSignal(block, 0, c);
         bsSetInputPortComplexSignal(block, 1, c);
         bsSetOutputPortComplexSignal(block, 0, c);
     } else if (port == 1) {
+        // Compared once the signal is decided; until then the noise waits,
+        // and the signal's own proposal compares the two.
         bsSetInputPortComplexSignal(block, 1, c);
-        if (bsGetInputPortComplexSignal(block, 1) != bsGetInputPortComplexSignal(block, 0)) {
-            raiseError<comm::system::dataNoiseComplexitiesDiff>(block);
+        const int signal = bsGetInputPortComplexSignal(block, 0);
+        if (signal != -1 && signal != c) {
+            raiseErrorWithValues<comm::system::dataNoiseComplexitiesDiff>(
+                block, "input 0 is " + complexityText(signal) + ", input 1 is " + complexityText(c));
         }
     } else {
         raiseError<dspshared::system::indexWrongComplexProp>(block);
@@ -59,6 +78,7 @@ FOUNDATION_CALLBACK void mdlSetOutputPortComplexSignal(SysObjAdaptorSFun* block,
         raiseError<comm::system::inOutComplexitiesDiff>(block);
         return;
     }
+    if (!noiseAgrees(block, PortSide::output, c)) return;
     bsSetOutputPortComplexSignal(block, 0, c);
     bsSetInputPortComplexSignal(block, 0, c);
     bsSetInputPortComplexSignal(block, 1, c);

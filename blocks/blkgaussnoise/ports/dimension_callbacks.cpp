@@ -1,13 +1,54 @@
 // Dimension propagation: input 0 defines the channels; the noise input is
 // rows x channels, the variance input one element per channel (modes 1-4)
 // or one element or one per channel (mode 5), the output input 0's shape.
+#include <string>
+#include <vector>
+
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/message_values.h"
 #include "params/noise_params.h"
 
 using namespace sysobj;
 
 namespace {
+
+std::vector<int> inputDims(SysObjAdaptorSFun* block, int port) {
+    const int* d = bsGetInputPortDimensions(block, port);
+    const int n = bsGetInputPortNumDimensions(block, port);
+    if (d == nullptr || n < 1 || bsGetInputPortWidth(block, port) == -1) return {};
+    return std::vector<int>(d, d + n);
+}
+
+bool isVectorShape(const std::vector<int>& d) {
+    return d.size() == 1 || (d.size() == 2 && (d[0] == 1 || d[1] == 1));
+}
+
+// The same signal to the host: equal dimensions, or a one-dimensional vector
+// and a row or column of its width.
+bool sameSignalShape(const std::vector<int>& a, const std::vector<int>& b) {
+    if (a == b) return true;
+    long long wa = 1, wb = 1;
+    for (int v : a) wa *= v;
+    for (int v : b) wb *= v;
+    return wa == wb && (a.size() == 1 || b.size() == 1) && isVectorShape(a) && isVectorShape(b);
+}
+
+// Gives input `port` the shape that input 0 implies, unless its own driver
+// decided it first (the host proposes the inputs in no fixed order): a shape
+// the same to the host is kept; another is left to the setter, which refuses
+// it.
+bool shapeFromSignal(SysObjAdaptorSFun* block, int port, const std::vector<int>& shape) {
+    if (sameSignalShape(inputDims(block, port), shape)) return true;
+    return shape.size() == 1 ? bsSetInputPortVectorDimension(block, port, shape[0])
+                             : bsSetInputPortMatrixDimensions(block, port, shape[0], shape[1]);
+}
+
+// The variance input of modes 1-4: one element per channel, a vector of C
+// when input 0 is one-dimensional, else a 1 x C row.
+std::vector<int> varianceShape(int numDimsOfSignal, int channels) {
+    return numDimsOfSignal == 1 ? std::vector<int>{channels} : std::vector<int>{1, channels};
+}
 
 bool setsInputZero(SysObjAdaptorSFun* block, const DimsInfo_tag* dims) {
     const int W = bsGetInputPortWidth(block, 0);
@@ -24,31 +65,34 @@ bool setsInputZero(SysObjAdaptorSFun* block, const DimsInfo_tag* dims) {
         raiseError<comm::system::sampBasedInputsMatrix>(block);
         return false;
     }
-    if (!bsSetInputPortMatrixDimensions(block, 1, R, C)) return false;
+    if (!shapeFromSignal(block, 1, {R, C})) return false;
     if (!bsSetOutputPortDimensionInfo(block, 0, dims)) return false;
-    if (readNoiseMode(block) != kModeVarianceInput) {
-        const int set =
-            D == 1 ? bsSetInputPortVectorDimension(block, 2, C) : bsSetInputPortMatrixDimensions(block, 2, 1, C);
-        if (!set) return false;
+    // A variance input decided already is judged by checkVarianceInput.
+    if (readNoiseMode(block) != kModeVarianceInput && bsGetInputPortWidth(block, 2) == -1) {
+        if (!shapeFromSignal(block, 2, varianceShape(D, C))) return false;
     }
     return true;
 }
 
-// Input 2 against the channel count, once both widths are known.
+// Input 2 against the channel count, once both widths are known, whichever
+// was decided first.
 void checkVarianceInput(SysObjAdaptorSFun* block) {
     if (bsGetInputPortWidth(block, 0) == -1 || bsGetInputPortWidth(block, 2) == -1) return;
     const int C = countNoiseChannels(block);
+    const std::vector<int> d = inputDims(block, 2);
+    if (d.empty()) return;
     const int W2 = bsGetInputPortWidth(block, 2);
-    const int D2 = bsGetInputPortNumDimensions(block, 2);
-    const int* d = bsGetInputPortDimensions(block, 2);
-    if (d == nullptr) return;
+    const std::string values = "input 0 is " + inputDimsText(block, 0) + " (" + std::to_string(C) +
+                               (C == 1 ? " channel" : " channels") + "), input 2 is " + inputDimsText(block, 2);
     if (readNoiseMode(block) != kModeVarianceInput) {
-        const bool fits = D2 == 1 ? d[0] == C : (d[0] == 1 && d[1] == C);
-        if (!fits) raiseError<comm::system::dimPropFailed>(block);
+        // The shape setsInputZero gives, or one the host takes for it.
+        if (!sameSignalShape(d, varianceShape(bsGetInputPortNumDimensions(block, 0), C))) {
+            raiseErrorWithValues<comm::system::dimPropFailed>(block, values);
+        }
         return;
     }
-    const bool fits = W2 == 1 || (W2 == C && !(D2 == 2 && d[0] != 1 && d[1] != 1));
-    if (!fits) raiseError<comm::system::varWrongDim>(block);
+    const bool fits = W2 == 1 || (W2 == C && !(d.size() == 2 && d[0] != 1 && d[1] != 1));
+    if (!fits) raiseErrorWithValues<comm::system::varWrongDim>(block, values);
 }
 
 }  // namespace

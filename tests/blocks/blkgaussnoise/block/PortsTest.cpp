@@ -7,6 +7,7 @@
 
 #include "NoiseModel.h"
 #include "callback_harness.h"
+#include "sim/errors.h"
 #include "sim/model_file.h"
 
 namespace {
@@ -84,6 +85,58 @@ TEST(Ports, VarianceInputShapesInModeFive) {
     }
 }
 
+// The noise or variance input decided by its own driver before input 0: a
+// shape the same to the host as the one input 0 implies is kept, whichever
+// came first; another is refused, naming both inputs.
+TEST(Ports, NoiseOrVarianceDecidedBeforeTheSignal) {
+    struct Row {
+        const char* mode;
+        const char* layout;
+        int frame;  // of input 0
+        int port;   // decided first
+        std::vector<int> dims, signal;
+        const char* error;
+        const char* values;
+    };
+    const Row rows[] = {
+        // Modes 1-4: one element per channel, as a vector or a 1 x C row
+        // (one channel first: a one-element source on a two-dimensional signal).
+        {"4", "1", 1, 2, {1}, {4, 1}, "", ""},
+        {"1", "1", 1, 2, {1}, {4, 1}, "", ""},
+        {"3", "1", 0, 2, {1, 1}, {4}, "", ""},
+        {"4", "1", 1, 2, {2}, {4, 2}, "", ""},
+        {"4", "1", 1, 2, {1, 2}, {4, 2}, "", ""},
+        {"4", "1", 1, 2, {2, 1}, {4, 2}, "comm:system:dimPropFailed",
+         "input 0 is [4x2] (2 channels), input 2 is [2x1]"},
+        {"2", "1", 1, 2, {3}, {4, 2}, "comm:system:dimPropFailed", "input 0 is [4x2] (2 channels), input 2 is [3]"},
+        // A one-dimensional signal of two channels (elements): the host takes
+        // a 2 x 1 column for the vector of 2 the block gives, so does the block.
+        {"4", "2", 0, 2, {2, 1}, {2}, "", ""},
+        {"4", "2", 0, 2, {2, 1}, {1, 2}, "comm:system:dimPropFailed",
+         "input 0 is [1x2] (2 channels), input 2 is [2x1]"},
+        {"5", "1", 1, 2, {1}, {4, 2}, "", ""},
+        {"5", "1", 1, 2, {2, 2}, {4, 2}, "comm:system:varWrongDim", "input 0 is [4x2] (2 channels), input 2 is [2x2]"},
+        // The noise: rows x channels, or a vector of the same width.
+        {"4", "1", 1, 1, {4}, {4, 1}, "", ""},
+        {"4", "1", 1, 1, {4, 2}, {4, 2}, "", ""},
+        {"4", "1", 1, 1, {8}, {4, 2}, "host:system:propagationRefused", ""},
+    };
+    for (const Row& row : rows) {
+        CallbackHarness h("blkgaussnoise", {row.mode, "0", "0", "0", "1", "1", "1", "1", row.layout, "0"});
+        ASSERT_EQ(h.registerAndCheck(), "");
+        h.beginPropagation();
+        SCOPED_TRACE(std::string("mode ") + row.mode + ", input " + std::to_string(row.port) + " " +
+                     std::to_string(row.dims.size()) + "-D, signal " + std::to_string(row.signal.size()) + "-D");
+        ASSERT_EQ(h.proposeFrame(0, row.frame), "");
+        ASSERT_EQ(h.proposeInputDims(row.port, row.dims), "");
+        EXPECT_EQ(h.proposeInputDims(0, row.signal), row.error);
+        if (std::string(row.error).rfind("comm:", 0) == 0) {
+            EXPECT_EQ(h.firstErrorValues(), row.values);
+        }
+        EXPECT_EQ(h.input(row.port).dims, row.dims);  // kept as its driver gave it
+    }
+}
+
 // Nothing drives the variance input: only mode 5 reads it, so only mode 5
 // warns, naming the port as a model file does.
 TEST(Ports, UndrivenVarianceInputWarnsOnlyInModeFive) {
@@ -118,11 +171,52 @@ TEST(Ports, ComplexityRules) {
     h.clearMessages();
     EXPECT_EQ(h.proposeInputComplexity(2, 0), "dspshared:system:indexWrongComplexProp");
 
-    // The noise before the signal: it differs from the signal's open setting.
-    CallbackHarness noise("blkgaussnoise", {"4", "0", "0", "0", "1", "1", "1", "1", "1", "0"});
-    ASSERT_EQ(noise.registerAndCheck(), "");
-    noise.beginPropagation();
-    EXPECT_EQ(noise.proposeInputComplexity(1, 1), "comm:system:dataNoiseComplexitiesDiff");
+    // The noise decided before the signal (or the output): the comparison
+    // waits for the signal, then refuses only a real difference, naming both.
+    struct NoiseFirst {
+        int noise;
+        bool output;  // the output proposed after the noise, not input 0
+        int signal;
+        const char* error;
+        const char* values;
+    };
+    const NoiseFirst noiseFirst[] = {
+        {0, false, 0, "", ""},
+        {1, false, 1, "", ""},
+        {1, false, 0, "comm:system:dataNoiseComplexitiesDiff", "input 0 is real, input 1 is complex"},
+        {0, false, 1, "comm:system:dataNoiseComplexitiesDiff", "input 0 is complex, input 1 is real"},
+        {1, true, 1, "", ""},
+        {1, true, 0, "comm:system:dataNoiseComplexitiesDiff", "output 0 is real, input 1 is complex"},
+    };
+    for (const NoiseFirst& row : noiseFirst) {
+        SCOPED_TRACE(std::to_string(row.noise) + (row.output ? " then output " : " then input 0 ") +
+                     std::to_string(row.signal));
+        CallbackHarness noise("blkgaussnoise", {"4", "0", "0", "0", "1", "1", "1", "1", "1", "0"});
+        ASSERT_EQ(noise.registerAndCheck(), "");
+        noise.beginPropagation();
+        ASSERT_EQ(noise.proposeInputComplexity(1, row.noise), "");
+        EXPECT_EQ(noise.input(0).complexity, -1);
+        EXPECT_EQ(row.output ? noise.proposeOutputComplexity(0, row.signal)
+                             : noise.proposeInputComplexity(0, row.signal),
+                  row.error);
+        EXPECT_EQ(noise.firstErrorValues(), row.values);
+        EXPECT_EQ(noise.input(1).complexity, row.noise);
+        if (*row.error == '\0') {
+            EXPECT_EQ(noise.input(0).complexity, row.signal);
+            EXPECT_EQ(noise.output(0).complexity, row.signal);
+        } else {
+            EXPECT_EQ(noise.input(0).complexity, -1);  // nothing decided on a refusal
+            EXPECT_EQ(noise.output(0).complexity, -1);
+        }
+    }
+    // The signal decided first, then a different noise: refused as before.
+    CallbackHarness late("blkgaussnoise", {"4", "0", "0", "0", "1", "1", "1", "1", "1", "0"});
+    ASSERT_EQ(late.registerAndCheck(), "");
+    late.beginPropagation();
+    ASSERT_EQ(late.proposeInputComplexity(0, 0), "");
+    late.record().inputs.at(1).complexity = -1;  // as if the noise were still open
+    EXPECT_EQ(late.proposeInputComplexity(1, 1), "comm:system:dataNoiseComplexitiesDiff");
+    EXPECT_EQ(late.firstErrorValues(), "input 0 is real, input 1 is complex");
 
     CallbackHarness out("blkgaussnoise", {"4", "0", "0", "0", "1", "1", "1", "1", "1", "0"});
     ASSERT_EQ(out.registerAndCheck(), "");
@@ -130,6 +224,86 @@ TEST(Ports, ComplexityRules) {
     EXPECT_EQ(out.proposeOutputComplexity(0, 0), "");
     EXPECT_EQ(out.input(0).complexity, 0);
     EXPECT_EQ(out.input(1).complexity, 0);
+}
+
+// The same model file with the signal's connection listed first, then last:
+// accepted or refused alike, with the same output. Refused in the second
+// order by the block itself (the first leaves the contradiction to the host's
+// check of the connection).
+TEST(Ports, ConnectionOrderDoesNotMatter) {
+    struct Row {
+        const char* name;
+        const char* params;  // the "parameters" list
+        const char* x;       // the source objects; v may be empty
+        const char* n;
+        const char* v;
+        std::vector<double> re, im;  // y, worked by hand; empty: refused
+        const char* signalFirstError;
+        const char* signalLastError;
+        const char* values;  // of the error in the second order
+    };
+    constexpr const char* kVariance4 = R"(["4", "0", "0", "0", "1", "1", "1", "4", "1", "0"])";
+    constexpr const char* kFrames2x2 = R"({"values": "[1 2 3 4]", "dims": [2, 2], "frameBased": true})";
+    constexpr const char* kNoise2x2 = R"({"values": "[0.5 -0.5 0.25 -1]", "dims": [2, 2], "frameBased": true})";
+    constexpr const char* kColumn = R"({"values": "[1 2]", "dims": [2, 1], "frameBased": true})";
+    constexpr const char* kNoiseColumn = R"({"values": "[0.5 -0.5]", "dims": [2, 1], "frameBased": true})";
+    const Row rows[] = {
+        // y = x + 2n
+        {"two real inputs", kVariance4, kFrames2x2, kNoise2x2, "", {2, 1, 3.5, 2}, {}, "", "", ""},
+        {"two complex inputs", kVariance4, R"({"values": "[1+1i 2]", "frameSize": 2, "complex": true})",
+         R"({"values": "[1i 0.5-0.5i]", "frameSize": 2, "complex": true})", "", {1, 3}, {3, -1}, "", "", ""},
+        {"a real signal, complex noise", kVariance4, kFrames2x2,
+         R"({"values": "[1i 1 1 1]", "dims": [2, 2], "frameBased": true, "complex": true})", "", {}, {},
+         "host:system:propagationRefused", "comm:system:dataNoiseComplexitiesDiff",
+         "input 0 is real, input 1 is complex"},
+        // The variance input outside mode 5: shaped by the block, not read.
+        {"one element, one channel, mode 4", kVariance4, kColumn, kNoiseColumn, R"({"values": "[9]"})", {2, 1}, {},
+         "", "", ""},
+        // Eb/No 0 dB at 0.5 bits per symbol, symbol period Ts/N: y = x + n.
+        {"one element, one channel, mode 1", R"(["1", "0", "0", "0", "0.5", "1", "0.5", "0", "1", "0"])", kColumn,
+         kNoiseColumn, R"({"values": "[9]"})", {1.5, 1.5}, {}, "", "", ""},
+        {"one element per channel, mode 4", kVariance4, kFrames2x2, kNoise2x2, R"({"values": "[9 9]", "frameSize": 2})",
+         {2, 1, 3.5, 2}, {}, "", "", ""},
+        {"three elements for two channels", kVariance4, kFrames2x2, kNoise2x2,
+         R"({"values": "[9 9 9]", "frameSize": 3})", {}, {}, "host:system:propagationRefused",
+         "comm:system:dimPropFailed", "input 0 is [2x2] (2 channels), input 2 is [3]"},
+        {"mode 5, one element", R"(["5", "0", "0", "0", "1", "1", "1", "1", "1", "0"])", kFrames2x2, kNoise2x2,
+         R"({"values": "[4]"})", {2, 1, 3.5, 2}, {}, "", "", ""},
+        {"a noise vector for a column", kVariance4, kColumn, R"({"values": "[0.5 -0.5]", "frameSize": 2})", "",
+         {2, 1}, {}, "", "", ""},
+    };
+    for (const Row& row : rows) {
+        for (bool signalFirst : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (signalFirst ? ", signal first" : ", signal last"));
+            const std::string signal = R"({"from": "x", "to": "awgn:0"})";
+            std::string others = R"({"from": "n", "to": "awgn:1"})";
+            if (*row.v != '\0') others += R"(, {"from": "v", "to": "awgn:2"})";
+            const std::string text =
+                std::string(R"({"steps": 1, "blocks": [{"name": "x", "source": )") + row.x +
+                R"(}, {"name": "n", "source": )" + row.n + "}" +
+                (*row.v != '\0' ? std::string(R"(, {"name": "v", "source": )") + row.v + "}" : std::string()) +
+                R"(, {"name": "awgn", "block": "blkgaussnoise", "parameters": )" + row.params +
+                R"(}, {"name": "y", "sink": {}}], "connections": [)" +
+                (signalFirst ? signal + ", " + others : others + ", " + signal) +
+                R"(, {"from": "awgn", "to": "y"}]})";
+            sim::LoadedModel loaded = sim::parseModel(text, "order.json", "");
+            std::string error, values;
+            try {
+                loaded.run();
+            } catch (const sim::BlockError& e) {
+                error = e.id();
+                values = e.detail();
+            }
+            EXPECT_EQ(error, signalFirst ? row.signalFirstError : row.signalLastError);
+            if (!signalFirst) {
+                EXPECT_EQ(values, row.values);
+            }
+            if (!error.empty()) continue;
+            const sim::SinkData& y = loaded.model->block("y").sinkData();
+            EXPECT_EQ(y.re, row.re);
+            EXPECT_EQ(y.im, row.im);
+        }
+    }
 }
 
 TEST(Ports, DataTypeRules) {
