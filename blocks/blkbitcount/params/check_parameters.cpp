@@ -82,7 +82,7 @@ bool variableNameValid(SysObjAdaptorSFun* block) {
         valid = letter(text[i]) || (text[i] >= '0' && text[i] <= '9') || text[i] == '_';
     if (!valid)
         VELSimCommon::dspError(block, velshared::system::paramCheckFailed(
-                                          fragment::mapBlkVariableName().text(),
+                                          VELSimCommon::dspParamField(kParamVariableName, fragment::mapBlkVariableName()),
                                           std::string("a workspace variable name: a letter, then letters, digits or "
                                                       "underscores, at most 63 characters (such as 'errorRate')")));
     return valid;

@@ -78,7 +78,7 @@ bool generatorFits(SysObjAdaptorSFun* block, const CyclicCodeSettings& code) {
 bool codeChecksPass(SysObjAdaptorSFun* block) {
     if (!codeTypeKnown(block) || !checkExtensionFieldRange(block, kParamExtensionField)) return false;
     const CyclicCodeSettings code = readCodeSettings(block);
-    if (!checkCodeLengths(block, code) || !checkPrimitivePolynomial(block, code)) return false;
+    if (!checkCodeLengths(block, code) || !checkPrimitivePolynomial(block, code, kParamPrimitivePoly)) return false;
     if (!generatorFits(block, code)) return false;
     return readInt64Param6(block) == 0 || checkPunctureVectorEntries(block, kParamPunctureVector, code);
 }

@@ -47,7 +47,7 @@ bool isDecibelLevel(const dspParamCheckerID& real, SysObjAdaptorSFun* block, int
     const std::size_t n = yxGetNumberOfElements(value);
     for (std::size_t i = 0; i < n; ++i) {
         if (yxGetRealElementAsDouble(value, i) == -std::numeric_limits<double>::infinity()) {
-            VELSimCommon::dspError(block, velshared::system::paramCheckFailed(field.text(), "greater than -Inf"));
+            VELSimCommon::dspError(block, velshared::system::paramCheckFailed(VELSimCommon::dspParamField(index, field), "greater than -Inf"));
             return false;
         }
     }

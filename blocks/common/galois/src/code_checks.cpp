@@ -45,14 +45,14 @@ bool checkCodeLengths(SysObjAdaptorSFun* block, const CyclicCodeSettings& code) 
     return true;
 }
 
-bool checkPrimitivePolynomial(SysObjAdaptorSFun* block, const CyclicCodeSettings& code) {
+bool checkPrimitivePolynomial(SysObjAdaptorSFun* block, const CyclicCodeSettings& code, int index) {
     const int64_t p = code.primitivePoly;
     const int64_t m = code.extensionField;
     // Degree exactly m: bit m set, no higher bit.
     const bool degreeM = p >> m == 1;
     if (degreeM && isPrimitivePolynomial(static_cast<int32_t>(m), static_cast<int32_t>(p))) return true;
     return reject<comm::system::primPolyNotPrimitive>(
-        block, std::string(dspshared::systemmessagefragment::mapBlkPrimitivePolynomial().text()));
+        block, VELSimCommon::dspParamField(index, dspshared::systemmessagefragment::mapBlkPrimitivePolynomial()));
 }
 
 namespace {

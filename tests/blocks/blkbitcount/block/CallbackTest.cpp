@@ -71,8 +71,11 @@ TEST(ErrorRateChecks, WorkspaceVariableName) {
         h.setParam(4, r.output).setParam(5, r.name);
         const std::string error = h.checkParameters();
         EXPECT_EQ(error, r.valid ? "" : "velshared:system:paramCheckFailed");
-        if (!r.valid) EXPECT_NE(h.firstErrorText().find("Variable name: the value must be a workspace variable name"),
-                                std::string::npos) << h.firstErrorText();
+        if (!r.valid) {
+            EXPECT_NE(h.firstErrorText().find("Parameter 5 (Variable name): the value must be a workspace variable name"),
+                      std::string::npos)
+                << h.firstErrorText();
+        }
     }
 }
 

@@ -85,6 +85,9 @@ TEST(CyclicDecParameters, MessagesNameTheParameter) {
         {"m = 17", rs15().set(2, "17"), "Parameter 2 (Extension field): the value must be between 2 and 16."},
         {"S NaN", rs15().set(6, "NaN"), "Parameter 6 (Shortened length): the value must be free of NaN values."},
         {"code type 0", rs15().set(11, "0"), "Parameter 11 (Code type): the value must be greater than 0."},
+        {"irreducible, not primitive", rs15().set(4, "31"),
+         "Parameter 4 (Primitive polynomial): the value must be a primitive polynomial of degree m, given as an "
+         "integer whose bit i is the coefficient of x^i."},
         {"puncture vector too short", rs15().punctured("[1 0 1]"),
          "The puncture vector (parameter 8) must have one element per parity symbol, N - K = 4 elements, not 3."},
         {"empty puncture vector of a punctured code", rs15().punctured("[]"),

@@ -59,7 +59,7 @@ TEST(Checks, MinusInfinityIsNamedInTheMessage) {
         ADD_FAILURE() << "accepted";
     } catch (const sim::BlockError& e) {
         EXPECT_EQ(e.id(), kChecker);
-        EXPECT_EQ(e.text(), "Eb/No: the value must be greater than -Inf.");
+        EXPECT_EQ(e.text(), "Parameter 1 (Eb/No): the value must be greater than -Inf.");
     }
 }
 

@@ -35,8 +35,8 @@ bool checkExtensionFieldRange(SysObjAdaptorSFun* block, int index);
 // K < N, 2t <= N - K and N + S <= 2^m - 1 (m already within 2 .. 16).
 bool checkCodeLengths(SysObjAdaptorSFun* block, const CyclicCodeSettings& code);
 
-// The polynomial is primitive for GF(2^m).
-bool checkPrimitivePolynomial(SysObjAdaptorSFun* block, const CyclicCodeSettings& code);
+// The polynomial (dialog parameter `index`) is primitive for GF(2^m).
+bool checkPrimitivePolynomial(SysObjAdaptorSFun* block, const CyclicCodeSettings& code, int index);
 
 // The puncture vector (dialog parameter `index`) of a punctured code:
 // exactly N - K entries, each 0 or 1, at most 2t of them 0.
