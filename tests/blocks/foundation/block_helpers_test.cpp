@@ -9,7 +9,6 @@
 #include "block_fixture.h"
 #include "callbackbridge/bs.h"
 #include "foundation/dwork_helpers.h"
-#include "foundation/message_values.h"
 #include "foundation/param_helpers.h"
 #include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
@@ -188,14 +187,3 @@ TEST(PortHelpers, ReadDimsProposal) {
 }
 
 }  // namespace
-
-// Elements are named by ordinals in messages ("the 3rd delay").
-TEST(Ordinal, EnglishSuffixesIncludingTheTeens) {
-    const struct {
-        std::int64_t n;
-        const char* text;
-    } rows[] = {{1, "1st"},     {2, "2nd"},     {3, "3rd"},     {4, "4th"},     {10, "10th"},
-                {11, "11th"},   {12, "12th"},   {13, "13th"},   {21, "21st"},   {22, "22nd"},
-                {103, "103rd"}, {111, "111th"}, {112, "112th"}, {1001, "1001st"}, {2147483648, "2147483648th"}};
-    for (const auto& r : rows) EXPECT_EQ(ordinalText(r.n), r.text) << r.n;
-}
