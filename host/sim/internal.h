@@ -24,8 +24,8 @@ void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function
 
 // Names in messages count from 0, as the block pages and the model file
 // count: "input 2" is port index 2, "connection 0" the first connection
-// made (the first entry of a model file's connections). Ports and connections then add the form a model file
-// writes: "input 2 (\"awgn:2\")".
+// made (the first entry of a model file's connections). Ports and
+// connections then add the form a model file writes: "input 2 (\"awgn:2\")".
 std::string portLabel(bool input, int port, const std::string& block);
 std::string connectionLabel(std::size_t index, const std::string& from, int out, const std::string& to, int in);
 // A port's dimensions as "[4x1x2]" ("open" while undecided).

@@ -17,7 +17,7 @@ namespace fragment = dspshared::systemmessagefragment;
 // length): ...".
 bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
             const resource_core::BaseMsgID& field) {
-    return checkDialogField(checker, block, index, field);
+    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
 }
 
 bool fieldChecksPass(SysObjAdaptorSFun* block) {

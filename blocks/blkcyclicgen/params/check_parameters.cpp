@@ -18,7 +18,7 @@ namespace fragment = dspshared::systemmessagefragment;
 // position: "Parameter 7 (Puncture vector): ...".
 bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
             const resource_core::BaseMsgID& field) {
-    return checkDialogField(checker, block, index, field);
+    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
 }
 
 bool fieldChecksPass(SysObjAdaptorSFun* block) {

@@ -215,20 +215,15 @@ std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const
     for (const EmittedFile& file : files) {
         const std::string path = (fs::path(folder) / file.name).string();
         std::ofstream f(path);
+        written.push_back(path);  // removed by undo() even when only partly written
         f << file.text;
         f.close();
         if (!f) {
             undo();
             throw std::runtime_error("cannot write " + path);
         }
-        written.push_back(path);
     }
     return written;
-}
-
-std::vector<std::string> emitModel(sim::Model& model, const std::string& folder)
-{
-    return writeFiles(generateModelC(model), folder);
 }
 
 }  // namespace emit

@@ -48,22 +48,28 @@ std::string dataTypeText(SysObjAdaptorSFun* block, int typeId) {
     return name;
 }
 
+namespace {
+
+int portDataType(SysObjAdaptorSFun* block, PortSide side, int port) {
+    return side == PortSide::input ? sysobj::bsGetInputPortDataType(block, port)
+                                   : sysobj::bsGetOutputPortDataType(block, port);
+}
+
+}  // namespace
+
 std::string portTypeText(SysObjAdaptorSFun* block, PortSide side, int port) {
-    const int type = side == PortSide::input ? sysobj::bsGetInputPortDataType(block, port)
-                                             : sysobj::bsGetOutputPortDataType(block, port);
-    return portText(side, port) + " is " + dataTypeText(block, type);
+    return portText(side, port) + " is " + dataTypeText(block, portDataType(block, side, port));
 }
 
 std::string typedPortsText(SysObjAdaptorSFun* block) {
     std::string text;
-    const auto add = [&](PortSide side, int port, int type) {
-        if (type < 0) return;
-        if (!text.empty()) text += ", ";
-        text += portText(side, port) + " is " + dataTypeText(block, type);
+    const auto add = [&](PortSide side, int numPorts) {
+        for (int port = 0; port < numPorts; ++port) {
+            if (portDataType(block, side, port) < 0) continue;
+            text += (text.empty() ? "" : ", ") + portTypeText(block, side, port);
+        }
     };
-    for (int port = 0; port < sysobj::bsGetNumInputPorts(block); ++port)
-        add(PortSide::input, port, sysobj::bsGetInputPortDataType(block, port));
-    for (int port = 0; port < sysobj::bsGetNumOutputPorts(block); ++port)
-        add(PortSide::output, port, sysobj::bsGetOutputPortDataType(block, port));
+    add(PortSide::input, sysobj::bsGetNumInputPorts(block));
+    add(PortSide::output, sysobj::bsGetNumOutputPorts(block));
     return text;
 }

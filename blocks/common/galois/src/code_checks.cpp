@@ -23,16 +23,12 @@ bool reject(SysObjAdaptorSFun* block, Args&&... args) {
 
 }  // namespace
 
-bool checkDialogField(const VELSimCommon::dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
-                      const resource_core::BaseMsgID& field) {
-    return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
-}
-
 bool checkExtensionFieldRange(SysObjAdaptorSFun* block, int index) {
     VELSimCommon::dspParamCheckerID checker = initPositiveIntegerScalarChecker(VELSimCommon::ProductPrefix::comm);
     checker.setRelation(9);
     checker.setBounds(kGaloisMinDegree, kGaloisMaxDegree);
-    return checkDialogField(checker, block, index, dspshared::systemmessagefragment::mapBlkExtensionField());
+    return checker.check(block, index, dspshared::systemmessagefragment::mapBlkExtensionField(),
+                         VELSimCommon::PARAM_ERROR_REPORT, 0);
 }
 
 bool checkCodeLengths(SysObjAdaptorSFun* block, const CyclicCodeSettings& code) {

@@ -74,7 +74,4 @@ std::vector<EmittedFile> generateModelC(sim::Model& model);
 // (a folder that existed before stays) and throws std::runtime_error.
 std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const std::string& folder);
 
-// Both: a model that fails leaves nothing behind.
-std::vector<std::string> emitModel(sim::Model& model, const std::string& folder);
-
 }  // namespace emit

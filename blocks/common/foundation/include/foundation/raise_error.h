@@ -2,7 +2,6 @@
 // calling callback returns at once.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -21,4 +20,3 @@ template <class Message, class... Args>
 void raiseErrorWithValues(SysObjAdaptorSFun* block, const std::string& values, Args&&... args) {
     VELSimCommon::dspError(block, Message(std::forward<Args>(args)...), values);
 }
-

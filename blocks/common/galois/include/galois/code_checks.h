@@ -8,8 +8,6 @@
 #include <cstdint>
 
 #include "callbackbridge/types.h"
-#include "messages/BaseMsgID.h"
-#include "velshared/checkers.h"
 
 // The code as read from the dialog (each value truncated and saturated).
 struct CyclicCodeSettings {
@@ -21,12 +19,6 @@ struct CyclicCodeSettings {
     int64_t powerOfAlpha = 0;     // b
     int64_t shortenedLength = 0;  // S
 };
-
-// Runs the checker on dialog parameter `index`. A failure is reported as
-// velshared:system:paramCheckFailed naming the parameter and the field:
-// "Parameter 7 (Puncture vector): the value must be a non-empty vector."
-bool checkDialogField(const VELSimCommon::dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
-                      const resource_core::BaseMsgID& field);
 
 // m (dialog parameter `index`) from 2 to 16: the positive-integer checker
 // with the range relation, reported with the extension-field fragment.
