@@ -12,6 +12,13 @@
 
 namespace rtptest {
 
+namespace {
+
+struct PageModel {
+    std::string text;
+    std::string blockName;
+};
+
 std::vector<PageModel> pageModels(const std::string& deliverable) {
     const std::string path = std::string(DOCS_DIR) + "/blocks/" + deliverable + ".md";
     std::ifstream in(path);
@@ -34,10 +41,17 @@ std::vector<PageModel> pageModels(const std::string& deliverable) {
     return out;
 }
 
-sim::LoadedModel loadInitialized(const PageModel& page) {
-    sim::LoadedModel loaded = sim::parseModel(page.text, "page.json", std::string(DOCS_DIR) + "/blocks");
-    loaded.model->initialize();
-    return loaded;
+}  // namespace
+
+void checkPageModels(const std::string& deliverable, const std::function<void(sim::Block&)>& check) {
+    const std::vector<PageModel> pages = pageModels(deliverable);
+    ASSERT_FALSE(pages.empty()) << deliverable << ": no model on the page";
+    for (const PageModel& page : pages) {
+        SCOPED_TRACE(page.text.substr(0, page.text.find('\n', 2)));
+        sim::LoadedModel loaded = sim::parseModel(page.text, "page.json", std::string(DOCS_DIR) + "/blocks");
+        loaded.model->initialize();
+        check(loaded.model->block(page.blockName));
+    }
 }
 
 std::vector<double> realValues(const sim::Block& block, int index) {

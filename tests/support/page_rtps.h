@@ -2,14 +2,13 @@
 // simulation: the page's own models, the dialog values a rule reads, the
 // conversions to a slot's type, and a bitwise comparison.
 //
-//   for (const rtptest::PageModel& page : rtptest::pageModels("blkbitcount")) {
-//       auto loaded = rtptest::loadInitialized(page);
-//       sim::Block& b = loaded.model->block(page.blockName);
+//   rtptest::checkPageModels("blkbitcount", [](sim::Block& b) {
 //       rtptest::expectRunTimeParam(b, 0, "NumErr", rtptest::realValues(b, 8));
-//   }
+//   });
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,16 +16,10 @@
 
 namespace rtptest {
 
-// A complete model (a ```json fence) of docs/blocks/<deliverable>.md that
-// holds the block, and the block's name in it.
-struct PageModel {
-    std::string text;
-    std::string blockName;
-};
-std::vector<PageModel> pageModels(const std::string& deliverable);
-
-// A page model built and initialized (nothing run).
-sim::LoadedModel loadInitialized(const PageModel& page);
+// Runs `check` on the block in each complete model (```json fence) of
+// docs/blocks/<deliverable>.md that holds it, the model built and
+// initialized (nothing run); fails when the page has none.
+void checkPageModels(const std::string& deliverable, const std::function<void(sim::Block&)>& check);
 
 // Dialog parameter `index` of the block, element by element in column
 // order: real parts, imaginary parts (0 for a real value), both interleaved.

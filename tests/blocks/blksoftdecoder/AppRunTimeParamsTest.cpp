@@ -37,12 +37,7 @@ void expectAppRtps(sim::Block& b, bool single) {
 }
 
 TEST(AppRunTimeParams, PageModel) {
-    const auto pages = rtptest::pageModels("blksoftdecoder");
-    ASSERT_FALSE(pages.empty());
-    for (const rtptest::PageModel& page : pages) {
-        auto loaded = rtptest::loadInitialized(page);
-        expectAppRtps(loaded.model->block(page.blockName), false);
-    }
+    rtptest::checkPageModels("blksoftdecoder", [](sim::Block& b) { expectAppRtps(b, false); });
 }
 
 TEST(AppRunTimeParams, CodesAlgorithmsAndTypes) {

@@ -23,12 +23,7 @@ void expectTcmRtps(sim::Block& b, bool singleInput) {
 }
 
 TEST(TcmRunTimeParams, PageModel) {
-    const auto pages = rtptest::pageModels("blktrellisdecoder");
-    ASSERT_FALSE(pages.empty());
-    for (const rtptest::PageModel& page : pages) {
-        auto loaded = rtptest::loadInitialized(page);
-        expectTcmRtps(loaded.model->block(page.blockName), false);
-    }
+    rtptest::checkPageModels("blktrellisdecoder", [](sim::Block& b) { expectTcmRtps(b, false); });
 }
 
 TEST(TcmRunTimeParams, CodesModesAndTypes) {

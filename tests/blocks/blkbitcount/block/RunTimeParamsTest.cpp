@@ -23,14 +23,7 @@ void expectErrorRateRtps(sim::Block& b) {
     if (subframe) rtptest::expectRunTimeParam(b, stop ? 2 : 0, "Subframe", rtptest::realValues(b, 3));
 }
 
-TEST(ErrorRateRunTimeParams, PageModels) {
-    const auto pages = rtptest::pageModels("blkbitcount");
-    ASSERT_FALSE(pages.empty());
-    for (const rtptest::PageModel& page : pages) {
-        auto loaded = rtptest::loadInitialized(page);
-        expectErrorRateRtps(loaded.model->block(page.blockName));
-    }
-}
+TEST(ErrorRateRunTimeParams, PageModels) { rtptest::checkPageModels("blkbitcount", expectErrorRateRtps); }
 
 TEST(ErrorRateRunTimeParams, SettingsOfTheTests) {
     struct Row {

@@ -219,13 +219,7 @@ void expectPageRtps(sim::Block& b, bool logging) {
 }
 
 TEST(FilterRunTimeParams, PageModels) {
-    const auto pages = rtptest::pageModels("blkdiffeq");
-    ASSERT_FALSE(pages.empty());
-    for (const rtptest::PageModel& page : pages) {
-        SCOPED_TRACE(page.text.substr(0, 40));
-        auto loaded = rtptest::loadInitialized(page);
-        expectPageRtps(loaded.model->block(page.blockName), false);
-    }
+    rtptest::checkPageModels("blkdiffeq", [](sim::Block& b) { expectPageRtps(b, false); });
 }
 
 struct RtpRow {

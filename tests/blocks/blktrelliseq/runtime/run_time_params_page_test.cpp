@@ -38,12 +38,7 @@ void expectMlseRtps(sim::Block& b, bool singleSignal) {
 }
 
 TEST(MlsePageRunTimeParams, PageModels) {
-    const auto pages = rtptest::pageModels("blktrelliseq");
-    ASSERT_FALSE(pages.empty());
-    for (const rtptest::PageModel& page : pages) {
-        auto loaded = rtptest::loadInitialized(page);
-        expectMlseRtps(loaded.model->block(page.blockName), false);
-    }
+    rtptest::checkPageModels("blktrelliseq", [](sim::Block& b) { expectMlseRtps(b, false); });
 }
 
 TEST(MlsePageRunTimeParams, SwitchesAndTypes) {

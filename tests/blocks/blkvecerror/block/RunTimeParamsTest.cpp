@@ -51,14 +51,7 @@ void expectMeasurementRtps(sim::Block& b) {
     rtptest::expectRunTimeParam(b, first + 2, "bins", pageBinCentres(g));
 }
 
-TEST(MeasurementRunTimeParams, PageModel) {
-    const auto pages = rtptest::pageModels("blkvecerror");
-    ASSERT_FALSE(pages.empty());
-    for (const rtptest::PageModel& page : pages) {
-        auto loaded = rtptest::loadInitialized(page);
-        expectMeasurementRtps(loaded.model->block(page.blockName));
-    }
-}
+TEST(MeasurementRunTimeParams, PageModel) { rtptest::checkPageModels("blkvecerror", expectMeasurementRtps); }
 
 TEST(MeasurementRunTimeParams, SettingsOfTheTests) {
     // p0, p1, p2, p3, p4, p5, p6, p7
