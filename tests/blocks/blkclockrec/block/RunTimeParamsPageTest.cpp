@@ -1,0 +1,51 @@
+// The run-time parameter as the page's "Run-time parameters" table defines
+// it ("propGain", a copy of parameter 1 in input 0's type), over the page's
+// model and the gains, types and framings of the other tests, equal to the
+// simulation's bit for bit.
+#include <gtest/gtest.h>
+
+#include <complex>
+#include <string>
+#include <vector>
+
+#include "clockrec_setup.h"
+#include "page_models.h"
+#include "page_rtps.h"
+
+namespace {
+
+std::vector<cbtest::ExpectedRtp> clockRecPageRtps(const std::vector<std::string>& p, int slotType) {
+    return {{"propGain", slotType, cbtest::literalValues(p[1])}};
+}
+
+TEST(ClockRecPageRtps, PageModels) {
+    const std::vector<cbtest::PageBlock> blocks = cbtest::pageBlocks("blkclockrec");
+    ASSERT_FALSE(blocks.empty());
+    for (const cbtest::PageBlock& b : blocks) {
+        SCOPED_TRACE(b.name);
+        sim::LoadedModel loaded = cbtest::loadPageModel(b);
+        loaded.model->initialize();
+        cbtest::expectRunTimeParams(loaded.model->block(b.name), clockRecPageRtps(b.literals, cbtest::kRtpDouble));
+    }
+}
+
+TEST(ClockRecPageRtps, GainsTypesAndFramings) {
+    const std::vector<std::complex<double>> samples(16, {0.5, -0.25});
+    for (const char* gain : {"0.02", "0.05", "4.9e-324", "0.4", "1e308", "0.1"}) {
+        for (int type : {cbtest::kRtpDouble, cbtest::kRtpSingle}) {
+            for (int frame : {1, 8}) {
+                SCOPED_TRACE(std::string("gain ") + gain + ", type " + std::to_string(type) + ", W " +
+                             std::to_string(frame));
+                clockrec_test::ClockRecSetup s;
+                s.gain = gain;
+                s.dataType = type;
+                s.frameSamples = frame;
+                auto model = clockrec_test::clockRecModel(s, samples);
+                model->initialize();
+                cbtest::expectRunTimeParams(model->block("rec"), clockRecPageRtps(clockrec_test::dialog(s), type));
+            }
+        }
+    }
+}
+
+}  // namespace
