@@ -10,6 +10,7 @@
 
 #include "callbackbridge/bs.h"
 #include "libyx/yx.h"
+#include "page_models.h"
 #include "sim/model_file.h"
 
 namespace cbtest {
@@ -68,6 +69,17 @@ void expectRunTimeParams(sim::Block& block, const std::vector<ExpectedRtp>& expe
         }
         EXPECT_EQ(differing, 0u) << "first at element " << first << ": " << std::setprecision(17) << held[first]
                                  << " held, " << slotValue(e.values[first], e.typeId) << " by the page's rule";
+    }
+}
+
+void expectPageModelRtps(const std::string& deliverable, const PageRtpRule& rule) {
+    const std::vector<PageBlock> blocks = pageBlocks(deliverable);
+    ASSERT_FALSE(blocks.empty()) << deliverable;
+    for (const PageBlock& b : blocks) {
+        SCOPED_TRACE(deliverable + " block " + b.name + " of its page");
+        sim::LoadedModel loaded = loadPageModel(b);
+        loaded.model->initialize();
+        expectRunTimeParams(loaded.model->block(b.name), rule(b.literals));
     }
 }
 

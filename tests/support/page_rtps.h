@@ -5,6 +5,7 @@
 //   cbtest::expectRunTimeParams(model.block("pn"), page);
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,10 @@ double slotValue(double value, int typeId);
 // The block holds exactly the expected run-time parameters, in slot order:
 // names, types, element counts, and every value bit for bit.
 void expectRunTimeParams(sim::Block& block, const std::vector<ExpectedRtp>& expected);
+
+// The same for every block of `deliverable` in the models of its page,
+// initialised: `rule` gives the expected parameters from its dialog literals.
+using PageRtpRule = std::function<std::vector<ExpectedRtp>(const std::vector<std::string>& literals)>;
+void expectPageModelRtps(const std::string& deliverable, const PageRtpRule& rule);
 
 }  // namespace cbtest

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "KsSettings.h"
-#include "page_models.h"
 #include "page_rtps.h"
 
 namespace {
@@ -25,16 +24,7 @@ std::vector<ExpectedRtp> ksPageRtps(const std::vector<std::string>& p) {
     return rtps;
 }
 
-TEST(KasamiPageRtps, PageModels) {
-    const std::vector<cbtest::PageBlock> blocks = cbtest::pageBlocks("blkcodesetgen");
-    ASSERT_FALSE(blocks.empty());
-    for (const cbtest::PageBlock& b : blocks) {
-        SCOPED_TRACE(b.name);
-        sim::LoadedModel loaded = cbtest::loadPageModel(b);
-        loaded.model->initialize();
-        cbtest::expectRunTimeParams(loaded.model->block(b.name), ksPageRtps(b.literals));
-    }
-}
+TEST(KasamiPageRtps, PageModels) { cbtest::expectPageModelRtps("blkcodesetgen", ksPageRtps); }
 
 TEST(KasamiPageRtps, TestedConfigurations) {
     std::string poly20 = "[1 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 1 0 0 1]";

@@ -3,23 +3,17 @@
 // parameter once initialised.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "combiner_harness.h"
-#include "page_models.h"
 #include "page_rtps.h"
 
 namespace {
 
 TEST(CombinerPageRtps, PageModelsHaveNone) {
-    const std::vector<cbtest::PageBlock> blocks = cbtest::pageBlocks("blkspacetimerx");
-    ASSERT_FALSE(blocks.empty());
-    for (const cbtest::PageBlock& b : blocks) {
-        SCOPED_TRACE(b.name);
-        sim::LoadedModel loaded = cbtest::loadPageModel(b);
-        loaded.model->initialize();
-        cbtest::expectRunTimeParams(loaded.model->block(b.name), {});
-    }
+    cbtest::expectPageModelRtps(
+        "blkspacetimerx", [](const std::vector<std::string>&) { return std::vector<cbtest::ExpectedRtp>{}; });
 }
 
 TEST(CombinerPageRtps, CodesAndTypesHaveNone) {

@@ -3,23 +3,17 @@
 // parameter once initialised.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "encoder_harness.h"
-#include "page_models.h"
 #include "page_rtps.h"
 
 namespace {
 
 TEST(EncoderPageRtps, PageModelsHaveNone) {
-    const std::vector<cbtest::PageBlock> blocks = cbtest::pageBlocks("blkspacetimetx");
-    ASSERT_FALSE(blocks.empty());
-    for (const cbtest::PageBlock& b : blocks) {
-        SCOPED_TRACE(b.name);
-        sim::LoadedModel loaded = cbtest::loadPageModel(b);
-        loaded.model->initialize();
-        cbtest::expectRunTimeParams(loaded.model->block(b.name), {});
-    }
+    cbtest::expectPageModelRtps(
+        "blkspacetimetx", [](const std::vector<std::string>&) { return std::vector<cbtest::ExpectedRtp>{}; });
 }
 
 TEST(EncoderPageRtps, CodesAndTypesHaveNone) {
@@ -31,9 +25,9 @@ TEST(EncoderPageRtps, CodesAndTypesHaveNone) {
     } rows[] = {{2, 1.0, 4, 0}, {3, 0.75, 6, 1}, {3, 0.5, 8, 0}, {4, 0.75, 6, 0}, {4, 0.5, 8, 1}};
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.numTx) + " antennas, rate " + std::to_string(r.rate));
-        auto model = encoderModel(codeParams(r.numTx, r.rate),
-                                  complexSource({r.symbols, 1}, std::vector<double>(static_cast<std::size_t>(r.symbols), 1.0),
-                                                std::vector<double>(static_cast<std::size_t>(r.symbols), 0.0), r.type));
+        const std::vector<double> ones(static_cast<std::size_t>(r.symbols), 1.0);
+        const std::vector<double> zeros(ones.size(), 0.0);
+        auto model = encoderModel(codeParams(r.numTx, r.rate), complexSource({r.symbols, 1}, ones, zeros, r.type));
         model->initialize();
         cbtest::expectRunTimeParams(model->block("enc"), {});
     }

@@ -9,7 +9,6 @@
 
 #include "boxcar_setup.h"
 #include "callbackbridge/host_services.h"
-#include "page_models.h"
 #include "page_rtps.h"
 
 namespace {
@@ -20,16 +19,7 @@ std::vector<cbtest::ExpectedRtp> boxcarPageRtps(const std::vector<std::string>& 
     return {{"Offset", cbtest::kRtpInt32, cbtest::literalValues(p[1])}};
 }
 
-TEST(BoxcarPageRtps, PageModels) {
-    const std::vector<cbtest::PageBlock> blocks = cbtest::pageBlocks("blkboxcarsum");
-    ASSERT_FALSE(blocks.empty());
-    for (const cbtest::PageBlock& b : blocks) {
-        SCOPED_TRACE(b.name);
-        sim::LoadedModel loaded = cbtest::loadPageModel(b);
-        loaded.model->initialize();
-        cbtest::expectRunTimeParams(loaded.model->block(b.name), boxcarPageRtps(b.literals));
-    }
-}
+TEST(BoxcarPageRtps, PageModels) { cbtest::expectPageModelRtps("blkboxcarsum", boxcarPageRtps); }
 
 TEST(BoxcarPageRtps, ShapesOffsetsAndTypes) {
     auto setup = [](int rows, int channels, std::string offset, int type) {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "OffsetModel.h"
-#include "page_models.h"
 #include "page_rtps.h"
 
 namespace {
@@ -24,14 +23,8 @@ std::vector<ExpectedRtp> offsetPageRtps(const std::vector<std::string>& p, int s
 }
 
 TEST(OffsetPageRtps, PageModels) {
-    const std::vector<cbtest::PageBlock> blocks = cbtest::pageBlocks("blkcarriershift");
-    ASSERT_FALSE(blocks.empty());
-    for (const cbtest::PageBlock& b : blocks) {
-        SCOPED_TRACE(b.name);
-        sim::LoadedModel loaded = cbtest::loadPageModel(b);
-        loaded.model->initialize();
-        cbtest::expectRunTimeParams(loaded.model->block(b.name), offsetPageRtps(b.literals, cbtest::kRtpDouble));
-    }
+    cbtest::expectPageModelRtps(
+        "blkcarriershift", [](const std::vector<std::string>& p) { return offsetPageRtps(p, cbtest::kRtpDouble); });
 }
 
 TEST(OffsetPageRtps, RotationConfigurations) {

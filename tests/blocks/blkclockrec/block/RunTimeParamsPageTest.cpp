@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "clockrec_setup.h"
-#include "page_models.h"
 #include "page_rtps.h"
 
 namespace {
@@ -19,14 +18,8 @@ std::vector<cbtest::ExpectedRtp> clockRecPageRtps(const std::vector<std::string>
 }
 
 TEST(ClockRecPageRtps, PageModels) {
-    const std::vector<cbtest::PageBlock> blocks = cbtest::pageBlocks("blkclockrec");
-    ASSERT_FALSE(blocks.empty());
-    for (const cbtest::PageBlock& b : blocks) {
-        SCOPED_TRACE(b.name);
-        sim::LoadedModel loaded = cbtest::loadPageModel(b);
-        loaded.model->initialize();
-        cbtest::expectRunTimeParams(loaded.model->block(b.name), clockRecPageRtps(b.literals, cbtest::kRtpDouble));
-    }
+    cbtest::expectPageModelRtps(
+        "blkclockrec", [](const std::vector<std::string>& p) { return clockRecPageRtps(p, cbtest::kRtpDouble); });
 }
 
 TEST(ClockRecPageRtps, GainsTypesAndFramings) {

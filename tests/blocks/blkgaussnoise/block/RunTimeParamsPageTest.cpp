@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "NoiseModel.h"
-#include "page_models.h"
 #include "page_rtps.h"
 
 namespace {
@@ -34,14 +33,8 @@ std::vector<ExpectedRtp> awgnPageRtps(const std::vector<std::string>& p, int slo
 }
 
 TEST(AwgnPageRtps, PageModels) {
-    const std::vector<cbtest::PageBlock> blocks = cbtest::pageBlocks("blkgaussnoise");
-    ASSERT_FALSE(blocks.empty());
-    for (const cbtest::PageBlock& b : blocks) {
-        SCOPED_TRACE(b.name);
-        sim::LoadedModel loaded = cbtest::loadPageModel(b);
-        loaded.model->initialize();
-        cbtest::expectRunTimeParams(loaded.model->block(b.name), awgnPageRtps(b.literals, cbtest::kRtpDouble));
-    }
+    cbtest::expectPageModelRtps(
+        "blkgaussnoise", [](const std::vector<std::string>& p) { return awgnPageRtps(p, cbtest::kRtpDouble); });
 }
 
 TEST(AwgnPageRtps, ModesTypesAndShapes) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "clockrec_setup.h"
-#include "page_models.h"
 #include "page_rtps.h"
 
 namespace {
@@ -19,14 +18,8 @@ std::vector<cbtest::ExpectedRtp> mskPageRtps(const std::vector<std::string>& p, 
 }
 
 TEST(MskPageRtps, PageModels) {
-    const std::vector<cbtest::PageBlock> blocks = cbtest::pageBlocks("blkminshiftclock");
-    ASSERT_FALSE(blocks.empty());
-    for (const cbtest::PageBlock& b : blocks) {
-        SCOPED_TRACE(b.name);
-        sim::LoadedModel loaded = cbtest::loadPageModel(b);
-        loaded.model->initialize();
-        cbtest::expectRunTimeParams(loaded.model->block(b.name), mskPageRtps(b.literals, cbtest::kRtpDouble));
-    }
+    cbtest::expectPageModelRtps(
+        "blkminshiftclock", [](const std::vector<std::string>& p) { return mskPageRtps(p, cbtest::kRtpDouble); });
 }
 
 TEST(MskPageRtps, GainsTypesAndFramings) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "PnSettings.h"
-#include "page_models.h"
 #include "page_rtps.h"
 
 namespace {
@@ -32,7 +31,9 @@ std::vector<double> pageShiftMask(const std::vector<double>& poly, double shift)
 std::vector<ExpectedRtp> pnPageRtps(const std::vector<std::string>& p) {
     const std::vector<double> poly = cbtest::literalValues(p[0]);
     std::vector<ExpectedRtp> rtps = {{"Polynomial", cbtest::kRtpUint8, poly}};
-    if (cbtest::literalValues(p[1])[0] == 1) rtps.push_back({"IniState", cbtest::kRtpUint8, cbtest::literalValues(p[2])});
+    if (cbtest::literalValues(p[1])[0] == 1) {
+        rtps.push_back({"IniState", cbtest::kRtpUint8, cbtest::literalValues(p[2])});
+    }
     if (cbtest::literalValues(p[3])[0] == 1) {
         std::vector<double> mask = cbtest::literalValues(p[4]);
         if (mask.size() == 1) mask = pageShiftMask(poly, mask[0]);
@@ -52,16 +53,7 @@ sim::SourceSpec pnReferenceSource() {
     return s;
 }
 
-TEST(PnSeqPageRtps, PageModels) {
-    const std::vector<cbtest::PageBlock> blocks = cbtest::pageBlocks("blkshiftreg");
-    ASSERT_FALSE(blocks.empty());
-    for (const cbtest::PageBlock& b : blocks) {
-        SCOPED_TRACE(b.name);
-        sim::LoadedModel loaded = cbtest::loadPageModel(b);
-        loaded.model->initialize();
-        cbtest::expectRunTimeParams(loaded.model->block(b.name), pnPageRtps(b.literals));
-    }
-}
+TEST(PnSeqPageRtps, PageModels) { cbtest::expectPageModelRtps("blkshiftreg", pnPageRtps); }
 
 TEST(PnSeqPageRtps, TestedConfigurations) {
     const std::vector<int> degree5 = {1, 0, 0, 1, 0, 1};
@@ -88,8 +80,8 @@ TEST(PnSeqPageRtps, TestedConfigurations) {
         {"one cell, shift 0", PnSettings{}.polynomial({1, 1}).initialStates({1}).shift(0), {}},
         {"one cell, shift 5", PnSettings{}.polynomial({1, 1}).initialStates({1}).shift(5), {}},
         {"degree 9 mask", PnSettings{}.polynomial(degree9).initialStates(zeros9).mask({1, 0, 1, 0, 0, 0, 0, 0, 1}), {}},
-        {"one initial state", PnSettings{}.polynomial({1, 0, 0, 0, 0, 1, 1}).initialStates({1}).mask({0, 1, 0, 0, 1, 1}),
-         {}},
+        {"one initial state",
+         PnSettings{}.polynomial({1, 0, 0, 0, 0, 1, 1}).initialStates({1}).mask({0, 1, 0, 0, 1, 1}), {}},
         {"initial states port", PnSettings{}.initialStatesFromPort(), {{0, three}}},
         {"mask port", PnSettings{}.maskFromPort(), {{0, three}}},
         {"reset", PnSettings{}.reset(), {{0, frameSource({{0}})}}},
