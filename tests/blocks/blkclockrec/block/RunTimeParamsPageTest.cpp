@@ -4,41 +4,19 @@
 // simulation's bit for bit.
 #include <gtest/gtest.h>
 
-#include <complex>
 #include <string>
 #include <vector>
 
-#include "clockrec_setup.h"
-#include "page_rtps.h"
+#include "prop_gain_rtps.h"
 
 namespace {
 
-std::vector<cbtest::ExpectedRtp> clockRecPageRtps(const std::vector<std::string>& p, int slotType) {
-    return {{"propGain", slotType, cbtest::literalValues(p[1])}};
-}
-
 TEST(ClockRecPageRtps, PageModels) {
-    cbtest::expectPageModelRtps(
-        "blkclockrec", [](const std::vector<std::string>& p) { return clockRecPageRtps(p, cbtest::kRtpDouble); });
+    cbtest::expectPageModelRtps("blkclockrec", [](const std::vector<std::string>& p) {
+        return clockrec_test::propGainPageRtps(p, cbtest::kRtpDouble);
+    });
 }
 
-TEST(ClockRecPageRtps, GainsTypesAndFramings) {
-    const std::vector<std::complex<double>> samples(16, {0.5, -0.25});
-    for (const char* gain : {"0.02", "0.05", "4.9e-324", "0.4", "1e308", "0.1"}) {
-        for (int type : {cbtest::kRtpDouble, cbtest::kRtpSingle}) {
-            for (int frame : {1, 8}) {
-                SCOPED_TRACE(std::string("gain ") + gain + ", type " + std::to_string(type) + ", W " +
-                             std::to_string(frame));
-                clockrec_test::ClockRecSetup s;
-                s.gain = gain;
-                s.dataType = type;
-                s.frameSamples = frame;
-                auto model = clockrec_test::clockRecModel(s, samples);
-                model->initialize();
-                cbtest::expectRunTimeParams(model->block("rec"), clockRecPageRtps(clockrec_test::dialog(s), type));
-            }
-        }
-    }
-}
+TEST(ClockRecPageRtps, GainsTypesAndFramings) { clockrec_test::expectPropGainOverSettings({}); }
 
 }  // namespace
