@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "page_fences.h"
 #include "run_corvan.h"
 
 namespace fs = std::filesystem;
@@ -95,27 +96,6 @@ std::vector<HeaderRtp> headerRtps(const std::string& source, std::string& block)
     return out;
 }
 
-// The ```json fences of the page that hold the block.
-std::vector<std::pair<int, std::string>> rtpModelFences(const std::string& page, const std::string& block) {
-    std::istringstream in(page);
-    std::vector<std::pair<int, std::string>> out;
-    std::string line, body;
-    int number = 0, opened = 0;
-    bool open = false;
-    while (std::getline(in, line)) {
-        ++number;
-        if (line.rfind("```", 0) != 0) {
-            if (open) body += line + "\n";
-            continue;
-        }
-        if (open && body.find("\"block\": \"" + block + "\"") != std::string::npos) out.emplace_back(opened, body);
-        open = !open && line == "```json";
-        opened = number;
-        body.clear();
-    }
-    return out;
-}
-
 // The names of the model's instances of the block: the innermost {...} that
 // hold "block": "<deliverable>".
 std::vector<std::string> rtpInstanceNames(const std::string& model, const std::string& deliverable) {
@@ -157,7 +137,7 @@ TEST_P(RunTimeParamTables, EveryHeaderSlotHasItsRow) {
     int sections = 0;
     const std::vector<RtpTableRow> rows = rtpTable(page, sections);
     const fs::path dir = root_ / "docs" / "blocks";
-    for (const auto& [line, text] : rtpModelFences(page, deliverable)) {
+    for (const auto& [line, text] : pagefences::modelsOf(page, deliverable)) {
         const std::string where = deliverable + ".md:" + std::to_string(line);
         const fs::path model = dir / ("model_" + std::to_string(line) + ".json");
         const fs::path out = root_ / ("emitted_" + std::to_string(line));
