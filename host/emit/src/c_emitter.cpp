@@ -98,6 +98,8 @@ std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
             bind << "    ctx->" << n << " = (" << ct << "*)slots[" << slots.size() << "];\n";
             std::string r = prefix ? role + " " + std::to_string(i) : role;
             if (s.varDims) r += " (variable size: up to this many)";
+            // an element access to an empty buffer reaches a sink: the pointer is never read
+            if (k == CG::VarKind::Param && s.width == 0) r = "run-time parameter without elements (never read: pass a null pointer)";
             slots.push_back({n, ct, r, s.width});
         }
     };

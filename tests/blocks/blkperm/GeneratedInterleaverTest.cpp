@@ -11,6 +11,7 @@
 
 #include "callbackbridge/host_services.h"
 #include "perm_model.h"
+#include "rtp_rules.h"
 
 namespace {
 
@@ -22,9 +23,10 @@ struct Config {
     bool complex;
 };
 
-TEST(GeneratedInterleaver, EqualsTheSimulation) {
+// Tables, modes, data types and complexities of the tests.
+std::vector<Config> permConfigs() {
     const int fixpt = sysobj::host::registerFixptType(false, 20, 3);
-    const std::vector<Config> configs = {
+    return {
         {"[3 1 2] interleave double", {3, 1, 2}, 1, 0, false},
         {"[3 1 2] deinterleave complex single", {3, 1, 2}, 2, 1, true},
         {"one element, int8", {1}, 1, 2, false},
@@ -34,7 +36,10 @@ TEST(GeneratedInterleaver, EqualsTheSimulation) {
         {"repeated position deinterleave, fixed point", {2, 2, 4, 1, 4}, 2, fixpt, false},
         {"repeated position interleave, complex double", {2, 2, 4, 1, 4}, 1, 0, true},
     };
-    for (const Config& c : configs) {
+}
+
+TEST(GeneratedInterleaver, EqualsTheSimulation) {
+    for (const Config& c : permConfigs()) {
         SCOPED_TRACE(c.name);
         const int n = static_cast<int>(c.table.size());
         std::mt19937 rng(static_cast<unsigned>(n * 7 + c.mode));
@@ -50,6 +55,27 @@ TEST(GeneratedInterleaver, EqualsTheSimulation) {
         if (c.dataType == 7) {  // one unit checked for every compiler: the loop is the same for all
             EXPECT_EQ(emit::portabilityErrors(parity.source()), "");
         }
+    }
+}
+
+
+// docs/blocks/blkperm.md ("Run-time parameters"): "Elements" a copy of
+// parameter 0 as int32, the 1-based positions as they stand.
+void expectPermRunTimeParams(sim::Block& p) {
+    rtptest::expectRunTimeParam(p, 0, "Elements", rtptest::copyOf(rtptest::dialogValues(p, 0), 6));
+}
+
+TEST(PermRunTimeParams, FollowThePageRules) {
+    for (rtptest::PageModel& page : rtptest::pageModels(DOCS_DIR, "blkperm")) {
+        SCOPED_TRACE("page model at line " + std::to_string(page.line));
+        for (const std::string& name : page.blocks) expectPermRunTimeParams(page.loaded.model->block(name));
+    }
+    for (const Config& c : permConfigs()) {
+        SCOPED_TRACE(c.name);
+        const std::vector<double> re(c.table.size(), 1.0), im(c.complex ? c.table.size() : 0, 0.0);
+        auto model = perm_test::permModel(c.table, {c.mode}, re, c.dataType, im);
+        model->initializeThrough(sim::Stage::start);
+        expectPermRunTimeParams(model->block("p0"));
     }
 }
 

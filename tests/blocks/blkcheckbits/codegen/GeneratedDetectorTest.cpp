@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "rtp_rules.h"
 #include "sim/model.h"
 #include "sim/model_file.h"
 
@@ -136,6 +137,58 @@ TEST(GeneratedDetector, AFailedSizeChangeIsTheSameRunTimeError) {
 TEST(GeneratedDetector, CompilesForEveryTarget) {
     EXPECT_EQ(emit::portabilityErrors(runParity({32, 3, true, 0, 0xEDB88320, -1})), "");
     EXPECT_EQ(emit::portabilityErrors(runParity({3, 1, false, 8, 3, 5})), "");
+}
+
+
+// docs/blocks/blkcheckbits.md ("Run-time parameters"): with P the low 32
+// bits of parameter 0, r parameter 1 and n = min(r, 8), entry v < 2^n of
+// "CRCTable" is the remainder of v(x) x^r divided by x^r + (P mod 2^r)(x),
+// bit i of a number the coefficient of x^i; the other entries are 0. Worked
+// here by long division.
+std::vector<double> crcTableByDivision(std::uint32_t P, int r) {
+    std::vector<double> table(256, 0.0);
+    if (r == 0) return table;
+    const std::uint64_t g = (std::uint64_t{1} << r) | (P & ((std::uint64_t{1} << r) - 1));
+    const int n = r < 8 ? r : 8;
+    for (std::uint64_t v = 0; v < (std::uint64_t{1} << n); ++v) {
+        std::uint64_t rem = v << r;
+        for (int bit = n + r - 1; bit >= r; --bit)
+            if ((rem >> bit) & 1) rem ^= g << (bit - r);
+        table[v] = static_cast<double>(rem);
+    }
+    return table;
+}
+
+void expectCrcTable(sim::Block& crc) {
+    const double p = rtptest::dialogValues(crc, 0).at(0);
+    const auto P = static_cast<std::uint32_t>(static_cast<std::uint64_t>(static_cast<std::int64_t>(p)));
+    const int r = static_cast<int>(rtptest::dialogValues(crc, 1).at(0));
+    rtptest::expectRunTimeParam(crc, 0, "CRCTable", crcTableByDivision(P, r));
+}
+
+TEST(DetectorRunTimeParams, CrcTableFollowsThePageRule) {
+    for (rtptest::PageModel& page : rtptest::pageModels(DOCS_DIR, "blkcheckbits")) {
+        SCOPED_TRACE("page model at line " + std::to_string(page.line));
+        for (const std::string& name : page.blocks) expectCrcTable(page.loaded.model->block(name));
+    }
+    std::vector<Config> configs = {
+        {32, 1, false, 0, 0xEDB88320, -1},
+        {32, 3, true, 8, 2147483648, 0x46AF6449},
+        {16, 1, false, 8, -61407, -5},
+        {8, 3, true, 0, -249, -1},
+    };
+    for (int r : {0, 1, 3, 7, 8, 12, 16, 31, 32}) {
+        Config c{r, 1, false, 0};
+        c.poly = r == 0 ? 0 : (std::int64_t{0x04C11DB7} & ((std::int64_t{1} << r) - 1)) | 1;
+        configs.push_back(c);
+    }
+    configs.push_back(Config{3, 1, false, 0, 0x7D});  // bits above r
+    for (const Config& c : configs) {
+        SCOPED_TRACE(nameOf(c));
+        auto model = detectorModel(c, 1);
+        model->initializeThrough(sim::Stage::start);
+        expectCrcTable(model->block("crc"));
+    }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "EncoderSettings.h"
+#include "FieldTablesRule.h"
+#include "rtp_rules.h"
 #include "sim/model.h"
 #include "sim/model_file.h"
 
@@ -26,6 +28,7 @@ struct Config {
     int steps = 3;
     int messagesPerFrame = 3;
     std::vector<int> generator = {};  // the dialog's, when the test encoder has none (N - K odd)
+    std::string unusedPunctureVector = {};  // parameter 7 with puncturing off, when not N - K ones
 };
 
 TestCode codeOf(const Config& c) { return TestCode(c.N, c.K, c.m, c.poly, c.t, c.b, c.S, c.bch); }
@@ -37,6 +40,7 @@ EncoderSettings settingsOf(const Config& c) {
         s.set(7, EncoderSettings::vectorLiteral(std::vector<int>(c.generator.size(), 1)));
     }
     if (!c.punctureVector.empty()) s.punctured(c.punctureVector);
+    if (!c.unusedPunctureVector.empty()) s.set(7, c.unusedPunctureVector);
     return s;
 }
 
@@ -74,8 +78,9 @@ std::string runParity(const Config& c) {
     return parity.source();
 }
 
-TEST(GeneratedEncoder, EqualsTheSimulationAcrossCodesAndTypes) {
-    const std::vector<Config> configs = {
+// The codes, shortenings, puncture patterns and input types of the tests.
+std::vector<Config> encoderConfigs() {
+    return {
         {"RS(7,3) double", 7, 3, 3, 11, 2, 1, 0, false, {}, 0},
         {"RS(7,5) S=0 int8", 7, 5, 3, 11, 1, 0, 0, false, {}, 2},
         {"RS(3,1) S=4 punctured single", 3, 1, 3, 11, 1, 1, 4, false, {1, 0}, 1},
@@ -89,6 +94,10 @@ TEST(GeneratedEncoder, EqualsTheSimulationAcrossCodesAndTypes) {
         {"BCH(11,3) S=4 boolean", 11, 3, 4, 19, 2, 1, 4, true, {}, 8},
         {"BCH(255,247) int8", 255, 247, 8, 285, 1, 1, 0, true, {}, 2},
     };
+}
+
+TEST(GeneratedEncoder, EqualsTheSimulationAcrossCodesAndTypes) {
+    const std::vector<Config> configs = encoderConfigs();
     for (const Config& c : configs) {
         if (c.generator.empty()) {
             ASSERT_EQ(codeOf(c).encoder.parityLength(), c.N - c.K) << c.name;
@@ -160,6 +169,40 @@ TEST(GeneratedEncoder, AFieldProductWithAnOperandOutsideTheFieldIsZero) {
         const std::vector<int> want = parityWithInvalidFeedbackAsZero(code, message);
         for (int j = 0; j < 11; ++j) EXPECT_EQ(out[j], message[static_cast<size_t>(j)]) << invalid;
         for (int j = 0; j < 4; ++j) EXPECT_EQ(out[11 + j], want[static_cast<size_t>(j)]) << invalid << " parity " << j;
+    }
+}
+
+
+// The run-time parameters as docs/blocks/blkcyclicgen.md ("Run-time
+// parameters") defines them, from the dialog values alone: the field tables
+// of m (parameter 2) and p (parameter 3), a copy of the generator
+// (parameter 4) as int32 and of the puncture vector (parameter 7) as
+// boolean, whether puncturing is on or off.
+void expectEncoderRunTimeParams(sim::Block& enc) {
+    const auto param = [&](int i) { return static_cast<int>(rtptest::dialogValues(enc, i).at(0)); };
+    const FieldTablesRule tables(param(2), param(3));
+    rtptest::expectRunTimeParam(enc, 0, "table1", rtptest::copyOf(tables.table1, 6));
+    rtptest::expectRunTimeParam(enc, 1, "table2", rtptest::copyOf(tables.table2, 6));
+    rtptest::expectRunTimeParam(enc, 2, "Polynomial", rtptest::copyOf(rtptest::dialogValues(enc, 4), 6));
+    rtptest::expectRunTimeParam(enc, 3, "PunctureVector", rtptest::copyOf(rtptest::dialogValues(enc, 7), 8));
+}
+
+TEST(EncoderRunTimeParams, FollowThePageRules) {
+    for (rtptest::PageModel& page : rtptest::pageModels(DOCS_DIR, "blkcyclicgen")) {
+        SCOPED_TRACE("page model at line " + std::to_string(page.line));
+        for (const std::string& name : page.blocks) expectEncoderRunTimeParams(page.loaded.model->block(name));
+    }
+    std::vector<Config> configs = encoderConfigs();
+    // puncturing off with a puncture vector that is not all ones
+    Config off = configs[0];
+    off.name = "RS(7,3) puncture vector [3 0 1] unused";
+    off.unusedPunctureVector = "[3 0 1]";
+    configs.push_back(off);
+    for (const Config& c : configs) {
+        SCOPED_TRACE(c.name);
+        auto model = encoderModel(c, randomMessages(c, 1));
+        model->initializeThrough(sim::Stage::start);
+        expectEncoderRunTimeParams(model->block("enc"));
     }
 }
 

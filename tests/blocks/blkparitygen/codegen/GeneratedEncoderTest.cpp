@@ -15,6 +15,7 @@
 
 #include "EncoderTestCode.h"
 #include "SimEncoder.h"
+#include "rtp_rules.h"
 #include "sim/model.h"
 #include "sim/model_file.h"
 
@@ -92,6 +93,37 @@ TEST(LdpcGeneratedEncoder, PortableAndEqualUnderClangAtO0) {
         parity.setRules(rules);
         const emit::Difference d = parity.run(3);
         EXPECT_FALSE(d.found) << d.describe();
+    }
+}
+
+
+// docs/blocks/blkparitygen.md ("Run-time parameters"): run-time parameter i
+// is a copy of parameter 3 + i as int32, empty where the parameter is [],
+// over the page's models and the methods, row orders and sizes above.
+void expectParityGenRunTimeParams(sim::Block& enc) {
+    const char* names[] = {"RTP_A_RowIndices", "RTP_A_RowStartLoc", "RTP_A_ColumnSum", "RTP_B_RowIndices",
+                           "RTP_B_RowStartLoc", "RTP_B_ColumnSum", "RTP_L_RowIndices", "RTP_L_RowStartLoc",
+                           "RTP_L_ColumnSum", "RTP_RowOrder"};
+    for (int i = 0; i < 10; ++i)
+        rtptest::expectRunTimeParam(enc, i, names[i], rtptest::copyOf(rtptest::dialogValues(enc, 3 + i), 6));
+}
+
+TEST(LdpcEncoderRunTimeParams, FollowThePageRules) {
+    for (rtptest::PageModel& page : rtptest::pageModels(DOCS_DIR, "blkparitygen")) {
+        SCOPED_TRACE("page model at line " + std::to_string(page.line));
+        for (const std::string& name : page.blocks) expectParityGenRunTimeParams(page.loaded.model->block(name));
+    }
+    unsigned seed = 100;
+    for (int method : {-1, 0, 1}) {
+        for (bool reorder : {false, true}) {
+            for (const auto& [K, NK] : {std::pair<int, int>{5, 4}, std::pair<int, int>{40, 24}}) {
+                SCOPED_TRACE("method " + std::to_string(method) + (reorder ? " reordered K " : " K ") + std::to_string(K));
+                const EncoderTestCode code = randomEncoderCode(K, NK, method, reorder, seed++);
+                auto model = encoderModel(code, randomBits(static_cast<size_t>(K), seed), 0);
+                model->initializeThrough(sim::Stage::start);
+                expectParityGenRunTimeParams(model->block("enc"));
+            }
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "SimDecoder.h"
+#include "rtp_rules.h"
 
 namespace {
 
@@ -180,6 +181,38 @@ TEST(LdpcGeneratedDecoder, PortableAndEqualUnderClangAtO0) {
         EXPECT_EQ(emit::portabilityErrors(parity.source()), "") << maxIterations;
         const emit::Difference diff = parity.run(static_cast<long>(llrs.size()) / code.N);
         EXPECT_FALSE(diff.found) << diff.describe();
+    }
+}
+
+
+// docs/blocks/blkparityiter.md ("Run-time parameters"): "DegList" and
+// "RowIndicesList" copies of parameters 5 and 6 as int32, whatever their
+// class, and a third, empty slot "rtp2" that no callback fills.
+void expectParityIterRunTimeParams(sim::Block& dec) {
+    rtptest::expectRunTimeParam(dec, 0, "DegList", rtptest::copyOf(rtptest::dialogValues(dec, 5), 6));
+    rtptest::expectRunTimeParam(dec, 1, "RowIndicesList", rtptest::copyOf(rtptest::dialogValues(dec, 6), 6));
+    ASSERT_EQ(dec.record()->rtps.size(), 3u);
+    EXPECT_FALSE(dec.record()->rtps[2].registered);
+    EXPECT_EQ(dec.record()->rtps[2].numElements, 0);
+}
+
+TEST(LdpcDecoderRunTimeParams, FollowThePageRules) {
+    for (rtptest::PageModel& page : rtptest::pageModels(DOCS_DIR, "blkparityiter")) {
+        SCOPED_TRACE("page model at line " + std::to_string(page.line));
+        for (const std::string& name : page.blocks) expectParityIterRunTimeParams(page.loaded.model->block(name));
+    }
+    const LdpcTestCode codes[] = {singleParityCheck3(),
+                                  {10, 5, {{0, 1, 2}, {1, 3, 4}, {0, 2}, {3, 4}, {1, 4}, {0}, {1}, {2}, {3}, {4}}},
+                                  regularCode(48, 3, 6, 5)};
+    for (const LdpcTestCode& code : codes) {
+        for (bool int32Arrays : {true, false}) {
+            SCOPED_TRACE("N " + std::to_string(code.N) + (int32Arrays ? " int32 arrays" : " double arrays"));
+            DecoderDialog d;
+            d.int32Arrays = int32Arrays;
+            auto model = decoderModel(d.literals(code), code.N, std::vector<double>(static_cast<size_t>(code.N), 1.0), 1);
+            model->initializeThrough(sim::Stage::start);
+            expectParityIterRunTimeParams(model->block("dec"));
+        }
     }
 }
 
