@@ -101,6 +101,30 @@ void expectRunTimeParams(sim::Block& block, const std::vector<ExpectedRtp>& expe
     }
 }
 
+int bestFractionLength(double v, int wl) {
+    const double top = std::ldexp(1.0, wl - 1);
+    const auto fits = [&](int f) { return std::round(std::ldexp(v, f)) >= -top && std::round(std::ldexp(v, f)) < top; };
+    int f = 1100;
+    while (!fits(f)) --f;
+    return f;
+}
+
+double snappedToAxes(double v) {
+    const double tolerance = 1.1920928955078125e-7;
+    if (std::fabs(0.0 - v) <= tolerance) return 0.0;
+    if (std::fabs(1.0 - v) <= tolerance) return 1.0;
+    if (std::fabs(-1.0 - v) <= tolerance) return -1.0;
+    return v;
+}
+
+void expectEveryModel(std::vector<ModelUnderTest>& models,
+                      const std::function<std::vector<ExpectedRtp>(sim::Block&)>& pageRule) {
+    for (ModelUnderTest& m : models) {
+        SCOPED_TRACE(m.what);
+        expectRunTimeParams(m.block(), pageRule(m.block()));
+    }
+}
+
 std::vector<double> dialogValues(sim::Block& block, int index) {
     const yxArray_tag* a = block.record()->params.at(static_cast<std::size_t>(index));
     std::vector<double> v(yxGetNumberOfElements(a));

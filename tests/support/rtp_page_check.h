@@ -7,6 +7,7 @@
 //       rtpcheck::expectRunTimeParams(m.block(), expectedOf(m.block()));
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,12 @@ double converted(double v, const SlotType& type);
 // Names, types and values of every run-time parameter, in slot order.
 void expectRunTimeParams(sim::Block& block, const std::vector<ExpectedRtp>& expected);
 
+// The rules several pages share: the largest fraction length f at which
+// round(v * 2^f) fits a signed word of wl bits ("best precision", v not 0); and v
+// snapped to 0, 1 or -1 when within 2^-23 of it (tested in that order).
+int bestFractionLength(double v, int wl);
+double snappedToAxes(double v);
+
 // Dialog parameter i: its real parts in column order, and element 0.
 std::vector<double> dialogValues(sim::Block& block, int index);
 double dialogScalar(sim::Block& block, int index);
@@ -69,5 +76,9 @@ std::vector<ModelUnderTest> pageModels(const std::string& pagePath, const std::s
 // secondSourceJson adds a second source into input 1.
 ModelUnderTest blockModel(const std::string& what, const std::string& plugin, const std::vector<std::string>& params,
                           const std::string& sourceJson, const std::string& secondSourceJson = "");
+
+// expectRunTimeParams for the block of each model, by the page's rule.
+void expectEveryModel(std::vector<ModelUnderTest>& models,
+                      const std::function<std::vector<ExpectedRtp>(sim::Block&)>& pageRule);
 
 }  // namespace rtpcheck

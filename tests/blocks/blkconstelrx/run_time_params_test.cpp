@@ -15,14 +15,6 @@ namespace {
 using rtpcheck::ExpectedRtp;
 using rtpcheck::SlotType;
 
-// The largest f at which round(v * 2^f) fits a signed word of wl bits.
-int qamRtpBestFraction(double v, int wl) {
-    const double top = std::ldexp(1.0, wl - 1);
-    int f = 200;
-    while (!(std::round(std::ldexp(v, f)) >= -top && std::round(std::ldexp(v, f)) < top)) --f;
-    return f;
-}
-
 // Row b (bit b from the most significant of k) of S0 or S1: the indices
 // i = 0 ... M - 1 whose bit is `bit`, ascending; the rows one after another.
 std::vector<double> qamRtpBitSets(int M, int k, int bit) {
@@ -49,7 +41,7 @@ std::vector<ExpectedRtp> qamRtpPageRule(sim::Block& b) {
     if (!floating) {
         const int wl = rtpcheck::dialogScalar(b, 10) == 1 ? rtpcheck::inputWordLength(b, 0)
                                                           : static_cast<int>(rtpcheck::dialogScalar(b, 11));
-        pointType = rtpcheck::signedFixptSlot(wl, qamRtpBestFraction(largest == 0 ? 1 : largest, wl), true);
+        pointType = rtpcheck::signedFixptSlot(wl, rtpcheck::bestFractionLength(largest == 0 ? 1 : largest, wl), true);
     }
     std::vector<ExpectedRtp> rtps = {{"modDemap", pointType, points}};
     const bool soft = rtpcheck::dialogScalar(b, 2) == 1 && rtpcheck::dialogScalar(b, 3) != 1;
@@ -66,7 +58,7 @@ std::vector<ExpectedRtp> qamRtpPageRule(sim::Block& b) {
     const double inverse = 1.0 / variance;
     const int mode = static_cast<int>(rtpcheck::dialogScalar(b, 30));
     const int wl = mode == 1 ? rtpcheck::inputWordLength(b, 0) : static_cast<int>(rtpcheck::dialogScalar(b, 31));
-    const int fl = mode == 3 ? static_cast<int>(rtpcheck::dialogScalar(b, 32)) : qamRtpBestFraction(inverse, wl);
+    const int fl = mode == 3 ? static_cast<int>(rtpcheck::dialogScalar(b, 32)) : rtpcheck::bestFractionLength(inverse, wl);
     rtps.push_back({"inverseNoiseVariance", rtpcheck::signedFixptSlot(wl, fl), {inverse}});
     return rtps;
 }
@@ -114,10 +106,7 @@ TEST(QamRunTimeParams, EverySlotByThePageRule) {
     add("fixed approximate, inverse 16, 10", {{2, "1"}, {3, "3"}, {5, "0.3"}, {30, "3"}, {31, "16"}, {32, "10"}},
         fix16);
     add("fixed approximate, port", {{2, "1"}, {3, "3"}, {4, "2"}}, fix16, fixVariance);
-    for (rtpcheck::ModelUnderTest& m : models) {
-        SCOPED_TRACE(m.what);
-        rtpcheck::expectRunTimeParams(m.block(), qamRtpPageRule(m.block()));
-    }
+    rtpcheck::expectEveryModel(models, qamRtpPageRule);
 }
 
 }  // namespace

@@ -15,13 +15,6 @@ namespace {
 
 using rtpcheck::ExpectedRtp;
 
-int pamPageBestFraction(double v, int wl) {
-    const double top = std::ldexp(1.0, wl - 1);
-    int f = 200;
-    while (!(std::round(std::ldexp(v, f)) >= -top && std::round(std::ldexp(v, f)) < top)) --f;
-    return f;
-}
-
 // Integer bits of x: 1 up to 2, else ceil(log2 x).
 int pamPageIntegerBits(double x) { return x <= 2 ? 1 : static_cast<int>(std::ceil(std::log2(x))); }
 
@@ -40,16 +33,16 @@ std::vector<ExpectedRtp> pamPageRule(sim::Block& blk) {
     const int W = p(9) == 1 ? wI : static_cast<int>(p(10));
     if (!unit) {
         rtps.push_back({"modDemap",
-                        floating ? rtpcheck::floatingSlotOf(blk, 0) : rtpcheck::signedFixptSlot(W, pamPageBestFraction(g, W)),
+                        floating ? rtpcheck::floatingSlotOf(blk, 0) : rtpcheck::signedFixptSlot(W, rtpcheck::bestFractionLength(g, W)),
                         {g}});
     }
     if (floating) return rtps;
     int wP = wI, fP = fI;
     if (!unit && p(11) == 2) {
         wP = static_cast<int>(p(12));
-        fP = pamPageBestFraction(g * -std::ldexp(1.0, wI - 1 - fI), wP);
+        fP = rtpcheck::bestFractionLength(g * -std::ldexp(1.0, wI - 1 - fI), wP);
     } else if (!unit) {
-        wP = W + wI, fP = pamPageBestFraction(g, W) + fI;
+        wP = W + wI, fP = rtpcheck::bestFractionLength(g, W) + fI;
         if (wP < 2) wP = 2;
         if (wP > 128) fP -= wP - 128, wP = 128;
     }
@@ -103,10 +96,7 @@ TEST(PamPageRunTimeParams, EverySlotByThePageRule) {
                                                   "{" + frame + type + "}"));
         }
     }
-    for (rtpcheck::ModelUnderTest& m : models) {
-        SCOPED_TRACE(m.what);
-        rtpcheck::expectRunTimeParams(m.block(), pamPageRule(m.block()));
-    }
+    rtpcheck::expectEveryModel(models, pamPageRule);
 }
 
 }  // namespace

@@ -41,10 +41,7 @@ TEST(CpmDemodPageRunTimeParams, CopiesByThePageRule) {
                     R"("frameBased": true, "dataType": ")" + type + "\"}"));
         }
     }
-    for (rtpcheck::ModelUnderTest& m : models) {
-        SCOPED_TRACE(m.what);
-        rtpcheck::expectRunTimeParams(m.block(), cpmDemodPageRule(m.block()));
-    }
+    rtpcheck::expectEveryModel(models, cpmDemodPageRule);
 }
 
 }  // namespace

@@ -11,8 +11,7 @@
 namespace {
 
 std::vector<rtpcheck::ExpectedRtp> cpmModPageRule(sim::Block& blk) {
-    const bool single = blk.output(0).dataType == 1;
-    const rtpcheck::SlotType type = single ? rtpcheck::SlotType{rtpcheck::SlotType::real32} : rtpcheck::doubleSlot();
+    const rtpcheck::SlotType type = rtpcheck::slotOfTypeId(blk, blk.output(0).dataType);
     return {{"FILTER_ARG", type, rtpcheck::dialogValues(blk, 12)},
             {"PHASE_OFFSET", type, rtpcheck::dialogValues(blk, 9)},
             {"INITIAL_FILTER_DATA", type, rtpcheck::dialogValues(blk, 13)},
@@ -42,10 +41,7 @@ TEST(CpmModPageRunTimeParams, CopiesByThePageRule) {
                 "blkcontphasetx", p, R"({"values": "[1 -1 3 -3]", "frameSize": 4, "frameBased": true})"));
         }
     }
-    for (rtpcheck::ModelUnderTest& m : models) {
-        SCOPED_TRACE(m.what);
-        rtpcheck::expectRunTimeParams(m.block(), cpmModPageRule(m.block()));
-    }
+    rtpcheck::expectEveryModel(models, cpmModPageRule);
 }
 
 }  // namespace

@@ -35,10 +35,7 @@ TEST(DpskDemodPageRunTimeParams, TableAndRotationByThePageRule) {
             }
         }
     }
-    for (rtpcheck::ModelUnderTest& m : models) {
-        SCOPED_TRACE(m.what);
-        rtpcheck::expectRunTimeParams(m.block(), dpskDemodPageRule(m.block()));
-    }
+    rtpcheck::expectEveryModel(models, dpskDemodPageRule);
 }
 
 }  // namespace

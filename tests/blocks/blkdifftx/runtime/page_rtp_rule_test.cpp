@@ -17,8 +17,7 @@ std::vector<rtpcheck::ExpectedRtp> dpskModPageRule(sim::Block& blk) {
     const double offset = std::fmod(rtpcheck::dialogScalar(blk, 3), twoPi);
     std::vector<double> table;
     for (int i = 0; i < M; ++i) table.push_back(static_cast<double>(i) * twoPi / static_cast<double>(M) + offset);
-    const bool single = blk.output(0).dataType == 1;
-    return {{"modmap", single ? rtpcheck::SlotType{rtpcheck::SlotType::real32} : rtpcheck::doubleSlot(), table}};
+    return {{"modmap", rtpcheck::slotOfTypeId(blk, blk.output(0).dataType), table}};
 }
 
 TEST(DpskModPageRunTimeParams, TableByThePageRule) {
@@ -33,10 +32,7 @@ TEST(DpskModPageRunTimeParams, TableByThePageRule) {
             }
         }
     }
-    for (rtpcheck::ModelUnderTest& m : models) {
-        SCOPED_TRACE(m.what);
-        rtpcheck::expectRunTimeParams(m.block(), dpskModPageRule(m.block()));
-    }
+    rtpcheck::expectEveryModel(models, dpskModPageRule);
 }
 
 }  // namespace

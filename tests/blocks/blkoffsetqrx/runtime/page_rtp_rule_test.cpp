@@ -12,19 +12,11 @@
 
 namespace {
 
-double oqpskPageSnap(double v) {
-    const double eps = 1.1920928955078125e-7;
-    if (std::fabs(0.0 - v) <= eps) return 0.0;
-    if (std::fabs(1.0 - v) <= eps) return 1.0;
-    if (std::fabs(-1.0 - v) <= eps) return -1.0;
-    return v;
-}
-
 std::vector<rtpcheck::ExpectedRtp> oqpskDemodPageRule(sim::Block& blk) {
     const double twoPi = 6.283185307179586;
     const double theta = -std::fmod(rtpcheck::dialogScalar(blk, 1), twoPi);
-    const double c = oqpskPageSnap(std::cos(std::fmod(theta, twoPi)));
-    const double s = oqpskPageSnap(std::sin(std::fmod(theta, twoPi)));
+    const double c = rtpcheck::snappedToAxes(std::cos(std::fmod(theta, twoPi)));
+    const double s = rtpcheck::snappedToAxes(std::sin(std::fmod(theta, twoPi)));
     const auto axis = [](double v) { return v == -1.0 || v == 0.0 || v == 1.0; };
     if (axis(c) && axis(s)) return {};
     rtpcheck::SlotType type = rtpcheck::floatingSlotOf(blk, 0);
@@ -53,10 +45,7 @@ TEST(OqpskDemodPageRunTimeParams, DerotationByThePageRule) {
             }
         }
     }
-    for (rtpcheck::ModelUnderTest& m : models) {
-        SCOPED_TRACE(m.what);
-        rtpcheck::expectRunTimeParams(m.block(), oqpskDemodPageRule(m.block()));
-    }
+    rtpcheck::expectEveryModel(models, oqpskDemodPageRule);
 }
 
 }  // namespace

@@ -34,10 +34,7 @@ TEST(OqpskModPageRunTimeParams, TableByThePageRule) {
                                                   R"({"values": "[0 3]", "frameSize": 2, "frameBased": true})"));
         }
     }
-    for (rtpcheck::ModelUnderTest& m : models) {
-        SCOPED_TRACE(m.what);
-        rtpcheck::expectRunTimeParams(m.block(), oqpskModPageRule(m.block()));
-    }
+    rtpcheck::expectEveryModel(models, oqpskModPageRule);
 }
 
 }  // namespace

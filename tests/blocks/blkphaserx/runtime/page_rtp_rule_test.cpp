@@ -21,14 +21,8 @@ constexpr double kPagePi = 3.141592653589793;
 constexpr double kPagePiOver4 = 0.7853981633974483;
 constexpr double kPagePiOver8 = 0.39269908169872414;
 
-double pageSnap(double v) {
-    if (std::fabs(0.0 - v) <= kPageEps) return 0.0;
-    if (std::fabs(1.0 - v) <= kPageEps) return 1.0;
-    if (std::fabs(-1.0 - v) <= kPageEps) return -1.0;
-    return v;
-}
-double pageC(double theta) { return pageSnap(std::cos(std::fmod(theta, kPageTwoPi))); }
-double pageS(double theta) { return pageSnap(std::sin(std::fmod(theta, kPageTwoPi))); }
+double pageC(double theta) { return rtpcheck::snappedToAxes(std::cos(std::fmod(theta, kPageTwoPi))); }
+double pageS(double theta) { return rtpcheck::snappedToAxes(std::sin(std::fmod(theta, kPageTwoPi))); }
 bool onAxis(double v) { return v == -1.0 || v == 0.0 || v == 1.0; }
 
 // Whether phi is k pi/8 by the page's test.
@@ -207,10 +201,7 @@ TEST(PskPageRunTimeParams, EverySlotByThePageRule) {
                 "{" + frame + R"(, "dataType": {"signed": true, "wordLength": 16, "fractionLength": 14}})"));
         }
     }
-    for (rtpcheck::ModelUnderTest& m : models) {
-        SCOPED_TRACE(m.what);
-        rtpcheck::expectRunTimeParams(m.block(), pskPageRule(m.block()));
-    }
+    rtpcheck::expectEveryModel(models, pskPageRule);
 }
 
 }  // namespace
