@@ -109,6 +109,8 @@ protected:
     void SetUp() override {
         user_ = unprivilegedUser();
         if (!user_.available) GTEST_SKIP() << "running as root without a user 'nobody' to drop privileges to";
+        if (user_.as && corvantest::program("/bin/true", {}, "", user_.as).exitCode == 125)
+            GTEST_SKIP() << "running as root where privileges cannot be dropped to 'nobody'";
         root_ = fs::temp_directory_path() / ("corvan_emit_files_" + std::to_string(::getpid()));
         fs::remove_all(root_);
         fs::create_directories(root_);
