@@ -25,7 +25,9 @@ constexpr const char* help =
     "file per such block, \"<block>.c\", into FOLDER (default: ./generated, created when\n"
     "missing). Prints the files written. A model without a code-generating block, or one\n"
     "that fails, is an error (exit 1) and leaves no folder or file behind (a folder that\n"
-    "existed before is kept).\n"
+    "existed before is kept). Files of the same names are replaced only once every file\n"
+    "is written: a name that holds a folder or a read-only file, or a folder that cannot\n"
+    "be made or written, is an error (exit 2) that changes nothing.\n"
     "\n"
     "Options (before or after the operands):\n"
     "  -h, --help    print this help\n"
@@ -77,7 +79,7 @@ int runEmit(const std::vector<std::string>& args) {
         return cli::exitFailed;
     } catch (const sim::ModelFileError& e) {
         std::cerr << "corvan emit: " << e.what() << "\n";
-        if (!e.missingPlugin().empty()) std::cerr << cli::notFoundHint(e.missingPlugin(), cli::DeliverableKind::block);
+        if (!e.missingPlugin().empty()) std::cerr << cli::notFoundHint(e.missingPlugin(), e.missingKind());
         return cli::exitUsage;
     } catch (const std::exception& e) {
         std::cerr << "corvan emit: " << e.what() << "\n";

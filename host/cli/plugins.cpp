@@ -47,11 +47,8 @@ std::string notFoundHint(const std::string& name, DeliverableKind kind) {
     std::vector<std::string> known;
     for (const Deliverable& d : findDeliverables())
         if (d.kind == kind) known.push_back(d.name);
-    const std::vector<std::string> near = sim::nearestNames(name, known, 3);
-    std::string text;
-    for (std::size_t i = 0; i < near.size(); ++i)
-        text += (i == 0 ? "did you mean '" : i + 1 == near.size() ? " or '" : ", '") + near[i] + "'";
-    if (!near.empty()) text += "?\n";
+    std::string text = sim::didYouMean(name, known, 3);
+    if (!text.empty()) text += "\n";
     return text + "'corvan list' prints the " + what + " found on the plug-in search path; to build one of\n"
                   "this project's " + what + ": cmake --build --preset release --target NAME (./scripts/build-all\n"
                   "builds them all)\n";

@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "sim/errors.h"
+
 namespace cli {
 
-enum class DeliverableKind { block, function, other };
+using DeliverableKind = sim::DeliverableKind;
 
 struct Deliverable {
     std::string name;

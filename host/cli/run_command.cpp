@@ -89,7 +89,7 @@ int runModel(const std::vector<std::string>& args) {
         loaded = sim::loadModelFile(path);
     } catch (const sim::ModelFileError& e) {
         std::cerr << "corvan run: " << e.what() << "\n";
-        if (!e.missingPlugin().empty()) std::cerr << cli::notFoundHint(e.missingPlugin(), cli::DeliverableKind::block);
+        if (!e.missingPlugin().empty()) std::cerr << cli::notFoundHint(e.missingPlugin(), e.missingKind());
         return cli::exitUsage;
     } catch (const sim::BlockError& e) {
         cli::printBlockError(std::cerr, e);

@@ -19,8 +19,8 @@ ParameterRefused::~ParameterRefused() = default;
 
 ModelError::~ModelError() = default;
 
-PluginNotFound::PluginNotFound(std::string deliverable, const std::string& what)
-    : ModelError(what), deliverable_(std::move(deliverable)) {}
+PluginNotFound::PluginNotFound(std::string deliverable, DeliverableKind kind, const std::string& what)
+    : ModelError(what), deliverable_(std::move(deliverable)), kind_(kind) {}
 
 PluginNotFound::~PluginNotFound() = default;
 

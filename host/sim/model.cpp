@@ -43,7 +43,7 @@ std::shared_ptr<Plugin> Model::plugin(const std::string& deliverable) {
         p = Plugin::load(deliverable);
     } catch (const std::exception& e) {
         if (hostcall::SharedLibrary::isValidName(deliverable) && !Plugin::onSearchPath(deliverable))
-            throw PluginNotFound(deliverable, e.what());
+            throw PluginNotFound(deliverable, DeliverableKind::block, e.what());
         throw ModelError(e.what());
     }
     plugins_.emplace(deliverable, p);

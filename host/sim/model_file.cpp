@@ -13,16 +13,17 @@
 #include "libyx/literal.h"
 #include "model_file_json.h"
 #include "model_file_variables.h"
+#include "sim/nearest_names.h"
 
 namespace sim {
 
 using detail::Json;
 
 ModelFileError::ModelFileError(const std::string& file, const std::string& block, const std::string& field,
-                               const std::string& what, std::string missingPlugin)
+                               const std::string& what, std::string missingPlugin, DeliverableKind missingKind)
     : ModelError(file + ": " + (block.empty() ? std::string() : "block '" + block + "'" + (field.empty() ? ": " : ", ")) +
                  (field.empty() ? std::string() : "field '" + field + "': ") + what),
-      missingPlugin_(std::move(missingPlugin)) {}
+      missingPlugin_(std::move(missingPlugin)), missingKind_(missingKind) {}
 
 ModelFileError::~ModelFileError() = default;
 
@@ -45,12 +46,23 @@ std::int64_t LoadedModel::totalSteps() {
 
 namespace {
 
+// " (did you mean ...?)" for a block name the model does not have, or "".
+std::string nearBlockNames(const Model& m, const std::string& name) {
+    std::vector<std::string> names;
+    for (const auto& b : m.blocks()) names.push_back(b->name());
+    const std::string near = didYouMean(name, names, 3);
+    return near.empty() ? near : " (" + near + ")";
+}
+
 class Reader {
 public:
     Reader(std::string file, std::string baseDir) : file_(std::move(file)), baseDir_(std::move(baseDir)) {}
 
-    [[noreturn]] void fail(const std::string& field, const std::string& what, const std::string& missingPlugin = {}) const {
-        throw ModelFileError(file_, block_, field.empty() ? field : prefix_ + field, what, missingPlugin);
+    [[noreturn]] void fail(const std::string& field, const std::string& what) const {
+        throw ModelFileError(file_, block_, field.empty() ? field : prefix_ + field, what);
+    }
+    [[noreturn]] void fail(const std::string& field, const PluginNotFound& e) const {
+        throw ModelFileError(file_, block_, field.empty() ? field : prefix_ + field, e.what(), e.deliverable(), e.kind());
     }
 
     void setBlock(const std::string& b) { block_ = b; }
@@ -65,9 +77,8 @@ public:
             bool found = false;
             for (const std::string& k : known) found = found || item.key() == k;
             if (found) continue;
-            const std::string near = detail::nearestKey(item.key(), known);
-            fail("", "unknown key '" + item.key() + "' in " + objectName +
-                         (near.empty() ? std::string() : " (did you mean '" + near + "'?)"));
+            const std::string near = didYouMean(item.key(), known, 1);
+            fail("", "unknown key '" + item.key() + "' in " + objectName + (near.empty() ? near : " (" + near + ")"));
         }
     }
 
@@ -317,6 +328,8 @@ void readVariables(Reader& r, const Json& doc) {
         else r.fail(field, "must be a host-array literal or a function call such as \"fngentostates(7, [171 133])\"");
         try {
             r.variables().define(item.key(), text);
+        } catch (const PluginNotFound& e) {
+            r.fail(field, e);
         } catch (const std::exception& e) {
             r.fail(field, e.what());
         }
@@ -377,7 +390,7 @@ void addPluginBlock(Reader& r, Model& m, const std::string& name, const Json& b)
     try {
         m.addBlock(name, deliverable, std::move(params));
     } catch (const PluginNotFound& e) {
-        r.fail("block", e.what(), e.deliverable());
+        r.fail("block", e);
     } catch (const ModelError& e) {
         r.fail("block", e.what());
     }
@@ -422,7 +435,7 @@ void readConnections(Reader& r, const Json& doc, Model& m) {
         r.setPrefix("");
         field += " (" + c["from"].get<std::string>() + " -> " + c["to"].get<std::string>() + ")";
         for (const std::string& n : {from, to})
-            if (!m.hasBlock(n)) r.fail(field, "there is no block named '" + n + "'");
+            if (!m.hasBlock(n)) r.fail(field, "there is no block named '" + n + "'" + nearBlockNames(m, n));
         try {
             m.connect(from, out, to, in);
         } catch (const ModelError& e) {

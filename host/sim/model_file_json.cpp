@@ -1,8 +1,6 @@
 // Strict JSON reading for model files (see model_file_json.h).
 #include "model_file_json.h"
 
-#include "sim/nearest_names.h"
-
 #include <algorithm>
 #include <iterator>
 #include <memory>
@@ -149,11 +147,6 @@ Json parseStrictJson(const std::string& text) {
     const bool ok = Json::sax_parse(first, last, &builder, nlohmann::detail::input_format_t::json, true);
     if (!ok) throw std::invalid_argument(builder.error().empty() ? "not valid JSON" : builder.error());
     return std::move(builder.root());
-}
-
-std::string nearestKey(const std::string& key, const std::vector<std::string>& known) {
-    const std::vector<std::string> near = nearestNames(key, known, 1);
-    return near.empty() ? std::string() : near[0];
 }
 
 }  // namespace sim::detail

@@ -7,6 +7,8 @@
 #include "hostcall/shared_library.h"
 #include "libyx/literal.h"
 #include "libzab/zab.h"
+#include "sim/errors.h"
+#include "sim/plugin.h"
 
 namespace sim::detail {
 
@@ -116,10 +118,13 @@ hostcall::ArrayPtr ModelVariables::resolve(const std::string& raw) const {
 }
 
 hostcall::ArrayPtr ModelVariables::call(const std::string& function, const std::string& argumentText) const {
-    {
-        const hostcall::SharedLibrary lib(function);  // throws when there is none
+    try {
+        const hostcall::SharedLibrary lib(function);
         if (lib.symbol("mdlInitializeSizes"))
             throw std::invalid_argument("'" + function + "' is a block, not a host-callable function");
+    } catch (const std::runtime_error& e) {
+        if (!Plugin::onSearchPath(function)) throw PluginNotFound(function, DeliverableKind::function, e.what());
+        throw std::invalid_argument(e.what());
     }
     std::vector<hostcall::ArrayPtr> owned;
     std::vector<const yxArray_tag*> args;
@@ -152,7 +157,9 @@ void ModelVariables::define(const std::string& name, const std::string& raw) {
         !isLiteralConstructor(trim(text.substr(0, open)))) {
         try {
             value = call(trim(text.substr(0, open)), text.substr(open + 1, text.size() - open - 2));
-        } catch (const std::runtime_error& e) {  // a deliverable that cannot be found or loaded
+        } catch (const PluginNotFound&) {
+            throw;
+        } catch (const std::runtime_error& e) {  // a deliverable that cannot be loaded
             throw std::invalid_argument(e.what());
         }
     } else {

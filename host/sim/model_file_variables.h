@@ -19,7 +19,8 @@ public:
     // Defines a variable from its text: a host-array literal, a call
     // NAME(ARG, ...) of a host-callable function whose arguments are literals
     // or variables, or an earlier variable or a field of one. Throws
-    // std::invalid_argument naming what is missing or what failed.
+    // PluginNotFound for a function that is not on the plug-in search path,
+    // else std::invalid_argument naming what is missing or what failed.
     void define(const std::string& name, const std::string& text);
 
     // A value: a variable, a field of one ("t.nextStates", struct fields

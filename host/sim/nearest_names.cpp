@@ -44,4 +44,12 @@ std::vector<std::string> nearestNames(const std::string& name, const std::vector
     return out;
 }
 
+std::string didYouMean(const std::string& name, const std::vector<std::string>& known, std::size_t most) {
+    const std::vector<std::string> near = nearestNames(name, known, most);
+    std::string text;
+    for (std::size_t i = 0; i < near.size(); ++i)
+        text += (i == 0 ? "did you mean '" : i + 1 == near.size() ? " or '" : ", '") + near[i] + "'";
+    return near.empty() ? text : text + "?";
+}
+
 }  // namespace sim

@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
+#include <set>
+#include <utility>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -143,6 +146,48 @@ TEST_F(DocsExamples, EveryModelAndCallRunsAndPrintsWhatThePageShows) {
             std::cerr << "note: " << rel << " has no complete model or example call\n";
     }
     EXPECT_GE(pagesSeen, 8);
+}
+
+// The names of a sentence's list "A, B and C" (up to the first ';' or " (").
+std::set<std::string> listAfter(const std::string& text, const std::string& lead) {
+    const auto at = text.find(lead);
+    if (at == std::string::npos) return {};
+    std::string list = text.substr(at + lead.size());
+    list = list.substr(0, std::min(list.find(';'), list.find(" (")));
+    std::set<std::string> out;
+    for (std::size_t from = 0; from <= list.size();) {
+        std::size_t to = std::min(list.find(", ", from), list.find(" and ", from));
+        out.insert(list.substr(from, to == std::string::npos ? std::string::npos : to - from));
+        if (to == std::string::npos) break;
+        from = to + (list.compare(to, 2, ", ") == 0 ? 2 : 5);
+    }
+    return out;
+}
+
+// The README names the modulators and demodulators that the block pages'
+// titles ("# blkdifftx — M-DPSK modulator") say there are.
+TEST(DocsReadme, NamesEveryModulatorAndDemodulator) {
+    std::set<std::string> modulators, demodulators;
+    for (const auto& e : fs::directory_iterator(fs::path(DOCS_DIR) / "blocks")) {
+        std::ifstream in(e.path());
+        std::string title;
+        std::getline(in, title);
+        const auto dash = title.find(" — ");
+        if (dash == std::string::npos) continue;
+        const std::string what = title.substr(dash + std::string(" — ").size());
+        for (auto [suffix, into] : {std::pair{std::string(" demodulator"), &demodulators}, {std::string(" modulator"), &modulators}})
+            if (what.size() > suffix.size() && what.compare(what.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                into->insert(what.substr(0, what.size() - suffix.size()));
+                break;
+            }
+    }
+    std::ifstream in(fs::path(DOCS_DIR) / ".." / "README.md");
+    std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::replace(readme.begin(), readme.end(), '\n', ' ');
+    EXPECT_EQ(listAfter(readme, "The modulators are "), modulators);
+    EXPECT_EQ(listAfter(readme, "the demodulators are "), demodulators);
+    EXPECT_EQ(modulators.size(), 4u);
+    EXPECT_EQ(demodulators.size(), 6u);
 }
 
 }  // namespace

@@ -10,8 +10,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <utility>
 
@@ -187,43 +185,6 @@ std::vector<EmittedFile> generateModelC(sim::Model& model)
         files.push_back({cIdentifier(b->name()) + ".c", generate(model, b->name(), unit, nullptr, nullptr)});
     }
     return files;
-}
-
-std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    if (fs::exists(folder, ec) && !fs::is_directory(folder, ec))
-        throw std::runtime_error("'" + folder + "' exists and is not a folder");
-    // The outermost folder this call creates, if any.
-    fs::path created;
-    for (fs::path p = fs::path(folder); !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
-        created = p;
-        if (p == p.parent_path()) break;
-    }
-    std::vector<std::string> written;
-    auto undo = [&] {
-        for (const std::string& f : written) fs::remove(f, ec);
-        if (!created.empty()) fs::remove_all(created, ec);
-    };
-    fs::create_directories(folder, ec);
-    if (ec) {
-        const std::string why = ec.message();
-        undo();
-        throw std::runtime_error("cannot create the folder '" + folder + "': " + why);
-    }
-    for (const EmittedFile& file : files) {
-        const std::string path = (fs::path(folder) / file.name).string();
-        std::ofstream f(path);
-        written.push_back(path);  // removed by undo() even when only partly written
-        f << file.text;
-        f.close();
-        if (!f) {
-            undo();
-            throw std::runtime_error("cannot write " + path);
-        }
-    }
-    return written;
 }
 
 }  // namespace emit

@@ -8,6 +8,8 @@
 
 #include "model_file_json.h"
 #include "model_file_variables.h"
+#include "sim/errors.h"
+#include "sim/nearest_names.h"
 
 namespace {
 
@@ -23,7 +25,7 @@ std::string jsonError(const std::string& text) {
 std::string defineError(sim::detail::ModelVariables& v, const std::string& name, const std::string& text) {
     try {
         v.define(name, text);
-    } catch (const std::invalid_argument& e) {
+    } catch (const std::exception& e) {
         return e.what();
     }
     return "";
@@ -59,11 +61,12 @@ TEST(StrictJson, RefusesDuplicatesAndPlacesErrors) {
 
 TEST(NearestKey, SuggestsTheCloseOnes) {
     const std::vector<std::string> known{"steps", "stopTime", "parameters", "frameSize", "sampleTime"};
-    EXPECT_EQ(sim::detail::nearestKey("paramters", known), "parameters");
-    EXPECT_EQ(sim::detail::nearestKey("FRAMESIZE", known), "frameSize");
-    EXPECT_EQ(sim::detail::nearestKey("stpes", known), "steps");
-    EXPECT_EQ(sim::detail::nearestKey("stoptime", known), "stopTime");
-    EXPECT_EQ(sim::detail::nearestKey("colour", known), "");
+    EXPECT_EQ(sim::didYouMean("paramters", known, 1), "did you mean 'parameters'?");
+    EXPECT_EQ(sim::didYouMean("FRAMESIZE", known, 1), "did you mean 'frameSize'?");
+    EXPECT_EQ(sim::didYouMean("stpes", known, 1), "did you mean 'steps'?");
+    EXPECT_EQ(sim::didYouMean("stoptime", known, 1), "did you mean 'stopTime'?");
+    EXPECT_EQ(sim::didYouMean("colour", known, 1), "");
+    EXPECT_EQ(sim::didYouMean("stepz", {"steps", "step", "stops"}, 3), "did you mean 'steps', 'step' or 'stops'?");
 }
 
 TEST(ModelVariables, LiteralsCallsAndFields) {
@@ -95,6 +98,13 @@ TEST(ModelVariables, ErrorsNameWhatIsMissing) {
               "fngentostates failed: comm:fngentostates:InvalidNumOfInpArgs: Invalid number of input arguments. "
               "fngentostates expects two or three input arguments.");
     EXPECT_EQ(defineError(v, "u", "nosuchfunction(1)").find("no deliverable named 'nosuchfunction'"), 0u);
+    try {
+        v.define("u", "fngentostate(3, [7 5])");
+        ADD_FAILURE() << "a misspelt function was called";
+    } catch (const sim::PluginNotFound& e) {  // for the nearest names and how to build it
+        EXPECT_EQ(e.deliverable(), "fngentostate");
+        EXPECT_EQ(e.kind(), sim::DeliverableKind::function);
+    }
     EXPECT_NE(defineError(v, "u", "[1 2"), "");  // the literal parser's own message
 }
 

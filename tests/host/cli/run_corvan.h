@@ -3,11 +3,13 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,8 +30,16 @@ inline std::string readAll(const std::string& path) {
     return s.str();
 }
 
-// Runs the program `exe` with the arguments (in the folder `cwd` when given).
-inline ProgramRun program(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd = "") {
+// Another user to run a program as (the caller must be root).
+struct RunAs {
+    uid_t uid;
+    gid_t gid;
+};
+
+// Runs the program `exe` with the arguments (in the folder `cwd` when given,
+// as the user `as` when given; exit code 125 where that user cannot be taken).
+inline ProgramRun program(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd = "",
+                          const std::optional<RunAs>& as = std::nullopt) {
     char outPath[] = "/tmp/corvan_cli_out_XXXXXX";
     char errPath[] = "/tmp/corvan_cli_err_XXXXXX";
     const int outFd = mkstemp(outPath);
@@ -41,6 +51,7 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
     argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
+        if (as && (setgroups(0, nullptr) != 0 || setgid(as->gid) != 0 || setuid(as->uid) != 0)) _exit(125);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         dup2(outFd, 1);
         dup2(errFd, 2);
@@ -61,9 +72,11 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
     return r;
 }
 
-// Runs CORVAN_EXE with the arguments (in the folder `cwd` when given).
-inline ProgramRun corvan(const std::vector<std::string>& args, const std::string& cwd = "") {
-    return program(CORVAN_EXE, args, cwd);
+// Runs CORVAN_EXE with the arguments (in the folder `cwd` when given, as
+// the user `as` when given).
+inline ProgramRun corvan(const std::vector<std::string>& args, const std::string& cwd = "",
+                         const std::optional<RunAs>& as = std::nullopt) {
+    return program(CORVAN_EXE, args, cwd, as);
 }
 
 }  // namespace corvantest

@@ -3,12 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include "run_corvan.h"
 
 namespace fs = std::filesystem;
 
@@ -34,3 +42,192 @@ TEST(CliEmit, RefusesAMissingModel)
     const std::string cmd = std::string(CORVAN_EXE) + " emit > /dev/null 2>&1";
     EXPECT_NE(std::system(cmd.c_str()), 0);
 }
+
+// A failed emit leaves the file system as it found it: every file and folder
+// that was there keeps its content and mode, nothing is removed, and no
+// partial or temporary file remains. The emits run as an unprivileged user,
+// so that mode bits matter.
+namespace {
+
+// A model with one cgacc block per name, each with the given gain.
+std::string accBlocksModel(const std::vector<std::string>& names, const std::string& gain) {
+    std::string blocks = R"({"name": "src", "source": {"values": "[1 2 3 4]", "frameSize": 2}})";
+    std::string connections;
+    for (const std::string& n : names) {
+        blocks += R"(, {"name": ")" + n + R"(", "block": "cgacc", "parameters": [")" + gain + R"(", "0", "0"]})";
+        blocks += R"(, {"name": "out_)" + n + R"(", "sink": {"print": false}})";
+        connections += std::string(connections.empty() ? "" : ", ") + R"({"from": "src", "to": ")" + n + R"("}, {"from": ")" + n +
+                       R"(", "to": "out_)" + n + R"("})";
+    }
+    return R"({"steps": 1, "blocks": [)" + blocks + R"(], "connections": [)" + connections + "]}";
+}
+
+// Every entry below a folder: its type, mode and content (a link's target).
+std::map<std::string, std::string> treeOf(const fs::path& root) {
+    std::map<std::string, std::string> tree;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const fs::file_status st = e.symlink_status();
+        std::string what = std::to_string(static_cast<int>(st.type())) + " " + std::to_string(static_cast<int>(st.permissions())) + " ";
+        if (fs::is_symlink(st)) what += fs::read_symlink(e.path()).string();
+        else if (fs::is_regular_file(st)) what += corvantest::readAll(e.path().string());
+        tree[fs::relative(e.path(), root).string()] = what;
+    }
+    return tree;
+}
+
+// The user the emits run as: "nobody" where the test runs as root (its
+// folders made writable for it), the test's own user otherwise.
+struct EmitUser {
+    std::optional<corvantest::RunAs> as;
+    bool available = true;
+};
+
+EmitUser unprivilegedUser() {
+    if (::geteuid() != 0) return {};
+    const struct passwd* pw = ::getpwnam("nobody");
+    if (!pw) return {std::nullopt, false};
+    return {corvantest::RunAs{pw->pw_uid, pw->pw_gid}, true};
+}
+
+void writeText(const fs::path& path, const std::string& text, fs::perms mode) {
+    std::ofstream(path) << text;
+    fs::permissions(path, mode);
+}
+
+constexpr fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+
+struct FailedEmitCase {
+    const char* what;
+    std::vector<std::string> blocks;
+    void (*prepare)(const fs::path& dir);  // the user's files, made in the case's folder
+    const char* folder;
+    const char* message;
+};
+
+class CliEmitFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        user_ = unprivilegedUser();
+        if (!user_.available) GTEST_SKIP() << "running as root without a user 'nobody' to drop privileges to";
+        if (user_.as && corvantest::program("/bin/true", {}, "", user_.as).exitCode == 125)
+            GTEST_SKIP() << "running as root where privileges cannot be dropped to 'nobody'";
+        root_ = fs::temp_directory_path() / ("corvan_emit_files_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(root_, ec))
+            if (!e.is_symlink()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root_, ec);
+    }
+
+    // A folder for one case, writable by the emitting user, holding m.json.
+    fs::path caseFolder(std::size_t index, const std::string& model) {
+        const fs::path dir = root_ / std::to_string(index);
+        fs::create_directories(dir);
+        fs::permissions(dir, fs::perms::all);
+        std::ofstream(dir / "m.json") << model;
+        return dir;
+    }
+    corvantest::ProgramRun emit(const fs::path& dir, const std::string& folder) {
+        return corvantest::corvan({"emit", "m.json", folder}, dir.string(), user_.as);
+    }
+
+    EmitUser user_;
+    fs::path root_;
+};
+
+TEST_F(CliEmitFiles, AFailedEmitChangesNothing) {
+    const FailedEmitCase cases[] = {
+        {"the user's read-only decoder.c", {"decoder"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             writeText(d / "out" / "decoder.c", "the user's\n", readOnly);
+         },
+         "out", "corvan emit: cannot write 'out/decoder.c': Permission denied\n"},
+        {"the user's a.c and a read-only b.c", {"a", "b"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             writeText(d / "out" / "a.c", "the user's a\n", fs::perms::all);
+             writeText(d / "out" / "b.c", "the user's b\n", readOnly);
+         },
+         "out", "corvan emit: cannot write 'out/b.c': Permission denied\n"},
+        {"an empty folder named decoder.c", {"decoder"},
+         [](const fs::path& d) {
+             fs::create_directories(d / "out" / "decoder.c");
+             fs::permissions(d / "out", fs::perms::all);
+         },
+         "out", "corvan emit: cannot write 'out/decoder.c': Is a directory\n"},
+        {"a dangling symbolic link as the folder", {"decoder"},
+         [](const fs::path& d) { fs::create_symlink("missing", d / "out"); }, "out",
+         "corvan emit: cannot create the folder 'out': a symbolic link to 'missing', which does not exist\n"},
+        {"a folder the user may not write", {"decoder"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                            fs::perms::others_read | fs::perms::others_exec);
+             if (::geteuid() != 0) fs::permissions(d / "out", fs::perms::owner_write, fs::perm_options::remove);
+         },
+         "out/sub", "corvan emit: cannot create the folder 'out/sub': Permission denied\n"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const FailedEmitCase& c = cases[i];
+        const fs::path dir = caseFolder(i, accBlocksModel(c.blocks, "2"));
+        c.prepare(dir);
+        const auto before = treeOf(dir);
+        const corvantest::ProgramRun r = emit(dir, c.folder);
+        EXPECT_EQ(r.exitCode, 2) << c.what << "\nstderr: " << r.err;
+        EXPECT_EQ(r.err, c.message) << c.what;
+        EXPECT_EQ(treeOf(dir), before) << c.what;
+    }
+}
+
+// An earlier emit stays byte for byte when the next one cannot write one of
+// its files; once it can, the emit replaces both and each keeps its mode.
+TEST_F(CliEmitFiles, AnEarlierEmitStaysUntilAllFilesCanBeReplaced) {
+    const fs::path dir = caseFolder(0, accBlocksModel({"a", "b"}, "2"));
+    fs::create_directory(dir / "out");
+    fs::permissions(dir / "out", fs::perms::all);
+    ASSERT_EQ(emit(dir, "out").exitCode, 0);
+    const std::string earlierA = corvantest::readAll((dir / "out" / "a.c").string());
+    fs::permissions(dir / "out" / "b.c", readOnly);
+    std::ofstream(dir / "m.json") << accBlocksModel({"a", "b"}, "3");
+    const auto before = treeOf(dir);
+    const corvantest::ProgramRun failed = emit(dir, "out");
+    EXPECT_EQ(failed.exitCode, 2) << failed.err;
+    EXPECT_EQ(treeOf(dir), before);
+
+    fs::permissions(dir / "out" / "b.c", fs::perms::owner_write, fs::perm_options::add);
+    fs::permissions(dir / "out" / "a.c", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const corvantest::ProgramRun replaced = emit(dir, "out");
+    EXPECT_EQ(replaced.exitCode, 0) << replaced.err;
+    EXPECT_EQ(replaced.out, "out/a.c\nout/b.c\n");
+    const std::string newA = corvantest::readAll((dir / "out" / "a.c").string());
+    EXPECT_NE(newA, earlierA);
+    EXPECT_NE(newA.find(" *   0: 3\n"), std::string::npos) << newA.substr(0, 600);
+    EXPECT_EQ(fs::status(dir / "out" / "a.c").permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 2);
+}
+
+// Two blocks whose names map to one file name: the block listed later in
+// "blocks" leaves its file, whichever of the two it is.
+TEST_F(CliEmitFiles, TheLaterOfTwoBlocksWithOneFileNameRemains) {
+    const std::pair<std::string, std::string> orders[] = {{"dec-a", "dec_a"}, {"dec_a", "dec-a"}};
+    for (std::size_t i = 0; i < std::size(orders); ++i) {
+        const auto& [first, second] = orders[i];
+        std::string model = accBlocksModel({first, second}, "2");
+        model.replace(model.rfind(R"("parameters": ["2")"), 18, R"("parameters": ["3")");  // the later block's gain
+        const fs::path dir = caseFolder(i, model);
+        const corvantest::ProgramRun r = emit(dir, "out");
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(r.out, "out/dec_a.c\nout/dec_a.c\n");
+        const std::string c = corvantest::readAll((dir / "out" / "dec_a.c").string());
+        EXPECT_NE(c.find(" *   0: 3\n"), std::string::npos) << second << " listed later\n" << c.substr(0, 600);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
+    }
+}
+
+}  // namespace

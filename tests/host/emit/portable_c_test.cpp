@@ -13,6 +13,8 @@
 #include <fstream>
 #include <cstring>
 #include <sstream>
+#include <string>
+#include <vector>
 
 using fixture::Bench;
 using fixture::Gen;
@@ -60,6 +62,25 @@ TEST(PortableC, A128BitUnitSaysSoAndStopsOnTargetsWithout)
     ASSERT_NE(error, std::string::npos);
     EXPECT_LT(otherwise, typedefs);
     EXPECT_NE(c.find("#endif /* __SIZEOF_INT128__ */"), std::string::npos);
+    // The guard as docs/generated-code.md shows it: its preprocessor lines in
+    // its order, the #endif ending the file.
+    std::ifstream page(std::string(DOCS_DIR) + "/generated-code.md");
+    std::vector<std::string> shown;
+    bool inSection = false, inFence = false;
+    for (std::string line; std::getline(page, line);) {
+        if (line.rfind("## ", 0) == 0) inSection = line == "## 128-bit integers";
+        else if (inSection && line == "```c") inFence = true;
+        else if (inFence && line == "```") break;
+        else if (inFence && line.rfind("#", 0) == 0) shown.push_back(line);
+    }
+    ASSERT_EQ(shown.size(), 6u);
+    size_t at = 0;
+    for (const std::string& line : shown) {
+        at = c.find("\n" + line + "\n", at);
+        ASSERT_NE(at, std::string::npos) << line;
+        ++at;
+    }
+    EXPECT_EQ(c.substr(c.size() - shown.back().size() - 1), shown.back() + "\n");
     b.compile();  // checks that the #error is the one error on the 32-bit target
     b.in<double>(0)[0] = -3.25;
     b.step();

@@ -69,9 +69,11 @@ struct EmittedFile {
 std::vector<EmittedFile> generateModelC(sim::Model& model);
 
 // Writes the files into folder, created (with missing parents) when
-// missing; returns their paths. When a folder cannot be made or a file
-// cannot be written, removes the files written and the folders it created
-// (a folder that existed before stays) and throws std::runtime_error.
+// missing, replacing files of the same names; returns their paths. A name
+// that holds a folder or a file the user may not write is refused before
+// anything is replaced. On failure the folder is left as it was found (the
+// temporaries and the folders this call created are removed, nothing else)
+// and std::runtime_error names the path and the system's reason.
 std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const std::string& folder);
 
 }  // namespace emit

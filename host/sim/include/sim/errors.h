@@ -47,16 +47,21 @@ public:
     ~ModelError() override;
 };
 
-// A block named in a model whose plug-in is in no folder of the plug-in
-// search path (misspelt, or not built).
+// What a deliverable on the plug-in search path is.
+enum class DeliverableKind { block, function, other };
+
+// A block or host-callable function named in a model whose deliverable is in
+// no folder of the plug-in search path (misspelt, or not built).
 class PluginNotFound : public ModelError {
 public:
-    PluginNotFound(std::string deliverable, const std::string& what);
+    PluginNotFound(std::string deliverable, DeliverableKind kind, const std::string& what);
     ~PluginNotFound() override;
     const std::string& deliverable() const { return deliverable_; }
+    DeliverableKind kind() const { return kind_; }
 
 private:
     std::string deliverable_;
+    DeliverableKind kind_;
 };
 
 }  // namespace sim

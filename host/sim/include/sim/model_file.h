@@ -45,14 +45,16 @@ namespace sim {
 class ModelFileError : public ModelError {
 public:
     ModelFileError(const std::string& file, const std::string& block, const std::string& field, const std::string& what,
-                   std::string missingPlugin = {});
+                   std::string missingPlugin = {}, DeliverableKind missingKind = DeliverableKind::block);
     ~ModelFileError() override;
-    // The block plug-in the file names that is not on the plug-in search
-    // path, when that is the error ("" otherwise).
+    // The block or function the file names that is not on the plug-in
+    // search path, when that is the error ("" otherwise), and which it is.
     const std::string& missingPlugin() const { return missingPlugin_; }
+    DeliverableKind missingKind() const { return missingKind_; }
 
 private:
     std::string missingPlugin_;
+    DeliverableKind missingKind_;
 };
 
 // The most base steps one run may take, given as "steps" or implied by

@@ -14,4 +14,8 @@ namespace sim {
 // length, at least 2. Empty when none is that close.
 std::vector<std::string> nearestNames(const std::string& name, const std::vector<std::string>& known, std::size_t most);
 
+// The nearest names as a question, "did you mean 'a', 'b' or 'c'?", or ""
+// when none is near.
+std::string didYouMean(const std::string& name, const std::vector<std::string>& known, std::size_t most);
+
 }  // namespace sim
