@@ -1,6 +1,8 @@
 // Building a model and driving the callback sequence around the steps.
 #include "sim/model.h"
 
+#include <codegen/fixpt_width_error.h>
+
 #include <algorithm>
 
 #include "builtin.h"
@@ -165,13 +167,35 @@ std::vector<sysobj::host::RecordedMessage> Model::errors() const {
     return withSeverity(log_, sysobj::host::Severity::error);
 }
 
+namespace {
+
+// A generator that meets a fixed-point value wider than generated code
+// holds, and does not report it itself, is refused with the reason rather
+// than as a generator that threw.
+void generateGuarded(SysObjAdaptorSFun* S, const std::function<void()>& generate) {
+    try {
+        generate();
+    } catch (const CG::FixptWidthError& e) {
+        sysobj::host::recordError(
+            S, {"host:system:fixptCodeTooWide", {std::to_string(e.bits())},
+                "Generated code cannot compute with these fixed-point settings: an exact intermediate value would "
+                "need " + std::to_string(e.bits()) + " bits, and generated code holds at most " +
+                    std::to_string(CG::kWidestFixptIntermediate) +
+                    ". Choose fraction lengths closer to those of the block's inputs."});
+    }
+}
+
+}  // namespace
+
 void Model::generateCode(const std::string& name, void* cgContext) {
     Block& b = block(name);
     initialize();
-    if (b.callbacks_.orvcg) invoke(b, "mdlORVCG", [&](SysObjAdaptorSFun* S) { b.callbacks_.orvcg(S, cgContext); });
+    if (b.callbacks_.orvcg)
+        invoke(b, "mdlORVCG", [&](SysObjAdaptorSFun* S) { generateGuarded(S, [&] { b.callbacks_.orvcg(S, cgContext); }); });
     for (const auto& rule : b.record()->outputDimsRules)
         if (rule->info.cgFcn)
-            invoke(b, "setOutputDimsORVCGFcn", [&](SysObjAdaptorSFun* S) { rule->info.cgFcn(S, cgContext); });
+            invoke(b, "setOutputDimsORVCGFcn",
+                   [&](SysObjAdaptorSFun* S) { generateGuarded(S, [&] { rule->info.cgFcn(S, cgContext); }); });
 }
 
 }  // namespace sim

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "callbackbridge/bs.h"
+#include "codegen/fixpt_width_error.h"
 #include "codegen/ORVCGIIR.h"
 #include "codegen/ORVCGIir_scalarGain.h"
 #include "codegen/codegen_type_ids.h"
@@ -15,6 +16,7 @@
 #include "diffeq/filter_params.h"
 #include "diffeq/fltpt_a0.h"
 #include "foundation/callback_export.h"
+#include "foundation/message_values.h"
 #include "messages/messages.h"
 #include "velshared/errors.h"
 #include "velshared/params.h"
@@ -141,5 +143,10 @@ FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
         generateFilterCode(block, context);
     } catch (const std::bad_alloc&) {
         VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+    } catch (const CG::FixptWidthError& e) {
+        // The simulation computes such sums exactly in its fixed-point
+        // library; generated code holds exact intermediates of 256 bits.
+        VELSimCommon::dspError(block, dsp::system::fixptCodeTooWide(
+                                          portTypeText(block, PortSide::input, 0), std::to_string(e.bits())));
     }
 }

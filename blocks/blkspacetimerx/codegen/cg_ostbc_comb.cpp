@@ -68,7 +68,7 @@ void CGOstbcComb::generateOutputDimsFcn() {
     } else if (twoDims) {
         checkEqual(in1(2), tx);
         checkEqual(in0(0), in1(0));
-        checkEqual(in0(0) == one, zero);  // one stream: refused, as in the simulation
+        checkEqual(in0(0) == one && in0(1) != zero, zero);  // one stream with time slots: refused, as in the simulation
         checkEqual(in0(1), in1(1));
         checkEqual(in0(1) % T, zero);
         append(out(0) = in0(0), kPath, 3060);
@@ -78,7 +78,7 @@ void CGOstbcComb::generateOutputDimsFcn() {
         checkEqual(in1(2), tx);
         checkEqual(in1(3), rx);
         checkEqual(in0(0), in1(0));
-        checkEqual(in0(0) == one, zero);
+        checkEqual(in0(0) == one && in0(1) != zero, zero);
         checkEqual(in0(1), in1(1));
         checkEqual(in0(1) % T, zero);
         append(out(0) = in0(0), kPath, 3070);

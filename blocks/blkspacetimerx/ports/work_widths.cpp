@@ -34,7 +34,8 @@ int scaled(int n, double rate) {
 // [d, e, ...], channel [f, g, ...]. The layout is the compiled one; current
 // frames are held to the rules of fixed-size inputs of that layout, so a
 // frame of one stream in a layout of streams by rows is refused as the
-// fixed-size one is (an empty frame of no rows gives an empty output).
+// fixed-size one is; an empty frame (no rows, or no time slots: one row of
+// none too) gives an empty output.
 void setOutputDims(SysObjAdaptorSFun* block, const DimsDependInfo_T*) {
     const int numTx = getNumTransmitAntennas(block);
     const double rate = getCodeRate(block);
@@ -57,7 +58,7 @@ void setOutputDims(SysObjAdaptorSFun* block, const DimsDependInfo_T*) {
             return raiseError<comm::system::chanEstDim4NotNumRecAnt>(block);
         }
         if (d != f) return raiseError<comm::system::notSameFirstDimSize>(block);
-        if (d == 1) return raiseError<comm::system::sigDim1NotGT1>(block);
+        if (d == 1 && e != 0) return raiseError<comm::system::sigDim1NotGT1>(block);
         if (e != g) return raiseError<comm::system::notSameSecondDimSize>(block);
         if (e % T != 0) return raiseError<comm::system::inSigDim2NotMult>(block, T);
         return setOut(d, scaled(e, rate));
@@ -73,7 +74,7 @@ void setOutputDims(SysObjAdaptorSFun* block, const DimsDependInfo_T*) {
             return raiseError<comm::system::chanEstDim3NotNumTranAnt>(block);
         }
         if (d != f) return raiseError<comm::system::notSameFirstDimSize>(block);
-        if (d == 1) return raiseError<comm::system::sigRowsNotGT1>(block);
+        if (d == 1 && e != 0) return raiseError<comm::system::sigRowsNotGT1>(block);
         if (e != g) return raiseError<comm::system::notSameSecondDimSize>(block);
         if (e % T != 0) return raiseError<comm::system::sigInNumColsNotMult>(block, T);
         return setOut(d, scaled(e, rate));

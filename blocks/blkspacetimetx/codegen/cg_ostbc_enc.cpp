@@ -72,8 +72,8 @@ void CGOstbcEnc::generateOutputDimsFcn() {
         append(getOutputDimSizeIdxRef(0, 1) = in1 * constE(static_cast<double>(numTx)), kPath, 2620);
         return;
     }
-    // A matrix frame of one row is refused, as in the simulation.
-    ostbc_codegen::emitSizeCheck(*this, in0 == idxConst(1, sint32T()), zero, kPath, 2623);
+    // A matrix frame of one row is refused unless it is empty, as in the simulation.
+    ostbc_codegen::emitSizeCheck(*this, in0 == idxConst(1, sint32T()) && in1 != zero, zero, kPath, 2623);
     ostbc_codegen::emitSizeCheck(*this, in1 % K, zero, kPath, 2625);
     append(getOutputDimSizeIdxRef(0, 0) = in0, kPath, 2628);
     append(getOutputDimSizeIdxRef(0, 1) = cast(in1, doubleT()) / constE(rate), kPath, 2629);

@@ -26,7 +26,8 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
 // [d/rate, numTx], a matrix [d, e] gives [d, e/rate, numTx]. The layout is
 // the compiled one; a current frame is held to the rules of a fixed-size
 // input of that layout, so a matrix frame of one row is refused as a row
-// vector is (an empty frame of no rows gives an empty output).
+// vector is. An empty matrix frame (no rows, or no columns: [1, 0] too)
+// gives an empty output.
 void setOutputDims(SysObjAdaptorSFun* block, const sysobj::DimsDependInfo_T*) {
     const EncoderCode code = readEncoderCode(block);
     const int d = bsGetCurrentInputPortDimensions(block, 0, 0);
@@ -40,7 +41,7 @@ void setOutputDims(SysObjAdaptorSFun* block, const sysobj::DimsDependInfo_T*) {
         bsSetCurrentOutputPortDimensions(block, 0, 1, e * code.numTx);
         return;
     }
-    if (d == 1) {
+    if (d == 1 && e != 0) {
         ostbc::raiseError<comm::system::inputNotColVecOrMat>(block);
         return;
     }

@@ -2,6 +2,7 @@
 // already been converted to the type the node computes in.
 #include <codegen/builder.h>
 #include <codegen/cg_runtime.h>
+#include <codegen/fixpt_width_error.h>
 
 #include <algorithm>
 #include <cmath>
@@ -52,7 +53,7 @@ Fx fxOf(const ScalarType* t)
 const ScalarType* fixedChecked(bool sgn, int wl, int fl)
 {
     // intermediates up to 256 bits (signed two's complement in generated code)
-    if (wl > 256 || (wl > 255 && !sgn)) throw GenError("fixed-point intermediate of " + std::to_string(wl) + " bits exceeds 256 bits");
+    if (wl > kWidestFixptIntermediate || (wl == kWidestFixptIntermediate && !sgn)) throw FixptWidthError(wl);
     return TF::fixedT(sgn, std::max(wl, 1), fl);
 }
 

@@ -107,7 +107,8 @@ TEST(OstbcCombinerGeneratedCode, SingleAndVariableSize) {
                 const std::string name = codeName(c, numRx) + ", " + l.name;
                 runParity(name + ", single", combinerCode(c.numTx, c.rate, numRx), source(l.rx, 1, gen),
                           source(l.ch, 1, gen));
-                // Variable size: the time axis shrinks to one code block and to none.
+                // Variable size: the time axis shrinks to one code block and to
+                // none; streams by rows also to one stream of no time slots.
                 const bool columnFirst = l.rx.size() == 2 && l.name.rfind("column", 0) == 0;
                 const int T = c.numTx == 2 ? 2 : 4;
                 std::vector<Dims> rxNow = {l.rx}, chNow = {l.ch};
@@ -117,9 +118,14 @@ TEST(OstbcCombinerGeneratedCode, SingleAndVariableSize) {
                     h[columnFirst ? 0 : 1] = slots;
                     rxNow.push_back(r);
                     chNow.push_back(h);
+                    if (!columnFirst && slots == 0) {
+                        r[0] = h[0] = 1;
+                        rxNow.push_back(r);
+                        chNow.push_back(h);
+                    }
                 }
                 runParity(name + ", variable", combinerCode(c.numTx, c.rate, numRx), source(l.rx, 0, gen, rxNow),
-                          source(l.ch, 0, gen, chNow), {}, 4);
+                          source(l.ch, 0, gen, chNow), {}, static_cast<int>(rxNow.size()) + 1);
             }
         }
     }

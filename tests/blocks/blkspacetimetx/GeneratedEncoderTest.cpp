@@ -58,7 +58,7 @@ TEST(OstbcEncoderGeneratedCode, EveryCodeShapeAndSize) {
         runParity(codeName(c) + ", column", p, symbols({6, 1}, 0));
         runParity(codeName(c) + ", matrix", p, symbols({2, 6}, 0));
         runParity(codeName(c) + ", variable column", p, symbols({12, 1}, 0, {{12, 1}, {6, 1}, {0, 1}}), 4);
-        runParity(codeName(c) + ", variable matrix", p, symbols({3, 12}, 0, {{3, 12}, {2, 6}, {0, 6}, {3, 6}}), 5);
+        runParity(codeName(c) + ", variable matrix", p, symbols({3, 12}, 0, {{3, 12}, {2, 6}, {0, 6}, {1, 0}, {3, 6}}), 6);
     }
 }
 

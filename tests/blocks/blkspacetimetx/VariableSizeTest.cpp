@@ -127,6 +127,10 @@ TEST(OstbcEncoderVariableSize, EachFrameGivesWhatItGivesAsAFixedSizeInput) {
         // Empty frames (no fixed-size counterpart): empty outputs.
         {3, 0.75, {2, 6}, {0, 6}, {0, 8, 3}, ""},
         {3, 0.75, {2, 6}, {2, 0}, {2, 0, 3}, ""},
+        {2, 1.0, {4, 4}, {1, 0}, {1, 0, 2}, ""},
+        // The column layout's length is the row count, columns or none.
+        {2, 1.0, {4, 1}, {2, 0}, {2, 0}, ""},
+        {2, 1.0, {4, 1}, {1, 0}, {}, "comm:system:sigInLenNotMult"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.numTx << " tx, frame " << c.now[0] << "x" << c.now[1]);

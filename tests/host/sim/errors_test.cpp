@@ -74,6 +74,34 @@ TEST(Errors, AnEscapingExceptionBecomesAHostError) {
     }
 }
 
+// A generator that meets a fixed-point value wider than generated code
+// holds, without reporting it itself, is refused with that reason; any other
+// exception stays a generator that threw.
+TEST(Errors, AGeneratorBeyondTheWidestIntermediateIsRefusedWithItsReason) {
+    struct Row {
+        int mode;
+        std::string id;
+        std::vector<std::string> args;
+    };
+    const Row rows[] = {
+        {6, "host:system:fixptCodeTooWide", {"329"}},
+        {7, "host:system:callbackThrew", {"mdlORVCG"}},
+    };
+    for (const Row& r : rows) {
+        sim::Model m;
+        m.addBlock("e", "fxerrors", params(r.mode, 329));
+        try {
+            m.generateCode("e", nullptr);
+            ADD_FAILURE() << "generated";
+        } catch (const sim::BlockError& e) {
+            EXPECT_EQ(e.id(), r.id);
+            EXPECT_EQ(e.args(), r.args);
+            EXPECT_EQ(e.callback(), "mdlORVCG");
+            if (r.mode == 6) EXPECT_NE(e.text().find("need 329 bits"), std::string::npos) << e.text();
+        }
+    }
+}
+
 TEST(Errors, ParameterCountMismatchIsTheHostsError) {
     sim::Model m;
     m.addBlock("e", "fxerrors", params(0));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "codegen_run.h"
+#include "sim/errors.h"
 #include "iir_cases.h"
 
 namespace {
@@ -50,5 +51,49 @@ TEST(WholeBlockSweep, EveryTypeAndStructureOnBothPaths) {
             expectParity(simpleSpec(dialogFor(s), inputType, channels, 4, options.steps), options);
             channels = 3 - channels;
         }
+    }
+}
+
+// A 16-bit input whose fraction length lies far from the product,
+// accumulator and output formats (fraction length 12), states in the input's
+// format. The structures that add such a state to a product need an exact
+// sum wider than the 256 bits of generated code beyond about ±230: they are
+// refused naming the input and the parameters; below, and in the structures
+// that meet the input only in a product, the code equals the simulation.
+TEST(WholeBlockSweep, InputFractionLengthsAtTheEdgeOfGeneratedCode) {
+    struct Row {
+        Structure s;
+        int fractionLength;
+        bool refused;
+    };
+    const Row rows[] = {
+        {{0, 5}, -200, false}, {{0, 5}, 200, false}, {{0, 5}, -250, true}, {{0, 5}, 300, true},
+        {{0, 3}, 300, true},   {{1, 0}, -250, false}, {{1, 0}, 300, false}, {{1, 7}, -250, true},
+        {{1, 8}, 300, true},   {{2, 1}, -250, true},  {{2, 0}, 300, false}, {{3, 3}, 300, true},
+        {{3, 5}, -250, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "type " << r.s.type << ", structure " << r.s.structure
+                                        << ", input fraction length " << r.fractionLength);
+        FilterDialog d = dialogFor(r.s);
+        d.set(37, "0").set(38, "32").set(39, "12").set(40, "0").set(41, "40").set(42, "12");
+        d.set(43, "2").set(46, "0").set(47, "16").set(48, "12");
+        const FilterRunSpec spec = simpleSpec(d, sfixType(16, r.fractionLength), 1, 4, 3);
+        if (!r.refused) {
+            expectParity(spec, ParityOptions{});
+            continue;
+        }
+        std::string id, text;
+        try {
+            recordCode(spec);
+        } catch (const sim::BlockError& e) {
+            id = e.id();
+            text = e.text();
+        }
+        EXPECT_EQ(id, "dsp:system:fixptCodeTooWide");
+        const std::string input = "input 0 is sfix16_" + std::string(r.fractionLength < 0 ? "E" : "En") +
+                                  std::to_string(r.fractionLength < 0 ? -r.fractionLength : r.fractionLength);
+        EXPECT_NE(text.find(input), std::string::npos) << text;
+        EXPECT_NE(text.find("parameters 37 to 45"), std::string::npos) << text;
     }
 }

@@ -76,14 +76,35 @@ TEST(RecursiveFltptFaults, StructuresWithoutACodeAreRefused) {
 
 TEST(RecursiveFltptFaults, EmptyCoefficientsAreRefused) {
     // Through the simulator: an empty numerator, denominator or reflection
-    // vector in the dialog.
-    const std::vector<FilterDialog> empties = {
-        iirDialog(5).set(5, "[]"),        iirDialog(2).set(6, "[]"),       allPoleDialog(0).set(6, "[]"),
-        allPoleDialog(1).set(6, "[]"),    allPoleDialog(6).set(7, "[]"),
+    // vector in the dialog is refused by the dialog check, naming the
+    // parameter (an empty coefficient port, refused with
+    // dsp:system:emptyFilterCoeffs, is FilterFaults.EmptyCoefficientPort).
+    struct EmptyCase {
+        FilterRunSpec spec;
+        std::string id, text;
     };
-    for (const FilterDialog& d : empties) {
-        FilterRun run(simpleSpec(d, 0));
-        EXPECT_NE(initializeError(run), "");
+    const std::string checkFailed = "velshared:system:paramCheckFailed";
+    const auto nonEmpty = [](const std::string& field) {
+        return "Parameter " + field + ": the value must be a non-empty vector.";
+    };
+    const std::vector<EmptyCase> empties = {
+        {simpleSpec(iirDialog(5).set(5, "[]"), 0), checkFailed, nonEmpty("5 (Numerator coefficients)")},
+        {simpleSpec(iirDialog(2).set(6, "[]"), 0), checkFailed, nonEmpty("6 (Denominator coefficients)")},
+        {simpleSpec(allPoleDialog(0).set(6, "[]"), 0), checkFailed, nonEmpty("6 (Denominator coefficients)")},
+        {simpleSpec(allPoleDialog(1).set(6, "[]"), 0), checkFailed, nonEmpty("6 (Denominator coefficients)")},
+        {simpleSpec(allPoleDialog(6).set(7, "[]"), 0), checkFailed, nonEmpty("7 (Reflection coefficients)")},
+    };
+    for (const EmptyCase& c : empties) {
+        FilterRun run(c.spec);
+        std::string id, text;
+        try {
+            run.model().initialize();
+        } catch (const sim::BlockError& e) {
+            id = e.id();
+            text = e.text();
+        }
+        EXPECT_EQ(id, c.id);
+        EXPECT_NE(text.find(c.text), std::string::npos) << text;
         EXPECT_EQ(sysobj::bsGetUserData(run.filter().record()), nullptr);
     }
     // The factories' own guard: no coefficient run-time parameter.
