@@ -298,16 +298,17 @@ TEST(Ports, ConnectionOrderDoesNotMatter) {
                 (signalFirst ? signal + ", " + others : others + ", " + signal) +
                 R"(, {"from": "awgn", "to": "y"}]})";
             sim::LoadedModel loaded = sim::parseModel(text, "order.json", "");
-            std::string error, values, text;
+            std::string error, values, message;
             try {
                 loaded.run();
             } catch (const sim::BlockError& e) {
                 error = e.id();
                 values = e.detail();
-                text = e.text();
+                message = e.text();
             }
             EXPECT_EQ(error, signalFirst ? row.signalFirstError : row.signalLastError);
-            EXPECT_NE(text.find(signalFirst ? row.signalFirstText : row.signalLastText), std::string::npos) << text;
+            EXPECT_NE(message.find(signalFirst ? row.signalFirstText : row.signalLastText), std::string::npos)
+                << message;
             if (!signalFirst) {
                 EXPECT_EQ(values, row.values);
             }
