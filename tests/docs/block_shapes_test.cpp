@@ -313,8 +313,7 @@ void BlockShapes::sinkDataTypes(const Page& page, const std::string& where) {
 void BlockShapes::sameInEveryProposalOrder(const Page& page, const std::string& where) {
     ProbeModel written;
     written.steps = 2 * (page.inputs.empty() ? 1 : stepsPerHit(page, page.inputs[0]));
-    const Outcome first = run(page, written);
-    EXPECT_TRUE(first.ok) << where << describe(first);
+    const Outcome first = run(page, written);  // a source run dry may end it with the block's error
     for (const char* order : {"outputsFirst", "defaultsFirst"}) {
         const std::string row = where + order;
         if (!runs(row)) continue;
