@@ -57,6 +57,7 @@ void installFixedPointHooks();
 // How one port attribute propagates across connections.
 struct AttributeRules {
     const char* name;
+    bool plural = false;  // the name takes a plural verb ("dimensions")
     std::function<bool(const sysobj::host::PortRecord&)> known;
     // Proposes the driver's value to an input / the input's value back to the
     // driving output (empty: the attribute does not propagate backwards).

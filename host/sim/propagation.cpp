@@ -28,6 +28,20 @@ DimsInfo_tag dimsRecord(const PortRecord& p, std::vector<int>& storage) {
     return DimsInfo_tag{p.width(), static_cast<int>(storage.size()), storage.data(), nullptr};
 }
 
+// Marks the block as answering a proposal of dimensions while it lives.
+class DimsProposalScope {
+public:
+    DimsProposalScope(Block& b, bool input, int port, const PortRecord& shape) : S_(b.record()) {
+        S_->dimsProposal = {input, port, detail::dimsText(shape)};
+    }
+    ~DimsProposalScope() { S_->dimsProposal = {}; }
+    DimsProposalScope(const DimsProposalScope&) = delete;
+    DimsProposalScope& operator=(const DimsProposalScope&) = delete;
+
+private:
+    SysObjAdaptorSFun* S_;
+};
+
 bool anyOpen(const Block& b, const AttributeRules& r) {
     for (int i = 0; i < b.numInputs(); ++i)
         if (!r.known(b.input(i))) return true;
@@ -90,8 +104,24 @@ void Model::propagateAttribute(const AttributeRules& r) {
             }
     };
 
+    // "defaultsFirst": before any proposal, the defaults of the blocks whose
+    // open ports no connection reaches (no proposal could decide them), so a
+    // model settles as it does in the other orders.
+    auto unreachedDefaults = [&] {
+        if (!r.blockDefaults) return;
+        for (Block* b : order_exec_) {
+            if (!anyOpen(*b, r)) continue;
+            bool reached = false;
+            for (const auto& c : connections_)
+                reached = reached || (c.dst == b && !r.known(b->input(c.in))) || (c.src == b && !r.known(b->output(c.out)));
+            if (reached) continue;
+            hostRule(b);
+            r.blockDefaults(*b);
+        }
+    };
+
     hostRule(nullptr);
-    if (order_ == ProposalOrder::defaultsFirst) blockDefaults();
+    if (order_ == ProposalOrder::defaultsFirst) unreachedDefaults();
     sweep();
     blockDefaults();
     sweep();
@@ -140,7 +170,8 @@ void Model::propagateAttribute(const AttributeRules& r) {
                           {r.name, c.src->name(), std::to_string(c.out), std::to_string(c.in), r.describe(out),
                            r.describe(in), std::to_string(k)},
                           "The " + std::string(r.name) + " of " + detail::portLabel(false, c.out, c.src->name()) +
-                              " of block '" + c.src->name() + "' (" + r.describe(out) + ") does not match " +
+                              " of block '" + c.src->name() + "' (" + r.describe(out) + ")" +
+                              (r.plural ? " do not match " : " does not match ") +
                               detail::portLabel(true, c.in, S->name) + " of block '" + S->name + "' (" + r.describe(in) +
                               ") across " + detail::connectionLabel(k, c.src->name(), c.out, S->name, c.in) + ".");
         fail(*c.dst, "propagation");
@@ -176,11 +207,13 @@ void Model::propagateFrames() {
 void Model::propagateDims() {
     AttributeRules r;
     r.name = "dimensions";
+    r.plural = true;
     r.known = [](const PortRecord& p) { return p.dimsKnown(); };
     r.proposeIn = [this](Block& b, int port, const PortRecord& from) {
         if (detail::refuseMoreThan2D(b.record(), true, port, from)) fail(b, "propagation");
         std::vector<int> storage;
         const DimsInfo_tag rec = dimsRecord(from, storage);
+        const DimsProposalScope proposal(b, true, port, from);
         if (b.callbacks().setInputPortNumberOfDimensions && b.input(port).numDims < 0 && !b.input(port).dimsKnown())
             invoke(b, "mdlSetInputPortNumberOfDimensions",
                    [&](SysObjAdaptorSFun* S) { b.callbacks().setInputPortNumberOfDimensions(S, port, &rec); });
@@ -196,6 +229,7 @@ void Model::propagateDims() {
         if (detail::refuseMoreThan2D(b.record(), false, port, from)) fail(b, "propagation");
         std::vector<int> storage;
         const DimsInfo_tag rec = dimsRecord(from, storage);
+        const DimsProposalScope proposal(b, false, port, from);
         if (b.callbacks().setOutputPortDimensionInfo)
             invoke(b, "mdlSetOutputPortDimensionInfo",
                    [&](SysObjAdaptorSFun* S) { b.callbacks().setOutputPortDimensionInfo(S, port, &rec); });

@@ -2,6 +2,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "internal.h"
@@ -32,73 +34,181 @@ double gcdOf(double a, double b) {
 
 bool sameTime(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
 
+bool knownRate(const PortRecord& p) { return !inheritedRate(p.period, p.offset); }
+// The faster of two known, untriggered rates: the shorter period (0, every
+// base step, before any; Inf, constant, after all), then the earlier offset.
+bool faster(const PortRecord& a, const PortRecord& b) {
+    return a.period < b.period || (a.period == b.period && a.offset < b.offset);
+}
+
 }  // namespace
 
+// Rates spread from the blocks whose rate is set. A block of one inherited
+// rate takes it when every input it has driven is known: the fastest of
+// their rates (a slower input holds its last frame between its hits). Each
+// pass reads what the previous one left and goes through blocks by name and
+// ports by number, never in the order of the model's lists, so neither the
+// order of the blocks nor that of the connections changes the result.
 void Model::propagateSampleTimes() {
-    for (Block* b : order_exec_)
+    std::vector<Block*> byName;
+    for (const auto& b : blocks_) byName.push_back(b.get());
+    std::sort(byName.begin(), byName.end(), [](const Block* a, const Block* b) { return a->name() < b->name(); });
+    std::vector<const Connection*> byInput, byOutput;
+    for (const auto& c : connections_) byInput.push_back(&c);
+    std::sort(byInput.begin(), byInput.end(), [](const Connection* a, const Connection* b) {
+        return a->dst->name() != b->dst->name() ? a->dst->name() < b->dst->name() : a->in < b->in;
+    });
+    byOutput = byInput;
+    std::stable_sort(byOutput.begin(), byOutput.end(), [](const Connection* a, const Connection* b) {
+        return a->src->name() != b->src->name() ? a->src->name() < b->src->name() : a->out < b->out;
+    });
+    std::map<const Block*, std::vector<const Connection*>> drivenInputs;  // by port
+    for (const Connection* c : byInput) drivenInputs[c->dst].push_back(c);
+
+    for (Block* b : byName)
         if (!portBased(b->record()) && b->callbacks().initializeSampleTimes)
             invoke(*b, "mdlInitializeSampleTimes", b->callbacks().initializeSampleTimes);
 
-    auto sweep = [&] {
-        bool changed = true;
-        for (int guard = 0; changed && guard < 10000; ++guard) {
-            changed = false;
-            for (const auto& c : connections_) {
-                SysObjAdaptorSFun* D = c.dst->record();
-                const PortRecord& out = c.src->output(c.out);
-                const bool trig = triggeredRate(out.period, out.offset);
-                if (out.period == -1.0 && !trig) continue;
-                if (trig && c.src->trigger_) c.dst->trigger_ = c.src->trigger_;
-                if (!portBased(D)) {
-                    for (BlockRate& r : D->rates)
-                        if (inheritedRate(r.period, r.offset)) {
-                            r.period = out.period;
-                            r.offset = out.offset;
-                            changed = true;
-                        }
-                } else if (D->inputs[static_cast<std::size_t>(c.in)].period == -1.0 &&
-                           !triggeredRate(D->inputs[static_cast<std::size_t>(c.in)].period,
-                                          D->inputs[static_cast<std::size_t>(c.in)].offset)) {
-                    // a triggered rate marks the block as triggered before it is proposed
-                    if (trig) D->portBasedTriggered = true;
-                    invoke(*c.dst, "mdlSetInputPortSampleTime", [&](SysObjAdaptorSFun* S) {
-                        if (c.dst->callbacks().setInputPortSampleTime)
-                            c.dst->callbacks().setInputPortSampleTime(S, c.in, out.period, out.offset);
-                        else {
-                            sysobj::bsSetInputPortSampleTime(S, c.in, out.period);
-                            sysobj::bsSetInputPortOffsetTime(S, c.in, out.offset);
-                        }
-                    });
-                    changed = true;
+    // The inherited rate of a block of one rate from its driven inputs: all
+    // of them, or (partial, in a loop) those known so far. Returns whether
+    // it decided.
+    auto inherit = [&](Block& b, bool partial) {
+        SysObjAdaptorSFun* S = b.record();
+        if (portBased(S) || std::none_of(S->rates.begin(), S->rates.end(), [](const BlockRate& r) {
+                return inheritedRate(r.period, r.offset);
+            }))
+            return false;
+        const auto it = drivenInputs.find(&b);
+        if (it == drivenInputs.end()) return false;
+        std::vector<const Connection*> known;
+        for (const Connection* c : it->second)
+            if (knownRate(c->src->output(c->out))) known.push_back(c);
+        if (known.empty() || (!partial && known.size() < it->second.size())) return false;
+        const PortRecord* fastest = nullptr;
+        std::vector<const Connection*> triggered;
+        bool periodic = false;
+        for (const Connection* c : known) {
+            const PortRecord& p = c->src->output(c->out);
+            if (triggeredRate(p.period, p.offset)) {
+                triggered.push_back(c);
+                continue;
+            }
+            periodic = periodic || std::isfinite(p.period);
+            if (!fastest || faster(p, *fastest)) fastest = &p;
+        }
+        Block* trigger = nullptr;
+        if (!triggered.empty()) {
+            // Triggered inputs beside constant ones: the block is triggered,
+            // provided all its triggers fire on the same steps.
+            bool oneTrigger = !periodic;
+            for (const Connection* c : triggered) {
+                Block* t = c->src->trigger_;
+                const Block* first = triggered[0]->src->trigger_;
+                oneTrigger = oneTrigger && (t ? t->triggerSteps_ : std::vector<std::int64_t>()) ==
+                                               (first ? first->triggerSteps_ : std::vector<std::int64_t>());
+                if (t && (!trigger || t->name() < trigger->name())) trigger = t;
+            }
+            if (!oneTrigger) {
+                std::vector<std::string> rates;
+                std::string list;
+                for (const Connection* c : known) {
+                    const PortRecord& p = c->src->output(c->out);
+                    const Block* t = c->src->trigger_;
+                    const std::string rate =
+                        triggeredRate(p.period, p.offset)
+                            ? "triggered" + (t ? " by '" + t->name() + "'" : std::string())
+                            : std::isinf(p.period) ? std::string("constant")
+                            : "sample time " + detail::formatNumber(p.period) + ", offset " + detail::formatNumber(p.offset);
+                    rates.push_back("input " + std::to_string(c->in) + ": " + rate);
+                    list += (list.empty() ? "" : "; ") + detail::portLabel(true, c->in, S->name) + " is " + rate;
                 }
+                detail::hostError(S, "inputRatesUnordered", rates,
+                                  "Block '" + S->name +
+                                      "' runs at one rate, and no rate of its inputs is the fastest to run it at: " +
+                                      list + ". Give its inputs one trigger, or periodic rates.");
+                fail(b, "propagation");
             }
-            for (const auto& c : connections_) {
-                SysObjAdaptorSFun* Src = c.src->record();
-                const PortRecord& in = c.dst->input(c.in);
-                if (!portBased(Src) || in.period == -1.0 || Src->outputs[static_cast<std::size_t>(c.out)].period != -1.0)
-                    continue;
-                invoke(*c.src, "mdlSetOutputPortSampleTime", [&](SysObjAdaptorSFun* S) {
-                    if (c.src->callbacks().setOutputPortSampleTime)
-                        c.src->callbacks().setOutputPortSampleTime(S, c.out, in.period, in.offset);
-                    else {
-                        sysobj::bsSetOutputPortSampleTime(S, c.out, in.period);
-                        sysobj::bsSetOutputPortOffsetTime(S, c.out, in.offset);
+            fastest = &triggered[0]->src->output(triggered[0]->out);
+        }
+        for (BlockRate& r : S->rates)
+            if (inheritedRate(r.period, r.offset)) {
+                r.period = fastest->period;
+                r.offset = fastest->offset;
+            }
+        if (!triggered.empty()) b.trigger_ = trigger;
+        return true;
+    };
+
+    // One pass: inherited rates decided, rates proposed to the inputs of
+    // port-based blocks and back to their outputs, the ports of blocks of
+    // one rate brought to that rate. Returns whether anything changed.
+    auto pass = [&] {
+        bool changed = false;
+        for (Block* b : byName) changed = inherit(*b, false) || changed;
+        std::vector<const Connection*> ready;
+        for (const Connection* c : byInput)
+            if (portBased(c->dst->record()) && !knownRate(c->dst->input(c->in)) && knownRate(c->src->output(c->out)))
+                ready.push_back(c);
+        for (const Connection* c : ready) {
+            SysObjAdaptorSFun* D = c->dst->record();
+            if (knownRate(c->dst->input(c->in))) continue;  // set by a proposal to another port
+            const PortRecord& out = c->src->output(c->out);
+            const bool trig = triggeredRate(out.period, out.offset);
+            if (trig && c->src->trigger_) c->dst->trigger_ = c->src->trigger_;
+            // a triggered rate marks the block as triggered before it is proposed
+            if (trig) D->portBasedTriggered = true;
+            const double period = out.period, offset = out.offset;
+            invoke(*c->dst, "mdlSetInputPortSampleTime", [&](SysObjAdaptorSFun* S) {
+                if (c->dst->callbacks().setInputPortSampleTime)
+                    c->dst->callbacks().setInputPortSampleTime(S, c->in, period, offset);
+                else {
+                    sysobj::bsSetInputPortSampleTime(S, c->in, period);
+                    sysobj::bsSetInputPortOffsetTime(S, c->in, offset);
+                }
+            });
+            changed = true;
+        }
+        ready.clear();
+        for (const Connection* c : byOutput)
+            if (portBased(c->src->record()) && c->dst->input(c->in).period != -1.0 &&
+                c->src->output(c->out).period == -1.0)
+                ready.push_back(c);
+        for (const Connection* c : ready) {
+            if (c->src->output(c->out).period != -1.0) continue;  // set by an earlier proposal
+            const double period = c->dst->input(c->in).period, offset = c->dst->input(c->in).offset;
+            invoke(*c->src, "mdlSetOutputPortSampleTime", [&](SysObjAdaptorSFun* S) {
+                if (c->src->callbacks().setOutputPortSampleTime)
+                    c->src->callbacks().setOutputPortSampleTime(S, c->out, period, offset);
+                else {
+                    sysobj::bsSetOutputPortSampleTime(S, c->out, period);
+                    sysobj::bsSetOutputPortOffsetTime(S, c->out, offset);
+                }
+            });
+            changed = true;
+        }
+        // Ports of single-rate blocks carry the block rate.
+        for (Block* b : byName) {
+            SysObjAdaptorSFun* S = b->record();
+            if (portBased(S) || S->rates.empty() || inheritedRate(S->rates[0].period, S->rates[0].offset)) continue;
+            for (auto* ports : {&S->inputs, &S->outputs})
+                for (PortRecord& p : *ports)
+                    if (p.period != S->rates[0].period || p.offset != S->rates[0].offset) {
+                        p.period = S->rates[0].period;
+                        p.offset = S->rates[0].offset;
+                        changed = true;
                     }
-                });
-                changed = true;
-            }
-            // Ports of single-rate blocks carry the block rate.
-            for (Block* b : order_exec_) {
-                SysObjAdaptorSFun* S = b->record();
-                if (portBased(S) || S->rates.empty() || inheritedRate(S->rates[0].period, S->rates[0].offset)) continue;
-                for (auto* ports : {&S->inputs, &S->outputs})
-                    for (PortRecord& p : *ports)
-                        if (p.period != S->rates[0].period || p.offset != S->rates[0].offset) {
-                            p.period = S->rates[0].period;
-                            p.offset = S->rates[0].offset;
-                            changed = true;
-                        }
-            }
+        }
+        return changed;
+    };
+    // Passes until nothing changes; where a loop leaves blocks waiting on
+    // one another, each such block with an input known takes the fastest of
+    // its known inputs, all at once, and the passes go on.
+    auto settle = [&] {
+        for (int guard = 0; guard < 10000; ++guard) {
+            if (pass()) continue;
+            bool decided = false;
+            for (Block* b : byName) decided = inherit(*b, true) || decided;
+            if (!decided) return;
         }
     };
 
@@ -114,14 +224,14 @@ void Model::propagateSampleTimes() {
         return fastest > 0.0 ? fastest : 1.0;
     };
 
-    sweep();
-    for (Block* b : order_exec_)
+    settle();
+    for (Block* b : byName)
         if (portBased(b->record()) && b->callbacks().initializeSampleTimes) {
             invoke(*b, "mdlInitializeSampleTimes", b->callbacks().initializeSampleTimes);
-            sweep();
+            settle();
         }
     // Whatever is still inherited runs at the model's fastest rate.
-    for (Block* b : order_exec_) {
+    for (Block* b : byName) {
         SysObjAdaptorSFun* S = b->record();
         if (!portBased(S)) {
             for (BlockRate& r : S->rates)
@@ -137,7 +247,7 @@ void Model::propagateSampleTimes() {
                         p.offset = 0.0;
                     }
         }
-        sweep();
+        settle();
     }
     assignTasks();
 }

@@ -2,7 +2,8 @@
 //  (a) 3-D inputs [F,1,2] and [1,1,F] on each input, in all three proposal
 //      orders (and, for a block that takes them, the page's frame as [R,C,1]),
 //  (b) a variable-size input whose frames shrink, grow back and are empty,
-//  (c) every data type a typed sink can propose on each output.
+//  (c) every data type a typed sink can propose on each output,
+//  (d) the page's model itself in all three proposal orders (one result).
 // A block that did not opt in must be refused by the host's own rule, naming
 // the port (before any step, and before any callback of the block can object
 // to the signal); a block that opted in either refuses with an error of
@@ -115,6 +116,7 @@ protected:
     void variableSizeFrames(const Page& page, const std::string& where);
     void variableSizeRow(const Page& page, const std::vector<int>& ports, const std::string& row);
     void sinkDataTypes(const Page& page, const std::string& where);
+    void sameInEveryProposalOrder(const Page& page, const std::string& where);
 
     std::vector<Page> pages_;
 };
@@ -244,6 +246,10 @@ void BlockShapes::variableSizeRow(const Page& page, const std::vector<int>& port
     const int mode = page.inputDimsModes[static_cast<std::size_t>(k)];
     if (mode == 0 || (mode == -1 && !page.hasDimsModeCallback)) {
         expectHostRefusal(o, page, "varSizeRefused", {std::to_string(k)}, row);
+        for (const char* order : {"outputsFirst", "defaultsFirst"}) {
+            probeModel.proposalOrder = order;
+            expectHostRefusal(run(page, probeModel), page, "varSizeRefused", {std::to_string(k)}, row + " " + order);
+        }
         return;
     }
     expectClearError(o, row);
@@ -300,6 +306,32 @@ void BlockShapes::sinkDataTypes(const Page& page, const std::string& where) {
             const Outcome o = run(page, probeModel);
             expectClearError(o, row);
         }
+}
+
+// The page's model (up to the block) settles alike in every proposal order:
+// the same end and the same outputs.
+void BlockShapes::sameInEveryProposalOrder(const Page& page, const std::string& where) {
+    ProbeModel written;
+    written.steps = 2 * (page.inputs.empty() ? 1 : stepsPerHit(page, page.inputs[0]));
+    const Outcome first = run(page, written);  // a source run dry may end it with the block's error
+    for (const char* order : {"outputsFirst", "defaultsFirst"}) {
+        const std::string row = where + order;
+        if (!runs(row)) continue;
+        ProbeModel probeModel = written;
+        probeModel.proposalOrder = order;
+        const Outcome o = run(page, probeModel);
+        EXPECT_EQ(describe(o), describe(first)) << row;
+        ASSERT_EQ(o.sinks.size(), first.sinks.size()) << row;
+        for (std::size_t j = 0; j < o.sinks.size(); ++j) {
+            EXPECT_EQ(o.sinks[j].frameSizes, first.sinks[j].frameSizes) << row << ", output " << j;
+            EXPECT_TRUE(sameValues(o.sinks[j].re, first.sinks[j].re) && sameValues(o.sinks[j].im, first.sinks[j].im))
+                << row << ", output " << j;
+        }
+    }
+}
+
+TEST_P(BlockShapes, PageModelsSettleAlikeInEveryProposalOrder) {
+    for (std::size_t m = 0; m < pages_.size(); ++m) sameInEveryProposalOrder(pages_[m], model(m));
 }
 
 TEST_P(BlockShapes, MoreThanTwoDimensionsOnEveryInput) {

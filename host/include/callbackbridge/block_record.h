@@ -111,6 +111,14 @@ struct SysObjAdaptorSFun {
     std::string name;                     // the block's name in its model
     std::string currentCallback;          // set by the host around each call
     Phase phase = Phase::registration;
+    // Set by the host while the block answers a proposal of dimensions: the
+    // port proposed and the shape, so that a setter that then refuses
+    // another port can say which two ports disagree (port -1: none).
+    struct DimsProposal {
+        bool input = true;
+        int port = -1;
+        std::string shape;
+    } dimsProposal;
     const sysobj::host::ModelSettings* settings = nullptr;
     std::vector<sysobj::host::RecordedMessage>* modelLog = nullptr;  // model-wide log, in order
     void* hostContext = nullptr;          // the host's own use (built-in blocks)

@@ -30,9 +30,26 @@ int setCount(SysObjAdaptorSFun* S, std::vector<PortRecord>& ports, int n) {
     return 1;
 }
 
+std::string portText(bool input, int port, const std::string& block) {
+    return std::string(input ? "input " : "output ") + std::to_string(port) + " (\"" + block + ":" +
+           std::to_string(port) + "\")";
+}
+
 int refuse(SysObjAdaptorSFun* S, const char* call, bool input, int port, const std::string& have,
            const std::string& proposed) {
     const std::string side = input ? "input" : "output";
+    const SysObjAdaptorSFun::DimsProposal& p = S->dimsProposal;
+    if (p.port >= 0 && (p.input != input || p.port != port)) {
+        // The block derived this port from the one proposed: say which two disagree.
+        const std::string from = p.input ? "input" : "output";
+        hostError(S, "propagationRefused",
+                  {from, std::to_string(p.port), p.shape, side, std::to_string(port), have, proposed},
+                  "The dimensions of " + portText(p.input, p.port, S->name) + " and " + portText(input, port, S->name) +
+                      " of block '" + S->name + "' disagree: with " + p.shape + " at " + from + " " +
+                      std::to_string(p.port) + " the block needs " + proposed + " at " + side + " " +
+                      std::to_string(port) + ", which is already " + have + ".");
+        return 0;
+    }
     hostError(S, "propagationRefused", {call, side, std::to_string(port), have, proposed},
               std::string(call) + ": " + side + " port " + std::to_string(port) + " of block '" + S->name +
                   "' is already " + have + "; " + proposed + " was proposed.");

@@ -44,22 +44,27 @@ TEST(Propagation, BackFromAFixedDownstreamInput) {
 }
 
 TEST(Propagation, DefaultsForOpenPorts) {
-    sim::Model m;
-    m.addBlock("own", "fxdims", params(0, 0));     // its own defaults: width 3, single
-    m.addBlock("host", "fxscale", params(2));      // the host's: 1 x 1, double as declared
-    m.addSink("s1");
-    m.addSink("s2");
-    m.connect("own", 0, "s1", 0);
-    m.connect("host", 0, "s2", 0);
-    m.run(1);
-    EXPECT_EQ(dims(m.block("own"), true, 0), std::vector<int>{3});
-    EXPECT_EQ(dims(m.block("s1"), true, 0), std::vector<int>{6});
-    EXPECT_EQ(m.block("s1").input(0).dataType, 1);
-    EXPECT_EQ(dims(m.block("host"), true, 0), (std::vector<int>{1, 1}));
-    EXPECT_EQ(m.block("s2").input(0).dataType, 0);
-    EXPECT_EQ(m.block("s1").input(0).frame, 0);
-    EXPECT_EQ(m.block("s1").input(0).complexity, 0);
-    EXPECT_EQ(m.block("s1").input(0).dimsMode, 0);
+    for (auto order :
+         {sim::ProposalOrder::inputsFirst, sim::ProposalOrder::outputsFirst, sim::ProposalOrder::defaultsFirst}) {
+        SCOPED_TRACE(static_cast<int>(order));
+        sim::Model m;
+        m.setProposalOrder(order);
+        m.addBlock("own", "fxdims", params(0, 0));  // its own defaults: width 3, single
+        m.addBlock("host", "fxscale", params(2));   // the host's: 1 x 1, double as declared
+        m.addSink("s1");
+        m.addSink("s2");
+        m.connect("own", 0, "s1", 0);
+        m.connect("host", 0, "s2", 0);
+        m.run(1);
+        EXPECT_EQ(dims(m.block("own"), true, 0), std::vector<int>{3});
+        EXPECT_EQ(dims(m.block("s1"), true, 0), std::vector<int>{6});
+        EXPECT_EQ(m.block("s1").input(0).dataType, 1);
+        EXPECT_EQ(dims(m.block("host"), true, 0), (std::vector<int>{1, 1}));
+        EXPECT_EQ(m.block("s2").input(0).dataType, 0);
+        EXPECT_EQ(m.block("s1").input(0).frame, 0);
+        EXPECT_EQ(m.block("s1").input(0).complexity, 0);
+        EXPECT_EQ(m.block("s1").input(0).dimsMode, 0);
+    }
 }
 
 struct ContradictionCase {
@@ -77,8 +82,8 @@ TEST(Propagation, ContradictionsAreRejectedAndReportedInEveryOrder) {
         {sim::ProposalOrder::inputsFirst, 3, 7, "host:system:propagationRefused", "b", "propagation"},
         // b's input 7 is proposed back to a's output first: a's rule refuses an odd width.
         {sim::ProposalOrder::outputsFirst, 3, 7, "fixture::outWidthOdd", "a", "mdlSetOutputPortDimensionInfo"},
-        // a's own default (width 3) comes before the source's proposal of 4.
-        {sim::ProposalOrder::defaultsFirst, 4, 8, "host:system:propagationRefused", "a", "propagation"},
+        // a's defaults wait for the proposals that reach it: as inputs first.
+        {sim::ProposalOrder::defaultsFirst, 3, 7, "host:system:propagationRefused", "b", "propagation"},
     };
     for (const auto& c : cases) {
         sim::Model m;
@@ -98,18 +103,21 @@ TEST(Propagation, ContradictionsAreRejectedAndReportedInEveryOrder) {
             EXPECT_FALSE(e.text().empty());
         }
     }
-    // The same model without the contradiction settles in every order.
-    for (auto order : {sim::ProposalOrder::inputsFirst, sim::ProposalOrder::outputsFirst}) {
-        sim::Model m;
-        m.setProposalOrder(order);
-        m.addSource("src", ramp(8, 3));
-        m.addBlock("a", "fxdims", params(0, 0));
-        m.addBlock("b", "fxdims", params(6, 0));
-        m.connect("src", 0, "a", 0);
-        m.connect("a", 0, "b", 0);
-        EXPECT_NO_THROW(m.initialize());
-        EXPECT_EQ(dims(m.block("b"), false, 0), std::vector<int>{12});
-    }
+    // The same model without the contradiction settles in every order, also
+    // with a source of another width than a's own default of 3.
+    for (auto order :
+         {sim::ProposalOrder::inputsFirst, sim::ProposalOrder::outputsFirst, sim::ProposalOrder::defaultsFirst})
+        for (int width : {3, 4}) {
+            sim::Model m;
+            m.setProposalOrder(order);
+            m.addSource("src", ramp(8, width));
+            m.addBlock("a", "fxdims", params(0, 0));
+            m.addBlock("b", "fxdims", params(2 * width, 0));
+            m.connect("src", 0, "a", 0);
+            m.connect("a", 0, "b", 0);
+            EXPECT_NO_THROW(m.initialize());
+            EXPECT_EQ(dims(m.block("b"), false, 0), std::vector<int>{4 * width});
+        }
 }
 
 TEST(Propagation, DataTypeRulesRejectAnIntegerInput) {

@@ -53,7 +53,7 @@ using ArrayPtr = hostcall::ArrayPtr;
 enum class ProposalOrder {
     inputsFirst,    // forward proposals (driver -> input) before back propagation
     outputsFirst,   // back propagation (input -> driving output) first
-    defaultsFirst,  // each block's default callbacks before any proposal
+    defaultsFirst,  // as inputsFirst, after the defaults of blocks whose open ports no connection reaches
 };
 
 // The host's sequence before the first step, in order. A model can stop

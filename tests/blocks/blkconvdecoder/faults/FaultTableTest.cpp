@@ -96,8 +96,8 @@ TEST(DecoderFaults, BadShapesSizesAndTablesAreRefusedByName) {
         {{"dims [2,1,2,7]", {}, "[2,1,2,7]"}, {nD, "input 0 (\"decoder:0\") of block 'decoder'", "[2x1x2x7]"}},
         {{"dims [2,1,14], outputs first", {}, "[2,1,14]", "outputsFirst"}, {nD, "[2x1x14]"}},
         {{"dims [4,1,7], outputs first", {}, "[4,1,7]", "outputsFirst"}, {nD, "[4x1x7]"}},
-        // With the defaults first the decoder has settled on one column before
-        // the source proposes.
+        // With the defaults first as well: the host's rule speaks before any
+        // callback of the decoder.
         {{"dims [2,1,14], defaults first", {}, "[2,1,14]", "defaultsFirst"},
          {nD, "input 0 (\"decoder:0\") of block 'decoder'", "[2x1x14]"}},
         // Sizes beyond what the decoder may allocate (they used to end in the

@@ -241,6 +241,9 @@ TEST(Ports, ConnectionOrderDoesNotMatter) {
         const char* signalFirstError;
         const char* signalLastError;
         const char* values;  // of the error in the second order
+        // Parts of the error's text in the first and the second order.
+        const char* signalFirstText = "";
+        const char* signalLastText = "";
     };
     constexpr const char* kVariance4 = R"(["4", "0", "0", "0", "1", "1", "1", "4", "1", "0"])";
     constexpr const char* kFrames2x2 = R"({"values": "[1 2 3 4]", "dims": [2, 2], "frameBased": true})";
@@ -271,6 +274,14 @@ TEST(Ports, ConnectionOrderDoesNotMatter) {
          R"({"values": "[4]"})", {2, 1, 3.5, 2}, {}, "", "", ""},
         {"a noise vector for a column", kVariance4, kColumn, R"({"values": "[0.5 -0.5]", "frameSize": 2})", "",
          {2, 1}, {}, "", "", ""},
+        // The host's check of the connection, or the block's setter, in the
+        // user's words: the ports and their shapes.
+        {"one noise element for two rows", kVariance4, kColumn, R"({"values": "[0.5]", "dims": [1, 1]})", "", {}, {},
+         "host:system:propagationRefused", "host:system:propagationRefused", "",
+         "The dimensions of output 0 (\"n:0\") of block 'n' ([1x1]) do not match input 1 (\"awgn:1\") of block "
+         "'awgn' ([2x1])",
+         "The dimensions of input 0 (\"awgn:0\") and input 1 (\"awgn:1\") of block 'awgn' disagree: with [2x1] at "
+         "input 0 the block needs [2x1] at input 1, which is already [1x1]."},
     };
     for (const Row& row : rows) {
         for (bool signalFirst : {true, false}) {
@@ -287,14 +298,17 @@ TEST(Ports, ConnectionOrderDoesNotMatter) {
                 (signalFirst ? signal + ", " + others : others + ", " + signal) +
                 R"(, {"from": "awgn", "to": "y"}]})";
             sim::LoadedModel loaded = sim::parseModel(text, "order.json", "");
-            std::string error, values;
+            std::string error, values, message;
             try {
                 loaded.run();
             } catch (const sim::BlockError& e) {
                 error = e.id();
                 values = e.detail();
+                message = e.text();
             }
             EXPECT_EQ(error, signalFirst ? row.signalFirstError : row.signalLastError);
+            EXPECT_NE(message.find(signalFirst ? row.signalFirstText : row.signalLastText), std::string::npos)
+                << message;
             if (!signalFirst) {
                 EXPECT_EQ(values, row.values);
             }

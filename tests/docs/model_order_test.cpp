@@ -1,0 +1,216 @@
+// A model gives one result whatever the order of its lists: every complete
+// model of the pages (```json fences under docs/) and every model of
+// examples/ is run in process as written and with its blocks and its
+// connections listed in a few fixed other orders, and each run must end the
+// same way (the same error, or none) with the same samples in every printed
+// sink and the same workspace variables.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "libyx/yx.h"
+#include "libzab/zab.h"
+#include "sim/errors.h"
+#include "sim/model.h"
+#include "sim/model_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using OrderedJson = nlohmann::ordered_json;
+
+struct ListedModel {
+    std::string where;    // page and line, or example file
+    std::string text;
+    std::string baseDir;  // paths in the model are relative to it
+};
+
+std::vector<fs::path> filesWithExtension(const fs::path& dir, const std::string& extension) {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.path().extension() == extension) out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<ListedModel> listedModels() {
+    std::vector<ListedModel> out;
+    for (const fs::path& page : filesWithExtension(DOCS_DIR, ".md")) {
+        std::ifstream in(page);
+        std::string line, body;
+        int number = 0, opened = 0;
+        bool open = false, json = false;
+        while (std::getline(in, line)) {
+            ++number;
+            if (line.rfind("```", 0) != 0) {
+                if (open) body += line + "\n";
+                continue;
+            }
+            if (open && json)
+                out.push_back({fs::relative(page, DOCS_DIR).string() + ":" + std::to_string(opened), body,
+                               page.parent_path().string()});
+            json = !open && line == "```json";
+            open = !open;
+            opened = number;
+            body.clear();
+        }
+    }
+    for (const fs::path& file : filesWithExtension(EXAMPLES_DIR, ".json")) {
+        std::ifstream in(file);
+        std::stringstream text;
+        text << in.rdbuf();
+        out.push_back({"examples/" + file.filename().string(), text.str(), file.parent_path().string()});
+    }
+    return out;
+}
+
+std::vector<std::size_t> asWritten(std::size_t n) {
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    return order;
+}
+
+// A fixed shuffle of 0 .. n-1 (Fisher-Yates on a linear congruential
+// sequence, the same on every platform).
+std::vector<std::size_t> shuffled(std::size_t n, std::uint64_t seed) {
+    std::vector<std::size_t> order = asWritten(n);
+    for (std::size_t i = n; i > 1; --i) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        std::swap(order[i - 1], order[(seed >> 33) % i]);
+    }
+    return order;
+}
+
+std::vector<std::size_t> reversed(std::size_t n) {
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = n - 1 - i;
+    return order;
+}
+
+OrderedJson permuted(const OrderedJson& list, const std::vector<std::size_t>& order) {
+    OrderedJson out = OrderedJson::array();
+    for (std::size_t i : order) out.push_back(list[i]);
+    return out;
+}
+
+// How a run of the model ended, and what it left.
+std::string outcome(const std::string& text, const std::string& baseDir) {
+    zab::clearWorkspaces();
+    std::ostringstream out;
+    out.precision(17);
+    try {
+        sim::LoadedModel loaded = sim::parseModel(text, "order.json", baseDir);
+        try {
+            loaded.run();
+            loaded.model->terminate();
+        } catch (const sim::BlockError& e) {
+            out << "error in '" << e.block() << "': " << e.id() << ": " << e.text() << "\n";
+        }
+        std::vector<std::string> sinks = loaded.printedSinks;
+        std::sort(sinks.begin(), sinks.end());
+        for (const std::string& name : sinks) {
+            out << name << ":\n";
+            loaded.model->block(name).sinkData().writeText(out);
+        }
+    } catch (const sim::ModelFileError& e) {
+        out << "model file error: " << e.what() << "\n";
+    } catch (const sim::BlockError& e) {
+        out << "error in '" << e.block() << "': " << e.id() << ": " << e.text() << "\n";
+    }
+    for (const std::string& name : zab::variableNames("base")) {
+        const yxArray_tag* a = zab::getVariable("base", name);
+        out << name << ":";
+        const double* re = yxGetPr(a);
+        for (std::size_t i = 0; re && i < yxGetNumberOfElements(a); ++i) out << " " << re[i];
+        out << "\n";
+    }
+    zab::clearWorkspaces();
+    return out.str();
+}
+
+// Runs the model as written and in the other orders; each must give what
+// the written one gives, which is returned.
+std::string sameInEveryOrder(const std::string& text, const std::string& baseDir, const std::string& where) {
+    const std::string written = outcome(text, baseDir);
+    const OrderedJson doc = OrderedJson::parse(text);
+    const std::size_t nb = doc["blocks"].size(), nc = doc["connections"].size();
+    const struct {
+        const char* name;
+        std::vector<std::size_t> blocks, connections;
+    } orders[] = {
+        {"blocks reversed", reversed(nb), asWritten(nc)},
+        {"connections reversed", asWritten(nb), reversed(nc)},
+        {"both reversed", reversed(nb), reversed(nc)},
+        {"both shuffled", shuffled(nb, nb * 31 + nc), shuffled(nc, nc * 17 + 5)},
+    };
+    for (const auto& o : orders) {
+        OrderedJson other = doc;
+        other["blocks"] = permuted(doc["blocks"], o.blocks);
+        other["connections"] = permuted(doc["connections"], o.connections);
+        EXPECT_EQ(outcome(other.dump(1), baseDir), written) << where << ", " << o.name;
+    }
+    return written;
+}
+
+TEST(ModelOrder, EveryPageAndExampleModelGivesOneResultWhateverTheOrderOfItsLists) {
+    const std::vector<ListedModel> models = listedModels();
+    EXPECT_GE(models.size(), 40u);
+    for (const ListedModel& m : models) {
+        const OrderedJson doc = OrderedJson::parse(m.text);
+        if (!doc.contains("blocks") || !doc.contains("connections")) continue;
+        sameInEveryOrder(m.text, m.baseDir, m.where);
+    }
+}
+
+// A block of one rate whose inputs run at different rates: the fastest
+// rate, the slower inputs held; no fastest rate (a trigger beside a period):
+// refused. Outputs worked by hand (the AWGN channel in mode 4 with
+// variance 1 gives y = x + n).
+TEST(ModelOrder, MixedInputRatesFollowOneRule) {
+    const std::string awgn = R"({"name": "awgn", "block": "blkgaussnoise",
+        "parameters": ["4", "0", "0", "0", "1", "1", "1", "1", "1", "0"]})";
+    const std::string frames = R"("frameSize": 2, "dims": [1, 2], "frameBased": true)";
+    const struct {
+        const char* name;
+        std::string text;
+        std::string expected;  // part of the outcome
+    } rows[] = {
+        {"the noise faster: the signal held",
+         R"({"steps": 4, "blocks": [{"name": "x", "source": {"values": "[1 2 3 4]", )" + frames +
+             R"(, "sampleTime": 2}}, {"name": "n", "source": {"values": "[10 20 30 40 50 60 70 80]", )" + frames +
+             "}}, " + awgn + R"(, {"name": "y", "sink": {"print": true}}],
+             "connections": [{"from": "x", "to": "awgn:0"}, {"from": "n", "to": "awgn:1"}, {"from": "awgn", "to": "y"}]})",
+         "y:\n11 22\n31 42\n53 64\n73 84\n"},
+        {"a trigger beside a period",
+         R"({"steps": 4, "blocks": [{"name": "x", "source": {"values": "[1 2 3 4]", )" + frames +
+             R"(, "triggerSteps": [0, 2]}}, {"name": "n", "source": {"values": "[10 20 30 40]", )" + frames +
+             "}}, " + awgn + R"(, {"name": "y", "sink": {"print": true}}],
+             "connections": [{"from": "x", "to": "awgn:0"}, {"from": "n", "to": "awgn:1"}, {"from": "awgn", "to": "y"}]})",
+         "error in 'awgn': host:system:inputRatesUnordered: Block 'awgn' runs at one rate, and no rate of its inputs "
+         "is the fastest to run it at: input 0 (\"awgn:0\") is triggered by 'x'; input 1 (\"awgn:1\") is sample "
+         "time 1, offset 0."},
+        {"erasures every base step into the BCH decoder",
+         R"({"steps": 1, "blocks": [
+             {"name": "rx", "source": {"values": "[1 0 1 0 0 0 1 0 0 0 1 1 1 1 0]", "frameSize": 15, "frameBased": true}},
+             {"name": "erased", "source": {"values": "[0 0 0 0 0 0 0 0 0 0 0 0 0 0 0]", "frameSize": 15,
+                                           "frameBased": true, "sampleTime": 0}},
+             {"name": "dec", "block": "blkcyclicdec", "parameters": ["15", "5", "4", "3", "19", "1", "0", "0", "[]", "1", "0", "1"]},
+             {"name": "msg", "sink": {"print": true}}],
+             "connections": [{"from": "rx", "to": "dec:0"}, {"from": "erased", "to": "dec:1"}, {"from": "dec", "to": "msg"}]})",
+         "sampleTimeNotDiscrete"},
+    };
+    for (const auto& row : rows) {
+        const std::string written = sameInEveryOrder(row.text, DOCS_DIR, row.name);
+        EXPECT_NE(written.find(row.expected), std::string::npos) << row.name << ":\n" << written;
+    }
+}
+
+}  // namespace
