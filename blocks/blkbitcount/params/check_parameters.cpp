@@ -47,10 +47,7 @@ bool delaysFit(SysObjAdaptorSFun* block) {
     const double r = rd.getRealValueAsDouble(0);
     const double c = cd.getRealValueAsDouble(0);
     if (r + 1.0 > kMax || r + c > kMax) {
-        raiseErrorWithValues<comm::system::errRateDelaysTooLarge>(
-            block, paramValueText(block, kParamReceiveDelay) + ", " + paramValueText(block, kParamComputationDelay),
-            VELSimCommon::dspParamField(kParamReceiveDelay, fragment::mapBlkReceiveDelay()),
-            VELSimCommon::dspParamField(kParamComputationDelay, fragment::mapBlkComputationDelay()));
+        raiseDelaysTooLarge(block);
         return false;
     }
     return true;
