@@ -9,6 +9,7 @@
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
 #include "foundation/param_helpers.h"
+#include "foundation/raise_error.h"
 #include "libyx/yx.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "messages/velshared_system.h"
@@ -46,7 +47,7 @@ bool delaysFit(SysObjAdaptorSFun* block) {
     const double r = rd.getRealValueAsDouble(0);
     const double c = cd.getRealValueAsDouble(0);
     if (r + 1.0 > kMax || r + c > kMax) {
-        raiseError<comm::system::errRateDelaysTooLarge>(block);
+        raiseDelaysTooLarge(block);
         return false;
     }
     return true;
@@ -62,7 +63,7 @@ bool targetValid(SysObjAdaptorSFun* block, int index, const resource_core::BaseM
     dspParamCheckerID positive = initPositiveIntegerScalarChecker(ProductPrefix::comm);
     VELSimCommon::setValueClassCheck(positive, 1);
     if (positive.check(value) || !value.isFiniteValued()) return true;
-    raiseError<Message>(block);
+    raiseParamError<Message>(block, index, field);
     return false;
 }
 

@@ -1,6 +1,8 @@
 #include "params/error_rate_params.h"
 
+#include "foundation/message_values.h"
 #include "foundation/param_helpers.h"
+#include "foundation/raise_error.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "velshared/params.h"
 
@@ -37,4 +39,12 @@ std::int64_t readReceiveDelay(SysObjAdaptorSFun* block) {
 
 std::int64_t readComputationDelay(SysObjAdaptorSFun* block) {
     return truncateDialogValueToInt64(readFirst(block, kParamComputationDelay, fragment::mapBlkStDelay()));
+}
+
+void raiseDelaysTooLarge(SysObjAdaptorSFun* block) {
+    namespace fragment = dspshared::systemmessagefragment;
+    raiseErrorWithValues<comm::system::errRateDelaysTooLarge>(
+        block, paramValueText(block, kParamReceiveDelay) + ", " + paramValueText(block, kParamComputationDelay),
+        VELSimCommon::dspParamField(kParamReceiveDelay, fragment::mapBlkReceiveDelay()),
+        VELSimCommon::dspParamField(kParamComputationDelay, fragment::mapBlkComputationDelay()));
 }

@@ -53,6 +53,8 @@ bool readStopOption(SysObjAdaptorSFun* block);
 // checks keep p0 + 1 and p0 + p1 within int32).
 std::int64_t readReceiveDelay(SysObjAdaptorSFun* block);
 std::int64_t readComputationDelay(SysObjAdaptorSFun* block);
+// comm::system::errRateDelaysTooLarge, naming both delays, with their values.
+void raiseDelaysTooLarge(SysObjAdaptorSFun* block);
 
 // Index of the reset port: 3 in mode 3, else 2.
 inline int resetPortIndex(int mode) { return mode == kModePortSelection ? 3 : 2; }

@@ -58,7 +58,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     if (bsGetErrorStatus(block) != nullptr) return;
     // mdlCheckParameters keeps "txBuff" (p0 + 1 elements) within int32.
     if (rd < 0 || rd >= std::numeric_limits<std::int32_t>::max()) {
-        raiseError<comm::system::errRateDelaysTooLarge>(block);
+        raiseDelaysTooLarge(block);
         return;
     }
     if (!bsSetNumDWork(block, kNumErrorRateDWorks)) return;

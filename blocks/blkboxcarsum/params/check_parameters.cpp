@@ -42,11 +42,12 @@ bool checkPeriod(SysObjAdaptorSFun* block) {
     checker.setBound(1);
     const auto field = fragment::mapBlkIntegrationPeriodNumberOfSamples();
     if (!checker.check(block, kParamPeriod, field, VELSimCommon::PARAM_ERROR_SILENT, 0)) {
-        raiseError<comm::system::intgratPeriodWrong>(block);
+        raiseParamError<comm::system::intgratPeriodWrong>(block, kParamPeriod, field);
         return false;
     }
     if (firstElementBeyondInt32(block, kParamPeriod, field) >= 0) {
-        raiseErrorWithValues<comm::system::intgratPeriodWrong>(block, "beyond 2147483647");
+        raiseErrorWithValues<comm::system::intgratPeriodWrong>(block, "beyond 2147483647",
+                                                             VELSimCommon::dspParamField(kParamPeriod, field));
         return false;
     }
     return true;
@@ -57,13 +58,14 @@ bool checkOffset(SysObjAdaptorSFun* block) {
     checker.setValueRule(1);
     const auto field = fragment::mapBlkOffsetNumberOfSamples();
     if (!checker.check(block, kParamOffset, field, VELSimCommon::PARAM_ERROR_SILENT, 0)) {
-        raiseError<comm::system::offsetWrongSgnOrDim>(block);
+        raiseParamError<comm::system::offsetWrongSgnOrDim>(block, kParamOffset, field);
         return false;
     }
     const int beyond = firstElementBeyondInt32(block, kParamOffset, field);
     if (beyond >= 0) {
         raiseErrorWithValues<comm::system::offsetWrongSgnOrDim>(
-            block, "the " + ordinalText(beyond + 1) + " element is beyond 2147483647");
+            block, "the " + ordinalText(beyond + 1) + " element is beyond 2147483647",
+            VELSimCommon::dspParamField(kParamOffset, field));
         return false;
     }
     return true;

@@ -24,7 +24,7 @@ bool realAndNotEmpty(SysObjAdaptorSFun* block, int index) {
     if (!checker.check(block, index, paramFragment(index), VELSimCommon::PARAM_ERROR_REPORT, 0)) return false;
     const yxArray_tag* value = bsGetSFcnParam(block, index);
     if (value == nullptr || yxGetNumberOfElements(value) == 0) {
-        raiseError<EmptyMessage>(block);
+        raiseParamError<EmptyMessage>(block, index, paramFragment(index));
         return false;
     }
     return true;
@@ -45,8 +45,14 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     if (bsGetErrorStatus(block) != nullptr) return;
     if (phase.elements() == 1 || freq.elements() == 1) return;
     if (isMatrix(phase) && isMatrix(freq)) {
-        if (phase.rows != freq.rows || phase.cols != freq.cols) raiseError<comm::system::phaseFreqMatDimsDiffer>(block);
+        if (phase.rows != freq.rows || phase.cols != freq.cols) {
+            raiseErrorWithValues<comm::system::phaseFreqMatDimsDiffer>(
+                block, paramValueText(block, kParamPhase) + ", " + paramValueText(block, kParamFreq),
+                VELSimCommon::dspParamField(kParamFreq, paramFragment(kParamFreq)));
+        }
     } else if (!isMatrix(phase) && !isMatrix(freq) && phase.elements() != freq.elements()) {
-        raiseError<comm::system::phaseFreqVecLensDiffer>(block);
+        raiseErrorWithValues<comm::system::phaseFreqVecLensDiffer>(
+            block, paramValueText(block, kParamPhase) + ", " + paramValueText(block, kParamFreq),
+            VELSimCommon::dspParamField(kParamFreq, paramFragment(kParamFreq)));
     }
 }

@@ -49,12 +49,12 @@ bool checkPolynomial(SysObjAdaptorSFun* block) {
         return false;
     }
     if (!allZeroOrOne(block, kParamPolynomial)) {
-        raiseError<comm::system::pnGenPolyNotBinary>(block);
+        raiseParamError<comm::system::pnGenPolyNotBinary>(block, kParamPolynomial, fragment::mapBlkGeneratorPolynomial());
         return false;
     }
     const int n = getRegisterLength(block);
     if (n < kMinRegisterLength || n > kMaxRegisterLength) {
-        raiseError<comm::system::kasamiRegLenOutOfRange>(block);
+        raiseParamError<comm::system::kasamiRegLenOutOfRange>(block, kParamPolynomial, fragment::mapBlkGeneratorPolynomial());
         return false;
     }
     return true;
@@ -69,7 +69,7 @@ bool checkInitialStates(SysObjAdaptorSFun* block) {
                                                        PARAM_ERROR_SILENT, 0)) {
         valid = allZeroOrOne(block, kParamIniStates);
     }
-    if (!valid) raiseError<comm::system::initStatNotRealIntSclOrBin>(block);
+    if (!valid) raiseParamError<comm::system::initStatNotRealIntSclOrBin>(block, kParamIniStates, fragment::mapBlkInitialStates());
     return valid;
 }
 
@@ -88,7 +88,7 @@ bool checkIndex(SysObjAdaptorSFun* block) {
     const double m = index.getRealValueAsDouble(1);
     if (index.getNumberOfElements() != 2 || !std::isfinite(k) || !std::isfinite(m) || std::trunc(k) != k ||
         std::trunc(m) != m || k < -2.0 || m < -1.0) {
-        raiseError<comm::system::kasamiIndexInvalid>(block);
+        raiseParamError<comm::system::kasamiIndexInvalid>(block, kParamIndex, fragment::mapBlkSequenceIndexes());
         return false;
     }
     return true;
@@ -101,7 +101,7 @@ bool checkShift(SysObjAdaptorSFun* block) {
     }
     const double s = paramValue(block, kParamShift);
     if (s < 0.0 || s > static_cast<double>(kasamiSizes(getRegisterLength(block)).lastStep())) {
-        raiseError<comm::system::kasamiShiftOutOfRange>(block);
+        raiseParamError<comm::system::kasamiShiftOutOfRange>(block, kParamShift, fragment::mapBlkShift());
         return false;
     }
     return true;
@@ -120,9 +120,9 @@ void checkMaxOutputSize(SysObjAdaptorSFun* block) {
     if (maxSize.isEmpty() ||
         !checker.check(block, kParamMaxOutSize, fragment::mapBlkMaxOutSize(), PARAM_ERROR_SILENT, 0) ||
         maxSize.getRealValueAsDouble(0) > kMaxInt32) {
-        raiseError<comm::system::maxOutSizeNot2ElRowVector>(block);
+        raiseParamError<comm::system::maxOutSizeNot2ElRowVector>(block, kParamMaxOutSize, fragment::mapBlkMaxOutSize());
     } else if (maxSize.getRealValueAsDouble(1) != 1.0) {
-        raiseError<comm::system::maxOutSize2ndNot1>(block);
+        raiseParamError<comm::system::maxOutSize2ndNot1>(block, kParamMaxOutSize, fragment::mapBlkMaxOutSize());
     }
 }
 
@@ -132,7 +132,7 @@ bool checkSampleTime(SysObjAdaptorSFun* block) {
     if (sampleTime.isEmpty() || sampleTime.getRealValueAsDouble(0) == -1.0) return true;
     if (!initPositiveRule2ScalarChecker(kPrefix).check(block, kParamSampleTime, fragment::mapBlkSampleTime(),
                                                        PARAM_ERROR_SILENT, 0)) {
-        raiseError<comm::system::sampTimeNotRealFinPosScl>(block);
+        raiseParamError<comm::system::sampTimeNotRealFinPosScl>(block, kParamSampleTime, fragment::mapBlkSampleTime());
         return false;
     }
     return true;
@@ -154,7 +154,7 @@ bool checkFrame(SysObjAdaptorSFun* block) {
     if (samples.isEmpty() ||
         !checker.check(block, kParamSamplesPerFrame, fragment::mapBlkSamplesPerFrame(), PARAM_ERROR_SILENT, 0) ||
         samples.getRealValueAsDouble(0) > kMaxInt32) {
-        raiseError<comm::system::sampPerFrameNotPosInt>(block);
+        raiseParamError<comm::system::sampPerFrameNotPosInt>(block, kParamSamplesPerFrame, fragment::mapBlkSamplesPerFrame());
         return false;
     }
     return true;

@@ -34,7 +34,9 @@ bool readConstellationParts(SysObjAdaptorSFun* block, int M, BlockBuffer<double>
         return false;
     }
     if (reParam.getNumberOfElements() != M || imParam.getNumberOfElements() != M) {
-        VELSimCommon::dspError(block, comm::system::sigConstReImLenMismatch());
+        VELSimCommon::dspError(block, comm::system::sigConstReImLenMismatch(
+                                          VELSimCommon::dspParamField(kParamConstellationIm, frag::mapBlkSignalConstellation()),
+                                          reParam.getNumberOfElements(), imParam.getNumberOfElements()));
         return false;
     }
     re.reset(static_cast<double*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(M), sizeof(double))));

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "foundation/callback_export.h"
 #include "libyx/yx.h"
 #include "messages/comm_system.h"
@@ -55,8 +56,12 @@ void checkConstellation(SysObjAdaptorSFun* block) {
         !checker.check(block, kParamConstellationIm, frag::mapBlkSignalConstellation(), 0, 0)) {
         return;
     }
-    if (elementCount(block, kParamConstellationRe) != elementCount(block, kParamConstellationIm)) {
-        VELSimCommon::dspError(block, comm::system::sigConstReImLenMismatch());
+    const std::size_t real = elementCount(block, kParamConstellationRe);
+    const std::size_t imag = elementCount(block, kParamConstellationIm);
+    if (real != imag) {
+        VELSimCommon::dspError(block, comm::system::sigConstReImLenMismatch(
+                                          VELSimCommon::dspParamField(kParamConstellationIm, frag::mapBlkSignalConstellation()),
+                                          static_cast<std::int64_t>(real), static_cast<std::int64_t>(imag)));
     }
 }
 
@@ -75,7 +80,9 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
         // the bit-set tables hold M/2 points per bit row
         const int M = getNumPoints(block);
         if (M < 2 || (M & (M - 1)) != 0) {
-            VELSimCommon::dspError(block, comm::system::softDecMNotPow2());
+            raiseErrorWithValues<comm::system::softDecMNotPow2>(
+                block, "M = " + std::to_string(M),
+                VELSimCommon::dspParamField(kParamConstellationRe, frag::mapBlkSignalConstellation()));
             return;
         }
     }

@@ -30,12 +30,6 @@ bool isBinaryPointZeroBias(SysObjAdaptorSFun* block, int typeId) {
     return VELSimCommon::isDataTypeFixpt(block, typeId) && !VELSimCommon::isDataTypeScaledDouble(block, typeId);
 }
 
-// Floating-point and fixed-point (or integer) ports side by side, named
-// with their types: "input 0 is double, output 0 is int16".
-void refuseTypeMix(SysObjAdaptorSFun* block) {
-    raiseErrorWithValues<dspshared::system::inputOutputTypesDiffer>(block, typedPortsText(block));
-}
-
 // The output pair from the settings once the settings are valid.
 bool settingsOutput(SysObjAdaptorSFun* block, WordFrac& out) {
     checkFixptParams(block);
@@ -82,14 +76,14 @@ void setApproxLlrInputPortDataType(SysObjAdaptorSFun* block, int port, int typeI
     if (VELSimCommon::isInputFloat(block, port)) {
         // An output typed fixed point first would be written with floating-point ratios.
         if (VELSimCommon::anyInputOrOutputDtypesFixpt(block)) {
-            refuseTypeMix(block);
+            refusePortTypeMix(block);
             return;
         }
         VELSimCommon::checkAndSetAllPortsToDblOrSngl(block, typeId);
         return;
     }
     if (VELSimCommon::anyInputOrOutputDtypesFloat(block)) {
-        refuseTypeMix(block);
+        refusePortTypeMix(block);
         return;
     }
     const int other = hasVariancePort(block) ? 1 - port : port;
@@ -142,6 +136,6 @@ void setApproxLlrDefaultPortDataTypes(SysObjAdaptorSFun* block) {
         }
     }
     if (VELSimCommon::anyInputOrOutputDtypesFloat(block) && VELSimCommon::anyInputOrOutputDtypesFixpt(block)) {
-        refuseTypeMix(block);
+        refusePortTypeMix(block);
     }
 }

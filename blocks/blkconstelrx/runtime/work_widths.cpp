@@ -121,7 +121,9 @@ void createConstellationRtp(SysObjAdaptorSFun* block, int M) {
         return;
     }
     if (re.getNumberOfElements() != M || im.getNumberOfElements() != M) {
-        VELSimCommon::dspError(block, comm::system::sigConstReImLenMismatch());
+        VELSimCommon::dspError(block, comm::system::sigConstReImLenMismatch(
+                                          VELSimCommon::dspParamField(kParamConstellationIm, frag::mapBlkSignalConstellation()),
+                                          re.getNumberOfElements(), im.getNumberOfElements()));
         return;
     }
     auto* points = static_cast<creal_T*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(M), sizeof(creal_T)));

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "cpm/param_checks.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
@@ -65,7 +66,8 @@ bool modulationIndexPasses(SysObjAdaptorSFun* block) {
                fragment::mapBlkModulationIndexNumerator())) {
         return true;
     }
-    VELSimCommon::dspError(block, comm::system::modIndexNotRealNonNeg());
+    raiseParamError<comm::system::modIndexNotRealNonNeg>(block, kParamModulationIndex,
+                                                          dspshared::systemmessagefragment::mapBlkModulationIndex());
     return false;
 }
 

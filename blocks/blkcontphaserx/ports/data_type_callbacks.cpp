@@ -4,6 +4,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "velshared/velshared.h"
 
@@ -12,7 +13,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
         return;
     }
     if (!VELSimCommon::isInputDouble(block, port) && !VELSimCommon::isInputSingle(block, port)) {
-        VELSimCommon::dspError(block, dspshared::system::inDataTypeNotFloat(std::string()));
+        raiseErrorWithValues<dspshared::system::inDataTypeNotFloat>(block, portTypeText(block, PortSide::input, port),
+                                                                    std::string());
     }
 }
 

@@ -2,6 +2,7 @@
 // at the first failure with the block's own message. The pulse coefficients
 // must also be real (the run time reads them as such), and M at most 2^30.
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "cpm/param_checks.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
@@ -58,7 +59,8 @@ bool modulationIndexPasses(SysObjAdaptorSFun* block) {
                fragment::mapBlkModulationIndex())) {
         return true;
     }
-    VELSimCommon::dspError(block, comm::system::modIndexNotRealNonNeg());
+    raiseParamError<comm::system::modIndexNotRealNonNeg>(block, kParamModulationIndex,
+                                                          dspshared::systemmessagefragment::mapBlkModulationIndex());
     return false;
 }
 

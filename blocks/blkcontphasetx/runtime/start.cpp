@@ -6,6 +6,7 @@
 #include <string>
 
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "cpm/param_checks.h"
 #include "foundation/callback_export.h"
 #include "foundation/param_helpers.h"
@@ -57,7 +58,8 @@ bool runRequirementsHold(SysObjAdaptorSFun* block, const CpmStartParams& s, cons
         return false;
     }
     if (s.modIndexCount < 1) {
-        VELSimCommon::dspError(block, comm::system::modIndexNotRealNonNeg());
+        raiseParamError<comm::system::modIndexNotRealNonNeg>(block, kParamModulationIndex,
+                                                          dspshared::systemmessagefragment::mapBlkModulationIndex());
         return false;
     }
     return true;

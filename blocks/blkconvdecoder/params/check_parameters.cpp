@@ -47,7 +47,7 @@ bool puncVecPasses(SysObjAdaptorSFun* block) {
                      0)) {
         return true;
     }
-    raiseError<comm::system::puncVecWrongTypeOrVals>(block);
+    raiseError<comm::system::puncVecWrongTypeOrVals>(block, std::int64_t{kParamPunctureVector});
     return false;
 }
 

@@ -13,7 +13,8 @@
 namespace fragment = dspshared::systemmessagefragment;
 
 bool checkTrellisTableSize(SysObjAdaptorSFun* block) {
-    return checkTrellisTableSize(block, readParam(block, kParamUncodedBits), readParam(block, kParamNumStates));
+    return checkTrellisTableSize(block, readParam(block, kParamUncodedBits), readParam(block, kParamNumStates),
+                                 kParamNumStates);
 }
 
 bool checkTrellisTablesFull(SysObjAdaptorSFun* block) {
@@ -27,7 +28,8 @@ bool checkTrellisTables(SysObjAdaptorSFun* block) {
 }
 
 bool checkTracebackRingSize(SysObjAdaptorSFun* block) {
-    return checkTracebackRingSize(block, readParam(block, kParamTracebackDepth), readParam(block, kParamNumStates));
+    return checkTracebackRingSize(block, readParam(block, kParamTracebackDepth), readParam(block, kParamNumStates),
+                                  kParamTracebackDepth);
 }
 
 bool checkSoftBitsAgainstCeiling(SysObjAdaptorSFun* block, bool fixedPoint) {

@@ -15,7 +15,9 @@ namespace {
 bool tracebackFits(SysObjAdaptorSFun* block, std::int64_t symbols) {
     const int mode = readParam(block, kParamOperationMode);
     if ((mode == kTruncated || mode == kTerminated) && readParam(block, kParamTracebackDepth) > symbols) {
-        raiseError<comm::system::tracebackNotLENumSymb>(block);
+        raiseParamError<comm::system::tracebackNotLENumSymb>(
+            block, kParamTracebackDepth, dspshared::systemmessagefragment::mapBlkTracebackDepth(), symbols,
+            std::int64_t{readParam(block, kParamTracebackDepth)});
         return false;
     }
     return true;

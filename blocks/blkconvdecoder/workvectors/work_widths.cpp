@@ -92,7 +92,9 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
         if (symbols == 1) {
             raiseError<comm::system::opModeNotContinuous>(block);
         } else {
-            raiseError<comm::system::tracebackNotLENumSymb>(block);
+            raiseParamError<comm::system::tracebackNotLENumSymb>(
+                block, kParamTracebackDepth, dspshared::systemmessagefragment::mapBlkTracebackDepth(),
+                std::int64_t{symbols}, std::int64_t{depth});
         }
         return;
     }

@@ -44,7 +44,7 @@ bool fieldChecksPass(SysObjAdaptorSFun* block) {
 bool codeChecksPass(SysObjAdaptorSFun* block) {
     if (!checkExtensionFieldRange(block, kParamExtensionField)) return false;
     const CyclicCodeSettings code = readCodeSettings(block);
-    if (!checkCodeLengths(block, code) || !checkPrimitivePolynomial(block, code, kParamPrimitivePoly)) return false;
+    if (!checkCodeLengths(block, code, kParamCapability, kParamShortenedLength) || !checkPrimitivePolynomial(block, code, kParamPrimitivePoly)) return false;
     // The puncture vector applies, and is checked, only when the code is punctured.
     if (readParam(block, kParamPunctured) != 0 && !checkPunctureVector(block, kParamPunctureVector, code)) {
         return false;

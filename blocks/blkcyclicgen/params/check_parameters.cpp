@@ -62,13 +62,17 @@ bool codeTypeKnown(SysObjAdaptorSFun* block) {
 bool generatorFits(SysObjAdaptorSFun* block, const CyclicCodeSettings& code) {
     const VELSimCommon::dspParam generator(block, kParamGenerator, "");
     if (generator.getNumberOfElements() != code.codewordLength - code.messageLength) {
-        raiseError<comm::system::genPolyWrongLen>(block);
+        raiseParamError<comm::system::genPolyWrongLen>(block, kParamGenerator, fragment::mapBlkGeneratorPolynomial(),
+                                                       code.codewordLength - code.messageLength,
+                                                       std::int64_t{generator.getNumberOfElements()});
         return false;
     }
     const double largest = static_cast<double>((int64_t{1} << code.extensionField) - 1);
     for (int i = 0; i < generator.getNumberOfElements(); ++i) {
         if (generator.getRealValueAsDouble(i) > largest) {
-            raiseError<comm::system::genPolyNotInField>(block);
+            raiseParamError<comm::system::genPolyNotInField>(block, kParamGenerator,
+                                                             fragment::mapBlkGeneratorPolynomial(),
+                                                             static_cast<std::int64_t>(largest));
             return false;
         }
     }
@@ -78,7 +82,7 @@ bool generatorFits(SysObjAdaptorSFun* block, const CyclicCodeSettings& code) {
 bool codeChecksPass(SysObjAdaptorSFun* block) {
     if (!codeTypeKnown(block) || !checkExtensionFieldRange(block, kParamExtensionField)) return false;
     const CyclicCodeSettings code = readCodeSettings(block);
-    if (!checkCodeLengths(block, code) || !checkPrimitivePolynomial(block, code, kParamPrimitivePoly)) return false;
+    if (!checkCodeLengths(block, code, -1, kParamShortenedLength) || !checkPrimitivePolynomial(block, code, kParamPrimitivePoly)) return false;
     if (!generatorFits(block, code)) return false;
     return readInt64Param6(block) == 0 || checkPunctureVectorEntries(block, kParamPunctureVector, code);
 }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "callbackbridge/types.h"
+#include "foundation/raise_error.h"
 #include "galois/code_checks.h"
 #include "messages/messages.h"
 #include "velshared/velshared.h"
@@ -41,8 +42,3 @@ CyclicCodeSettings readCodeSettings(SysObjAdaptorSFun* block);
 // P: the zero entries of the puncture vector (its element count minus the
 // sum of its truncated entries) when the code is punctured, else 0.
 int64_t numPunctures(SysObjAdaptorSFun* block);
-
-template <class Message, class... Args>
-void raiseError(SysObjAdaptorSFun* block, Args&&... args) {
-    VELSimCommon::dspError(block, Message(std::forward<Args>(args)...));
-}

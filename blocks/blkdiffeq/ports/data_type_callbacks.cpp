@@ -4,6 +4,7 @@
 #include "callbackbridge/bs.h"
 #include "diffeq/filter_params.h"
 #include "foundation/callback_export.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "velshared/datatypes.h"
 #include "velshared/errors.h"
@@ -75,7 +76,7 @@ FOUNDATION_CALLBACK void mdlSetDefaultPortDataTypes(SysObjAdaptorSFun* block) {
         }
     }
     if (VELSimCommon::anyInputOrOutputDtypesFloat(block) && VELSimCommon::anyInputOrOutputDtypesFixpt(block)) {
-        VELSimCommon::dspError(block, dspshared::system::inputOutputTypesDiffer());
+        refusePortTypeMix(block);
     }
 }
 
@@ -90,7 +91,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
         return;
     }
     if (VELSimCommon::anyInputOrOutputDtypesFloat(block)) {
-        fail<dspshared::system::inputOutputTypesDiffer>(block);
+        refusePortTypeMix(block);
         return;
     }
     if (!VELSimCommon::isInputPortSignedFixpt(block, port)) {
@@ -128,7 +129,7 @@ FOUNDATION_CALLBACK void mdlSetOutputPortDataType(SysObjAdaptorSFun* block, int 
         return;
     }
     if (VELSimCommon::anyInputOrOutputDtypesFloat(block)) {
-        fail<dspshared::system::inputOutputTypesDiffer>(block);
+        refusePortTypeMix(block);
         return;
     }
     if (!isSignedFixptType(block, type)) {

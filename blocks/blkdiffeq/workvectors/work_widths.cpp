@@ -4,6 +4,7 @@
 #include "diffeq/filter_params.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "velshared/datatypes.h"
 #include "velshared/errors.h"
@@ -131,7 +132,7 @@ bool initialConditionsFitOutput(SysObjAdaptorSFun* block) {
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     if (!portTypesAgree(block)) {
-        VELSimCommon::dspError(block, dspshared::system::inputOutputTypesDiffer());
+        refusePortTypeMix(block);
         return;
     }
     if (readIntParam13(block) == 3 && bsGetInputPortFrameData(block, 0) != 1 &&

@@ -5,6 +5,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/raise_error.h"
 #include "messages/dspshared_system.h"
 #include "modulation/port_dims.h"
 #include "modulation/type_rules.h"
@@ -31,5 +32,6 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
         setOutputTypeFromInput(block, port, typeId, 0, getMinOutputWordLength(block));
         return;
     }
-    VELSimCommon::dspError(block, dspshared::system::inDataTypeNotFloat(std::string()));
+    raiseErrorWithValues<dspshared::system::inDataTypeNotFloat>(block, portTypeText(block, PortSide::input, port),
+                                                                std::string());
 }

@@ -92,7 +92,7 @@ void checkVarianceInput(SysObjAdaptorSFun* block) {
         return;
     }
     const bool fits = W2 == 1 || (W2 == C && !(d.size() == 2 && d[0] != 1 && d[1] != 1));
-    if (!fits) raiseErrorWithValues<comm::system::varWrongDim>(block, values);
+    if (!fits) raiseErrorWithValues<comm::system::varWrongDim>(block, values, std::string("Input 2 (the variance)"), C, W2);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "runtime/param_shapes.h"
 
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "params/noise_params.h"
 #include "velshared/params.h"
@@ -26,7 +27,7 @@ bool fits(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& f
     const int n = elementsOf(block, index, field, scalar);
     if (n < 0) return false;
     if (!scalar && n != C) {
-        raiseError<Message>(block);
+        raiseParamError<Message>(block, index, field, C, n);
         return false;
     }
     return true;
@@ -38,8 +39,9 @@ bool keepsCount(SysObjAdaptorSFun* block, int index, const resource_core::BaseMs
     bool scalar = false;
     const int n = elementsOf(block, index, field, scalar);
     if (n < 0) return false;
-    if (n != VELSimCommon::GetRTPNumElements(block, rtp)) {
-        raiseError<Message>(block);
+    const int kept = VELSimCommon::GetRTPNumElements(block, rtp);
+    if (n != kept) {
+        raiseParamError<Message>(block, index, field, kept, n);
         return false;
     }
     return true;

@@ -1,4 +1,5 @@
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
@@ -49,22 +50,22 @@ void checkPAMMaryNumber(SysObjAdaptorSFun* block) {
     }
     // Every reader truncates M to 32 bits: refuse what would not fit.
     if (param.getRealValueAsDouble(0) > kMaxMaryNumber) {
-        dspError(block, comm::system::maryTooLarge());
+        raiseParamError<comm::system::maryTooLarge>(block, kParamM, frag::mapBlkM());
         return;
     }
     const dspParamCheckerID powerOfTwoM = initPowerOfTwoMChecker();
     if (isBitOutput(block)) {
         if (!powerOfTwoM.check(param)) {
-            raiseBitModeMNotPow2(block, true);
+            raiseBitModeMNotPow2(block, kParamM, frag::mapBlkM(), true);
         }
         return;
     }
     if (!initEvenMChecker().check(param) || !initIntegerMChecker().check(param)) {
-        dspError(block, comm::system::maryNotEvenGE2());
+        raiseParamError<comm::system::maryNotEvenGE2>(block, kParamM, frag::mapBlkM());
         return;
     }
     if (isGrayMapping(block) && !powerOfTwoM.check(param)) {
-        dspError(block, comm::system::grayMNotPow2());
+        raiseParamError<comm::system::grayMNotPow2>(block, kParamM, frag::mapBlkM());
     }
 }
 

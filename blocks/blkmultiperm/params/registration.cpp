@@ -35,7 +35,8 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     initial.setDimsRule(2);
     if (!initial.check(block, kParamInitialConditions, fragment::mapBlkInitialConditions(),
                        VELSimCommon::PARAM_ERROR_SILENT, 0)) {
-        raiseError<comm::system::initCondNotSclVecOrDimWrong>(block);
+        raiseParamError<comm::system::initCondNotSclVecOrDimWrong>(block, kParamInitialConditions,
+                                                                  fragment::mapBlkInitialConditions());
         return;
     }
     const VELSimCommon::dspParam d(block, ProductPrefix::comm, kParamDelays, fragment::mapBlkIntrlvDelay());
@@ -49,7 +50,8 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     }
     if (!d.isEmpty() && !ic.isEmpty() && ic.getNumberOfElements() > 1 &&
         (ic.getNumberOfRows() != d.getNumberOfRows() || ic.getNumberOfColumns() != d.getNumberOfColumns())) {
-        raiseError<comm::system::initCondNotSclVecOrDimWrong>(block);
+        raiseParamError<comm::system::initCondNotSclVecOrDimWrong>(block, kParamInitialConditions,
+                                                                  fragment::mapBlkInitialConditions());
     }
 }
 

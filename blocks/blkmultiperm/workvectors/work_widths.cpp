@@ -72,7 +72,8 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     const int numInitial = initial.getNumberOfElements();
     if (numBranches == 0 || (numInitial != 1 && numInitial != numBranches)) {
         raiseErrorWithValues<comm::system::initCondNotSclVecOrDimWrong>(
-            block, std::to_string(numBranches) + " branches, " + std::to_string(numInitial) + " initial values");
+            block, std::to_string(numBranches) + " branches, " + std::to_string(numInitial) + " initial values",
+            VELSimCommon::dspParamField(kParamInitialConditions, fragment::mapBlkInitialConditions()));
         return;
     }
     const std::int64_t S = totalDelay(block, delays);

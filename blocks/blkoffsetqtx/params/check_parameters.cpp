@@ -3,6 +3,7 @@
 // lengths, in that order; the first failure ends the checks.
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
+#include "foundation/raise_error.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
@@ -45,7 +46,7 @@ void checkFracLength(SysObjAdaptorSFun* block) {
         return;
     }
     if (!isIntegerScalar(block, kParamFracLength, frag::mapBlkOutputFractionLength())) {
-        dspError(block, comm::system::outFracLenNotInt());
+        raiseParamError<comm::system::outFracLenNotInt>(block, kParamFracLength, frag::mapBlkOutputFractionLength());
     }
 }
 
@@ -54,7 +55,7 @@ void checkOutputTypeCode(SysObjAdaptorSFun* block) {
         return;
     }
     if (!isIntegerScalar(block, kParamOutputTypeCode, frag::mapBlkOutputDatatypeId())) {
-        dspError(block, comm::system::outNotIntScalar());
+        raiseParamError<comm::system::outNotIntScalar>(block, kParamOutputTypeCode, frag::mapBlkOutputDatatypeId());
         return;
     }
     const int code = readTruncatedParam(block, kParamOutputTypeCode, frag::mapBlkOutputDatatypeId());
@@ -81,7 +82,7 @@ void checkFixptOutputLengths(SysObjAdaptorSFun* block) {
     wordLength.setBound(1);
     if (!wordLength.check(block, kParamWordLength, frag::mapBlkOutputWordLength(), VELSimCommon::PARAM_ERROR_SILENT,
                           0)) {
-        dspError(block, comm::system::outWdLenNotIntGE2());
+        raiseParamError<comm::system::outWdLenNotIntGE2>(block, kParamWordLength, frag::mapBlkOutputWordLength());
         return;
     }
     if (isParamEmptyInSimMode1(block, kParamFracLengthMode) ||

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "foundation/param_helpers.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
@@ -81,21 +82,21 @@ void checkUserMapping(SysObjAdaptorSFun* block) {
         return;
     }
     if (labels.getNumberOfElements() < M) {
-        VELSimCommon::dspError(block, comm::system::userMapVecTooShort());
+        raiseParamError<comm::system::userMapVecTooShort>(block, kParamUserMapping, frag::mapBlkMappingValues());
         return;
     }
     if (labels.isComplex() || !labels.isFiniteValued()) {
-        VELSimCommon::dspError(block, comm::system::userMapVecNotRealFinite());
+        raiseParamError<comm::system::userMapVecNotRealFinite>(block, kParamUserMapping, frag::mapBlkMappingValues());
         return;
     }
     if (isSoftDecisionOutput(block)) {
         if (!isPermutation(labels, M)) {
-            VELSimCommon::dspError(block, comm::system::userMapNotPermWhenSoft());
+            raiseParamError<comm::system::userMapNotPermWhenSoft>(block, kParamUserMapping, frag::mapBlkMappingValues());
         }
         return;
     }
     if (isBitOutput(block) && anyNegative(labels, M)) {
-        VELSimCommon::dspError(block, comm::system::userMapNegWithBitOut());
+        raiseParamError<comm::system::userMapNegWithBitOut>(block, kParamUserMapping, frag::mapBlkMappingValues());
     }
 }
 

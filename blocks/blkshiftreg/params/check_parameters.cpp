@@ -86,7 +86,7 @@ bool checkPolynomialStatesMask(SysObjAdaptorSFun* block) {
         return false;
     }
     if (!allZeroOrOne(block, kParamPolynomial)) {
-        raiseError<comm::system::pnGenPolyNotBinary>(block);
+        raiseParamError<comm::system::pnGenPolyNotBinary>(block, kParamPolynomial, fragment::mapBlkGeneratorPolynomial());
         return false;
     }
     if (!isParam1Value2(block)) {
@@ -95,9 +95,9 @@ bool checkPolynomialStatesMask(SysObjAdaptorSFun* block) {
         if (!isBinaryVectorOrScalar(block, kParamIniStates, vectorChecker, fragment::mapBlkInitialStates(),
                                     scalarChecker, fragment::mapBlkInitialStates())) {
             if (isRealScalarOrVector(block, kParamIniStates)) {
-                raiseError<comm::system::initStatesNotBinary>(block);
+                raiseParamError<comm::system::initStatesNotBinary>(block, kParamIniStates, fragment::mapBlkInitialStates());
             } else {
-                raiseError<comm::system::initStatesGenPolyMismatch>(block);
+                raiseParamError<comm::system::initStatesGenPolyMismatch>(block, kParamIniStates, fragment::mapBlkInitialStates());
             }
             return false;
         }
@@ -108,9 +108,9 @@ bool checkPolynomialStatesMask(SysObjAdaptorSFun* block) {
         if (!isBinaryVectorOrScalar(block, kParamMaskOrShift, vectorChecker, fragment::mapBlkMask(), shiftChecker,
                                     fragment::mapBlkShift())) {
             if (paramNumElements(block, kParamMaskOrShift) == 1 && isRealScalarOrVector(block, kParamMaskOrShift)) {
-                raiseError<comm::system::shiftNotNonNegInteger>(block);
+                raiseParamError<comm::system::shiftNotNonNegInteger>(block, kParamMaskOrShift, fragment::mapBlkShift());
             } else {
-                raiseError<comm::system::outMaskGenPolyMismatch>(block);
+                raiseParamError<comm::system::outMaskGenPolyMismatch>(block, kParamMaskOrShift, fragment::mapBlkMask());
             }
             return false;
         }
@@ -132,13 +132,13 @@ bool checkMaxOutSize(SysObjAdaptorSFun* block) {
         if (passesSilently(checker, block, kParamMaxOutSize, fragment::mapBlkMaxOutSize()) &&
             maxSize.getRealValueAsDouble(0) <= kMaxInt32) {
             if (maxSize.getRealValueAsDouble(1) != 1.0) {
-                raiseError<comm::system::maxOutSize2ndNot1>(block);
+                raiseParamError<comm::system::maxOutSize2ndNot1>(block, kParamMaxOutSize, fragment::mapBlkMaxOutSize());
                 return false;
             }
             return true;
         }
     }
-    raiseError<comm::system::maxOutSizeNot2ElRowVector>(block);
+    raiseParamError<comm::system::maxOutSizeNot2ElRowVector>(block, kParamMaxOutSize, fragment::mapBlkMaxOutSize());
     return false;
 }
 
@@ -156,7 +156,7 @@ void checkPackedBits(SysObjAdaptorSFun* block) {
         !passesSilently(initPositiveIntegerScalarChecker(kPrefix), block, kParamBitsPerWord,
                         fragment::mapBlkNumberOfPackedBits()) ||
         bits.getRealValueAsDouble(0) > 32.0) {
-        raiseError<comm::system::numPackBitsWrongTypeOrSz>(block);
+        raiseParamError<comm::system::numPackBitsWrongTypeOrSz>(block, kParamBitsPerWord, fragment::mapBlkNumberOfPackedBits());
     }
 }
 
@@ -168,7 +168,7 @@ void checkSampleTimeAndFrame(SysObjAdaptorSFun* block) {
         if (sampleTime.isEmpty() ||
             (!inherited && !passesSilently(initPositiveRule2ScalarChecker(kPrefix), block, kParamSampleTime,
                                            fragment::mapBlkSampleTime()))) {
-            raiseError<comm::system::sampTimeNotRealFinPosScl>(block);
+            raiseParamError<comm::system::sampTimeNotRealFinPosScl>(block, kParamSampleTime, fragment::mapBlkSampleTime());
             return;
         }
     }
@@ -182,7 +182,7 @@ void checkSampleTimeAndFrame(SysObjAdaptorSFun* block) {
         !passesSilently(initPositiveIntegerScalarChecker(kPrefix), block, kParamSamplesPerFrame,
                         fragment::mapBlkSamplesPerFrame()) ||
         samples.getRealValueAsDouble(0) > kMaxInt32) {
-        raiseError<comm::system::sampPerFrameNotPosInt>(block);
+        raiseParamError<comm::system::sampPerFrameNotPosInt>(block, kParamSamplesPerFrame, fragment::mapBlkSamplesPerFrame());
     }
 }
 

@@ -36,11 +36,11 @@ bool isScalarOrRegisterLength(SysObjAdaptorSFun* block, int index, const resourc
 
 bool checkLengthsAgainstPolynomial(SysObjAdaptorSFun* block) {
     if (!isParam1Value2(block) && !isScalarOrRegisterLength(block, kParamIniStates, fragment::mapBlkInitialStates())) {
-        raiseError<comm::system::initStatesGenPolyMismatch>(block);
+        raiseParamError<comm::system::initStatesGenPolyMismatch>(block, kParamIniStates, fragment::mapBlkInitialStates());
         return false;
     }
     if (!isMaskFromPort(block) && !isScalarOrRegisterLength(block, kParamMaskOrShift, fragment::mapBlkShift())) {
-        raiseError<comm::system::outMaskGenPolyMismatch>(block);
+        raiseParamError<comm::system::outMaskGenPolyMismatch>(block, kParamMaskOrShift, fragment::mapBlkMask());
         return false;
     }
     return true;

@@ -18,7 +18,8 @@ constexpr int kDouble = 0;
 FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int port, int type) {
     bsSetInputPortDataType(block, port, type);
     if (!VELSimCommon::isInputFloat(block, port)) {
-        raiseError<dspshared::system::inDataTypeNotFloat>(block, "");
+        raiseErrorWithValues<dspshared::system::inDataTypeNotFloat>(block, portTypeText(block, PortSide::input, port),
+                                                                    std::string());
         return;
     }
     bsSetInputPortDataType(block, 1 - port, type);

@@ -3,6 +3,7 @@
 // division output the dialog and the inputs give.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/raise_error.h"
 #include "ostbc/ostbc_errors.h"
 #include "params/fixpt_checks.h"
 #include "params/word_lengths.h"
@@ -45,7 +46,7 @@ bool setInt16Input(SysObjAdaptorSFun* block, int port) {
     if (!supported(block, kInt16, kInput)) return true;
     bsSetInputPortDataType(block, port, kInt16);
     if (VELSimCommon::anyInputOrOutputDtypesFloat(block)) {
-        raiseError<dspshared::system::inputOutputTypesDiffer>(block);
+        refusePortTypeMix(block);
         return false;
     }
     return true;
@@ -59,14 +60,14 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
     const int other = 1 - port;
     if (!isFloatType(type)) {
         if (VELSimCommon::anyInputOrOutputDtypesFloat(block)) {
-            return raiseError<dspshared::system::inputOutputTypesDiffer>(block);
+            return refusePortTypeMix(block);
         }
         if (VELSimCommon::isInputDynamicallyTyped(block, other)) return;
         setFixptOutput(block);
         return;
     }
     if (VELSimCommon::anyInputOrOutputDtypesFixpt(block)) {
-        return raiseError<dspshared::system::inputOutputTypesDiffer>(block);
+        return refusePortTypeMix(block);
     }
     if (VELSimCommon::isInputDynamicallyTyped(block, other)) {
         bsSetInputPortDataType(block, other, type);
@@ -94,13 +95,13 @@ FOUNDATION_CALLBACK void mdlSetOutputPortDataType(SysObjAdaptorSFun* block, int 
         }
         bsSetOutputPortDataType(block, port, type);
         if (VELSimCommon::anyInputOrOutputDtypesFloat(block)) {
-            raiseError<dspshared::system::inputOutputTypesDiffer>(block);
+            refusePortTypeMix(block);
         }
         return;
     }
     bsSetOutputPortDataType(block, port, type);
     if (VELSimCommon::anyInputOrOutputDtypesFixpt(block)) {
-        return raiseError<dspshared::system::inputOutputTypesDiffer>(block);
+        return refusePortTypeMix(block);
     }
     for (int in = 0; in < 2; ++in) {
         if (VELSimCommon::isInputDynamicallyTyped(block, in)) {

@@ -2,6 +2,7 @@
 // integer input needs M a power of two (else a valid integer could decode
 // to an index of M or more), and M is at most 2^30.
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
 #include "messages/messages.h"
@@ -44,7 +45,7 @@ bool maryPasses(SysObjAdaptorSFun* block) {
     const int inputType = getFskInputType(block);
     if (inputType == kFskIntegerInput) {
         if (!maryChecker(1).check(mary)) {
-            VELSimCommon::dspError(block, comm::system::maryWrongTypeOrVal());
+            raiseParamError<comm::system::maryWrongTypeOrVal>(block, kParamMaryNumber, fragment::mapBlkMaryNumber());
             return false;
         }
     } else if (!maryChecker(4).check(block, kParamMaryNumber, fragment::mapBlkMaryNumber(),
@@ -52,11 +53,11 @@ bool maryPasses(SysObjAdaptorSFun* block) {
         return false;
     }
     if (mary.getRealValueAsDouble(0) > kMaxMaryNumber) {
-        VELSimCommon::dspError(block, comm::system::maryTooLarge());
+        raiseParamError<comm::system::maryTooLarge>(block, kParamMaryNumber, fragment::mapBlkMaryNumber());
         return false;
     }
     if (inputType == kFskIntegerInput && getFskMapping(block) == 2 && !maryChecker(4).check(mary)) {
-        VELSimCommon::dspError(block, comm::system::grayMNotPow2());
+        raiseParamError<comm::system::grayMNotPow2>(block, kParamMaryNumber, fragment::mapBlkMaryNumber());
         return false;
     }
     return true;

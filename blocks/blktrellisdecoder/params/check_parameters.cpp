@@ -9,6 +9,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
+#include "foundation/raise_error.h"
 #include "foundation/trellis_checks.h"
 #include "foundation/trellis_param_checks.h"
 #include "messages/messages.h"
@@ -34,7 +35,10 @@ bool constellationFits(SysObjAdaptorSFun* block, std::int64_t n) {
     const VELSimCommon::dspParam im(block, kComm, kParamImagPoints, fragment::mapBlkSignalConstellationImag());
     const std::int64_t points = re.getNumberOfElements();
     if (points != im.getNumberOfElements() || points < (std::int64_t{1} << n)) {
-        VELSimCommon::dspError(block, comm::system::sigConstWrongSize());
+        raiseErrorWithValues<comm::system::sigConstWrongSize>(
+            block, std::to_string(points) + " real and " + std::to_string(im.getNumberOfElements()) +
+                       " imaginary parts, 2^n = " + std::to_string(std::int64_t{1} << n),
+            VELSimCommon::dspParamField(kParamImagPoints, fragment::mapBlkSignalConstellationImag()));
         return false;
     }
     return true;
@@ -58,7 +62,7 @@ bool checkAll(SysObjAdaptorSFun* block) {
         return false;
     }
     if (!passes(positive, block, kParamTracebackDepth, fragment::mapBlkTracebackDepth()) ||
-        !checkTracebackRingSize(block, readParam(block, kParamTracebackDepth), numStates)) {
+        !checkTracebackRingSize(block, readParam(block, kParamTracebackDepth), numStates, kParamTracebackDepth)) {
         return false;
     }
     return dspIsPopupParamValid(block, kParamOperationMode, 1, 3) && dspIsCheckboxParamValid(block, kParamResetPort) &&

@@ -4,6 +4,7 @@
 // stays set while the error is pending.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/raise_error.h"
 #include "foundation/data_type_helpers.h"
 #include "messages/messages.h"
 #include "params/tcm_params.h"
@@ -31,7 +32,8 @@ void setTcmOutputPortDataType(SysObjAdaptorSFun* block) {
 FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int port, int type) {
     bsSetInputPortDataType(block, port, type);
     if (port == 0 && type != kDouble && type != kSingle) {
-        VELSimCommon::dspError(block, dspshared::system::inDataTypeNotFloat(""));
+        raiseErrorWithValues<dspshared::system::inDataTypeNotFloat>(block, portTypeText(block, PortSide::input, 0),
+                                                                    std::string());
     } else if (port == 1 && type != kDouble && type != kBoolean) {
         VELSimCommon::dspError(block, comm::system::resetNotBolOrDbl());
     }

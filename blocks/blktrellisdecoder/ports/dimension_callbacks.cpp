@@ -8,6 +8,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "params/tcm_params.h"
 #include "velshared/velshared.h"
@@ -49,7 +50,9 @@ bool symbolRowsFit(SysObjAdaptorSFun* block, std::int64_t rows) {
     }
     if (readParam(block, kParamOperationMode) != 1 &&
         readParam(block, kParamTracebackDepth) > bsGetInputPortWidth(block, 0)) {
-        VELSimCommon::dspError(block, comm::system::tracebackNotLENumSymb());
+        raiseParamError<comm::system::tracebackNotLENumSymb>(block, kParamTracebackDepth, fragment::mapBlkTracebackDepth(),
+                                                             std::int64_t{bsGetInputPortWidth(block, 0)},
+                                                             std::int64_t{readParam(block, kParamTracebackDepth)});
         return false;
     }
     return true;

@@ -10,6 +10,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "params/mlse_callbacks.h"
 #include "params/mlse_params.h"
@@ -70,9 +71,13 @@ bool dialogChannelPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* blo
         !reports(vector, block, kParamChannelImag, fragment::mapBlkChannelCoefficientsImag())) {
         return false;
     }
-    if (elementCount(block, kParamChannelReal, fragment::mapBlkChannelCoefficientsReal()) !=
-        elementCount(block, kParamChannelImag, fragment::mapBlkChannelCoefficientsImag())) {
-        VELSimCommon::dspError(block, comm::system::chanReImLenMismatch());
+    const std::int64_t real = elementCount(block, kParamChannelReal, fragment::mapBlkChannelCoefficientsReal());
+    const std::int64_t imag = elementCount(block, kParamChannelImag, fragment::mapBlkChannelCoefficientsImag());
+    if (real != imag) {
+        VELSimCommon::dspError(block, comm::system::chanReImLenMismatch(
+                                          VELSimCommon::dspParamField(kParamChannelImag,
+                                                                      fragment::mapBlkChannelCoefficientsImag()),
+                                          real, imag));
         return false;
     }
     return true;
@@ -80,7 +85,8 @@ bool dialogChannelPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* blo
 
 bool constellationPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* block) {
     if (!passesSilently(vector, block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal())) {
-        VELSimCommon::dspError(block, comm::system::sigConstWrongSize());
+        raiseParamError<comm::system::sigConstWrongSize>(block, kParamConstellationReal,
+                                                         fragment::mapBlkSignalConstellationReal());
         return false;
     }
     if (!reports(vector, block, kParamConstellationImag, fragment::mapBlkSignalConstellationImag())) {
@@ -88,7 +94,8 @@ bool constellationPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* blo
     }
     if (elementCount(block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal()) !=
         elementCount(block, kParamConstellationImag, fragment::mapBlkSignalConstellationImag())) {
-        VELSimCommon::dspError(block, comm::system::sigConstWrongSize());
+        raiseParamError<comm::system::sigConstWrongSize>(block, kParamConstellationImag,
+                                                         fragment::mapBlkSignalConstellationImag());
         return false;
     }
     return true;
@@ -115,7 +122,9 @@ bool samplesPerSymbolFit(SysObjAdaptorSFun* block) {
     if (!channelFromPort(block)) {
         const std::int64_t taps = elementCount(block, kParamChannelReal, fragment::mapBlkChannelCoefficientsReal());
         if (taps < sps || taps % sps != 0) {
-            VELSimCommon::dspError(block, comm::system::lenChanNotMultSampsPerSym());
+            raiseParamError<comm::system::lenChanNotMultSampsPerSym>(block, kParamChannelReal,
+                                                                     fragment::mapBlkChannelCoefficientsReal(), sps,
+                                                                     taps);
             return false;
         }
     }

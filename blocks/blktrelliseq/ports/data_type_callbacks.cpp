@@ -5,6 +5,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "params/mlse_params.h"
 #include "velshared/velshared.h"
@@ -55,7 +56,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
     const int channel = channelPortIndex(block);
     if (port == 0) {
         if (!isInputFloat(block, 0)) {
-            dspError(block, dspshared::system::inDataTypeNotFloat(std::string()));
+            raiseErrorWithValues<dspshared::system::inDataTypeNotFloat>(block, portTypeText(block, PortSide::input, 0),
+                                                                        std::string());
             return;
         }
         if (!shareWithOutput<comm::system::dataInOutTypesDiffer>(block, type)) {
@@ -66,7 +68,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
         }
     } else if (port == channel) {
         if (!isInputFloat(block, port)) {
-            dspError(block, dspshared::system::inDataTypeNotFloat(std::string()));
+            raiseErrorWithValues<dspshared::system::inDataTypeNotFloat>(
+                block, portTypeText(block, PortSide::input, port), std::string());
             return;
         }
         if (!shareWithOutput<comm::system::inChanOutTypesDiffer>(block, type)) {

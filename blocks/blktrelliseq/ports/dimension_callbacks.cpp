@@ -6,6 +6,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/message_values.h"
 #include "foundation/port_helpers.h"
 #include "messages/messages.h"
 #include "params/mlse_params.h"
@@ -52,7 +53,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
     if (port == channelPortIndex(block)) {
         // Whole symbols, at least one: the channel memory L is rows / sps - 1.
         if (sps < 1 || p.rows < sps || p.rows % sps != 0) {
-            raise(block, comm::system::lenChanNotMultSampsPerSym());
+            raise(block, comm::system::lenChanNotMultSampsPerSym(
+                             "The channel input (" + portText(PortSide::input, port) + ")", sps, std::int64_t{p.rows}));
         }
         return;
     }

@@ -30,6 +30,7 @@ enum class ArgKinds {
     TEXT_OR_NONE,   // (text) or () without arguments
     TEXT2,          // (text, text)
     TEXT_INT,       // (text, int)
+    TEXT_INT2,      // (text, int, int)
     INT,            // (int)
     INT_OR_NONE,    // (int) or ()
     INT2,           // (int, int)

@@ -153,6 +153,7 @@ TEST(AppShell, DataTypes) {
     h.beginPropagation();
     EXPECT_EQ(h.proposeInputType(1, 2), "dspshared:system:inDataTypeNotFloat");
     EXPECT_EQ(h.firstErrorArgs(), std::vector<std::string>{""});
+    EXPECT_EQ(h.firstErrorValues(), "input 1 is int8");
     CallbackHarness o("blksoftdecoder", appLiterals(setup23()));
     ASSERT_EQ(o.registerAndCheck(), "");
     o.beginPropagation();

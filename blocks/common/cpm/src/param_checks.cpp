@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "foundation/checker_presets.h"
 #include "foundation/param_helpers.h"
 #include "messages/messages.h"
@@ -47,7 +48,8 @@ bool cpmAlphabetSizePasses(SysObjAdaptorSFun* block, int maryIndex) {
     }
     const dspParam mary(block, kComm, maryIndex, fragment::mapBlkMaryNumber());
     if (mary.getRealValueAsDouble(0) > kMaxMaryNumber) {
-        return raise(block, comm::system::maryTooLarge());
+        raiseParamError<comm::system::maryTooLarge>(block, maryIndex, fragment::mapBlkMaryNumber());
+        return false;
     }
     return true;
 }

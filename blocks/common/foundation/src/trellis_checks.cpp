@@ -5,6 +5,7 @@
 #include <string>
 
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "libyx/yx.h"
 #include "velshared/velshared.h"
 
@@ -81,27 +82,28 @@ bool checkParamIsFull(SysObjAdaptorSFun* block, int index, const resource_core::
     return true;
 }
 
-bool checkTrellisTableSize(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t numStates) {
+bool checkTrellisTableSize(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t numStates, int numStatesIndex) {
     if ((numStates << k) > kMaxEntries) {
         VELSimCommon::dspError(block, comm::system::trellisMemoryTooLarge());
         return false;
     }
     if ((numStates << k) > kMaxTrellisEntries) {
-        VELSimCommon::dspError(block, comm::system::decoderSizeTooLarge(fragment::mapBlkNumberOfTrellisStates().text(),
-                                                                        kMaxTrellisEntries >> k));
+        raiseParamError<comm::system::decoderSizeTooLarge>(block, numStatesIndex,
+                                                           fragment::mapBlkNumberOfTrellisStates(),
+                                                           kMaxTrellisEntries >> k);
         return false;
     }
     return true;
 }
 
-bool checkTracebackRingSize(SysObjAdaptorSFun* block, std::int64_t depth, std::int64_t numStates) {
+bool checkTracebackRingSize(SysObjAdaptorSFun* block, std::int64_t depth, std::int64_t numStates, int depthIndex) {
     if ((depth + 1) * numStates > kMaxEntries) {
         VELSimCommon::dspError(block, comm::system::trellisMemoryTooLarge());
         return false;
     }
     if ((depth + 1) * numStates > kMaxTracebackEntries) {
-        VELSimCommon::dspError(block, comm::system::decoderSizeTooLarge(fragment::mapBlkTracebackDepth().text(),
-                                                                        kMaxTracebackEntries / numStates - 1));
+        raiseParamError<comm::system::decoderSizeTooLarge>(block, depthIndex, fragment::mapBlkTracebackDepth(),
+                                                           kMaxTracebackEntries / numStates - 1);
         return false;
     }
     return true;

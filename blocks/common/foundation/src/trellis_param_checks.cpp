@@ -25,7 +25,7 @@ bool checkTrellisParams(SysObjAdaptorSFun* block, const TrellisParamIndices& ind
     const std::int64_t k = readIntDialogParam(block, index.uncodedBits);
     const std::int64_t n = readIntDialogParam(block, index.codedBits);
     if (!passesChecker(positive, block, index.numStates, fragment::mapBlkNumberOfTrellisStates()) ||
-        !checkTrellisTableSize(block, k, readIntDialogParam(block, index.numStates))) {
+        !checkTrellisTableSize(block, k, readIntDialogParam(block, index.numStates), index.numStates)) {
         return false;
     }
     const std::int64_t numStates = readIntDialogParam(block, index.numStates);

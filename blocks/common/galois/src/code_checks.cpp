@@ -31,13 +31,27 @@ bool checkExtensionFieldRange(SysObjAdaptorSFun* block, int index) {
                          VELSimCommon::PARAM_ERROR_REPORT, 0);
 }
 
-bool checkCodeLengths(SysObjAdaptorSFun* block, const CyclicCodeSettings& code) {
+bool checkCodeLengths(SysObjAdaptorSFun* block, const CyclicCodeSettings& code, int capabilityIndex,
+                      int shortenedIndex) {
+    namespace fragment = dspshared::systemmessagefragment;
+    constexpr int kMessageLengthIndex = 1;
     const int64_t n = code.codewordLength;
     const int64_t k = code.messageLength;
-    if (k >= n) return reject<comm::system::msgLenNotLessThanCdWrdLen>(block);
-    if (2 * code.capability > n - k) return reject<comm::system::corrCapGTHalfParityLen>(block);
+    if (k >= n) {
+        return reject<comm::system::msgLenNotLessThanCdWrdLen>(
+            block, VELSimCommon::dspParamField(kMessageLengthIndex, fragment::mapBlkMessageLength()), n, k);
+    }
+    if (2 * code.capability > n - k) {
+        return reject<comm::system::corrCapGTHalfParityLen>(
+            block, VELSimCommon::dspParamField(capabilityIndex, fragment::mapBlkErrorCorrectingCapability()),
+            2 * code.capability, n - k);
+    }
     const int64_t fieldSize = (int64_t{1} << code.extensionField) - 1;
-    if (n + code.shortenedLength > fieldSize) return reject<comm::system::cdWrdLenPlusShortGTFieldSize>(block);
+    if (n + code.shortenedLength > fieldSize) {
+        return reject<comm::system::cdWrdLenPlusShortGTFieldSize>(
+            block, VELSimCommon::dspParamField(shortenedIndex, fragment::mapBlkShortenedLength()),
+            n + code.shortenedLength, fieldSize);
+    }
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "modulation/mary_checks.h"
 
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
@@ -31,43 +32,40 @@ dspParamCheckerID initPowerOfTwoMChecker() {
     return realScalarMChecker(4, 7, 2);
 }
 
-void raiseBitModeMNotPow2(SysObjAdaptorSFun* block, bool output) {
+void raiseBitModeMNotPow2(SysObjAdaptorSFun* block, int paramIndex, const resource_core::BaseMsgID& field,
+                          bool output) {
     if (output) {
-        VELSimCommon::dspError(block, comm::system::bitOutMNotPow2());
+        raiseParamError<comm::system::bitOutMNotPow2>(block, paramIndex, field);
     } else {
-        VELSimCommon::dspError(block, comm::system::bitInMNotPow2());
+        raiseParamError<comm::system::bitInMNotPow2>(block, paramIndex, field);
     }
-}
-
-void raiseMaryWrongTypeOrVal(SysObjAdaptorSFun* block) {
-    VELSimCommon::dspError(block, comm::system::maryWrongTypeOrVal());
 }
 
 void checkMaryNumber(SysObjAdaptorSFun* block, int paramIndex, bool bitMode, bool grayMapping, bool bitOutput) {
     if (isParamEmptyInSimMode1(block, paramIndex)) {
         return;
     }
-    const VELSimCommon::dspParam param(block, ProductPrefix::comm, paramIndex,
-                                       dspshared::systemmessagefragment::mapBlkMaryNumber());
+    const dspshared::systemmessagefragment::mapBlkMaryNumber kField;
+    const VELSimCommon::dspParam param(block, ProductPrefix::comm, paramIndex, kField);
     if (sysobj::bsGetErrorStatus(block) != nullptr) {
         return;
     }
     if (param.getRealValueAsDouble(0) > kMaxMaryNumber) {
-        VELSimCommon::dspError(block, comm::system::maryTooLarge());
+        raiseParamError<comm::system::maryTooLarge>(block, paramIndex, kField);
         return;
     }
     const dspParamCheckerID integerM = initIntegerMChecker();
     const dspParamCheckerID powerOfTwoM = initPowerOfTwoMChecker();
     if (bitMode) {
         if (!powerOfTwoM.check(param)) {
-            raiseBitModeMNotPow2(block, bitOutput);
+            raiseBitModeMNotPow2(block, paramIndex, kField, bitOutput);
         }
         return;
     }
     if (!integerM.check(param)) {
-        raiseMaryWrongTypeOrVal(block);
+        raiseParamError<comm::system::maryWrongTypeOrVal>(block, paramIndex, kField);
     }
     if (grayMapping && !powerOfTwoM.check(param)) {
-        VELSimCommon::dspError(block, comm::system::grayMNotPow2());
+        raiseParamError<comm::system::grayMNotPow2>(block, paramIndex, kField);
     }
 }

@@ -41,7 +41,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
         return;
     }
     if (!isFloat(typeId)) {
-        raiseError<dspshared::system::inDataTypeNotFloat>(block, std::string());
+        raiseErrorWithValues<dspshared::system::inDataTypeNotFloat>(block, portTypeText(block, PortSide::input, port),
+                                                                    std::string());
         return;
     }
     if (matchOutput(block, 0, typeId)) {
@@ -52,7 +53,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
 FOUNDATION_CALLBACK void mdlSetOutputPortDataType(SysObjAdaptorSFun* block, int port, int typeId) {
     bsSetOutputPortDataType(block, port, typeId);
     if (!isFloat(typeId)) {
-        raiseError<dspshared::system::outDataTypeNotFloat>(block, std::string());
+        raiseErrorWithValues<dspshared::system::outDataTypeNotFloat>(block, portTypeText(block, PortSide::output, port),
+                                                                     std::string());
         return;
     }
     if (VELSimCommon::isInputDynamicallyTyped(block, 0)) {

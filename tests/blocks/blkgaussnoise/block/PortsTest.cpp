@@ -442,16 +442,16 @@ TEST(Ports, StartChecksOfShapesAndSymbolPeriod) {
         const char* values;  // shown beside the message's text
     };
     const Row rows[] = {
-        {"seed", 9, "4", "[1 2 3]", "comm:system:seedWrongDim", ""},
+        {"seed", 9, "4", "[1 2 3]", "comm:system:seedWrongDim", "parameter 9 is [1 2 3]"},
         {"seed per channel", 9, "4", "[1 2]", "", ""},
-        {"power", 5, "3", "[1 2 3]", "comm:system:inSigPowWrongDim", ""},
-        {"Eb/No", 1, "1", "[1 2 3]", "comm:system:ebEsSNRWrongDim", ""},
-        {"bits", 4, "1", "[1 2 3]", "comm:system:bitsPerSymWrongDim", ""},
-        {"symbol period mode 1", 6, "1", "[1 2 3]", "comm:system:symPeriodWrongDim", ""},
-        {"Es/No", 2, "2", "[1 2 3]", "comm:system:ebEsSNRWrongDim", ""},
-        {"symbol period mode 2", 6, "2", "[1 2 3]", "comm:system:symPeriodWrongDim", ""},
-        {"SNR", 3, "3", "[1 2 3]", "comm:system:ebEsSNRWrongDim", ""},
-        {"variance", 7, "4", "[1 2 3]", "comm:system:varWrongDim", ""},
+        {"power", 5, "3", "[1 2 3]", "comm:system:inSigPowWrongDim", "parameter 5 is [1 2 3]"},
+        {"Eb/No", 1, "1", "[1 2 3]", "comm:system:ebEsSNRWrongDim", "parameter 1 is [1 2 3]"},
+        {"bits", 4, "1", "[1 2 3]", "comm:system:bitsPerSymWrongDim", "parameter 4 is [1 2 3]"},
+        {"symbol period mode 1", 6, "1", "[1 2 3]", "comm:system:symPeriodWrongDim", "parameter 6 is [1 2 3]"},
+        {"Es/No", 2, "2", "[1 2 3]", "comm:system:ebEsSNRWrongDim", "parameter 2 is [1 2 3]"},
+        {"symbol period mode 2", 6, "2", "[1 2 3]", "comm:system:symPeriodWrongDim", "parameter 6 is [1 2 3]"},
+        {"SNR", 3, "3", "[1 2 3]", "comm:system:ebEsSNRWrongDim", "parameter 3 is [1 2 3]"},
+        {"variance", 7, "4", "[1 2 3]", "comm:system:varWrongDim", "parameter 7 is [1 2 3]"},
         // Shorter than the element period Ts/N = 1/4, though far from
         // exceeding the sample time 1.
         {"symbol period short", 6, "2", "0.2", "comm:system:symPeriodSampTimeMismatch",

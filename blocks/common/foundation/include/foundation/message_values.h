@@ -5,6 +5,7 @@
 //   "the " + ordinalText(3) + " element of input 0 is " + valueText(2.5)
 //       -> "the 3rd element of input 0 is 2.5"
 //   portTypeText(block, PortSide::input, 1)   -> "input 1 is int16"
+//   paramValueText(block, 3)                  -> "parameter 3 is 6"
 #pragma once
 
 #include <cstdint>
@@ -35,3 +36,8 @@ std::string portTypeText(SysObjAdaptorSFun* block, PortSide side, int port);
 // Every port whose type is decided, inputs first:
 // "input 0 is double, output 0 is int16".
 std::string typedPortsText(SysObjAdaptorSFun* block);
+
+// The value of dialog parameter `index` as the block reads it:
+// "parameter 3 is 6", "parameter 4 is [1 2 3]", "parameter 4 is empty";
+// a long array shows its first 8 elements and its element count.
+std::string paramValueText(SysObjAdaptorSFun* block, int index);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "callbackbridge/types.h"
+#include "foundation/message_values.h"
 #include "messages/messages.h"
 #include "velshared/velshared.h"
 
@@ -19,4 +20,20 @@ void raiseError(SysObjAdaptorSFun* block, Args&&... args) {
 template <class Message, class... Args>
 void raiseErrorWithValues(SysObjAdaptorSFun* block, const std::string& values, Args&&... args) {
     VELSimCommon::dspError(block, Message(std::forward<Args>(args)...), values);
+}
+
+// A refused dialog parameter: the message names it ("Parameter 3 (M-ary
+// number) must be ...", its first argument) and the host shows its value
+// beside the text ("parameter 3 is 6").
+template <class Message, class... Args>
+void raiseParamError(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, Args&&... args) {
+    VELSimCommon::dspError(block, Message(VELSimCommon::dspParamField(index, field), std::forward<Args>(args)...),
+                           paramValueText(block, index));
+}
+
+// Floating-point and fixed-point (or integer) ports side by side
+// (dspshared::system::inputOutputTypesDiffer), with every typed port named:
+// "input 0 is sfix16_En12, output 0 is double".
+inline void refusePortTypeMix(SysObjAdaptorSFun* block) {
+    raiseErrorWithValues<dspshared::system::inputOutputTypesDiffer>(block, typedPortsText(block));
 }

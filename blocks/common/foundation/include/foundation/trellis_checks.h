@@ -26,12 +26,13 @@ constexpr std::int64_t kMaxTracebackEntries = std::int64_t{1} << 22;
 
 // S x 2^k, the entries of each trellis table, within the limits
 // (comm::system::trellisMemoryTooLarge beyond 32 bits, decoderSizeTooLarge
-// beyond the budget, naming the number of states).
-bool checkTrellisTableSize(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t numStates);
+// beyond the budget, naming the number of states: dialog parameter
+// numStatesIndex).
+bool checkTrellisTableSize(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t numStates, int numStatesIndex);
 
 // (D + 1) x S, the traceback ring, within the limits (the same messages,
-// naming the traceback depth).
-bool checkTracebackRingSize(SysObjAdaptorSFun* block, std::int64_t depth, std::int64_t numStates);
+// naming the traceback depth: dialog parameter depthIndex).
+bool checkTracebackRingSize(SysObjAdaptorSFun* block, std::int64_t depth, std::int64_t numStates, int depthIndex);
 
 // The output table (parameter outputsIndex) and the next-state table
 // (nextStatesIndex) are S rows by 2^k columns (comm::system::

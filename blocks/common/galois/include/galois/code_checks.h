@@ -24,8 +24,13 @@ struct CyclicCodeSettings {
 // with the range relation, reported with the extension-field fragment.
 bool checkExtensionFieldRange(SysObjAdaptorSFun* block, int index);
 
-// K < N, 2t <= N - K and N + S <= 2^m - 1 (m already within 2 .. 16).
-bool checkCodeLengths(SysObjAdaptorSFun* block, const CyclicCodeSettings& code);
+// K < N, 2t <= N - K and N + S <= 2^m - 1 (m already within 2 .. 16); the
+// messages name the message length (parameter 1 of both blocks), the
+// error-correcting capability (dialog parameter capabilityIndex; -1 for a
+// code without one, whose capability is 0) and the shortened length
+// (shortenedIndex).
+bool checkCodeLengths(SysObjAdaptorSFun* block, const CyclicCodeSettings& code, int capabilityIndex,
+                      int shortenedIndex);
 
 // The polynomial (dialog parameter `index`) is primitive for GF(2^m).
 bool checkPrimitivePolynomial(SysObjAdaptorSFun* block, const CyclicCodeSettings& code, int index);

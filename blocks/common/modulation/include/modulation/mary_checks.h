@@ -2,6 +2,7 @@
 #pragma once
 
 #include "callbackbridge/types.h"
+#include "messages/BaseMsgID.h"
 #include "velshared/checkers.h"
 
 // The largest M any modulation block accepts: every reader truncates M to a
@@ -13,10 +14,10 @@ VELSimCommon::dspParamCheckerID initIntegerMChecker();
 // Real scalar, an integer power of two, at least 2.
 VELSimCommon::dspParamCheckerID initPowerOfTwoMChecker();
 
-// comm::system::bitOutMNotPow2 when output is set, else bitInMNotPow2.
-void raiseBitModeMNotPow2(SysObjAdaptorSFun* block, bool output);
-// comm::system::maryWrongTypeOrVal.
-void raiseMaryWrongTypeOrVal(SysObjAdaptorSFun* block);
+// comm::system::bitOutMNotPow2 when output is set, else bitInMNotPow2,
+// naming dialog parameter paramIndex by its field.
+void raiseBitModeMNotPow2(SysObjAdaptorSFun* block, int paramIndex, const resource_core::BaseMsgID& field,
+                          bool output);
 
 // Checks dialog parameter paramIndex as M (nothing in simulation mode 1 when
 // it is empty). Above 2^30: comm::system::maryTooLarge, nothing else. With
