@@ -16,3 +16,10 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+// The non-throwing form too (the standard library's temporary buffers use
+// it), so every allocation and release of the program pairs malloc and free.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    if (gFailingNewSize != 0 && n == gFailingNewSize) return nullptr;
+    return std::malloc(n == 0 ? 1 : n);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
