@@ -78,14 +78,14 @@ TEST(WholeBlockSweep, InputFractionLengthsAtTheEdgeOfGeneratedCode) {
         FilterDialog d = dialogFor(r.s);
         d.set(37, "0").set(38, "32").set(39, "12").set(40, "0").set(41, "40").set(42, "12");
         d.set(43, "2").set(46, "0").set(47, "16").set(48, "12");
-        const FilterRunSpec spec = simpleSpec(d, sfixType(16, r.fractionLength), 1, 4, 3);
+        const FilterRunSpec setup = simpleSpec(d, sfixType(16, r.fractionLength), 1, 4, 3);
         if (!r.refused) {
-            expectParity(spec, ParityOptions{});
+            expectParity(setup, ParityOptions{});
             continue;
         }
         std::string id, text;
         try {
-            recordCode(spec);
+            recordCode(setup);
         } catch (const sim::BlockError& e) {
             id = e.id();
             text = e.text();

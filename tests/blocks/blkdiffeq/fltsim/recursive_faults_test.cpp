@@ -80,7 +80,7 @@ TEST(RecursiveFltptFaults, EmptyCoefficientsAreRefused) {
     // parameter (an empty coefficient port, refused with
     // dsp:system:emptyFilterCoeffs, is FilterFaults.EmptyCoefficientPort).
     struct EmptyCase {
-        FilterRunSpec spec;
+        FilterRunSpec setup;
         std::string id, text;
     };
     const std::string checkFailed = "velshared:system:paramCheckFailed";
@@ -95,7 +95,7 @@ TEST(RecursiveFltptFaults, EmptyCoefficientsAreRefused) {
         {simpleSpec(allPoleDialog(6).set(7, "[]"), 0), checkFailed, nonEmpty("7 (Reflection coefficients)")},
     };
     for (const EmptyCase& c : empties) {
-        FilterRun run(c.spec);
+        FilterRun run(c.setup);
         std::string id, text;
         try {
             run.model().initialize();
