@@ -37,7 +37,7 @@ const NumberingCase kNumberingCases[] = {
           {"name": "y", "sink": {}}],
         "connections": [{"from": "tx", "to": "blk:0"}, {"from": "rx", "to": "blk:1"}, {"from": "blk", "to": "y"}]})json",
      {"0", "0", "1", "[]", "2", "'ber'", "0", "0", "100", "1000"},
-     4, "output", "3", "(parameter 4 must be an integer from 1 to 2)"},
+     4, "output", "3", "Parameter 4 (Output) must be one of its choices: an integer from 1 to 2."},
     {"blkconvdecoder",
      R"json({"steps": 1, "variables": {"t": "fngentostates(3, [7 5])"}, "blocks": [
           {"name": "c", "source": {"values": "[1 1 1 0 0 0]", "frameSize": 6, "frameBased": true}},
@@ -46,7 +46,7 @@ const NumberingCase kNumberingCases[] = {
         "connections": [{"from": "c", "to": "blk"}, {"from": "blk", "to": "y"}]})json",
      {"1", "2", "t.numStates", "t.outputs", "t.nextStates", "2", "3", "3", "2", "0", "3", "0", "0", "[1; 1]", "0",
       "16", "0"},
-     10, "output data type", "12", "(parameter 10 must be an integer from 1 to 11)"},
+     10, "output data type", "12", "must be one of its choices: an integer from 1 to 11."},
     // A parameter whose fragment names only a position ("The eighth input").
     {"blkparityiter",
      R"json({"steps": 1, "blocks": [

@@ -92,8 +92,8 @@ bool variableNameValid(SysObjAdaptorSFun* block) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
-    if (!VELSimCommon::dspIsPopupParamValid(block, kParamMode, 1, 3)) return;
-    if (!VELSimCommon::dspIsPopupParamValid(block, kParamOutput, 1, 2)) return;
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamMode, 1, 3, fragment::mapBlkComputationMode())) return;
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamOutput, 1, 2, fragment::mapBlkOutput())) return;
     const dspParamCheckerID delay = nonNegativeInteger(true);
     if (!delay.check(block, kParamReceiveDelay, fragment::mapBlkReceiveDelay(), VELSimCommon::PARAM_ERROR_REPORT, 0))
         return;
@@ -109,8 +109,8 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
         nonNegativeInteger(false).check(block, kParamSelected, fragment::mapBlkSelectedSamplesFromFrame(),
                                         VELSimCommon::PARAM_ERROR_REPORT, 0);
     }
-    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamStop)) return;
-    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamReset)) return;
+    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamStop, fragment::mapBlkStopSimulation())) return;
+    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamReset, fragment::mapBlkResetBox())) return;
     if (pending(block)) return;
     const VELSimCommon::dspParam stop(block, ProductPrefix::comm, kParamStop, fragment::mapBlkStopSimulation());
     if (pending(block) || stop.isEmpty() || stop.getRealValueAsDouble(0) != 1.0) return;

@@ -19,11 +19,23 @@ enum class ProductPrefix : int { dsp = 0, comm = 2 };
 bool registerSFunctionParams(SysObjAdaptorSFun* block, int n);
 
 // True when parameter idx is a real, finite, integer-valued scalar in
-// [lo, hi]; otherwise reports velshared::system::popupParamInvalid.
-bool dspIsPopupParamValid(SysObjAdaptorSFun* block, int idx, int lo, int hi);
+// [lo, hi]; otherwise reports velshared::system::popupParamInvalid, naming
+// the parameter by its number and `name` ("Parameter 5 (Decision type)",
+// see dspParamField) with its value beside the text.
+// A fragment names the parameter as dspParamField(idx, fragment) does.
+bool dspIsPopupParamValid(SysObjAdaptorSFun* block, int idx, int lo, int hi, const char* name = nullptr);
+bool dspIsPopupParamValid(SysObjAdaptorSFun* block, int idx, int lo, int hi,
+                          const resource_core::BaseMsgID& fragment);
 // True when parameter idx is a real scalar equal to 0 or 1; otherwise
-// reports velshared::system::checkboxParamInvalid.
-bool dspIsCheckboxParamValid(SysObjAdaptorSFun* block, int idx);
+// reports velshared::system::checkboxParamInvalid, named the same way.
+bool dspIsCheckboxParamValid(SysObjAdaptorSFun* block, int idx, const char* name = nullptr);
+bool dspIsCheckboxParamValid(SysObjAdaptorSFun* block, int idx, const resource_core::BaseMsgID& fragment);
+
+// The value of dialog parameter `index` as a message shows it beside its
+// text: "parameter 3 is 6", "parameter 4 is [1 2 3]", "parameter 4 is
+// empty", "parameter 4 is not numeric"; a long array shows its first 8
+// elements and its element count.
+std::string dspParamValueText(SysObjAdaptorSFun* block, int index);
 
 // How messages name dialog parameter `index`: "Parameter 4 (Eb/No)", by the
 // number the block's page gives it (counted from 0) and the fragment's text.

@@ -215,7 +215,10 @@ bool dspParamCheckerID::check(SysObjAdaptorSFun* block, int idx, const resource_
     const yxArray_tag* a = present ? sysobj::bsGetSFcnParam(block, idx) : nullptr;
     std::string failing = a ? firstFailingRule(a) : std::string("present");
     if (a && failing.empty()) return true;
-    if (mode == PARAM_ERROR_REPORT) dspError(block, velshared::system::paramCheckFailed(dspParamField(idx, fragment), failing));
+    if (mode == PARAM_ERROR_REPORT) {
+        dspError(block, velshared::system::paramCheckFailed(dspParamField(idx, fragment), failing),
+                 dspParamValueText(block, idx));
+    }
     return false;
 }
 

@@ -3,6 +3,7 @@
 
 #include "callbackbridge/bs.h"
 #include "internal.h"
+#include "libyx/number_text.h"
 #include "messages/host_system.h"
 #include "messages/velshared_system.h"
 #include "velshared/errors.h"
@@ -21,6 +22,20 @@ bool realFiniteScalar(SysObjAdaptorSFun* block, int idx, double& value) {
     return std::isfinite(value);
 }
 
+bool popupValid(SysObjAdaptorSFun* block, int idx, int lo, int hi, const std::string& field) {
+    double v = 0.0;
+    if (realFiniteScalar(block, idx, v) && std::trunc(v) == v && v >= lo && v <= hi) return true;
+    dspError(block, velshared::system::popupParamInvalid(field, lo, hi), dspParamValueText(block, idx));
+    return false;
+}
+
+bool checkboxValid(SysObjAdaptorSFun* block, int idx, const std::string& field) {
+    double v = 0.0;
+    if (realFiniteScalar(block, idx, v) && (v == 0.0 || v == 1.0)) return true;
+    dspError(block, velshared::system::checkboxParamInvalid(field), dspParamValueText(block, idx));
+    return false;
+}
+
 }  // namespace
 
 bool registerSFunctionParams(SysObjAdaptorSFun* block, int n) {
@@ -31,18 +46,43 @@ bool registerSFunctionParams(SysObjAdaptorSFun* block, int n) {
     return false;
 }
 
-bool dspIsPopupParamValid(SysObjAdaptorSFun* block, int idx, int lo, int hi) {
-    double v = 0.0;
-    if (realFiniteScalar(block, idx, v) && std::trunc(v) == v && v >= lo && v <= hi) return true;
-    dspError(block, velshared::system::popupParamInvalid(idx, lo, hi));
-    return false;
+bool dspIsPopupParamValid(SysObjAdaptorSFun* block, int idx, int lo, int hi, const char* name) {
+    return popupValid(block, idx, lo, hi, dspParamField(idx, name ? name : ""));
 }
 
-bool dspIsCheckboxParamValid(SysObjAdaptorSFun* block, int idx) {
-    double v = 0.0;
-    if (realFiniteScalar(block, idx, v) && (v == 0.0 || v == 1.0)) return true;
-    dspError(block, velshared::system::checkboxParamInvalid(idx));
-    return false;
+bool dspIsPopupParamValid(SysObjAdaptorSFun* block, int idx, int lo, int hi,
+                          const resource_core::BaseMsgID& fragment) {
+    return popupValid(block, idx, lo, hi, dspParamField(idx, fragment));
+}
+
+bool dspIsCheckboxParamValid(SysObjAdaptorSFun* block, int idx, const char* name) {
+    return checkboxValid(block, idx, dspParamField(idx, name ? name : ""));
+}
+
+bool dspIsCheckboxParamValid(SysObjAdaptorSFun* block, int idx, const resource_core::BaseMsgID& fragment) {
+    return checkboxValid(block, idx, dspParamField(idx, fragment));
+}
+
+std::string dspParamValueText(SysObjAdaptorSFun* block, int index) {
+    constexpr std::size_t kShown = 8;
+    const std::string head = "parameter " + std::to_string(index) + " is ";
+    const bool exists = block && index >= 0 && index < sysobj::bsGetSFcnParamsCount(block);
+    const yxArray_tag* a = exists ? sysobj::bsGetSFcnParam(block, index) : nullptr;
+    if (a == nullptr) return head + "missing";
+    if (!yxIsNumeric(a) && !yxIsLogical(a)) return head + "not numeric";
+    const std::size_t n = yxGetNumberOfElements(a);
+    if (n == 0) return head + "empty";
+    const auto element = [&](std::size_t i) {
+        std::string text = yx::numberText(yxGetRealElementAsDouble(a, i));
+        if (!yxIsComplex(a)) return text;
+        const double im = yxGetImagElementAsDouble(a, i);
+        return text + (std::signbit(im) ? "" : "+") + yx::numberText(im) + "i";
+    };
+    if (n == 1) return head + element(0);
+    std::string text = "[";
+    for (std::size_t i = 0; i < n && i < kShown; ++i) text += (i ? " " : "") + element(i);
+    if (n > kShown) text += " ... (" + std::to_string(n) + " elements)";
+    return head + text + "]";
 }
 
 }  // namespace VELSimCommon

@@ -57,17 +57,28 @@ TEST(PopupAndCheckbox, ValidityRules) {
     EXPECT_FALSE(dspIsPopupParamValid(none, 0, 1, 2));  // missing parameter: refused, no crash
 }
 
-// The reports number the parameter as the block pages do, from 0.
-TEST(PopupAndCheckbox, ReportsNameTheParameterByItsNumber) {
-    TestBlock b({"1", "1", "1", "1", "7"});
-    EXPECT_FALSE(dspIsPopupParamValid(b, 4, 1, 2));
-    ASSERT_EQ(b.log().size(), 1u);
-    EXPECT_EQ(b.log()[0].message.text,
-              "A popup dialog parameter has a value that is not one of its choices (parameter 4 must be an integer "
-              "from 1 to 2).");
-    EXPECT_FALSE(dspIsCheckboxParamValid(b, 4));
-    ASSERT_EQ(b.log().size(), 2u);
-    EXPECT_EQ(b.log()[1].message.text, "A check box dialog parameter must be 0 or 1 (parameter 4).");
+// The reports number the parameter as the block pages do, from 0, name it
+// when the block gives a name, and show the refused value beside the text.
+TEST(PopupAndCheckbox, ReportsNameTheParameterAndItsValue) {
+    TestBlock b({"1", "1", "1", "1", "7", "[1 2]"});
+    EXPECT_FALSE(dspIsPopupParamValid(b, 4, 1, 2, "Operation mode"));
+    EXPECT_FALSE(dspIsCheckboxParamValid(b, 4, "Reset input"));
+    EXPECT_FALSE(dspIsPopupParamValid(b, 5, 1, 2));
+    EXPECT_FALSE(dspIsCheckboxParamValid(b, 9, "Erasure input"));
+    const struct {
+        const char* text;
+        const char* detail;
+    } expected[] = {
+        {"Parameter 4 (Operation mode) must be one of its choices: an integer from 1 to 2.", "parameter 4 is 7"},
+        {"Parameter 4 (Reset input) is a check box: it must be 0 or 1.", "parameter 4 is 7"},
+        {"Parameter 5 must be one of its choices: an integer from 1 to 2.", "parameter 5 is [1 2]"},
+        {"Parameter 9 (Erasure input) is a check box: it must be 0 or 1.", "parameter 9 is missing"},
+    };
+    ASSERT_EQ(b.log().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(b.log()[i].message.text, expected[i].text);
+        EXPECT_EQ(b.log()[i].message.detail, expected[i].detail);
+    }
 }
 
 // A checker's report leads with the parameter's number; a fragment that names

@@ -1,7 +1,6 @@
 #include "foundation/message_values.h"
 
 #include <array>
-#include <cmath>
 
 #include "callbackbridge/bs.h"
 #include "libyx/number_text.h"
@@ -77,21 +76,5 @@ std::string typedPortsText(SysObjAdaptorSFun* block) {
 }
 
 std::string paramValueText(SysObjAdaptorSFun* block, int index) {
-    constexpr std::size_t kShown = 8;
-    const std::string head = "parameter " + std::to_string(index) + " is ";
-    const yxArray_tag* a = sysobj::bsGetSFcnParam(block, index);
-    if (a == nullptr || (!yxIsNumeric(a) && !yxIsLogical(a))) return head + "not numeric";
-    const std::size_t n = yxGetNumberOfElements(a);
-    if (n == 0) return head + "empty";
-    const auto element = [&](std::size_t i) {
-        std::string text = valueText(yxGetRealElementAsDouble(a, i));
-        if (!yxIsComplex(a)) return text;
-        const double im = yxGetImagElementAsDouble(a, i);
-        return text + (std::signbit(im) ? "" : "+") + valueText(im) + "i";
-    };
-    if (n == 1) return head + element(0);
-    std::string text = "[";
-    for (std::size_t i = 0; i < n && i < kShown; ++i) text += (i ? " " : "") + element(i);
-    if (n > kShown) text += " ... (" + std::to_string(n) + " elements)";
-    return head + text + "]";
+    return VELSimCommon::dspParamValueText(block, index);
 }
