@@ -56,7 +56,8 @@ void dspParam::open(SysObjAdaptorSFun* block) {
     const yxArray_tag* a = sysobj::bsGetSFcnParam(block, index_);  // the host reports a bad index
     if (!a) return;
     if (!yxIsNumeric(a) && !yxIsLogical(a)) {
-        dspError(block, velshared::system::paramCheckFailed(fieldName_, "numeric or logical"));
+        dspError(block, velshared::system::paramCheckFailed(fieldName_, "numeric or logical"),
+                 dspParamValueText(block, index_));
         return;
     }
     valid_ = true;
