@@ -1,7 +1,6 @@
 #include "params/value_requirements.h"
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "callbackbridge/bs.h"
@@ -33,19 +32,7 @@ bool prehistoryLengthPasses(SysObjAdaptorSFun* block) {
 }
 
 bool prehistoryValuesPass(SysObjAdaptorSFun* block) {
-    const std::int64_t m = readMaryNumber(block);
-    if (pendingError(block)) {
-        return false;
-    }
-    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkSymbolPrehistory());
-    if (pendingError(block)) {
-        return false;
-    }
-    if (!isBipolarSymbolList(prehistory, m)) {
-        cpmRefusePrehistory(block, cpmDemodPulseParams());
-        return false;
-    }
-    return true;
+    return cpmPrehistoryValuesPass(block, cpmDemodPulseParams());
 }
 
 bool pulseCoefficientShapePasses(SysObjAdaptorSFun* block, const dspParam& filter, const dspParam& sps) {

@@ -49,6 +49,7 @@ TEST(CpmStart, IntegerTypeMustHoldEverySymbol) {
     } cases[] = {
         {"128", "2", "", "", ""},
         {"256", "2", "comm:system:outWrdLenTooSmallForRange", "8", "9"},
+        {"1024", "2", "comm:system:outWrdLenTooSmallForRange", "8", "11"},
         {"32768", "3", "", "", ""},
         {"65536", "3", "comm:system:outWrdLenTooSmallForRange", "16", "17"},
         {"65536", "4", "", "", ""},
