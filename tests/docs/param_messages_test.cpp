@@ -26,6 +26,14 @@ struct RefusedParam {
     std::map<std::size_t, std::string> also = {};  // other parameters the case needs
 };
 
+// A generator polynomial of 16386 coefficients: a register one cell longer
+// than a shift can serve.
+const std::string kPolynomialOf16386 = "[1 " + [] {
+    std::string zeros;
+    for (int i = 0; i < 16384; ++i) zeros += "0 ";
+    return zeros;
+}() + "1]";
+
 const RefusedParam kRefusedParams[] = {
     // Through the checker presets, which name the parameter themselves.
     {"blkdiffeq", 5, "[]", "velshared:system:paramCheckFailed", " (Numerator coefficients): the value must be"},
@@ -115,6 +123,124 @@ const RefusedParam kRefusedParams[] = {
     {"blkbitcount", 0, "2147483647", "comm:system:errRateDelaysTooLarge", " (Receive delay) plus 1"},
     {"blkcarriershift", 0, "[]", "comm:system:phaseOffEmpty", " (Phase offset) must have at least one value."},
     {"blkcarriershift", 2, "[1 2]", "comm:system:phaseFreqVecLensDiffer", "", {{0, "[1 2 3]"}}},
+    // CPM modulator and demodulator: each field, and the rules that join
+    // the coefficients and the prehistory to sps, L and M.
+    {"blkcontphasetx", 1, "3", "velshared:system:popupParamInvalid",
+     " (Input type) must be one of its choices: an integer from 1 to 2."},
+    {"blkcontphasetx", 0, "3", "comm:system:maryNotIntPowTwoNonZero",
+     " (M-ary number) must be an integer power of two, at least 2."},
+    {"blkcontphasetx", 5, "0", "comm:system:btProdNotPosRealScl", " (BT product) must be a real positive scalar.",
+     {{4, "4"}}},
+    {"blkcontphasetx", 6, "1.5", "comm:system:mainLobDurNotPosRealIntScl",
+     " (Main lobe pulse duration) must be a real positive integer scalar.", {{4, "3"}}},
+    {"blkcontphasetx", 7, "1.5", "comm:system:rolloffNotRealSclBinaryVal",
+     " (Roll-off factor) must be a real scalar between 0 and 1.", {{4, "3"}}},
+    {"blkcontphasetx", 8, "0", "comm:system:pulsLenNotPosRealIntScl",
+     " (Pulse length) must be a real positive integer scalar."},
+    {"blkcontphasetx", 9, "Inf", "comm:system:phsOffNotRealScl", " (Phase offset) must be a real finite scalar."},
+    {"blkcontphasetx", 10, "0", "comm:system:sampPerSymNotPosRealIntScl",
+     " (Samples per symbol) must be a real positive integer scalar."},
+    {"blkcontphasetx", 12, "[1 2 3; 4 5 6]", "comm:system:pulsWrongNumCols",
+     " (Pulse shaping filter) must have one column per sample of a symbol: as many columns as Parameter 10 "
+     "(Samples per symbol)."},
+    {"blkcontphasetx", 12, "[1 2]", "comm:system:filtCoefLtSampsSymb",
+     " (Pulse shaping filter) must have more coefficients than Parameter 10 (Samples per symbol): at least two "
+     "rows."},
+    {"blkcontphasetx", 13, "2", "comm:system:symPrehisLengthValuesErr",
+     " (Symbol prehistory) must hold one symbol, or L - 1 symbols, each an integer of the parity of M - 1 and at "
+     "most M - 1 in magnitude; L and M are Parameter 8 (Pulse length) and Parameter 0 (M-ary number)."},
+    {"blkcontphasetx", 13, "[1 1 1 1 1]", "comm:system:symPreHistNotMultNumSymb",
+     " (Symbol prehistory), when longer than a frame, must hold whole frames of symbols: a multiple of the 4 "
+     "symbols per frame, not 5.",
+     {{8, "6"}}},
+    {"blkcontphasetx", 14, "[1 2 3]", "comm:system:initCondWrongNum",
+     " (Output buffer initial conditions) must have 0, 1 or 16 elements (the output buffer's length), not 3."},
+    {"blkcontphasetx", 0, "2147483648", "comm:system:maryTooLarge",
+     " (M-ary number) must not exceed 2^30 (1073741824)."},
+    {"blkcontphaserx", 0, "6", "comm:system:maryNotIntPowTwoNonZero",
+     " (M-ary number) must be an integer power of two, at least 2."},
+    {"blkcontphaserx", 4, "-1", "comm:system:btProdNotPosRealScl",
+     " (Gaussian BT product) must be a real positive scalar.", {{3, "4"}}},
+    {"blkcontphaserx", 5, "0", "comm:system:mainLobDurNotPosRealIntScl",
+     " (Spectral raised cosine main lobe pulse length) must be a real positive integer scalar.", {{3, "3"}}},
+    {"blkcontphaserx", 6, "-0.5", "comm:system:rolloffNotRealSclBinaryVal",
+     " (Spectral raised cosine roll-off) must be a real scalar between 0 and 1.", {{3, "3"}}},
+    {"blkcontphaserx", 7, "2.5", "comm:system:pulsLenNotPosRealIntScl",
+     " (Pulse length) must be a real positive integer scalar."},
+    {"blkcontphaserx", 8, "NaN", "comm:system:phsOffNotRealScl", " (Phase offset) must be a real finite scalar."},
+    {"blkcontphaserx", 9, "-2", "comm:system:sampPerSymNotPosRealIntScl",
+     " (Samples per symbol) must be a real positive integer scalar."},
+    {"blkcontphaserx", 11, "[1 2]", "comm:system:filtCoefLtSampsSymb",
+     " (Pulse shaping filter) must have more coefficients than Parameter 9 (Samples per symbol): at least two "
+     "rows."},
+    {"blkcontphaserx", 3, "6", "velshared:system:popupParamInvalid",
+     " (Pulse shape) must be one of its choices: an integer from 1 to 5."},
+    {"blkcontphaserx", 11, "[1 2 3; 4 5 6]", "comm:system:pulsWrongNumCols",
+     " (Pulse shaping filter) must have one column per sample of a symbol: as many columns as Parameter 9 "
+     "(Samples per symbol)."},
+    {"blkcontphaserx", 12, "[1 1]", "comm:system:symPrehisLengthValuesErr",
+     " (Symbol prehistory) must hold one symbol, or L - 1 symbols, each an integer of the parity of M - 1 and at "
+     "most M - 1 in magnitude; L and M are Parameter 7 (Pulse length) and Parameter 0 (M-ary number)."},
+    {"blkcontphaserx", 14, "0", "comm:system:tracebkNotPosRealIntScl",
+     " (Traceback length) must be a real positive integer scalar."},
+    {"blkcontphaserx", 16, "0.5", "comm:system:modIndexDenNotPosRealIntScl",
+     " (Modulation index denominator) must be a real positive integer scalar."},
+    {"blkcontphaserx", 17, "3", "comm:system:outDataTypeNotDblBoolTypBit",
+     " (Output data type) must be double or boolean when Parameter 1 (Output type) is bits."},
+    {"blkcontphaserx", 17, "1", "comm:system:outDataTypeBoolWhenInt",
+     " (Output data type) must not be boolean when Parameter 1 (Output type) is integers.", {{1, "2"}}},
+    // PN and Kasami sequence generators.
+    {"blkshiftreg", 1, "3", "velshared:system:popupParamInvalid",
+     " (Initial states source) must be one of its choices: an integer from 1 to 2."},
+    {"blkshiftreg", 5, "2", "velshared:system:checkboxParamInvalid",
+     " (Variable-size output) is a check box: it must be 0 or 1."},
+    {"blkshiftreg", 0, kPolynomialOf16386.c_str(), "comm:system:shiftRegTooLongForShift",
+     " (Generator polynomial) gives a register too long for a shift in Parameter 4 (Shift): a shift converts into "
+     "an output mask only for a register of at most 16384 cells (a polynomial of at most 16385 coefficients); give "
+     "an output mask vector instead.",
+     {{2, "1"}, {4, "3"}}},
+    {"blkshiftreg", 4, "-1", "comm:system:shiftNotNonNegInteger", " (Shift) must be a non-negative integer."},
+    {"blkshiftreg", 7, "[10 2]", "comm:system:maxOutSize2ndNot1",
+     " (Maximum output size) must have 1 as its second element.", {{5, "1"}}},
+    {"blkshiftreg", 8, "0", "comm:system:sampTimeNotRealFinPosScl",
+     " (Sample time) must be a real, finite, positive scalar or -1."},
+    {"blkshiftreg", 2, "[0 1]", "comm:system:initStatesGenPolyMismatch",
+     " (Initial states) must be a scalar or have one element per register cell of the generator polynomial."},
+    {"blkshiftreg", 7, "[10 1 1]", "comm:system:maxOutSizeNot2ElRowVector",
+     " (Maximum output size) must be a two-element row vector of positive integers.", {{5, "1"}}},
+    {"blkcodesetgen", 6, "[8 2]", "comm:system:maxOutSize2ndNot1",
+     " (Maximum output size) must have 1 as its second element.", {{4, "1"}}},
+    {"blkcodesetgen", 7, "-2", "comm:system:sampTimeNotRealFinPosScl",
+     " (Sample time) must be a real, finite, positive scalar or -1."},
+    {"blkcodesetgen", 5, "3", "velshared:system:popupParamInvalid",
+     " (Output size from) must be one of its choices: an integer from 1 to 2."},
+    {"blkcodesetgen", 10, "2", "velshared:system:checkboxParamInvalid", " (Reset input) is a check box: it must be 0 or 1."},
+    {"blkcodesetgen", 6, "[10 1 1]", "comm:system:maxOutSizeNot2ElRowVector",
+     " (Maximum output size) must be a two-element row vector of positive integers.", {{4, "1"}}},
+    // BCH and Reed-Solomon: check boxes and the puncture vector.
+    {"blkcyclicgen", 6, "2", "velshared:system:checkboxParamInvalid", " (Punctured) is a check box: it must be 0 or 1."},
+    {"blkcyclicgen", 7, "[1 1 1]", "comm:system:puncVecWrongLen",
+     " (Puncture vector) must have one element per parity symbol, N - K = 4 elements, not 3.", {{6, "1"}}},
+    {"blkcyclicdec", 9, "2", "velshared:system:checkboxParamInvalid",
+     " (Erasure input) is a check box: it must be 0 or 1."},
+    {"blkcyclicdec", 8, "[1 1 1]", "comm:system:puncVecWrongLen",
+     " (Puncture vector) must have one element per parity symbol, N - K = 4 elements, not 3.", {{7, "1"}}},
+    {"blkcyclicdec", 8, "[0 0 0 1]", "comm:system:puncVecTooManyPunctures",
+     " (Puncture vector) must not puncture more than 2t = 2 parity symbols, not 3.", {{3, "1"}, {7, "1"}}},
+    {"blkcyclicdec", 5, "153391690", "comm:system:expProductTooLarge",
+     " (Power of alpha) and Parameter 6 (Shortened length), give a code too long for its field and roots: "
+     "(b + 2t - 1)(N + S - 1), here 2147483702, and (2^m - 2)(b + 2t), here 2147483716, must both be less than "
+     "2^31."},
+    // Timing recovery.
+    {"blkclockrec", 2, "4", "velshared:system:popupParamInvalid",
+     " (Reset mode) must be one of its choices: an integer from 1 to 3."},
+    {"blkclockrec", 0, "1", "velshared:system:paramCheckFailed", " (Samples per symbol): the value must be"},
+    {"blkclockrec", 1, "0", "velshared:system:paramCheckFailed", " (Error update gain): the value must be"},
+    {"blkclockrec", 3, "0", "velshared:system:paramCheckFailed", " (Timing error detector method): the value must be"},
+    {"blkminshiftclock", 3, "3", "velshared:system:popupParamInvalid",
+     " (Error sign) must be one of its choices: an integer from 1 to 2."},
+    {"blkminshiftclock", 2, "0", "velshared:system:popupParamInvalid",
+     " (Reset mode) must be one of its choices: an integer from 1 to 3."},
 };
 
 // The page's first model, with the block's parameters changed.

@@ -166,12 +166,16 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     using VELSimCommon::dspIsCheckboxParamValid;
     using VELSimCommon::dspIsPopupParamValid;
     if (!checkPolynomial(block) || !checkInitialStates(block) || !checkIndex(block) || !checkShift(block)) return;
-    if (!dspIsCheckboxParamValid(block, kParamVariableSize) || !dspIsPopupParamValid(block, kParamMaxSizeSource, 1, 2)) {
+    if (!dspIsCheckboxParamValid(block, kParamVariableSize, "Variable-size output") ||
+        !dspIsPopupParamValid(block, kParamMaxSizeSource, 1, 2, "Output size from")) {
         return;
     }
     checkMaxOutputSize(block);
     if (sysobj::bsGetErrorStatus(block) != nullptr || !checkSampleTime(block)) return;
-    if (!dspIsCheckboxParamValid(block, kParamFrameBased) || !dspIsCheckboxParamValid(block, kParamReset)) return;
+    if (!dspIsCheckboxParamValid(block, kParamFrameBased, fragment::mapBlkFramebasedOutputs()) ||
+        !dspIsCheckboxParamValid(block, kParamReset, "Reset input")) {
+        return;
+    }
     if (!checkFrame(block)) return;
-    dspIsPopupParamValid(block, kParamOutputType, 1, 2);
+    dspIsPopupParamValid(block, kParamOutputType, 1, 2, "Output data type");
 }

@@ -52,10 +52,11 @@ dspParamCheckerID phaseOffsetChecker() {
 
 bool popupsPass(SysObjAdaptorSFun* block) {
     using VELSimCommon::dspIsPopupParamValid;
-    return dspIsPopupParamValid(block, kParamOutputType, 1, 2) && dspIsPopupParamValid(block, kParamMapping, 1, 2) &&
-           dspIsPopupParamValid(block, kParamPulseShape, 1, 5) &&
-           dspIsPopupParamValid(block, kParamRateOptions, 1, 3) &&
-           dspIsPopupParamValid(block, kParamOutputDataType, 1, 5);
+    return dspIsPopupParamValid(block, kParamOutputType, 1, 2, fragment::mapBlkOutputType()) &&
+           dspIsPopupParamValid(block, kParamMapping, 1, 2, fragment::mapBlkMappingType()) &&
+           dspIsPopupParamValid(block, kParamPulseShape, 1, 5, fragment::mapBlkPulseShape()) &&
+           dspIsPopupParamValid(block, kParamRateOptions, 1, 3, fragment::mapBlkRateOptions()) &&
+           dspIsPopupParamValid(block, kParamOutputDataType, 1, 5, fragment::mapBlkOutputDatatype());
 }
 
 // One non-negative index, or a vector of two or more.
@@ -92,7 +93,7 @@ bool pulseShapeParamsPass(const dspParamCheckerID& positive, SysObjAdaptorSFun* 
 
 // Real coefficients, sps columns and at least two rows.
 bool pulseCoefficientsPass(SysObjAdaptorSFun* block) {
-    const dspParam filter(block, kComm, kParamFilter, fragment::mapBlkFilter());
+    const dspParam filter(block, kComm, kParamFilter, fragment::mapBlkPulseShapingFilter());
     if (pendingError(block)) {
         return false;
     }
@@ -100,7 +101,7 @@ bool pulseCoefficientsPass(SysObjAdaptorSFun* block) {
     if (pendingError(block)) {
         return false;
     }
-    if (!initRealParamChecker(kComm).check(block, kParamFilter, fragment::mapBlkFilter(),
+    if (!initRealParamChecker(kComm).check(block, kParamFilter, fragment::mapBlkPulseShapingFilter(),
                                            VELSimCommon::PARAM_ERROR_REPORT, 0)) {
         return false;
     }

@@ -5,6 +5,7 @@
 #include "modulation/dialog_accessors.h"
 #include "modulation/symbol_math.h"
 #include "params/cpm_params.h"
+#include "params/value_requirements.h"
 #include "velshared/velshared.h"
 
 namespace fragment = dspshared::systemmessagefragment;
@@ -29,7 +30,7 @@ int getOutputDataTypeId(SysObjAdaptorSFun* block) {
         case 3:
         case 4:
             if (outputType == kBitOutput) {
-                VELSimCommon::dspError(block, comm::system::outDataTypeNotDblBoolTypBit());
+                refuseOutputDataType(block, true);
                 return -1;
             }
             return popup == 2 ? 2 : popup == 3 ? 4 : 6;  // int8, int16, int32

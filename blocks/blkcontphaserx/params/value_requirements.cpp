@@ -1,11 +1,12 @@
 #include "params/value_requirements.h"
 
 #include <cstdint>
-#include <cstdlib>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "cpm/param_checks.h"
 #include "foundation/param_helpers.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "params/cpm_params.h"
 
@@ -21,46 +22,50 @@ bool pendingError(SysObjAdaptorSFun* block) {
 
 }  // namespace
 
+CpmPulseParams cpmDemodPulseParams() {
+    return {kParamMaryNumber, kParamPulseLength, kParamSamplesPerSymbol,
+            kParamFilter,     kParamPrehistory,  fragment::mapBlkPulseShapingFilter()};
+}
+
 bool prehistoryLengthPasses(SysObjAdaptorSFun* block) {
-    return cpmPrehistoryLengthPasses(block, kParamPrehistory, fragment::mapBlkSymbolPrehistory(), kParamPulseLength);
+    return cpmPrehistoryLengthPasses(block, cpmDemodPulseParams());
 }
 
 bool prehistoryValuesPass(SysObjAdaptorSFun* block) {
-    const std::int64_t m = readMaryNumber(block);
-    if (pendingError(block)) {
-        return false;
-    }
-    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkSymbolPrehistory());
-    const int count = prehistory.getNumberOfElements();
-    for (int i = 0; i < count; ++i) {
-        const std::int64_t v = truncateDialogValue(prehistory.getRealValueAsDouble(i));
-        if ((m - v - 1) % 2 != 0 || std::llabs(v) > m - 1) {
-            VELSimCommon::dspError(block, comm::system::symPrehisLengthValuesErr());
-            return false;
-        }
-    }
-    return true;
+    return cpmPrehistoryValuesPass(block, cpmDemodPulseParams());
 }
 
 bool pulseCoefficientShapePasses(SysObjAdaptorSFun* block, const dspParam& filter, const dspParam& sps) {
     const std::int64_t numCoef = filter.getNumberOfElements();
     const std::int64_t samples = sps.getNumberOfElements() == 0 ? 0 : truncateDialogValue(sps.getRealValueAsDouble(0));
     if (sps.getNumberOfElements() == 0 || filter.getNumberOfColumns() != samples) {
-        VELSimCommon::dspError(block, comm::system::pulsWrongNumCols());
+        cpmRefusePulseColumns(block, cpmDemodPulseParams());
         return false;
     }
     if (numCoef <= samples) {
-        VELSimCommon::dspError(block, comm::system::filtCoefLtSampsSymb());
+        cpmRefusePulseTooShort(block, cpmDemodPulseParams());
         return false;
     }
     return true;
+}
+
+void refuseOutputDataType(SysObjAdaptorSFun* block, bool bitOutput) {
+    const std::string values = paramValueText(block, kParamOutputDataType) + ", " +
+                               paramValueText(block, kParamOutputType);
+    const std::string dataType = VELSimCommon::dspParamField(kParamOutputDataType, fragment::mapBlkOutputDatatype());
+    const std::string outputType = VELSimCommon::dspParamField(kParamOutputType, fragment::mapBlkOutputType());
+    if (bitOutput) {
+        raiseErrorWithValues<comm::system::outDataTypeNotDblBoolTypBit>(block, values, dataType, outputType);
+    } else {
+        raiseErrorWithValues<comm::system::outDataTypeBoolWhenInt>(block, values, dataType, outputType);
+    }
 }
 
 bool valueRequirementsMet(SysObjAdaptorSFun* block) {
     if (!prehistoryLengthPasses(block) || !prehistoryValuesPass(block)) {
         return false;
     }
-    const dspParam filter(block, kComm, kParamFilter, fragment::mapBlkFilter());
+    const dspParam filter(block, kComm, kParamFilter, fragment::mapBlkPulseShapingFilter());
     if (pendingError(block)) {
         return false;
     }

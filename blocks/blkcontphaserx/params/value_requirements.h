@@ -6,7 +6,11 @@
 #pragma once
 
 #include "callbackbridge/types.h"
+#include "cpm/param_checks.h"
 #include "velshared/velshared.h"
+
+// The parameters the pulse and prehistory rules join.
+CpmPulseParams cpmDemodPulseParams();
 
 // One prehistory value, or exactly L - 1 integer values.
 bool prehistoryLengthPasses(SysObjAdaptorSFun* block);
@@ -17,3 +21,6 @@ bool pulseCoefficientShapePasses(SysObjAdaptorSFun* block, const VELSimCommon::d
                                  const VELSimCommon::dspParam& sps);
 // All three, as mdlStart runs them (the parameter reads stop on an error).
 bool valueRequirementsMet(SysObjAdaptorSFun* block);
+// An output data type the output type does not take: an integer type with
+// bit output, boolean with integer output.
+void refuseOutputDataType(SysObjAdaptorSFun* block, bool bitOutput);

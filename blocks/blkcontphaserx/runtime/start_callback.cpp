@@ -8,6 +8,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "modulation/dialog_accessors.h"
 #include "params/cpm_params.h"
@@ -36,7 +37,9 @@ bool integerTypeHoldsSymbols(SysObjAdaptorSFun* block, int popup) {
     const int bits = exponent - 1;
     const int wordLength = popup == 2 ? 8 : 16;
     if (wordLength < bits + 1) {
-        VELSimCommon::dspError(block, comm::system::outWrdLenTooSmallForRange(bits, bits + 1));
+        raiseErrorWithValues<comm::system::outWrdLenTooSmallForRange>(
+            block, paramValueText(block, kParamOutputDataType) + ", " + paramValueText(block, kParamMaryNumber),
+            wordLength, bits + 1);
         return false;
     }
     return true;
@@ -66,7 +69,7 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
     }
     if (outputType == kIntegerOutput) {
         if (popup == kBooleanPopup) {
-            VELSimCommon::dspError(block, comm::system::outDataTypeBoolWhenInt());
+            refuseOutputDataType(block, false);
             return;
         }
         if (!integerTypeHoldsSymbols(block, popup)) {

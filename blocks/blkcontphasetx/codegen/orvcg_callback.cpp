@@ -31,7 +31,7 @@ FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
     if (bsGetErrorStatus(block) != nullptr) return;
     const dspParam pulseLength(block, kComm, kParamPulseLength, fragment::mapBlkPulseLength());
     if (bsGetErrorStatus(block) != nullptr) return;
-    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkInitialFilterData());
+    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkSymbolPrehistory());
     if (bsGetErrorStatus(block) != nullptr) return;
     const dspParam phaseOffset(block, kComm, kParamPhaseOffset, fragment::mapBlkPhaseOffset());
     if (bsGetErrorStatus(block) != nullptr) return;

@@ -45,10 +45,11 @@ dspParamCheckerID phaseOffsetChecker() {
 
 bool popupsPass(SysObjAdaptorSFun* block) {
     using VELSimCommon::dspIsPopupParamValid;
-    return dspIsPopupParamValid(block, kParamInputType, 1, 2) && dspIsPopupParamValid(block, kParamMapping, 1, 2) &&
-           dspIsPopupParamValid(block, kParamPulseShape, 1, 5) &&
-           dspIsPopupParamValid(block, kParamRateOptions, 1, 3) &&
-           dspIsPopupParamValid(block, kParamOutputDataType, 1, 2);
+    return dspIsPopupParamValid(block, kParamInputType, 1, 2, fragment::mapBlkInputType()) &&
+           dspIsPopupParamValid(block, kParamMapping, 1, 2, fragment::mapBlkMappingType()) &&
+           dspIsPopupParamValid(block, kParamPulseShape, 1, 5, fragment::mapBlkPulseShape()) &&
+           dspIsPopupParamValid(block, kParamRateOptions, 1, 3, fragment::mapBlkRateOptions()) &&
+           dspIsPopupParamValid(block, kParamOutputDataType, 1, 2, fragment::mapBlkOutputDataType());
 }
 
 // Several non-negative indices, or one.
@@ -86,11 +87,10 @@ bool pulseShapeParamsPass(SysObjAdaptorSFun* block) {
 
 bool prehistoryPasses(SysObjAdaptorSFun* block) {
     if (!isParamEmptyInSimMode1(block, kParamPrehistory) && !isParamEmptyInSimMode1(block, kParamPulseLength) &&
-        !cpmPrehistoryLengthPasses(block, kParamPrehistory, fragment::mapBlkInitialFilterData(), kParamPulseLength)) {
+        !cpmPrehistoryLengthPasses(block, cpmModPulseParams())) {
         return false;
     }
-    return isParamEmptyInSimMode1(block, kParamMaryNumber) ||
-           cpmPrehistoryValuesPass(block, kParamMaryNumber, kParamPrehistory, fragment::mapBlkInitialFilterData());
+    return isParamEmptyInSimMode1(block, kParamMaryNumber) || cpmPrehistoryValuesPass(block, cpmModPulseParams());
 }
 
 }  // namespace
@@ -109,7 +109,7 @@ bool checkCpmModParameters(SysObjAdaptorSFun* block) {
                                                                   fragment::mapBlkSamplesPerSymbol())) {
         return false;
     }
-    if (!cpmPulseCoefficientsPass(block, kParamFilter, fragment::mapBlkPulseShapingFilter(), kParamSamplesPerSymbol)) {
+    if (!cpmPulseCoefficientsPass(block, cpmModPulseParams())) {
         return false;
     }
     dspParamCheckerID numeric(kComm);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "callbackbridge/types.h"
+#include "cpm/param_checks.h"
 
 // Dialog parameter indices.
 enum CpmModParam : int {
@@ -31,6 +32,9 @@ enum CpmModMapping : int { kBinaryMapping = 1, kGrayMapping = 2 };
 enum CpmModRateOption : int { kSingleRate = 1, kMultirate = 2, kRateByFrame = 3 };
 
 constexpr unsigned kCpmModOptions = 0x25281002u;
+
+// The parameters the pulse and prehistory rules join.
+CpmPulseParams cpmModPulseParams();
 
 // Parameter 11, truncated toward zero (1, 2 or 3).
 int getCpmModRateOption(SysObjAdaptorSFun* block);

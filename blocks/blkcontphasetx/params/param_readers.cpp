@@ -9,6 +9,11 @@
 
 namespace fragment = dspshared::systemmessagefragment;
 
+CpmPulseParams cpmModPulseParams() {
+    return {kParamMaryNumber, kParamPulseLength, kParamSamplesPerSymbol,
+            kParamFilter,     kParamPrehistory,  fragment::mapBlkPulseShapingFilter()};
+}
+
 int getCpmModRateOption(SysObjAdaptorSFun* block) {
     return cpmRateOption(block, kParamRateOptions);
 }

@@ -12,6 +12,7 @@
 #include "messages/messages.h"
 #include "modulation/dialog_accessors.h"
 #include "params/cpm_mod_params.h"
+#include "params/size_refusals.h"
 #include "velshared/velshared.h"
 #include "workvectors/work_vector_layout.h"
 
@@ -80,12 +81,12 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
         }
         const std::int64_t n = p.rows / k;
         const VELSimCommon::dspParam prehistory(block, VELSimCommon::ProductPrefix::comm, kParamPrehistory,
-                                                fragment::mapBlkInitialFilterData());
+                                                fragment::mapBlkSymbolPrehistory());
         if (pendingError(block)) {
             return;
         }
         if (!prehistoryFitsFrames(n, prehistory.getNumberOfElements())) {
-            raise(block, comm::system::symPreHistNotMultNumSymb());
+            refusePrehistoryFrames(block, n, prehistory.getNumberOfElements());
             return;
         }
         const std::int64_t sps = readSamplesPerSymbol(block);

@@ -45,16 +45,16 @@ int inputSlot(SysObjAdaptorSFun* block) {
 bool runRequirementsHold(SysObjAdaptorSFun* block, const CpmStartParams& s, const dspParam& filter,
                          const dspParam& prehistory) {
     if (s.coefficientCount == 0 || filter.getNumberOfColumns() != s.samplesPerSymbol) {
-        VELSimCommon::dspError(block, comm::system::pulsWrongNumCols());
+        cpmRefusePulseColumns(block, cpmModPulseParams());
         return false;
     }
     if (s.coefficientCount <= s.samplesPerSymbol) {
-        VELSimCommon::dspError(block, comm::system::filtCoefLtSampsSymb());
+        cpmRefusePulseTooShort(block, cpmModPulseParams());
         return false;
     }
     const bool lengthFits = s.prehistoryCount == 1 || s.prehistoryCount == s.pulseLength - 1;
     if (!lengthFits || !isBipolarSymbolList(prehistory, s.maryNumber)) {
-        VELSimCommon::dspError(block, comm::system::symPrehisLengthValuesErr());
+        cpmRefusePrehistory(block, cpmModPulseParams());
         return false;
     }
     if (s.modIndexCount < 1) {
@@ -84,7 +84,7 @@ bool gatherStartParams(SysObjAdaptorSFun* block, CpmStartParams& s) {
     if (pendingError(block)) return false;
     s.pulseLength = readPulseLength(block);
     if (pendingError(block)) return false;
-    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkInitialFilterData());
+    const dspParam prehistory(block, kComm, kParamPrehistory, fragment::mapBlkSymbolPrehistory());
     if (pendingError(block)) return false;
     const dspParam phaseOffset(block, kComm, kParamPhaseOffset, fragment::mapBlkPhaseOffset());
     if (pendingError(block)) return false;

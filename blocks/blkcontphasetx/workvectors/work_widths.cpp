@@ -8,6 +8,7 @@
 #include "foundation/port_helpers.h"
 #include "messages/messages.h"
 #include "params/cpm_mod_params.h"
+#include "params/size_refusals.h"
 #include "velshared/velshared.h"
 #include "workvectors/work_vector_layout.h"
 
@@ -65,7 +66,7 @@ bool readDimensions(SysObjAdaptorSFun* block, CpmModDimensions& dims, bool& filt
     if (pendingError(block)) {
         return false;
     }
-    dims.numPre = elementCount(block, kParamPrehistory, fragment::mapBlkInitialFilterData());
+    dims.numPre = elementCount(block, kParamPrehistory, fragment::mapBlkSymbolPrehistory());
     return !pendingError(block);
 }
 
@@ -132,7 +133,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     // the output side.
     const CpmModWorkWidths w = computeCpmModWorkWidths(dims);
     if (w.fault == CpmModSizeFault::prehistoryNotFrames) {
-        VELSimCommon::dspError(block, comm::system::symPreHistNotMultNumSymb());
+        refusePrehistoryFrames(block, w.symbolsPerFrame, dims.numPre);
         return;
     }
     if (w.fault == CpmModSizeFault::frameSize) {
@@ -141,7 +142,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     }
     const std::int64_t outBuffWidth = w.width[kOutBuff];
     if (numInitialConditions != 0 && numInitialConditions != 1 && numInitialConditions != outBuffWidth) {
-        VELSimCommon::dspError(block, comm::system::initCondWrongNum());
+        refuseInitialConditionCount(block, outBuffWidth, numInitialConditions);
         return;
     }
     if (!bsSetNumDWork(block, kNumCpmModWorkVectors)) {

@@ -29,9 +29,9 @@ bool fieldChecksPass(SysObjAdaptorSFun* block) {
         !passes(checker, block, kParamPrimitivePoly, fragment::mapBlkPrimitivePolynomial())) {
         return false;
     }
-    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamPunctured) ||
-        !VELSimCommon::dspIsCheckboxParamValid(block, kParamErasureInput) ||
-        !VELSimCommon::dspIsCheckboxParamValid(block, kParamErrorCountOutput)) {
+    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamPunctured, "Punctured") ||
+        !VELSimCommon::dspIsCheckboxParamValid(block, kParamErasureInput, "Erasure input") ||
+        !VELSimCommon::dspIsCheckboxParamValid(block, kParamErrorCountOutput, "Error-count output")) {
         return false;
     }
     if (!passes(checker, block, kParamCodeType, fragment::mapBlkCodeType())) return false;
@@ -49,7 +49,9 @@ bool codeChecksPass(SysObjAdaptorSFun* block) {
     if (readParam(block, kParamPunctured) != 0 && !checkPunctureVector(block, kParamPunctureVector, code)) {
         return false;
     }
-    return checkExponentProducts(block, code);
+    return checkExponentProducts(block, code,
+                                 {kParamCodewordLength, kParamExtensionField, kParamCapability, kParamPowerOfAlpha,
+                                  kParamShortenedLength});
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ bool fieldChecksPass(SysObjAdaptorSFun* block) {
         !passes(vector, block, kParamPunctureVector, fragment::mapBlkPunctureVector())) {
         return false;
     }
-    return VELSimCommon::dspIsCheckboxParamValid(block, kParamPunctured);
+    return VELSimCommon::dspIsCheckboxParamValid(block, kParamPunctured, "Punctured");
 }
 
 // Code type 1 (BCH) or 2 (Reed-Solomon): the others would skip every value check.

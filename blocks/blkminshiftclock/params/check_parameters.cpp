@@ -10,5 +10,5 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     if (!timrec::checkCommonParameters(block)) {
         return;
     }
-    VELSimCommon::dspIsPopupParamValid(block, timrec::kParamChoice, 1, 2);
+    VELSimCommon::dspIsPopupParamValid(block, timrec::kParamChoice, 1, 2, "Error sign");
 }

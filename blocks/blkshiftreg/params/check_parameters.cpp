@@ -4,6 +4,7 @@
 // time and the frame size. The first failure ends the checks.
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
@@ -74,8 +75,17 @@ bool isRealScalarOrVector(SysObjAdaptorSFun* block, int index) {
 bool shiftIsConvertible(SysObjAdaptorSFun* block) {
     if (isMaskFromPort(block) || !isShiftParameter(block)) return true;
     constexpr auto maxCells = static_cast<std::int64_t>(VELSimCommon::kShift2MaskMaxCells);
-    if (getRegisterLength(block) <= maxCells) return true;
-    raiseError<comm::system::shiftRegTooLongForShift>(block, maxCells, maxCells + 1);
+    // The message states the limit.
+    static_assert(VELSimCommon::kShift2MaskMaxCells == 16384);
+    const std::int64_t cells = getRegisterLength(block);
+    if (cells <= maxCells) return true;
+    raiseErrorWithValues<comm::system::shiftRegTooLongForShift>(
+        block,
+        "parameter " + std::to_string(kParamPolynomial) + " has " + std::to_string(cells + 1) +
+            " elements (a register of " + std::to_string(cells) + " cells), " +
+            paramValueText(block, kParamMaskOrShift),
+        VELSimCommon::dspParamField(kParamPolynomial, fragment::mapBlkGeneratorPolynomial()),
+        VELSimCommon::dspParamField(kParamMaskOrShift, fragment::mapBlkShift()));
     return false;
 }
 
@@ -145,8 +155,8 @@ bool checkMaxOutSize(SysObjAdaptorSFun* block) {
 // Every mode checks a given value: only an empty one may pass in mode 1,
 // where getBitsPerWord then reads 1.
 void checkPackedBits(SysObjAdaptorSFun* block) {
-    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamSignedOutput) ||
-        !VELSimCommon::dspIsPopupParamValid(block, kParamPackedType, 1, 2)) {
+    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamSignedOutput, "Signed packed words") ||
+        !VELSimCommon::dspIsPopupParamValid(block, kParamPackedType, 1, 2, "Packed output data type")) {
         return;
     }
     if (sysobj::bsGetSimMode(block) == 1 && isParamEmpty(block, kParamBitsPerWord)) return;
@@ -191,17 +201,20 @@ void checkSampleTimeAndFrame(SysObjAdaptorSFun* block) {
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     using VELSimCommon::dspIsCheckboxParamValid;
     using VELSimCommon::dspIsPopupParamValid;
-    if (!dspIsPopupParamValid(block, kParamIniStateSource, 1, 2) || !dspIsPopupParamValid(block, kParamMaskSource, 1, 2) ||
-        !dspIsCheckboxParamValid(block, kParamVariableSize) || !dspIsPopupParamValid(block, kParamMaxSizeSource, 1, 2) ||
-        !dspIsCheckboxParamValid(block, kParamReset) || !dspIsCheckboxParamValid(block, kParamFrameBased)) {
+    if (!dspIsPopupParamValid(block, kParamIniStateSource, 1, 2, "Initial states source") ||
+        !dspIsPopupParamValid(block, kParamMaskSource, 1, 2, "Mask source") ||
+        !dspIsCheckboxParamValid(block, kParamVariableSize, "Variable-size output") ||
+        !dspIsPopupParamValid(block, kParamMaxSizeSource, 1, 2, "Output size from") ||
+        !dspIsCheckboxParamValid(block, kParamReset, "Reset input") ||
+        !dspIsCheckboxParamValid(block, kParamFrameBased, fragment::mapBlkFramebasedOutputs())) {
         return;
     }
     if (!checkPolynomialStatesMask(block) || !checkMaxOutSize(block)) return;
-    if (!dspIsCheckboxParamValid(block, kParamPacked)) return;
+    if (!dspIsCheckboxParamValid(block, kParamPacked, "Bit-packed output")) return;
     if (isPackedOutput(block)) {
         checkPackedBits(block);
         if (sysobj::bsGetErrorStatus(block) == nullptr) checkSampleTimeAndFrame(block);
-    } else if (dspIsPopupParamValid(block, kParamOutputType, 1, 3)) {
+    } else if (dspIsPopupParamValid(block, kParamOutputType, 1, 3, "Output data type")) {
         checkSampleTimeAndFrame(block);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/checker_presets.h"
+#include "foundation/raise_error.h"
 #include "galois/PrimitivePolynomial.h"
 #include "galois/publishGFTables.h"
 #include "messages/comm_system.h"
@@ -12,6 +13,8 @@
 #include "velshared/velshared.h"
 
 namespace {
+
+namespace fragment = dspshared::systemmessagefragment;
 
 constexpr int64_t kExponentLimit = int64_t{1} << 31;
 
@@ -72,8 +75,9 @@ int64_t puncturesOf(SysObjAdaptorSFun* block, int index, const CyclicCodeSetting
     const VELSimCommon::dspParam vector(block, index, "");
     const int64_t parity = code.messageLength < code.codewordLength ? code.codewordLength - code.messageLength : 0;
     if (vector.getNumberOfElements() != parity) {
-        return reject<comm::system::puncVecWrongLen>(block, index, parity, int64_t{vector.getNumberOfElements()}) ? 0
-                                                                                                                  : -1;
+        raiseParamError<comm::system::puncVecWrongLen>(block, index, fragment::mapBlkPunctureVector(), parity,
+                                                       int64_t{vector.getNumberOfElements()});
+        return -1;
     }
     int64_t zeros = 0;
     for (int i = 0; i < vector.getNumberOfElements(); ++i) {
@@ -96,19 +100,35 @@ bool checkPunctureVector(SysObjAdaptorSFun* block, int index, const CyclicCodeSe
     const int64_t zeros = puncturesOf(block, index, code);
     if (zeros < 0) return false;
     if (zeros > 2 * code.capability) {
-        return reject<comm::system::puncVecTooManyPunctures>(block, int64_t{index}, 2 * code.capability, zeros);
+        raiseParamError<comm::system::puncVecTooManyPunctures>(block, index, fragment::mapBlkPunctureVector(),
+                                                               2 * code.capability, zeros);
+        return false;
     }
     return true;
 }
 
-bool checkExponentProducts(SysObjAdaptorSFun* block, const CyclicCodeSettings& code) {
+bool checkExponentProducts(SysObjAdaptorSFun* block, const CyclicCodeSettings& code,
+                           const CyclicCodeParamIndices& indices) {
     // Every factor is below 2^32 here (b and t saturate at int32 when read),
     // so neither product overflows 64 bits.
     const int64_t lastRoot = code.powerOfAlpha + 2 * code.capability;
     const int64_t fullLength = code.codewordLength + code.shortenedLength;
     const int64_t order = (int64_t{1} << code.extensionField) - 1;
-    if ((lastRoot - 1) * (fullLength - 1) >= kExponentLimit || (order - 1) * lastRoot >= kExponentLimit) {
-        return reject<comm::system::expProductTooLarge>(block);
-    }
-    return true;
+    const int64_t rootProduct = (lastRoot - 1) * (fullLength - 1);
+    const int64_t fieldProduct = (order - 1) * lastRoot;
+    if (rootProduct < kExponentLimit && fieldProduct < kExponentLimit) return true;
+    using VELSimCommon::dspParamField;
+    const int all[] = {indices.codewordLength, indices.extensionField, indices.capability, indices.powerOfAlpha,
+                       indices.shortenedLength};
+    std::string values;
+    for (const int index : all) values += (values.empty() ? "" : ", ") + paramValueText(block, index);
+    raiseErrorWithValues<comm::system::expProductTooLarge>(
+        block, values,
+        "N, m, t, b and S, " + dspParamField(indices.codewordLength, fragment::mapBlkCodewordLength()) + ", " +
+            dspParamField(indices.extensionField, fragment::mapBlkExtensionField()) + ", " +
+            dspParamField(indices.capability, fragment::mapBlkErrorCorrectingCapability()) + ", " +
+            dspParamField(indices.powerOfAlpha, fragment::mapBlkPowerOfAlpha()) + " and " +
+            dspParamField(indices.shortenedLength, fragment::mapBlkShortenedLength()) + ",",
+        rootProduct, fieldProduct);
+    return false;
 }

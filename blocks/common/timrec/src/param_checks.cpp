@@ -23,7 +23,7 @@ bool checkCommonParameters(SysObjAdaptorSFun* block) {
     if (!gainChecker.check(block, kParamGain, fragment::mapBlkErrorUpdateGain(), 0, 0)) {
         return false;
     }
-    return VELSimCommon::dspIsPopupParamValid(block, kParamResetMode, 1, 3);
+    return VELSimCommon::dspIsPopupParamValid(block, kParamResetMode, 1, 3, "Reset mode");
 }
 
 }  // namespace timrec

@@ -37,25 +37,29 @@ TEST(CpmStart, IntegerOutputRefusesBoolean) {
     EXPECT_EQ(sysobj::bsGetUserData(b.block()), nullptr);
 }
 
-// int8 and int16 must hold +-(M - 1): log2 M + 1 bits.
+// int8 and int16 must hold +-(M - 1): log2 M + 1 bits. The message gives
+// the type's word length and the bits needed.
 TEST(CpmStart, IntegerTypeMustHoldEverySymbol) {
     const struct {
         const char* m;
         const char* popup;
         const char* error;
+        const char* wordLength;
         const char* needed;
     } cases[] = {
-        {"128", "2", "", ""},
-        {"256", "2", "comm:system:outWrdLenTooSmallForRange", "9"},
-        {"32768", "3", "", ""},
-        {"65536", "3", "comm:system:outWrdLenTooSmallForRange", "17"},
-        {"65536", "4", "", ""},
+        {"128", "2", "", "", ""},
+        {"256", "2", "comm:system:outWrdLenTooSmallForRange", "8", "9"},
+        {"1024", "2", "comm:system:outWrdLenTooSmallForRange", "8", "11"},
+        {"32768", "3", "", "", ""},
+        {"65536", "3", "comm:system:outWrdLenTooSmallForRange", "16", "17"},
+        {"65536", "4", "", "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("M ") + c.m + ", popup " + c.popup);
         CpmBlock b(CpmParams().set(0, c.m).set(17, c.popup).set(12, "1"));
         EXPECT_EQ(startWith(b, 0), c.error);
         if (*c.error != '\0') {
+            EXPECT_EQ(b.firstErrorArgs().at(0), c.wordLength);
             EXPECT_EQ(b.firstErrorArgs().at(1), c.needed);
         }
         b.call("mdlTerminate");

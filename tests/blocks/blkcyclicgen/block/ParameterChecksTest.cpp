@@ -66,7 +66,7 @@ TEST(CyclicGenParameters, RejectedSettingsAndTheirNeighbours) {
         {"puncture vector [2 3], not punctured", rs15().set(7, "[2 3]"), ""},
         {"puncture vector too short: its length and N - K", rs15().punctured({1, 1, 0}),
          "comm:system:puncVecWrongLen",
-         "The puncture vector (parameter 7) must have one element per parity symbol, N - K = 4 elements, not 3."},
+         "Parameter 7 (Puncture vector) must have one element per parity symbol, N - K = 4 elements, not 3."},
         {"puncture vector entry 2: names the parameter", rs15().punctured({1, 2, 0, 1}),
          "comm:system:puncVecWrongTypeOrVals", "The puncture vector (parameter 7) must be a vector of 0s and 1s."},
         {"m = 0: names the parameter", rs15().set(2, "0"), failed,

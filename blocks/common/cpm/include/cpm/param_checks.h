@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "callbackbridge/types.h"
+#include "foundation/raise_error.h"
 #include "messages/BaseMsgID.h"
 #include "velshared/checkers.h"
 #include "velshared/errors.h"
@@ -16,16 +17,34 @@
 bool cpmPasses(const VELSimCommon::dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
                const resource_core::BaseMsgID& field);
 
-// The same, raising the block's own Message on a failure.
+// The same, raising the block's own Message on a failure, which names the
+// parameter ("Parameter 8 (Pulse length) must be ...") beside its value.
 template <class Message>
 bool cpmPassesOrRaises(const VELSimCommon::dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
                        const resource_core::BaseMsgID& field) {
     if (cpmPasses(checker, block, index, field)) {
         return true;
     }
-    VELSimCommon::dspError(block, Message());
+    raiseParamError<Message>(block, index, field);
     return false;
 }
+
+// Where a block keeps the parameters the pulse and prehistory rules join.
+struct CpmPulseParams {
+    int mary;         // M
+    int pulseLength;  // L
+    int sps;          // samples per symbol
+    int filter;       // the pulse-shaping coefficients
+    int prehistory;   // the symbol prehistory
+    resource_core::BaseMsgID filterField;  // how the block names its coefficients
+};
+
+// The refusals of the coefficients and the prehistory, naming every
+// parameter the rule joins with its value: comm:system:pulsWrongNumCols,
+// comm:system:filtCoefLtSampsSymb, comm:system:symPrehisLengthValuesErr.
+void cpmRefusePulseColumns(SysObjAdaptorSFun* block, const CpmPulseParams& p);
+void cpmRefusePulseTooShort(SysObjAdaptorSFun* block, const CpmPulseParams& p);
+void cpmRefusePrehistory(SysObjAdaptorSFun* block, const CpmPulseParams& p);
 
 // M: an integer power of two from 2 (comm:system:maryNotIntPowTwoNonZero)
 // to 2^30 (comm:system:maryTooLarge), as every reader truncates M to 32 bits.
@@ -38,18 +57,15 @@ VELSimCommon::dspParamCheckerID cpmRollOffChecker();
 // (comm:system:pulsWrongNumCols, comm:system:filtCoefLtSampsSymb; a complex
 // one fails the real check, which names the field). In simulation mode 1
 // the shape is examined only for a nonempty matrix and a scalar sps.
-bool cpmPulseCoefficientsPass(SysObjAdaptorSFun* block, int filterIndex, const resource_core::BaseMsgID& filterField,
-                              int spsIndex);
+bool cpmPulseCoefficientsPass(SysObjAdaptorSFun* block, const CpmPulseParams& p);
 
 // One prehistory value for all L - 1 symbols, or exactly L - 1 integer
 // values (comm:system:symPrehisLengthValuesErr).
-bool cpmPrehistoryLengthPasses(SysObjAdaptorSFun* block, int prehistoryIndex,
-                               const resource_core::BaseMsgID& prehistoryField, int pulseLengthIndex);
+bool cpmPrehistoryLengthPasses(SysObjAdaptorSFun* block, const CpmPulseParams& p);
 
 // Every prehistory value a bipolar symbol of the alphabet of M
 // (comm:system:symPrehisLengthValuesErr).
-bool cpmPrehistoryValuesPass(SysObjAdaptorSFun* block, int maryIndex, int prehistoryIndex,
-                             const resource_core::BaseMsgID& prehistoryField);
+bool cpmPrehistoryValuesPass(SysObjAdaptorSFun* block, const CpmPulseParams& p);
 
 // Each value, truncated, is a bipolar symbol of an M-ary alphabet: of the
 // parity of M - 1 and at most M - 1 in magnitude.

@@ -41,6 +41,16 @@ bool checkPunctureVector(SysObjAdaptorSFun* block, int index, const CyclicCodeSe
 // Its shape and entries only: exactly N - K entries, each 0 or 1.
 bool checkPunctureVectorEntries(SysObjAdaptorSFun* block, int index, const CyclicCodeSettings& code);
 
+// Where a block keeps N, m, t, b and S, for a message that names them all.
+struct CyclicCodeParamIndices {
+    int codewordLength;
+    int extensionField;
+    int capability;
+    int powerOfAlpha;
+    int shortenedLength;
+};
+
 // (b + 2t - 1)(N + S - 1) and (2^m - 2)(b + 2t) below 2^31: exponents of
 // alpha formed in 32 bits never wrap.
-bool checkExponentProducts(SysObjAdaptorSFun* block, const CyclicCodeSettings& code);
+bool checkExponentProducts(SysObjAdaptorSFun* block, const CyclicCodeSettings& code,
+                           const CyclicCodeParamIndices& indices);
