@@ -57,7 +57,7 @@ bool checkAll(SysObjAdaptorSFun* block) {
     if (!checkTrellisParams(block, trellis, kMaxAppUncodedBits, kMaxAppCodedBits)) {
         return false;
     }
-    if (!VELSimCommon::dspIsPopupParamValid(block, kParamAlgorithm, 1, 3)) {
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamAlgorithm, 1, 3, "Algorithm")) {
         return false;
     }
     return readParam(block, kParamAlgorithm) != 2 || maxStarSettingsFit(block);
