@@ -104,8 +104,7 @@ bool outputSettingsPass(SysObjAdaptorSFun* block) {
     if (!s.hardDecisions && !s.doubleOutput) {
         raiseErrorWithValues<comm::system::softDecOutputNotDouble>(
             block, paramValuesText(block, {kParamOutputType, kParamDecisionType}),
-            VELSimCommon::dspParamField(kParamOutputType, fragment::mapBlkOutputDataType()),
-            VELSimCommon::dspParamField(kParamDecisionType, fragment::mapBlkTheSeventhInput()));
+            parityParamName(kParamOutputType), parityParamName(kParamDecisionType));
         return false;
     }
     return true;

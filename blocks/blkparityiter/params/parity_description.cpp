@@ -30,10 +30,12 @@ std::string parityParamName(int index) {
     switch (index) {
         case kParamBlockLength: return VELSimCommon::dspParamField(index, fragment::mapBlkBlockLength());
         case kParamParityChecks: return VELSimCommon::dspParamField(index, fragment::mapBlkNumberOfParityChecks());
-        case kParamEdges: return VELSimCommon::dspParamField(index, fragment::mapBlkTheThirdInput());
-        case kParamDegreeGroups: return VELSimCommon::dspParamField(index, fragment::mapBlkTheFourthInput());
-        case kParamDegList: return VELSimCommon::dspParamField(index, fragment::mapBlkTheFifthInput());
-        case kParamRowIndices: return VELSimCommon::dspParamField(index, fragment::mapBlkTheSixthInput());
+        case kParamEdges: return VELSimCommon::dspParamField(index, "Number of edges");
+        case kParamDegreeGroups: return VELSimCommon::dspParamField(index, "Number of degree pairs");
+        case kParamDegList: return VELSimCommon::dspParamField(index, "DegList");
+        case kParamRowIndices: return VELSimCommon::dspParamField(index, "RowIndicesList");
+        case kParamDecisionType: return VELSimCommon::dspParamField(index, fragment::mapBlkDecisionType());
+        case kParamOutputType: return VELSimCommon::dspParamField(index, fragment::mapBlkOutputDataType());
         case kParamOutputLength: return VELSimCommon::dspParamField(index, "Output length");
         default: return VELSimCommon::dspParamField(index, "");
     }

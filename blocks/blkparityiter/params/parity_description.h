@@ -7,8 +7,9 @@
 
 #include "callbackbridge/types.h"
 
-// How messages name dialog parameters 1 to 8: "Parameter 5 (The fifth
-// input)", with the names the field checks give them.
+// How the block's own messages name dialog parameters 1 to 7, 10 and 11:
+// "Parameter 5 (DegList)", by the names of the block's page (the field
+// checks name some of them by number only).
 std::string parityParamName(int index);
 
 // comm::system::parityCheckInvalid: parameter `index` must follow `rule`;
