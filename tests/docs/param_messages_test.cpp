@@ -165,6 +165,10 @@ const RefusedParam kRefusedParams[] = {
      " (Postamble) must be a vector of constellation indices, integers from 0 to 1", {{9, "1"}}},
     {"blktrelliseq", 5, "4194304", "comm:system:trellisMemoryTooLarge", " (Traceback depth) is too large.", {},
      "parameter 5 is 4194304, at most 4194303"},
+    {"blktrelliseq", 5, "7", "comm:system:tracebackDepthWrong",
+     " (Traceback depth) plus the length of Parameter 8 (Preamble) must not exceed the number of symbols of the input "
+     "frame.",
+     {}, "input 0 has 6 rows, 6 symbols at 1 samples per symbol, parameter 5 is 7, preamble length 1: at least 8"},
     // LDPC decoder and encoder: the parity-check description, named by the
     // parameter that breaks it.
     {"blkparityiter", 11, "3", "velshared:system:popupParamInvalid",
@@ -201,7 +205,8 @@ const RefusedParam kRefusedParams[] = {
      "the 3rd element of parameter 12 is 3"},
     {"blkcheckbits", 1, "33", "velshared:system:paramCheckFailed", ": the value must be between 0 and 32."},
     // The interleaver's table of positions.
-    {"blkperm", 1, "3", "velshared:system:popupParamInvalid", " (Mode) must be one of its choices: an integer from 1 to 2."},
+    {"blkperm", 1, "3", "velshared:system:popupParamInvalid",
+     " (Mode) must be one of its choices: an integer from 1 to 2."},
     {"blkperm", 0, "[3 1 5 2]", "comm:system:elementsWrongTypeOrDim",
      " (Elements) must be a real scalar or a real vector of at least two elements, and every element must be a "
      "whole-number position from 1 to the number of elements.",

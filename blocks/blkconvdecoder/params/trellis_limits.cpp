@@ -39,10 +39,10 @@ bool checkSoftBitsAgainstCeiling(SysObjAdaptorSFun* block, bool fixedPoint) {
     const std::int64_t b = readParam(block, kParamSoftBits);
     const std::int64_t n = readParam(block, kParamCodedBits);
     const auto refuseForMetric = [&](const std::string& metric) {
-        VELSimCommon::dspError(block,
-                               comm::system::softBitsTooWideForMetric(
-                                   VELSimCommon::dspParamField(kParamSoftBits, fragment::mapBlkNumberOfSoftDecisionBits()),
-                                   VELSimCommon::dspParamField(kParamCodedBits, fragment::mapBlkNumberOfCodedBits())),
+        const std::string softBits =
+            VELSimCommon::dspParamField(kParamSoftBits, fragment::mapBlkNumberOfSoftDecisionBits());
+        const std::string codedBits = VELSimCommon::dspParamField(kParamCodedBits, fragment::mapBlkNumberOfCodedBits());
+        VELSimCommon::dspError(block, comm::system::softBitsTooWideForMetric(softBits, codedBits),
                                paramValuesText(block, {kParamSoftBits, kParamCodedBits}) + metric);
         return false;
     };

@@ -63,7 +63,8 @@ bool parityDescriptionFits(SysObjAdaptorSFun* block) {
     const std::size_t pairElements = yxGetNumberOfElements(degList);
     if (static_cast<int64_t>(pairElements) != 2 * G) {
         return refuseParityDescription(
-            block, kParamDegList, "hold one (count, degree) pair for each of the " + parityParamName(kParamDegreeGroups) + " groups",
+            block, kParamDegList,
+            "hold one (count, degree) pair for each of the " + parityParamName(kParamDegreeGroups) + " groups",
             elementCountText(kParamDegList, pairElements) + ", " + paramValueText(block, kParamDegreeGroups));
     }
     int64_t columns = 0;
@@ -79,8 +80,8 @@ bool parityDescriptionFits(SysObjAdaptorSFun* block) {
     if (!fits || columns != N || edges != E) {
         return refuseParityDescription(
             block, kParamDegList,
-            "have counts that sum to " + parityParamName(kParamBlockLength) + " and count x degree products that sum to " +
-                parityParamName(kParamEdges),
+            "have counts that sum to " + parityParamName(kParamBlockLength) +
+                " and count x degree products that sum to " + parityParamName(kParamEdges),
             "the counts sum to " + std::string(fits ? "" : "more than ") + std::to_string(columns) +
                 " and the products to " + std::string(fits ? "" : "more than ") + std::to_string(edges) + ", " +
                 paramValuesText(block, {kParamBlockLength, kParamEdges}));

@@ -178,7 +178,8 @@ bool checkAll(SysObjAdaptorSFun* block) {
         !tracebackDepthFits(block)) {
         return false;
     }
-    if (!dspIsPopupParamValid(block, kParamOperationMode, 1, 2, "Operation mode") || !dspIsCheckboxParamValid(block, kParamPreambleOn, fragment::mapBlkPreamble())) {
+    if (!dspIsPopupParamValid(block, kParamOperationMode, 1, 2, "Operation mode") ||
+        !dspIsCheckboxParamValid(block, kParamPreambleOn, fragment::mapBlkPreamble())) {
         return false;
     }
     if (usePreamble(block) &&

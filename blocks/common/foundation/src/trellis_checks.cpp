@@ -73,8 +73,9 @@ bool checkTableShape(SysObjAdaptorSFun* block, int index, const resource_core::B
 // parameters that give it.
 void refuseTableEntries(SysObjAdaptorSFun* block, const std::string& size, std::int64_t entries,
                         const std::string& values) {
-    VELSimCommon::dspError(block, comm::system::trellisMemoryTooLarge(size),
-                           values + ": " + std::to_string(entries) + " entries, at most " + std::to_string(kMaxEntries));
+    VELSimCommon::dspError(
+        block, comm::system::trellisMemoryTooLarge(size),
+        values + ": " + std::to_string(entries) + " entries, at most " + std::to_string(kMaxEntries));
 }
 
 // The first entry of a trellis table at or above `limit`, refused naming the
@@ -89,9 +90,8 @@ void refuseTableEntry(SysObjAdaptorSFun* block, int index, const resource_core::
         if (!(v < limit)) value = "the " + ordinalText(i + 1) + " element of parameter " + std::to_string(index) +
                                   " is " + valueText(v);
     }
-    VELSimCommon::dspError(block,
-                           comm::system::trellisNotConsistentWithParams(VELSimCommon::dspParamField(index, field), bound),
-                           value);
+    VELSimCommon::dspError(
+        block, comm::system::trellisNotConsistentWithParams(VELSimCommon::dspParamField(index, field), bound), value);
 }
 
 }  // namespace
