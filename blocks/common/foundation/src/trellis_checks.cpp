@@ -101,7 +101,8 @@ bool checkParamIsFull(SysObjAdaptorSFun* block, int index, const resource_core::
     if (value != nullptr && yxIsSparse(value)) {
         VELSimCommon::dspError(block,
                                velshared::system::paramCheckFailed(VELSimCommon::dspParamField(index, field),
-                                                                   std::string("a full (not sparse) array")));
+                                                                   std::string("a full (not sparse) array")),
+                               paramValueText(block, index));
         return false;
     }
     return true;
