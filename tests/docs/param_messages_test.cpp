@@ -3,7 +3,8 @@
 // each row takes a complete model from the block's page, gives one
 // parameter one bad value, and runs the model in-process until the block
 // refuses it. The rows are data: block, parameter, value, the identifier,
-// and what the text says besides the parameter's number.
+// what the text says besides the parameter's number, and what the values
+// beside the text show.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -24,6 +25,7 @@ struct RefusedParam {
     const char* id;        // the message identifier
     const char* says;      // the text after "Parameter <index>"; "" when only the number is checked
     std::map<std::size_t, std::string> also = {};  // other parameters the case needs
+    const char* shows = "";  // a part of the values shown beside the text; "" when not checked
 };
 
 // A generator polynomial of 16386 coefficients: a register one cell longer
@@ -82,6 +84,52 @@ const RefusedParam kRefusedParams[] = {
     {"blktrellisdecoder", 6, "[1 -1 1]", "comm:system:sigConstWrongSize", ""},
     {"blksoftdecoder", 2, "2097153", "comm:system:decoderSizeTooLarge",
      " (Number of trellis states): the value must be at most 2097152,"},
+    // Trellis decoders: popups, check boxes, the tables against k, n and S,
+    // and the sizes the block supports.
+    {"blkconvdecoder", 8, "4", "velshared:system:popupParamInvalid",
+     " (Operation mode) must be one of its choices: an integer from 1 to 3.", {}, "parameter 8 is 4"},
+    {"blkconvdecoder", 9, "2", "velshared:system:checkboxParamInvalid",
+     " (Reset input port) is a check box: it must be 0 or 1.", {}, "parameter 9 is 2"},
+    {"blkconvdecoder", 4, "[0 2; 0 2; 1 3; 1 4]", "comm:system:trellisNotConsistentWithParams",
+     " (Trellis next states): every entry must be less than Parameter 2 (Number of trellis states) = 4; every "
+     "output must be less than 2^(number of coded bits) and every next state less than the number of states.",
+     {}, "the 8th element of parameter 4 is 4"},
+    {"blkconvdecoder", 2, "2147483647", "comm:system:trellisMemoryTooLarge",
+     " (Number of trellis states) x 2^(Parameter 0 (Number of uncoded bits)) is too large. Reduce the number of "
+     "states (M-ary number, uncoded bits, channel or pulse memory) or the traceback depth.",
+     {}, "parameter 2 is 2147483647, parameter 0 is 1: 4294967294 entries, at most 2147483647"},
+    {"blkconvdecoder", 7, "2147483647", "comm:system:trellisMemoryTooLarge",
+     " (Traceback depth) + 1) x Parameter 2 (Number of trellis states) is too large.", {},
+     "parameter 7 is 2147483647, parameter 2 is 4: 8589934592 entries, at most 2147483647"},
+    {"blkconvdecoder", 6, "15", "comm:system:softBitsTooWideForMetric",
+     " (Number of soft-decision bits) is too large: with soft decisions, Parameter 1 (Number of coded bits) times "
+     "(2^(number of soft decision bits) - 1) must be less than 32767, the largest state metric.",
+     {{5, "3"}}, "parameter 6 is 15, parameter 1 is 2: a branch metric of up to 65534"},
+    {"blkconvdecoder", 13, "[0; 0]", "comm:system:puncVecAllZeros",
+     " (Puncture vector) holds no 1.", {{12, "1"}}, "parameter 13 is [0 0]"},
+    {"blkconvdecoder", 13, "[1 1]", "comm:system:puncVecNotColVec", " (Puncture vector) must be a column vector.",
+     {{12, "1"}}, "parameter 13 is [1 1], 1x2"},
+    {"blktrellisdecoder", 8, "4", "velshared:system:popupParamInvalid",
+     " (Operation mode) must be one of its choices: an integer from 1 to 3."},
+    {"blktrellisdecoder", 9, "2", "velshared:system:checkboxParamInvalid",
+     " (Reset input) is a check box: it must be 0 or 1."},
+    {"blktrellisdecoder", 3, "[0 3; 3 0; 2 1; 1 4]", "comm:system:trellisNotConsistentWithParams",
+     " (Trellis outputs): every entry must be less than 2^(Parameter 1 (Number of coded bits)) = 4;", {},
+     "the 8th element of parameter 3 is 4"},
+    {"blktrellisdecoder", 2, "1099511627776", "comm:system:trellisMemoryTooLarge",
+     " (Number of trellis states) x 2^(Parameter 0 (Number of uncoded bits)) is too large.", {},
+     "parameter 2 is 1099511627776, parameter 0 is 1"},
+    {"blksoftdecoder", 6, "4", "velshared:system:popupParamInvalid",
+     " (Algorithm) must be one of its choices: an integer from 1 to 3.", {}, "parameter 6 is 4"},
+    {"blksoftdecoder", 4, "[0 2; 0 2; 1 3; 1 4]", "comm:system:trellisNotConsistentWithParams",
+     " (Trellis next states): every entry must be less than Parameter 2 (Number of trellis states) = 4;", {},
+     "the 8th element of parameter 4 is 4"},
+    {"blksoftdecoder", 8, "4", "velshared:system:paramCheckFailed",
+     " (Max* table length): the value must be an integer from 0 to 3, the number of entries of the max* table.",
+     {{6, "2"}, {7, "[3 2 1]"}}, "parameter 8 is 4"},
+    {"blksoftdecoder", 2, "4", "comm:system:trellisMemoryTooLarge",
+     " (Number of trellis states) x 2^(Parameter 0 (Number of uncoded bits)) is too large.", {{0, "30"}},
+     "parameter 2 is 4, parameter 0 is 30: 4294967296 entries, at most 2147483647"},
     // Checks raised directly after reading a parameter.
     {"blkboxcarsum", 0, "-2", "comm:system:intgratPeriodWrong", " (Integration period"},
     {"blkboxcarsum", 1, "-1", "comm:system:offsetWrongSgnOrDim", " (Offset"},
@@ -117,6 +165,65 @@ const RefusedParam kRefusedParams[] = {
      " (Channel coefficients (imaginary part)) must have as many elements as the real part of the channel "
      "coefficients, 2, not 3."},
     {"blktrelliseq", 4, "[0 0 0]", "comm:system:sigConstWrongSize", ""},
+    {"blktrelliseq", 0, "3", "velshared:system:popupParamInvalid",
+     " (Channel source) must be one of its choices: an integer from 1 to 2."},
+    {"blktrelliseq", 7, "2", "velshared:system:checkboxParamInvalid", " (Preamble) is a check box: it must be 0 or 1."},
+    {"blktrelliseq", 8, "[0 2]", "comm:system:preambleWrong",
+     " (Preamble) must be a vector of constellation indices, integers from 0 to 1 (the number of constellation "
+     "points minus 1).",
+     {{7, "1"}}, "parameter 8 is [0 2]"},
+    {"blktrelliseq", 10, "[2 0]", "comm:system:postambleWrong",
+     " (Postamble) must be a vector of constellation indices, integers from 0 to 1", {{9, "1"}}},
+    {"blktrelliseq", 5, "4194304", "comm:system:trellisMemoryTooLarge", " (Traceback depth) is too large.", {},
+     "parameter 5 is 4194304, at most 4194303"},
+    {"blktrelliseq", 5, "7", "comm:system:tracebackDepthWrong",
+     " (Traceback depth) plus the length of Parameter 8 (Preamble) must not exceed the number of symbols of the input "
+     "frame.",
+     {}, "input 0 has 6 rows, 6 symbols at 1 samples per symbol, parameter 5 is 7, preamble length 1: at least 8"},
+    // LDPC decoder and encoder: the parity-check description, named by the
+    // parameter that breaks it.
+    {"blkparityiter", 11, "3", "velshared:system:popupParamInvalid",
+     " (Output length) must be one of its choices: an integer from 1 to 2."},
+    {"blkparityiter", 9, "2", "velshared:system:checkboxParamInvalid",
+     " (Parity-check output) is a check box: it must be 0 or 1."},
+    {"blkparityiter", 5, "[3 2 1 3 3e9 1]", "comm:system:parityCheckInvalid",
+     " (DegList) must hold whole numbers from 1 to 2147483647.", {}, "the 5th element of parameter 5 is "},
+    {"blkparityiter", 5, "int32([3 2 1 3 2 1])", "comm:system:parityCheckInvalid",
+     " (DegList) must have counts that sum to Parameter 1 (Block length) and count x degree products that sum "
+     "to Parameter 3 (Number of edges).",
+     {}, "the counts sum to 6 and the products to 11, parameter 1 is 7, parameter 3 is 12"},
+    {"blkparityiter", 6, "int32([0 1 0 2 1 2 0 1 2 0 1 3])", "comm:system:parityCheckInvalid",
+     " (RowIndicesList) must hold rows below Parameter 2 (Number of parity checks).", {},
+     "the 12th element of parameter 6 is 3, parameter 2 is 3"},
+    {"blkparityiter", 2, "7", "comm:system:parityCheckInvalid",
+     " (Number of parity checks) must be less than Parameter 1 (Block length) when Parameter 11 (Output length) is "
+     "1 (the first K = N - M values).",
+     {{11, "1"}}, "parameter 2 is 7, parameter 1 is 7, parameter 11 is 1"},
+    {"blkparityiter", 10, "1", "comm:system:softDecOutputNotDouble",
+     " (Output data type) must be 2 (double) unless Parameter 7 (Decision type) is 1 (hard decisions).",
+     {{7, "0"}}, "parameter 10 is 1, parameter 7 is 0"},
+    {"blkparitygen", 1, "0", "velshared:system:paramCheckFailed", " (Parity bits): the value must be"},
+    {"blkparitygen", 2, "2", "comm:system:parityCheckInvalid", " (Encoding method) must be -1, 0 or 1.", {},
+     "parameter 2 is 2"},
+    {"blkparitygen", 3, "[0 1 0 2 1 2 0 1 3]", "comm:system:parityCheckInvalid",
+     " (A row indices) must list rows from 0 to N - K - 1 = 2, N - K being Parameter 1 (Parity bits).", {},
+     "the 9th element of parameter 3 is 3"},
+    {"blkparitygen", 4, "[0 2 4]", "comm:system:parityCheckInvalid",
+     " (A column starts) must have one element per column, K, Parameter 0 (Information bits).", {},
+     "parameter 4 has 3 elements, 4 columns"},
+    {"blkparitygen", 12, "[0 1 3]", "comm:system:parityCheckInvalid",
+     " (Row order) must have a first element below 0 (no reordering) or list N - K = 3 rows from 0 to 2.", {},
+     "the 3rd element of parameter 12 is 3"},
+    {"blkcheckbits", 1, "33", "velshared:system:paramCheckFailed", ": the value must be between 0 and 32."},
+    // The interleaver's table of positions.
+    {"blkperm", 1, "3", "velshared:system:popupParamInvalid",
+     " (Mode) must be one of its choices: an integer from 1 to 2."},
+    {"blkperm", 0, "[3 1 5 2]", "comm:system:elementsWrongTypeOrDim",
+     " (Elements) must be a real scalar or a real vector of at least two elements, and every element must be a "
+     "whole-number position from 1 to the number of elements.",
+     {}, "the 3rd element of parameter 0 is 5, 4 elements"},
+    {"blkperm", 0, "[1 2.5 3 4]", "comm:system:elementsWrongTypeOrDim", " (Elements) must be a real scalar", {},
+     "parameter 0 is [1 2.5 3 4]"},
     {"blkbitcount", 9, "0.5", "comm:system:maxNumSymWrongValue",
      " (Maximum number of symbols) must be a real positive integer scalar or Inf.",
      {{7, "1"}}},
@@ -266,7 +373,7 @@ TEST_P(RefusedParameters, TheMessageNamesTheParameterByItsNumber) {
     const RefusedParam& row = GetParam();
     std::map<std::size_t, std::string> values = row.also;
     values[row.index] = row.value;
-    std::string id, text;
+    std::string id, text, shown;
     try {
         sim::LoadedModel loaded = sim::parseModel(refusedModel(firstPageModel(row.block), values),
                                                   std::string(row.block) + "_refused.json", DOCS_DIR "/blocks");
@@ -274,10 +381,12 @@ TEST_P(RefusedParameters, TheMessageNamesTheParameterByItsNumber) {
     } catch (const sim::BlockError& e) {
         id = e.id();
         text = e.text();
+        shown = e.detail();
     }
     EXPECT_EQ(id, row.id) << text;
     const std::string named = "Parameter " + std::to_string(row.index) + row.says;
     EXPECT_NE(text.find(named), std::string::npos) << text << "\n  expected: " << named;
+    EXPECT_NE(shown.find(row.shows), std::string::npos) << shown << "\n  expected: " << row.shows;
 }
 
 // A refused port data type names the port and its type in the values
@@ -289,6 +398,7 @@ struct RefusedPortType {
     const char* dataType;
     const char* id;
     const char* values;  // a part of the values shown beside the text
+    const char* alsoEndpoint = "";  // a second endpoint given the same type, where ports share one type
 };
 
 const RefusedPortType kRefusedPortTypes[] = {
@@ -299,6 +409,9 @@ const RefusedPortType kRefusedPortTypes[] = {
     {"blkclockrec", "src", "int8", "dspshared:system:inDataTypeNotFloat", "input 0 is int8"},
     {"blkminshiftclock", "src", "int16", "dspshared:system:inDataTypeNotFloat", "input 0 is int16"},
     {"blkspacetimerx", "received", "int16", "dspshared:system:inputOutputTypesDiffer", "int16"},
+    // Both inputs retyped: with one alone, the other's double reaches the
+    // shared type first and the host refuses the mismatch itself.
+    {"blksoftdecoder", "lu", "int8", "dspshared:system:inDataTypeNotFloat", "input 0 is int8", "lc"},
 };
 
 class RefusedPortTypes : public ::testing::TestWithParam<RefusedPortType> {};
@@ -307,7 +420,7 @@ TEST_P(RefusedPortTypes, TheValuesNameThePortAndItsType) {
     const RefusedPortType& row = GetParam();
     shapes::Json model = firstPageModel(row.block).model;
     for (shapes::Json& b : model["blocks"]) {
-        if (b["name"] != row.endpoint) continue;
+        if (b["name"] != row.endpoint && b["name"] != row.alsoEndpoint) continue;
         b[b.contains("source") ? "source" : "sink"]["dataType"] = row.dataType;
     }
     std::string id, values;

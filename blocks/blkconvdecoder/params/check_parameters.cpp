@@ -47,7 +47,8 @@ bool puncVecPasses(SysObjAdaptorSFun* block) {
                      0)) {
         return true;
     }
-    raiseError<comm::system::puncVecWrongTypeOrVals>(block, std::int64_t{kParamPunctureVector});
+    raiseErrorWithValues<comm::system::puncVecWrongTypeOrVals>(block, paramValueText(block, kParamPunctureVector),
+                                                               std::int64_t{kParamPunctureVector});
     return false;
 }
 
@@ -74,7 +75,7 @@ bool checkAll(SysObjAdaptorSFun* block) {
         !checkTrellisTables(block)) {
         return false;
     }
-    if (!dspIsPopupParamValid(block, kParamDecisionType, 1, 3)) {
+    if (!dspIsPopupParamValid(block, kParamDecisionType, 1, 3, fragment::mapBlkDecisionType())) {
         return false;
     }
     if (readParam(block, kParamDecisionType) == kSoftDecision &&
@@ -86,16 +87,19 @@ bool checkAll(SysObjAdaptorSFun* block) {
         !checkTracebackRingSize(block)) {
         return false;
     }
-    if (!dspIsPopupParamValid(block, kParamOperationMode, 1, 3) || !dspIsCheckboxParamValid(block, kParamResetPort) ||
-        !dspIsPopupParamValid(block, kParamOutputType, 1, 11) || !dspIsCheckboxParamValid(block, kParamVerifyInputs) ||
-        !dspIsCheckboxParamValid(block, kParamPuncturing) || !dspIsCheckboxParamValid(block, kParamDelayedReset)) {
+    if (!dspIsPopupParamValid(block, kParamOperationMode, 1, 3, "Operation mode") ||
+        !dspIsCheckboxParamValid(block, kParamResetPort, "Reset input port") ||
+        !dspIsPopupParamValid(block, kParamOutputType, 1, 11, fragment::mapBlkOutputDataType()) ||
+        !dspIsCheckboxParamValid(block, kParamVerifyInputs, "Verify input values") ||
+        !dspIsCheckboxParamValid(block, kParamPuncturing, "Puncturing") ||
+        !dspIsCheckboxParamValid(block, kParamDelayedReset, "Delayed reset")) {
         return false;
     }
     if (isPuncturingOn(block) &&
         (!checkParamIsFull(block, kParamPunctureVector, fragment::mapBlkPunctureVector()) || !puncVecPasses(block))) {
         return false;
     }
-    if (!dspIsCheckboxParamValid(block, kParamErasurePort)) {
+    if (!dspIsCheckboxParamValid(block, kParamErasurePort, "Erasure input port")) {
         return false;
     }
     if (readParam(block, kParamDecisionType) != kUnquantized &&

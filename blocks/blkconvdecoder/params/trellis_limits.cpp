@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "libyx/yx.h"
@@ -14,7 +15,7 @@ namespace fragment = dspshared::systemmessagefragment;
 
 bool checkTrellisTableSize(SysObjAdaptorSFun* block) {
     return checkTrellisTableSize(block, readParam(block, kParamUncodedBits), readParam(block, kParamNumStates),
-                                 kParamNumStates);
+                                 kParamNumStates, kParamUncodedBits);
 }
 
 bool checkTrellisTablesFull(SysObjAdaptorSFun* block) {
@@ -24,27 +25,34 @@ bool checkTrellisTablesFull(SysObjAdaptorSFun* block) {
 
 bool checkTrellisTables(SysObjAdaptorSFun* block) {
     return checkTrellisTables(block, readParam(block, kParamUncodedBits), readParam(block, kParamCodedBits),
-                              readParam(block, kParamNumStates), kParamTrellisOutputs, kParamTrellisNextStates);
+                              readParam(block, kParamNumStates),
+                              {kParamUncodedBits, kParamCodedBits, kParamNumStates, kParamTrellisOutputs,
+                               kParamTrellisNextStates});
 }
 
 bool checkTracebackRingSize(SysObjAdaptorSFun* block) {
     return checkTracebackRingSize(block, readParam(block, kParamTracebackDepth), readParam(block, kParamNumStates),
-                                  kParamTracebackDepth);
+                                  kParamTracebackDepth, kParamNumStates);
 }
 
 bool checkSoftBitsAgainstCeiling(SysObjAdaptorSFun* block, bool fixedPoint) {
     const std::int64_t b = readParam(block, kParamSoftBits);
     const std::int64_t n = readParam(block, kParamCodedBits);
-    if (b < 1 || b > kMaxSoftBits || n < 1 || n > kMaxCodedBits) {
-        raiseError<comm::system::softBitsTooWideForMetric>(block);
+    const auto refuseForMetric = [&](const std::string& metric) {
+        const std::string softBits =
+            VELSimCommon::dspParamField(kParamSoftBits, fragment::mapBlkNumberOfSoftDecisionBits());
+        const std::string codedBits = VELSimCommon::dspParamField(kParamCodedBits, fragment::mapBlkNumberOfCodedBits());
+        VELSimCommon::dspError(block, comm::system::softBitsTooWideForMetric(softBits, codedBits),
+                               paramValuesText(block, {kParamSoftBits, kParamCodedBits}) + metric);
         return false;
+    };
+    if (b < 1 || b > kMaxSoftBits || n < 1 || n > kMaxCodedBits) {
+        return refuseForMetric("");
     }
     if (!fixedPoint) {
-        if (n * ((std::int64_t{1} << b) - 1) >= kIntegerMetricCeiling) {
-            raiseError<comm::system::softBitsTooWideForMetric>(block);
-            return false;
-        }
-        return true;
+        const std::int64_t branchMetric = n * ((std::int64_t{1} << b) - 1);
+        return branchMetric < kIntegerMetricCeiling ||
+               refuseForMetric(": a branch metric of up to " + std::to_string(branchMetric));
     }
     const std::int64_t k = readParam(block, kParamUncodedBits);
     const std::int64_t numStates = readParam(block, kParamNumStates);
@@ -56,8 +64,13 @@ bool checkSoftBitsAgainstCeiling(SysObjAdaptorSFun* block, bool fixedPoint) {
                                         ? (std::int64_t{1} << wordLength) - 1
                                         : std::int64_t{std::numeric_limits<std::int32_t>::max()};
     if (!softBitsFit(b, ceiling, storageTop, numStates, k, n)) {
-        raiseError<comm::system::softBitsTooWideForTrellis>(
-            block, largestFittingSoftBits(ceiling, storageTop, numStates, k, n));
+        VELSimCommon::dspError(
+            block,
+            comm::system::softBitsTooWideForTrellis(
+                VELSimCommon::dspParamField(kParamSoftBits, fragment::mapBlkNumberOfSoftDecisionBits()),
+                largestFittingSoftBits(ceiling, storageTop, numStates, k, n)),
+            paramValuesText(block, {kParamSoftBits, kParamStateMetricWordLength, kParamNumStates, kParamUncodedBits,
+                                    kParamCodedBits}));
         return false;
     }
     return true;

@@ -1,4 +1,6 @@
 // Frame setting and dimensions mode (fixed or variable size) of the ports.
+#include <string>
+
 #include "callbackbridge/bs.h"
 #include "foundation/raise_error.h"
 #include "params/decoder_params.h"
@@ -18,7 +20,12 @@ FOUNDATION_CALLBACK void mdlSetInputPortFrameData(SysObjAdaptorSFun* block, int 
                 return;
             }
             if (view.getNumberOfColumns() != 1) {
-                raiseError<comm::system::puncVecNotColVec>(block);
+                raiseErrorWithValues<comm::system::puncVecNotColVec>(
+                    block,
+                    paramValueText(block, kParamPunctureVector) + ", " + std::to_string(view.getNumberOfRows()) + "x" +
+                        std::to_string(view.getNumberOfColumns()),
+                    VELSimCommon::dspParamField(kParamPunctureVector,
+                                                dspshared::systemmessagefragment::mapBlkPunctureVector()));
                 return;
             }
             PunctureCounts counts;

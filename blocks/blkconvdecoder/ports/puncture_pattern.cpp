@@ -24,7 +24,8 @@ bool readKeptPunctureCounts(SysObjAdaptorSFun* block, PunctureCounts& counts) {
         return false;
     }
     if (counts.kept <= 0 || counts.period <= 0) {
-        raiseError<comm::system::puncVecAllZeros>(block);
+        raiseParamError<comm::system::puncVecAllZeros>(block, kParamPunctureVector,
+                                                        dspshared::systemmessagefragment::mapBlkPunctureVector());
         return false;
     }
     return true;

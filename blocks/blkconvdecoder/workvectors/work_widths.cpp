@@ -90,7 +90,11 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
 
     if (mode != kContinuous && depth > symbols) {
         if (symbols == 1) {
-            raiseError<comm::system::opModeNotContinuous>(block);
+            raiseErrorWithValues<comm::system::opModeNotContinuous>(
+                block, paramValuesText(block, {kParamOperationMode, kParamTracebackDepth}) + ", 1 symbol per frame",
+                VELSimCommon::dspParamField(kParamOperationMode, "Operation mode"),
+                VELSimCommon::dspParamField(kParamTracebackDepth,
+                                            dspshared::systemmessagefragment::mapBlkTracebackDepth()));
         } else {
             raiseParamError<comm::system::tracebackNotLENumSymb>(
                 block, kParamTracebackDepth, dspshared::systemmessagefragment::mapBlkTracebackDepth(),

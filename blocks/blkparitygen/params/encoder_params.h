@@ -39,6 +39,10 @@ inline constexpr unsigned kEncoderOptions = 0x23281002u;
 
 int32_t readParam(SysObjAdaptorSFun* block, int index);
 
+// The codeword length N = K + (N - K) within int32, else
+// comm::system::frameSizeTooLarge with parameters 0 and 1 and their values.
+bool codewordLengthFits(SysObjAdaptorSFun* block, int64_t K, int64_t parity);
+
 // Reordering is on: the first element of the registered row order is 0 or
 // more (false before registration or for an empty order).
 bool reorderRows(SysObjAdaptorSFun* block);

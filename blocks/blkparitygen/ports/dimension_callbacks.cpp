@@ -52,10 +52,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
         raiseError<comm::system::inputWidthNotK>(block);
         return;
     }
-    if (K + parity > INT32_MAX) {
-        raiseError<comm::system::frameSizeTooLarge>(block);
-        return;
-    }
+    if (!codewordLengthFits(block, K, parity)) return;
     setOutputPortDims(block, 0, p.numDims, static_cast<int>(K + parity), static_cast<int>(p.cols));
 }
 

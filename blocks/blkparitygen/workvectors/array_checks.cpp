@@ -1,9 +1,13 @@
 #include "workvectors/array_checks.h"
 
+#include <string>
+#include <utility>
+
 #include "callbackbridge/bs.h"
 #include "foundation/param_helpers.h"
 #include "foundation/raise_error.h"
 #include "messages/comm_system.h"
+#include "velshared/velshared.h"
 #include "params/encoder_params.h"
 
 namespace {
@@ -19,30 +23,81 @@ Array registered(SysObjAdaptorSFun* block, int rtp) {
     return {static_cast<const int32_t*>(info->data), info->numElements};
 }
 
-// Compressed columns of a matrix with `rows` rows and `columns` columns.
-bool compressedColumnsValid(SysObjAdaptorSFun* block, int firstRtp, int64_t columns, int64_t rows) {
+// The dialog parameter of run-time parameter `rtp`, as messages name it.
+int paramOf(int rtp) { return kParamFirstArray + rtp; }
+
+std::string paramName(int index) {
+    static constexpr const char* kNames[kNumEncoderParams] = {
+        "Information bits",  "Parity bits",     "Encoding method", "A row indices",     "A column starts",
+        "A ones per column", "B row indices",   "B column starts", "B ones per column", "L row indices",
+        "L column starts",   "L ones per column", "Row order"};
+    return VELSimCommon::dspParamField(index, kNames[index]);
+}
+
+bool refuse(SysObjAdaptorSFun* block, int index, const std::string& rule, const std::string& values) {
+    raiseErrorWithValues<comm::system::parityCheckInvalid>(block, values, paramName(index), rule);
+    return false;
+}
+
+std::string elementText(int index, int64_t i, int64_t value) {
+    return "the " + ordinalText(i + 1) + " element of parameter " + std::to_string(index) + " is " +
+           std::to_string(value);
+}
+
+std::string countText(int index, int64_t size) {
+    return "parameter " + std::to_string(index) + " has " + std::to_string(size) + " elements";
+}
+
+// Compressed columns of a matrix with `rows` rows and `columns` columns;
+// `what` names the column count ("K, parameter 0 (Information bits)").
+bool compressedColumnsValid(SysObjAdaptorSFun* block, int firstRtp, int64_t columns, int64_t rows,
+                            const std::string& what) {
     const Array indices = registered(block, firstRtp);
     const Array starts = registered(block, firstRtp + 1);
     const Array counts = registered(block, firstRtp + 2);
-    if (starts.size != columns || counts.size != columns) return false;
+    const int indicesParam = paramOf(firstRtp);
+    const int startsParam = paramOf(firstRtp + 1);
+    const int countsParam = paramOf(firstRtp + 2);
+    for (const auto& [param, array] : {std::pair{startsParam, starts}, std::pair{countsParam, counts}}) {
+        if (array.size != columns) {
+            return refuse(block, param, "have one element per column, " + what,
+                          countText(param, array.size) + ", " + std::to_string(columns) + " columns");
+        }
+    }
     for (int64_t c = 0; c < columns; ++c) {
         const int64_t start = starts.data[c];
         const int64_t count = counts.data[c];
-        if (start < 0 || count < 0 || start + count > indices.size) return false;
+        if (start < 0 || count < 0 || start + count > indices.size) {
+            return refuse(block, startsParam,
+                          "with " + paramName(countsParam) + " give columns of whole numbers of rows that lie within " +
+                              paramName(indicesParam),
+                          elementText(startsParam, c, start) + ", " + elementText(countsParam, c, count) + ", " +
+                              countText(indicesParam, indices.size));
+        }
         for (int64_t j = start; j < start + count; ++j) {
-            if (indices.data[j] < 0 || indices.data[j] >= rows) return false;
+            if (indices.data[j] < 0 || indices.data[j] >= rows) {
+                return refuse(block, indicesParam,
+                              "list rows from 0 to N - K - 1 = " + std::to_string(rows - 1) + ", N - K being " +
+                                  paramName(kParamParityBits),
+                              elementText(indicesParam, j, indices.data[j]));
+            }
         }
     }
     return true;
 }
 
 bool rowOrderValid(SysObjAdaptorSFun* block, int64_t parity) {
+    const int orderParam = paramOf(kRtpRowOrder);
     const Array order = registered(block, kRtpRowOrder);
-    if (order.size < 1) return false;
+    const std::string rule = "have a first element below 0 (no reordering) or list N - K = " + std::to_string(parity) +
+                             " rows from 0 to " + std::to_string(parity - 1);
+    if (order.size < 1) return refuse(block, orderParam, rule, countText(orderParam, order.size));
     if (order.data[0] < 0) return true;
-    if (order.size != parity) return false;
+    if (order.size != parity) return refuse(block, orderParam, rule, countText(orderParam, order.size));
     for (int64_t i = 0; i < parity; ++i) {
-        if (order.data[i] < 0 || order.data[i] >= parity) return false;
+        if (order.data[i] < 0 || order.data[i] >= parity) {
+            return refuse(block, orderParam, rule, elementText(orderParam, i, order.data[i]));
+        }
     }
     return true;
 }
@@ -51,10 +106,13 @@ bool rowOrderValid(SysObjAdaptorSFun* block, int64_t parity) {
 
 bool encoderArraysValid(SysObjAdaptorSFun* block, int64_t K, int64_t parity) {
     const int32_t method = readIntDialogParam(block, kParamMethod);
-    const bool valid = (method >= -1 && method <= 1) && compressedColumnsValid(block, kRtpARowIndices, K, parity) &&
-                       compressedColumnsValid(block, kRtpBRowIndices, parity, parity) &&
-                       (method != 0 || compressedColumnsValid(block, kRtpLRowIndices, parity, parity)) &&
-                       rowOrderValid(block, parity);
-    if (!valid) raiseError<comm::system::parityCheckInvalid>(block);
-    return valid;
+    if (method < -1 || method > 1) {
+        return refuse(block, kParamMethod, "be -1, 0 or 1", paramValueText(block, kParamMethod));
+    }
+    const std::string k = "K, " + paramName(kParamInfoBits);
+    const std::string nk = "N - K, " + paramName(kParamParityBits);
+    return compressedColumnsValid(block, kRtpARowIndices, K, parity, k) &&
+           compressedColumnsValid(block, kRtpBRowIndices, parity, parity, nk) &&
+           (method != 0 || compressedColumnsValid(block, kRtpLRowIndices, parity, parity, nk)) &&
+           rowOrderValid(block, parity);
 }

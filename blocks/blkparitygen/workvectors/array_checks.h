@@ -13,5 +13,6 @@
 // per column, counts >= 0, starts >= 0, start + count within the row
 // indices, every listed row below N - K; a non-empty row order of N - K rows
 // below N - K when its first element is 0 or more. Raises
-// comm::system::parityCheckInvalid otherwise.
+// comm::system::parityCheckInvalid otherwise, naming the dialog parameter
+// that breaks its rule and showing the offending value.
 bool encoderArraysValid(SysObjAdaptorSFun* block, int64_t K, int64_t parity);

@@ -37,10 +37,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     const int64_t K = readParam(block, kParamInfoBits);
     const int64_t parity = readParam(block, kParamParityBits);
     if (K < 1 || parity < 1) return;  // refused by the parameter checks
-    if (K + parity > INT32_MAX) {
-        raiseError<comm::system::frameSizeTooLarge>(block);
-        return;
-    }
+    if (!codewordLengthFits(block, K, parity)) return;
     if (!encoderArraysValid(block, K, parity)) return;
     const bool reorder = reorderRows(block);
     if (!bsSetNumDWork(block, reorder ? 3 : 2)) return;

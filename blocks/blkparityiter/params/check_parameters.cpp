@@ -2,6 +2,7 @@
 // then the consistency of the parity-check description with N, M, E and G,
 // and the output settings. The first failure ends the checks.
 #include <cstdint>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
@@ -21,11 +22,6 @@ namespace fragment = dspshared::systemmessagefragment;
 bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
             const resource_core::BaseMsgID& field) {
     return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
-}
-
-bool fail(SysObjAdaptorSFun* block) {
-    raiseError<comm::system::parityCheckInvalid>(block);
-    return false;
 }
 
 dspParamCheckerID nonNegativeIntegerScalar() {
@@ -57,16 +53,20 @@ bool scalarsPass(SysObjAdaptorSFun* block) {
 }
 
 bool popupsPass(SysObjAdaptorSFun* block) {
-    return VELSimCommon::dspIsPopupParamValid(block, kParamOutputType, 1, 2) &&
-           VELSimCommon::dspIsPopupParamValid(block, kParamOutputLength, 1, 2) &&
-           VELSimCommon::dspIsCheckboxParamValid(block, kParamParityOutput) &&
-           VELSimCommon::dspIsCheckboxParamValid(block, kParamIterationOutput);
+    return VELSimCommon::dspIsPopupParamValid(block, kParamOutputType, 1, 2, fragment::mapBlkOutputDataType()) &&
+           VELSimCommon::dspIsPopupParamValid(block, kParamOutputLength, 1, 2, "Output length") &&
+           VELSimCommon::dspIsCheckboxParamValid(block, kParamParityOutput, "Parity-check output") &&
+           VELSimCommon::dspIsCheckboxParamValid(block, kParamIterationOutput, "Iteration-count output");
 }
 
 bool degreeGroupsPass(SysObjAdaptorSFun* block) {
     if (!passes(nonNegativeIntegerScalar(), block, kParamDegreeGroups, fragment::mapBlkTheFourthInput())) return false;
     const yxArray_tag* g = sysobj::bsGetSFcnParam(block, kParamDegreeGroups);
-    if (yxGetNumberOfElements(g) != 1 || readParam(block, kParamDegreeGroups) < 0) return fail(block);
+    if (yxGetNumberOfElements(g) != 1 || readParam(block, kParamDegreeGroups) < 0) {
+        return refuseParityDescription(block, kParamDegreeGroups,
+                                       "be one whole number, the number of (count, degree) pairs",
+                                       paramValueText(block, kParamDegreeGroups));
+    }
     return true;
 }
 
@@ -77,7 +77,12 @@ bool elementsWithin(SysObjAdaptorSFun* block, int index, double least) {
     const std::size_t n = yxGetNumberOfElements(a);
     for (std::size_t i = 0; i < n; ++i) {
         const double v = yxGetRealElementAsDouble(a, i);
-        if (!(v >= least && v <= static_cast<double>(INT32_MAX))) return fail(block);
+        if (!(v >= least && v <= static_cast<double>(INT32_MAX))) {
+            const std::string offending = "the " + ordinalText(static_cast<std::int64_t>(i) + 1) +
+                                        " element of parameter " + std::to_string(index) + " is " + valueText(v);
+            return refuseParityDescription(block, index,
+                                           "hold whole numbers from " + valueText(least) + " to 2147483647", offending);
+        }
     }
     return true;
 }
@@ -97,7 +102,9 @@ bool tablePasses(SysObjAdaptorSFun* block, int index, int least, const resource_
 bool outputSettingsPass(SysObjAdaptorSFun* block) {
     const DecoderSettings s = readDecoderSettings(block);
     if (!s.hardDecisions && !s.doubleOutput) {
-        raiseError<comm::system::softDecOutputNotDouble>(block);
+        raiseErrorWithValues<comm::system::softDecOutputNotDouble>(
+            block, paramValuesText(block, {kParamOutputType, kParamDecisionType}),
+            parityParamName(kParamOutputType), parityParamName(kParamDecisionType));
         return false;
     }
     return true;

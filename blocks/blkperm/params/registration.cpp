@@ -55,5 +55,5 @@ FOUNDATION_CALLBACK void mdlInitializeSizes(SysObjAdaptorSFun* block) {
 }
 
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
-    VELSimCommon::dspIsPopupParamValid(block, kParamMode, 1, 2);
+    VELSimCommon::dspIsPopupParamValid(block, kParamMode, 1, 2, "Mode");
 }

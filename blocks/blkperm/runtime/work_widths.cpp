@@ -30,6 +30,10 @@ bool tableShapeIs(SysObjAdaptorSFun* block, int dimsRule) {
                          VELSimCommon::PARAM_ERROR_SILENT, 0);
 }
 
+std::string elementsName() {
+    return VELSimCommon::dspParamField(kParamElements, dspshared::systemmessagefragment::mapBlkElements());
+}
+
 // Every registered entry lies in 1..N.
 bool entriesArePositions(SysObjAdaptorSFun* block) {
     const bsParamRec_tag* elements = bsGetRunTimeParamInfo(block, kRtpElements);
@@ -41,8 +45,10 @@ bool entriesArePositions(SysObjAdaptorSFun* block) {
     for (int i = 0; i < n; ++i) {
         if (entries[i] < 1 || entries[i] > n) {
             raiseErrorWithValues<comm::system::elementsWrongTypeOrDim>(
-                block, "the " + ordinalText(i + 1) + " element is " + std::to_string(entries[i]) + ", " +
-                           std::to_string(n) + " elements");
+                block,
+                "the " + ordinalText(i + 1) + " element of parameter " + std::to_string(kParamElements) + " is " +
+                    std::to_string(entries[i]) + ", " + std::to_string(n) + " elements",
+                elementsName());
             return false;
         }
     }
@@ -54,7 +60,8 @@ bool entriesArePositions(SysObjAdaptorSFun* block) {
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     if (!tableShapeIs(block, 1) && !tableShapeIs(block, 4)) {
-        raiseError<comm::system::elementsWrongTypeOrDim>(block);
+        raiseParamError<comm::system::elementsWrongTypeOrDim>(block, kParamElements,
+                                                              dspshared::systemmessagefragment::mapBlkElements());
         return;
     }
     if (errorPending(block)) {

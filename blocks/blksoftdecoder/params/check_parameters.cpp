@@ -11,6 +11,7 @@
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
 #include "foundation/checker_runs.h"
+#include "foundation/message_values.h"
 #include "foundation/trellis_checks.h"
 #include "foundation/trellis_param_checks.h"
 #include "messages/messages.h"
@@ -36,16 +37,21 @@ bool maxStarSettingsFit(SysObjAdaptorSFun* block) {
     const std::int64_t entries = table.getNumberOfElements();
     const std::int32_t length = readParam(block, kParamMaxStarTableLength);
     if (length < 0 || length > entries) {
-        VELSimCommon::dspError(block, velshared::system::paramCheckFailed(
-                                          VELSimCommon::dspParamField(kParamMaxStarTableLength, fragment::mapBlkMaxStarTableLength()),
-                                          "an integer from 0 to " + std::to_string(entries) +
-                                              ", the number of entries of the max* table"));
+        VELSimCommon::dspError(block,
+                               velshared::system::paramCheckFailed(
+                                   VELSimCommon::dspParamField(kParamMaxStarTableLength,
+                                                               fragment::mapBlkMaxStarTableLength()),
+                                   "an integer from 0 to " + std::to_string(entries) +
+                                       ", the number of entries of the max* table"),
+                               paramValueText(block, kParamMaxStarTableLength));
         return false;
     }
     if (readParam(block, kParamMaxStarScale) < 1) {
-        VELSimCommon::dspError(block, velshared::system::paramCheckFailed(
-                                          VELSimCommon::dspParamField(kParamMaxStarScale, fragment::mapBlkMaxStarScaleFactor()),
-                                          std::string("at least 1")));
+        VELSimCommon::dspError(block,
+                               velshared::system::paramCheckFailed(
+                                   VELSimCommon::dspParamField(kParamMaxStarScale, fragment::mapBlkMaxStarScaleFactor()),
+                                   std::string("at least 1")),
+                               paramValueText(block, kParamMaxStarScale));
         return false;
     }
     return true;
@@ -57,7 +63,7 @@ bool checkAll(SysObjAdaptorSFun* block) {
     if (!checkTrellisParams(block, trellis, kMaxAppUncodedBits, kMaxAppCodedBits)) {
         return false;
     }
-    if (!VELSimCommon::dspIsPopupParamValid(block, kParamAlgorithm, 1, 3)) {
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamAlgorithm, 1, 3, "Algorithm")) {
         return false;
     }
     return readParam(block, kParamAlgorithm) != 2 || maxStarSettingsFit(block);

@@ -4,6 +4,7 @@
 // bits and refused beyond 32.
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
@@ -90,7 +91,13 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     }
     const std::int64_t symbols = w0 / k;
     if (symbols * numStates > kMaxWidth) {
-        raiseError<comm::system::frameSizeTooLarge>(block);
+        raiseErrorWithValues<comm::system::frameSizeTooLarge>(
+            block, "the backward metrics, " +
+                       VELSimCommon::dspParamField(kParamNumStates,
+                                                   dspshared::systemmessagefragment::mapBlkNumberOfTrellisStates()) +
+                       " x the trellis steps of a frame: " + paramValueText(block, kParamNumStates) + ", " +
+                       std::to_string(symbols) + " steps, " + std::to_string(symbols * numStates) +
+                       " elements, at most 2147483647");
         return;
     }
     if (!registerAlgorithm(block, algorithm, w0, w1, outputType)) {

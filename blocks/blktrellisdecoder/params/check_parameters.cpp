@@ -62,11 +62,13 @@ bool checkAll(SysObjAdaptorSFun* block) {
         return false;
     }
     if (!passes(positive, block, kParamTracebackDepth, fragment::mapBlkTracebackDepth()) ||
-        !checkTracebackRingSize(block, readParam(block, kParamTracebackDepth), numStates, kParamTracebackDepth)) {
+        !checkTracebackRingSize(block, readParam(block, kParamTracebackDepth), numStates, kParamTracebackDepth,
+                                kParamNumStates)) {
         return false;
     }
-    return dspIsPopupParamValid(block, kParamOperationMode, 1, 3) && dspIsCheckboxParamValid(block, kParamResetPort) &&
-           dspIsPopupParamValid(block, kParamOutputType, 1, 2);
+    return dspIsPopupParamValid(block, kParamOperationMode, 1, 3, "Operation mode") &&
+           dspIsCheckboxParamValid(block, kParamResetPort, "Reset input") &&
+           dspIsPopupParamValid(block, kParamOutputType, 1, 2, fragment::mapBlkOutputDataType());
 }
 
 }  // namespace

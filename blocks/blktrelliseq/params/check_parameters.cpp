@@ -6,6 +6,7 @@
 // within bounds.
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
@@ -55,12 +56,12 @@ bool entriesBelow(SysObjAdaptorSFun* block, int index, const resource_core::Base
 }
 
 // A known symbol sequence (preamble or postamble): non-negative integers
-// below M, else the block's own message.
+// below M, else the block's own message, naming the parameter with M - 1.
 template <class Message>
 bool symbolSequencePasses(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
                           const resource_core::BaseMsgID& field, std::int64_t m) {
     if (!passesSilently(checker, block, index, field) || !entriesBelow(block, index, field, m)) {
-        VELSimCommon::dspError(block, Message());
+        raiseParamError<Message>(block, index, field, m - 1);
         return false;
     }
     return true;
@@ -104,10 +105,18 @@ bool constellationPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* blo
 // The traceback depth sizes the survivor tables.
 bool tracebackDepthFits(SysObjAdaptorSFun* block) {
     if (tracebackDepth(block) > kMaxTracebackDepth) {
-        VELSimCommon::dspError(block, comm::system::trellisMemoryTooLarge());
+        VELSimCommon::dspError(
+            block,
+            comm::system::trellisMemoryTooLarge(
+                VELSimCommon::dspParamField(kParamTracebackDepth, fragment::mapBlkTracebackDepth())),
+            paramValueText(block, kParamTracebackDepth) + ", at most " + std::to_string(kMaxTracebackDepth));
         return false;
     }
     return true;
+}
+
+std::string samplesPerSymbolName() {
+    return VELSimCommon::dspParamField(kParamSamplesPerSymbol, fragment::mapBlkSamplesPerInputSymbol());
 }
 
 // Samples per symbol size every frame: sps itself, a dialog channel of whole
@@ -116,7 +125,9 @@ bool tracebackDepthFits(SysObjAdaptorSFun* block) {
 bool samplesPerSymbolFit(SysObjAdaptorSFun* block) {
     const std::int64_t sps = samplesPerSymbol(block);
     if (sps > kMaxSamplesPerSymbol) {
-        VELSimCommon::dspError(block, comm::system::frameSizeTooLarge());
+        raiseErrorWithValues<comm::system::frameSizeTooLarge>(
+            block, samplesPerSymbolName() + ": " + paramValueText(block, kParamSamplesPerSymbol) + ", at most " +
+                       std::to_string(kMaxSamplesPerSymbol));
         return false;
     }
     if (!channelFromPort(block)) {
@@ -132,8 +143,16 @@ bool samplesPerSymbolFit(SysObjAdaptorSFun* block) {
     if (!readPreambleLength(block, preLen)) {
         return false;
     }
-    if (!continuousMode(block) && sps * (tracebackDepth(block) + preLen) > std::numeric_limits<std::int32_t>::max()) {
-        VELSimCommon::dspError(block, comm::system::frameSizeTooLarge());
+    const std::int64_t shortestFrame = sps * (tracebackDepth(block) + preLen);
+    if (!continuousMode(block) && shortestFrame > std::numeric_limits<std::int32_t>::max()) {
+        raiseErrorWithValues<comm::system::frameSizeTooLarge>(
+            block, samplesPerSymbolName() + " x (" +
+                       VELSimCommon::dspParamField(kParamTracebackDepth, fragment::mapBlkTracebackDepth()) +
+                       " + the length of " + VELSimCommon::dspParamField(kParamPreamble, fragment::mapBlkPreamble()) +
+                       "), the shortest frame: " +
+                       paramValuesText(block, {kParamSamplesPerSymbol, kParamTracebackDepth}) + ", preamble length " +
+                       std::to_string(preLen) + ", " + std::to_string(shortestFrame) + " samples, at most " +
+                       std::to_string(std::numeric_limits<std::int32_t>::max()));
         return false;
     }
     return true;
@@ -145,7 +164,7 @@ bool checkAll(SysObjAdaptorSFun* block) {
     const dspParamCheckerID symbols = initNonNegativeIntegerVectorChecker(kComm);  // B
     const dspParamCheckerID vector = initRealVectorChecker(kComm);               // C
 
-    if (!dspIsPopupParamValid(block, kParamChannelSource, 1, 2)) {
+    if (!dspIsPopupParamValid(block, kParamChannelSource, 1, 2, "Channel source")) {
         return false;
     }
     if (!channelFromPort(block) && !dialogChannelPasses(vector, block)) {
@@ -159,7 +178,8 @@ bool checkAll(SysObjAdaptorSFun* block) {
         !tracebackDepthFits(block)) {
         return false;
     }
-    if (!dspIsPopupParamValid(block, kParamOperationMode, 1, 2) || !dspIsCheckboxParamValid(block, kParamPreambleOn)) {
+    if (!dspIsPopupParamValid(block, kParamOperationMode, 1, 2, "Operation mode") ||
+        !dspIsCheckboxParamValid(block, kParamPreambleOn, fragment::mapBlkPreamble())) {
         return false;
     }
     if (usePreamble(block) &&
@@ -167,7 +187,7 @@ bool checkAll(SysObjAdaptorSFun* block) {
                                                            m)) {
         return false;
     }
-    if (!dspIsCheckboxParamValid(block, kParamPostambleOn)) {
+    if (!dspIsCheckboxParamValid(block, kParamPostambleOn, fragment::mapBlkPostamble())) {
         return false;
     }
     if (usePostamble(block) &&
@@ -179,7 +199,7 @@ bool checkAll(SysObjAdaptorSFun* block) {
         !samplesPerSymbolFit(block)) {
         return false;
     }
-    return dspIsCheckboxParamValid(block, kParamResetPortOn);
+    return dspIsCheckboxParamValid(block, kParamResetPortOn, "Reset input");
 }
 
 }  // namespace

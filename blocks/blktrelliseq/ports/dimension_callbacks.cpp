@@ -3,6 +3,7 @@
 // symbol; in mode 2 a frame holds at least D symbols after the preamble.
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
@@ -21,6 +22,20 @@ constexpr std::int64_t kMaxFrame = std::numeric_limits<std::int32_t>::max();
 bool raise(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message) {
     VELSimCommon::dspError(block, message);
     return false;
+}
+
+// A frame shorter than D + preamble length symbols in mode 2, refused naming
+// both parameters; `frame` says what the frame holds.
+template <class Message>
+void refuseShortFrame(SysObjAdaptorSFun* block, std::int64_t symbols, const std::string& frame) {
+    namespace fragment = dspshared::systemmessagefragment;
+    const std::int64_t depth = tracebackDepth(block);
+    VELSimCommon::dspError(block,
+                           Message(VELSimCommon::dspParamField(kParamTracebackDepth, fragment::mapBlkTracebackDepth()),
+                                   VELSimCommon::dspParamField(kParamPreamble, fragment::mapBlkPreamble())),
+                           frame + ", " + paramValueText(block, kParamTracebackDepth) + ", preamble length " +
+                               std::to_string(symbols - depth) + ": at least " + std::to_string(symbols) +
+                               " symbols");
 }
 
 // D + preamble length symbols: the shortest frame of mode 2. False when
@@ -71,7 +86,10 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
             return;
         }
         if (p.rows < sps * symbols) {
-            raise(block, comm::system::tracebackDepthWrong());
+            refuseShortFrame<comm::system::tracebackDepthWrong>(
+                block, symbols,
+                "input 0 has " + std::to_string(p.rows) + " rows, " + std::to_string(p.rows / sps) + " symbols at " +
+                    std::to_string(sps) + " samples per symbol");
             return;
         }
     }
@@ -97,7 +115,8 @@ FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block,
             return;
         }
         if (p.rows < symbols) {
-            raise(block, comm::system::tracebackDepthGTOutRows());
+            refuseShortFrame<comm::system::tracebackDepthGTOutRows>(
+                block, symbols, "output 0 has " + std::to_string(p.rows) + " rows");
             return;
         }
     }

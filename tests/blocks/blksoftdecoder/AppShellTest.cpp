@@ -298,6 +298,9 @@ TEST(AppShell, DerivedSizesBeyond32BitsAreRefused) {
     ASSERT_EQ(w.proposeInputDims(0, {32768, 1}), "");
     ASSERT_EQ(w.proposeInputType(0, 0), "");
     EXPECT_EQ(w.setWorkWidths(), "comm:system:frameSizeTooLarge");
+    EXPECT_EQ(w.firstErrorValues(),
+              "the backward metrics, Parameter 2 (Number of trellis states) x the trellis steps of a frame: "
+              "parameter 2 is 65536, 32768 steps, 2147483648 elements, at most 2147483647");
 }
 
 // bnCalloc fails in mdlStart: its own message stands, the user data stays

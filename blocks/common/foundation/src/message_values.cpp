@@ -78,3 +78,9 @@ std::string typedPortsText(SysObjAdaptorSFun* block) {
 std::string paramValueText(SysObjAdaptorSFun* block, int index) {
     return VELSimCommon::dspParamValueText(block, index);
 }
+
+std::string paramValuesText(SysObjAdaptorSFun* block, std::initializer_list<int> indices) {
+    std::string text;
+    for (const int index : indices) text += (text.empty() ? "" : ", ") + paramValueText(block, index);
+    return text;
+}

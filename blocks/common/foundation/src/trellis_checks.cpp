@@ -69,6 +69,31 @@ bool checkTableShape(SysObjAdaptorSFun* block, int index, const resource_core::B
     return true;
 }
 
+// A table of `entries` entries beyond 32 bits, its size named by the
+// parameters that give it.
+void refuseTableEntries(SysObjAdaptorSFun* block, const std::string& size, std::int64_t entries,
+                        const std::string& values) {
+    VELSimCommon::dspError(
+        block, comm::system::trellisMemoryTooLarge(size),
+        values + ": " + std::to_string(entries) + " entries, at most " + std::to_string(kMaxEntries));
+}
+
+// The first entry of a trellis table at or above `limit`, refused naming the
+// table and what bounds it.
+void refuseTableEntry(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field,
+                      const std::string& bound, double limit) {
+    const VELSimCommon::dspParam table(block, VELSimCommon::ProductPrefix::comm, index, field);
+    const int entries = table.getNumberOfElements();
+    std::string value;
+    for (int i = 0; i < entries && value.empty(); ++i) {
+        const double v = table.getRealValueAsDouble(i);
+        if (!(v < limit)) value = "the " + ordinalText(i + 1) + " element of parameter " + std::to_string(index) +
+                                  " is " + valueText(v);
+    }
+    VELSimCommon::dspError(
+        block, comm::system::trellisNotConsistentWithParams(VELSimCommon::dspParamField(index, field), bound), value);
+}
+
 }  // namespace
 
 bool checkParamIsFull(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field) {
@@ -76,15 +101,21 @@ bool checkParamIsFull(SysObjAdaptorSFun* block, int index, const resource_core::
     if (value != nullptr && yxIsSparse(value)) {
         VELSimCommon::dspError(block,
                                velshared::system::paramCheckFailed(VELSimCommon::dspParamField(index, field),
-                                                                   std::string("a full (not sparse) array")));
+                                                                   std::string("a full (not sparse) array")),
+                               paramValueText(block, index));
         return false;
     }
     return true;
 }
 
-bool checkTrellisTableSize(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t numStates, int numStatesIndex) {
+bool checkTrellisTableSize(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t numStates, int numStatesIndex,
+                           int uncodedBitsIndex) {
     if ((numStates << k) > kMaxEntries) {
-        VELSimCommon::dspError(block, comm::system::trellisMemoryTooLarge());
+        const std::string size = VELSimCommon::dspParamField(numStatesIndex, fragment::mapBlkNumberOfTrellisStates()) +
+                                 " x 2^(" +
+                                 VELSimCommon::dspParamField(uncodedBitsIndex, fragment::mapBlkNumberOfUncodedBits()) +
+                                 ")";
+        refuseTableEntries(block, size, numStates << k, paramValuesText(block, {numStatesIndex, uncodedBitsIndex}));
         return false;
     }
     if ((numStates << k) > kMaxTrellisEntries) {
@@ -96,9 +127,13 @@ bool checkTrellisTableSize(SysObjAdaptorSFun* block, std::int64_t k, std::int64_
     return true;
 }
 
-bool checkTracebackRingSize(SysObjAdaptorSFun* block, std::int64_t depth, std::int64_t numStates, int depthIndex) {
+bool checkTracebackRingSize(SysObjAdaptorSFun* block, std::int64_t depth, std::int64_t numStates, int depthIndex,
+                            int numStatesIndex) {
     if ((depth + 1) * numStates > kMaxEntries) {
-        VELSimCommon::dspError(block, comm::system::trellisMemoryTooLarge());
+        const std::string size = "(" + VELSimCommon::dspParamField(depthIndex, fragment::mapBlkTracebackDepth()) +
+                                 " + 1) x " +
+                                 VELSimCommon::dspParamField(numStatesIndex, fragment::mapBlkNumberOfTrellisStates());
+        refuseTableEntries(block, size, (depth + 1) * numStates, paramValuesText(block, {depthIndex, numStatesIndex}));
         return false;
     }
     if ((depth + 1) * numStates > kMaxTracebackEntries) {
@@ -110,7 +145,11 @@ bool checkTracebackRingSize(SysObjAdaptorSFun* block, std::int64_t depth, std::i
 }
 
 bool checkTrellisTables(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t n, std::int64_t numStates,
-                        int outputsIndex, int nextStatesIndex) {
+                        const TrellisParamIndices& index) {
+    const int codedBitsIndex = index.codedBits;
+    const int numStatesIndex = index.numStates;
+    const int outputsIndex = index.outputs;
+    const int nextStatesIndex = index.nextStates;
     const std::int64_t numInputs = std::int64_t{1} << k;
     const std::int64_t entries = numStates << k;
     const fragment::mapBlkTrellisOutputs outputsField;
@@ -120,9 +159,18 @@ bool checkTrellisTables(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t n
         return false;
     }
     const double numOutputs = static_cast<double>(std::int64_t{1} << n);
-    if (!tableValuesFit(block, outputsIndex, outputsField, entries, numOutputs) ||
-        !tableValuesFit(block, nextStatesIndex, nextStatesField, entries, static_cast<double>(numStates))) {
-        VELSimCommon::dspError(block, comm::system::trellisNotConsistentWithParams());
+    if (!tableValuesFit(block, outputsIndex, outputsField, entries, numOutputs)) {
+        refuseTableEntry(block, outputsIndex, outputsField,
+                         "2^(" + VELSimCommon::dspParamField(codedBitsIndex, fragment::mapBlkNumberOfCodedBits()) +
+                             ") = " + std::to_string(std::int64_t{1} << n),
+                         numOutputs);
+        return false;
+    }
+    if (!tableValuesFit(block, nextStatesIndex, nextStatesField, entries, static_cast<double>(numStates))) {
+        refuseTableEntry(block, nextStatesIndex, nextStatesField,
+                         VELSimCommon::dspParamField(numStatesIndex, fragment::mapBlkNumberOfTrellisStates()) + " = " +
+                             std::to_string(numStates),
+                         static_cast<double>(numStates));
         return false;
     }
     return true;

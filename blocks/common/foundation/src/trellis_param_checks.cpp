@@ -25,7 +25,8 @@ bool checkTrellisParams(SysObjAdaptorSFun* block, const TrellisParamIndices& ind
     const std::int64_t k = readIntDialogParam(block, index.uncodedBits);
     const std::int64_t n = readIntDialogParam(block, index.codedBits);
     if (!passesChecker(positive, block, index.numStates, fragment::mapBlkNumberOfTrellisStates()) ||
-        !checkTrellisTableSize(block, k, readIntDialogParam(block, index.numStates), index.numStates)) {
+        !checkTrellisTableSize(block, k, readIntDialogParam(block, index.numStates), index.numStates,
+                               index.uncodedBits)) {
         return false;
     }
     const std::int64_t numStates = readIntDialogParam(block, index.numStates);
@@ -33,5 +34,5 @@ bool checkTrellisParams(SysObjAdaptorSFun* block, const TrellisParamIndices& ind
            passesChecker(table, block, index.outputs, fragment::mapBlkTrellisOutputs()) &&
            checkParamIsFull(block, index.nextStates, fragment::mapBlkTrellisNextStates()) &&
            passesChecker(table, block, index.nextStates, fragment::mapBlkTrellisNextStates()) &&
-           checkTrellisTables(block, k, n, numStates, index.outputs, index.nextStates);
+           checkTrellisTables(block, k, n, numStates, index);
 }

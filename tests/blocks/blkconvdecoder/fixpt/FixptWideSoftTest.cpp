@@ -90,6 +90,21 @@ TEST(FixptDecoder, SoftWidthsBeyondTheStateMetricsAreRefusedNamingTheWidest) {
         auto model = vrt::decoderModel(setup, {{{0, 0}, 2, ufixType(c.bits), {}}});
         expectRefusal(*model, c.error, c.widest);
     }
+    // The refusal names the width and shows every parameter the bound uses.
+    {
+        vrt::DecoderSetup setup(trellis, 10);
+        setup.set(5, 3).set(6, 12).set(15, 16);
+        auto model = vrt::decoderModel(setup, {{{0, 0}, 2, ufixType(12), {}}});
+        ASSERT_EQ(initializeError(*model), "comm:system:softBitsTooWideForTrellis");
+        const auto& refused = model->messages().back().message;
+        EXPECT_EQ(refused.text.rfind("Parameter 6 (Number of soft-decision bits) is too large for the fixed-point "
+                                     "decoder: with soft decisions, the state metrics must hold",
+                                     0),
+                  0u)
+            << refused.text;
+        EXPECT_EQ(refused.detail, "parameter 6 is 12, parameter 15 is 16, parameter 2 is 16, parameter 0 is 1, "
+                                  "parameter 1 is 2");
+    }
     // The production-hardware route: uint16 input, 16 soft bits.
     installDeviceTypeFiller();
     for (const int wordLength : {31, 32}) {

@@ -8,6 +8,7 @@
 
 #include "callbackbridge/host_services.h"
 #include "decoder_harness.h"
+#include "sim/errors.h"
 #include "velshared/datatypes.h"
 
 namespace {
@@ -113,6 +114,21 @@ TEST(DecoderWorkVectors, TracebackAgainstSymbolsPerFrame) {
         SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " depth " << c.depth << " width " << c.width);
         auto model = buildModel(DecoderParams().set(8, c.mode).set(7, c.depth), {c.width, 0, {}, {}});
         EXPECT_EQ(initializeError(*model), c.error);
+    }
+}
+
+// One symbol per frame in truncated or terminated mode: the refusal names
+// the mode and the traceback depth, with their values.
+TEST(DecoderWorkVectors, OneSymbolPerFrameNamesModeAndDepth) {
+    auto model = buildModel(DecoderParams().set(8, "3").set(7, "2"), {2, 0, {}, {}});
+    try {
+        model->initialize();
+        ADD_FAILURE() << "the model initialized";
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "comm:system:opModeNotContinuous");
+        EXPECT_EQ(e.text(), "With one symbol per frame, Parameter 8 (Operation mode) must be 1 (continuous), or "
+                            "Parameter 7 (Traceback depth) must be 1.");
+        EXPECT_EQ(e.detail(), "parameter 8 is 3, parameter 7 is 2, 1 symbol per frame");
     }
 }
 

@@ -81,6 +81,9 @@ TEST(LdpcEncoderChecks, SizesAndParameters) {
     ASSERT_EQ(big.registerAndCheck(), "");
     big.beginPropagation();
     EXPECT_EQ(big.proposeInputDims(0, {2147483000, 1}), "comm:system:frameSizeTooLarge");
+    EXPECT_EQ(big.firstErrorValues(),
+              "the codeword length N = K + (N - K), parameter 0 plus parameter 1: parameter 0 is 2147483000, "
+              "parameter 1 is 1000, N = 2147484000, at most 2147483647");
 }
 
 TEST(LdpcEncoderChecks, DimensionsAndTypes) {

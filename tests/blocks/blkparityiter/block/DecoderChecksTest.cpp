@@ -72,6 +72,10 @@ TEST(LdpcDecoderChecks, MessagesNameTheParityCheckDescription) {
     soft.setParam(7, "0").setParam(10, "1");
     ASSERT_EQ(soft.registerAndCheck(), "comm:system:softDecOutputNotDouble");
     EXPECT_NE(soft.firstErrorText().find("double"), std::string::npos);
+    CallbackHarness big("blkparityiter", spc3());
+    big.setParam(1, "3e9");
+    ASSERT_EQ(big.registerAndCheck(), "comm:system:frameSizeTooLarge");
+    EXPECT_EQ(big.firstErrorValues(), "Parameter 1 (Block length): parameter 1 is 3000000000, at most 2147483647");
 }
 
 TEST(LdpcDecoderChecks, Dimensions) {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 
 #include "callbackbridge/types.h"
@@ -41,3 +42,7 @@ std::string typedPortsText(SysObjAdaptorSFun* block);
 // "parameter 3 is 6", "parameter 4 is [1 2 3]", "parameter 4 is empty";
 // a long array shows its first 8 elements and its element count.
 std::string paramValueText(SysObjAdaptorSFun* block, int index);
+
+// The values of several dialog parameters, in the order given, for a rule
+// that involves them all: "parameter 2 is 8, parameter 0 is 3".
+std::string paramValuesText(SysObjAdaptorSFun* block, std::initializer_list<int> indices);

@@ -24,22 +24,34 @@ constexpr int kMaxCodedBits = 20;
 constexpr std::int64_t kMaxTrellisEntries = std::int64_t{1} << 22;
 constexpr std::int64_t kMaxTracebackEntries = std::int64_t{1} << 22;
 
+// The dialog parameters that give a trellis: k, n, S, the output table and
+// the next-state table.
+struct TrellisParamIndices {
+    int uncodedBits;
+    int codedBits;
+    int numStates;
+    int outputs;
+    int nextStates;
+};
+
 // S x 2^k, the entries of each trellis table, within the limits
-// (comm::system::trellisMemoryTooLarge beyond 32 bits, decoderSizeTooLarge
-// beyond the budget, naming the number of states: dialog parameter
-// numStatesIndex).
-bool checkTrellisTableSize(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t numStates, int numStatesIndex);
+// (comm::system::trellisMemoryTooLarge beyond 32 bits, naming S and k, the
+// dialog parameters numStatesIndex and uncodedBitsIndex; decoderSizeTooLarge
+// beyond the budget, naming S).
+bool checkTrellisTableSize(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t numStates, int numStatesIndex,
+                           int uncodedBitsIndex);
 
 // (D + 1) x S, the traceback ring, within the limits (the same messages,
-// naming the traceback depth: dialog parameter depthIndex).
-bool checkTracebackRingSize(SysObjAdaptorSFun* block, std::int64_t depth, std::int64_t numStates, int depthIndex);
+// naming D and S, the dialog parameters depthIndex and numStatesIndex).
+bool checkTracebackRingSize(SysObjAdaptorSFun* block, std::int64_t depth, std::int64_t numStates, int depthIndex,
+                            int numStatesIndex);
 
-// The output table (parameter outputsIndex) and the next-state table
-// (nextStatesIndex) are S rows by 2^k columns (comm::system::
-// trellisTableWrongShape), with outputs below 2^n and next states below S
-// (comm::system::trellisNotConsistentWithParams).
+// The output table and the next-state table are S rows by 2^k columns
+// (comm::system::trellisTableWrongShape), with outputs below 2^n and next
+// states below S (comm::system::trellisNotConsistentWithParams, naming the
+// table, its bound and the first entry beyond it).
 bool checkTrellisTables(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t n, std::int64_t numStates,
-                        int outputsIndex, int nextStatesIndex);
+                        const TrellisParamIndices& index);
 
 // A dialog parameter held as a sparse array is refused, naming its field.
 bool checkParamIsFull(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field);

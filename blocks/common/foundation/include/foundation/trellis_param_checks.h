@@ -9,14 +9,7 @@
 #pragma once
 
 #include "callbackbridge/types.h"
-
-struct TrellisParamIndices {
-    int uncodedBits;
-    int codedBits;
-    int numStates;
-    int outputs;
-    int nextStates;
-};
+#include "foundation/trellis_checks.h"
 
 bool checkTrellisParams(SysObjAdaptorSFun* block, const TrellisParamIndices& index, int maxUncodedBits,
                         int maxCodedBits);
