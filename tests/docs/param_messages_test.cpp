@@ -109,6 +109,8 @@ const RefusedParam kRefusedParams[] = {
      " (Puncture vector) holds no 1.", {{12, "1"}}, "parameter 13 is [0 0]"},
     {"blkconvdecoder", 13, "[1 1]", "comm:system:puncVecNotColVec", " (Puncture vector) must be a column vector.",
      {{12, "1"}}, "parameter 13 is [1 1], 1x2"},
+    {"blkconvdecoder", 13, "[1; 2]", "comm:system:puncVecWrongTypeOrVals",
+     " (Puncture vector) must be a vector of 0s and 1s.", {{12, "1"}}, "parameter 13 is [1 2]"},
     {"blktrellisdecoder", 8, "4", "velshared:system:popupParamInvalid",
      " (Operation mode) must be one of its choices: an integer from 1 to 3."},
     {"blktrellisdecoder", 9, "2", "velshared:system:checkboxParamInvalid",

@@ -47,8 +47,8 @@ bool puncVecPasses(SysObjAdaptorSFun* block) {
                      0)) {
         return true;
     }
-    raiseErrorWithValues<comm::system::puncVecWrongTypeOrVals>(block, paramValueText(block, kParamPunctureVector),
-                                                               std::int64_t{kParamPunctureVector});
+    raiseParamError<comm::system::puncVecWrongTypeOrVals>(block, kParamPunctureVector,
+                                                          fragment::mapBlkPunctureVector());
     return false;
 }
 

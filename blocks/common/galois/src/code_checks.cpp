@@ -83,7 +83,8 @@ int64_t puncturesOf(SysObjAdaptorSFun* block, int index, const CyclicCodeSetting
     for (int i = 0; i < vector.getNumberOfElements(); ++i) {
         const double v = vector.getRealValueAsDouble(i);
         if (vector.isComplex() || (v != 0.0 && v != 1.0)) {
-            return reject<comm::system::puncVecWrongTypeOrVals>(block, int64_t{index}) ? 0 : -1;
+            raiseParamError<comm::system::puncVecWrongTypeOrVals>(block, index, fragment::mapBlkPunctureVector());
+            return -1;
         }
         if (v == 0.0) ++zeros;
     }

@@ -93,7 +93,7 @@ TEST(CyclicDecParameters, MessagesNameTheParameter) {
         {"empty puncture vector of a punctured code", rs15().punctured("[]"),
          "Parameter 8 (Puncture vector) must have one element per parity symbol, N - K = 4 elements, not 0."},
         {"puncture entry 2", rs15().punctured("[1 2 1 1]"),
-         "The puncture vector (parameter 8) must be a vector of 0s and 1s."},
+         "Parameter 8 (Puncture vector) must be a vector of 0s and 1s."},
         {"more than 2t punctures", DecoderSettings::rs(15, 9, 4, 2, 19, 1, 0).punctured("[0 0 0 0 0 1]"),
          "Parameter 8 (Puncture vector) must not puncture more than 2t = 4 parity symbols, not 5."},
         {"(b + 2t - 1)(N + S - 1) reaches 2^31", rs15().set(5, "153391690"),

@@ -68,7 +68,7 @@ TEST(CyclicGenParameters, RejectedSettingsAndTheirNeighbours) {
          "comm:system:puncVecWrongLen",
          "Parameter 7 (Puncture vector) must have one element per parity symbol, N - K = 4 elements, not 3."},
         {"puncture vector entry 2: names the parameter", rs15().punctured({1, 2, 0, 1}),
-         "comm:system:puncVecWrongTypeOrVals", "The puncture vector (parameter 7) must be a vector of 0s and 1s."},
+         "comm:system:puncVecWrongTypeOrVals", "Parameter 7 (Puncture vector) must be a vector of 0s and 1s."},
         {"m = 0: names the parameter", rs15().set(2, "0"), failed,
          "Parameter 2 (Extension field): the value must be greater than 0."},
         {"generator 2.5: names the parameter", rs15().set(4, "[13 2.5 8 7]"), failed,
