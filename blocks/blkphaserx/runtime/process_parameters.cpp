@@ -24,7 +24,7 @@ bool checkTunedVariance(SysObjAdaptorSFun* block) {
     checker.setComplexityRule(1);
     checker.setRelation(5);
     checker.setBoundDouble(0.0);
-    checker.check(block, kParamNoiseVariance, dspshared::systemmessagefragment::mapBlkSoftDecisionVariance(), 0, 0);
+    checker.check(block, kParamNoiseVariance, dspshared::systemmessagefragment::mapBlkNoiseVariance(), 0, 0);
     return !errorPending(block);
 }
 
