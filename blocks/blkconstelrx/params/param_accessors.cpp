@@ -74,9 +74,9 @@ int getDialogOutputDataTypeId(SysObjAdaptorSFun* block) {
         return -1;
     }
     const bool bits = isBitOutput(block);
-    const int popup = readTruncatedParam(block, bits ? kParamBitOutputType : kParamIntOutputType,
-                                         frag::mapBlkOutputDataType());
-    return getOutputDataTypeIdFromPopup(block, popup, getQamMinOutputWordLength(block));
+    const int index = bits ? kParamBitOutputType : kParamIntOutputType;
+    const int popup = readTruncatedParam(block, index, frag::mapBlkOutputDataType());
+    return getOutputDataTypeIdFromPopup(block, index, popup, getQamMinOutputWordLength(block));
 }
 
 void refuseDecisionTypeForFixptInput(SysObjAdaptorSFun* block, int port) {
