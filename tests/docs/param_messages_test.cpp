@@ -26,6 +26,7 @@ struct RefusedParam {
     const char* says;      // the text after "Parameter <index>"; "" when only the number is checked
     std::map<std::size_t, std::string> also = {};  // other parameters the case needs
     const char* shows = "";  // a part of the values shown beside the text; "" when not checked
+    const char* sourceType = nullptr;  // a data type (JSON) for the model's sources, when the check needs one
 };
 
 // A generator polynomial of 16386 coefficients: a register one cell longer
@@ -35,6 +36,11 @@ const std::string kPolynomialOf16386 = "[1 " + [] {
     for (int i = 0; i < 16384; ++i) zeros += "0 ";
     return zeros;
 }() + "1]";
+
+// Fixed-point and single-precision inputs for the checks of those paths.
+const char* const kSfix16En12 = R"({"signed": true, "wordLength": 16, "fractionLength": 12})";
+const char* const kSingle = R"("single")";
+const char* const kInt16 = R"("int16")";
 
 const RefusedParam kRefusedParams[] = {
     // Through the checker presets, which name the parameter themselves.
@@ -157,6 +163,129 @@ const RefusedParam kRefusedParams[] = {
     {"blkdiffrx", 0, "6", "comm:system:bitOutMNotPow2", " (M-ary number) must be", {{1, "1"}}},
     {"blkphaserx", 3, "[0 1 2]", "comm:system:userMapVecTooShort", " (Mapping values) must have at least M elements.",
      {{2, "3"}}},
+    // Modulators and demodulators: popups, M, the values they read and the
+    // fixed-point settings of a fixed-point input.
+    {"blkphaserx", 6, "4", "velshared:system:popupParamInvalid",
+     " (Decision type) must be one of its choices: an integer from 1 to 3."},
+    {"blkphaserx", 2, "0", "velshared:system:popupParamInvalid",
+     " (Mapping) must be one of its choices: an integer from 1 to 3."},
+    {"blkphaserx", 0, "6", "comm:system:grayMNotPow2", " (M-ary number) must be a power of two with Gray mapping."},
+    {"blkphaserx", 0, "2.5", "comm:system:maryWrongTypeOrVal",
+     " (M-ary number) must be a real integer scalar of at least 2.", {{2, "1"}}},
+    {"blkphaserx", 3, "[0 1 2 3 4 5 6 NaN]", "comm:system:userMapVecNotRealFinite",
+     " (Mapping values) must be real and finite.", {{2, "3"}}},
+    {"blkphaserx", 3, "[0 1 2 3 4 5 6 -7]", "comm:system:userMapNegWithBitOut",
+     " (Mapping values) must not be negative.", {{1, "1"}, {2, "3"}}},
+    {"blkphaserx", 3, "[0 1 2 3 4 5 6 6]", "comm:system:userMapNotPermWhenSoft",
+     " (Mapping values) must be a permutation of 0 to M-1.", {{1, "1"}, {2, "3"}, {5, "3"}, {6, "2"}}},
+    {"blkphaserx", 4, "[1 2]", "velshared:system:paramCheckFailed", " (Phase offset): the value must be"},
+    {"blkphaserx", 8, "0", "velshared:system:paramCheckFailed", " (Noise variance): the value must be"},
+    {"blkphaserx", 8, "1e-50", "comm:system:noiseVarNotRealPosScl",
+     " (Noise variance) must be real and greater than 0.", {{1, "1"}, {5, "3"}, {6, "2"}}, "", kSingle},
+    {"blkphaserx", 10, "1", "velshared:system:paramCheckFailed", " (Derotate factor word length): the value must be",
+     {{5, "2"}, {9, "2"}}, "", kSfix16En12},
+    {"blkphaserx", 0, "16", "comm:system:sgnFixptInNotSupportMary",
+     " (M-ary number) must be 2, 4 or 8 with a signed fixed-point or integer input.", {{5, "2"}}, "", kInt16},
+    {"blkconstelrx", 2, "3", "velshared:system:popupParamInvalid",
+     " (Output type) must be one of its choices: an integer from 1 to 2."},
+    {"blkconstelrx", 7, "11", "velshared:system:popupParamInvalid",
+     " (Output data type, integer output) must be one of its choices: an integer from 1 to 10."},
+    {"blkconstelrx", 0, "[1 0 -1]", "comm:system:softDecMNotPow2",
+     " (Signal constellation) must have M points with M a power of two, at least 2, for soft decisions.",
+     {{1, "[0 1 0]"}, {2, "1"}, {3, "2"}}},
+    {"blkconstelrx", 5, "0", "velshared:system:paramCheckFailed", " (Noise variance): the value must be",
+     {{2, "1"}, {3, "2"}}},
+    {"blkconstelrx", 5, "1e-50", "comm:system:noiseVarNotRealPosScl",
+     " (Noise variance) must be real and greater than 0.", {{2, "1"}, {3, "2"}}, "", kSingle},
+    {"blkconstelrx", 10, "3", "comm:system:sigConstModeWrong",
+     " (Signal constellation data mode) must be one of its choices: an integer from 1 to 2."},
+    {"blkconstelrx", 12, "3", "comm:system:accOneModeWrong", " (Accumulator 1 data mode) must be one of its choices"},
+    {"blkconstelrx", 15, "0", "comm:system:prodInModeWrong", " (Product input data mode) must be one of its choices"},
+    {"blkconstelrx", 18, "3", "comm:system:prodOutModewrong", " (Product output data mode) must be one of its choices"},
+    {"blkconstelrx", 21, "3", "comm:system:accTwoModeWrong", " (Accumulator 2 data mode) must be one of its choices"},
+    {"blkconstelrx", 24, "3", "comm:system:accThreeModeWrong", " (Accumulator 3 data mode) must be one of its choices"},
+    {"blkconstelrx", 27, "3", "comm:system:noiseScalModeWrong",
+     " (Noise scaling input data mode) must be one of its choices"},
+    {"blkconstelrx", 30, "4", "comm:system:invVarModeWrong",
+     " (Inverse variance data mode) must be one of its choices: an integer from 1 to 3."},
+    {"blkconstelrx", 33, "3", "comm:system:outModeWrong", " (Output data mode) must be one of its choices"},
+    {"blkconstelrx", 11, "1", "comm:system:sigConstelWdLenWrong",
+     " (Signal constellation word length) must be a real integer scalar from 2 to 128.", {{7, "2"}, {10, "2"}}, "", kSfix16En12},
+    {"blkconstelrx", 13, "129", "comm:system:acc1WdLenWrong", " (Accumulator 1 word length) must be a real integer",
+     {{7, "2"}, {12, "2"}}, "", kSfix16En12},
+    {"blkconstelrx", 14, "-1", "velshared:system:paramCheckFailed", " (Accumulator 1 fraction length): the value must",
+     {{7, "2"}, {12, "2"}}, "", kSfix16En12},
+    {"blkconstelrx", 16, "2.5", "comm:system:prodInWdLenWrong", " (Product input word length) must be a real integer",
+     {{7, "2"}, {15, "2"}}, "", kSfix16En12},
+    {"blkconstelrx", 19, "0", "comm:system:prodOutWdLenWrong", " (Product output word length) must be a real integer",
+     {{7, "2"}, {18, "2"}}, "", kSfix16En12},
+    {"blkconstelrx", 22, "[8 8]", "comm:system:acc2WdLenWrong", " (Accumulator 2 word length) must be a real integer",
+     {{7, "2"}, {21, "2"}}, "", kSfix16En12},
+    {"blkconstelrx", 25, "1", "comm:system:acc3WdLenWrong", " (Accumulator 3 word length) must be a real integer",
+     {{2, "1"}, {3, "3"}, {24, "2"}}, "", kSfix16En12},
+    {"blkconstelrx", 28, "200", "comm:system:noiseScaleLenWrong",
+     " (Noise scaling input word length) must be a real integer", {{2, "1"}, {3, "3"}, {27, "2"}}, "", kSfix16En12},
+    {"blkconstelrx", 31, "1", "comm:system:invNoiseVarLenWrong", " (Inverse variance word length) must be a real",
+     {{2, "1"}, {3, "3"}, {30, "2"}}, "", kSfix16En12},
+    {"blkconstelrx", 34, "1", "comm:system:outWdLenWrong", " (Output word length) must be a real integer scalar",
+     {{2, "1"}, {3, "3"}, {33, "2"}}, "", kSfix16En12},
+    {"blklevelrx", 3, "4", "velshared:system:popupParamInvalid",
+     " (Normalisation method) must be one of its choices: an integer from 1 to 3."},
+    {"blklevelrx", 15, "4", "velshared:system:popupParamInvalid",
+     " (Sum mode) must be one of its choices: an integer from 1 to 3."},
+    {"blklevelrx", 0, "6", "comm:system:grayMNotPow2", " (M-ary number) must be a power of two with Gray mapping.",
+     {{2, "2"}}},
+    {"blklevelrx", 0, "2147483648", "comm:system:maryTooLarge", " (M-ary number) must not exceed 2^30"},
+    {"blklevelrx", 5, "0", "velshared:system:paramCheckFailed", " (Average power): the value must be"},
+    {"blklevelrx", 12, "1", "velshared:system:paramCheckFailed", " (Product output word length): the value must be",
+     {{8, "2"}, {11, "2"}}, "", kSfix16En12},
+    {"blkdiffrx", 1, "3", "velshared:system:popupParamInvalid",
+     " (Output type) must be one of its choices: an integer from 1 to 2."},
+    {"blkdiffrx", 5, "11", "velshared:system:popupParamInvalid",
+     " (Output data type) must be one of its choices: an integer from 1 to 10."},
+    {"blkdiffrx", 0, "6", "comm:system:grayMNotPow2", " (M-ary number) must be a power of two with Gray mapping.",
+     {{2, "2"}}},
+    {"blkdiffrx", 4, "[1 2]", "velshared:system:paramCheckFailed", " (Phase offset): the value must be"},
+    {"blkdifftx", 2, "3", "velshared:system:popupParamInvalid",
+     " (Mapping) must be one of its choices: an integer from 1 to 2."},
+    {"blkdifftx", 4, "3", "velshared:system:popupParamInvalid",
+     " (Output double type) must be one of its choices: an integer from 1 to 2."},
+    {"blkdifftx", 0, "6", "comm:system:bitInMNotPow2",
+     " (M-ary number) must be a real integer scalar that is a power of two and at least 2 with bit input.",
+     {{1, "1"}}},
+    {"blkdifftx", 0, "1", "comm:system:maryWrongTypeOrVal",
+     " (M-ary number) must be a real integer scalar of at least 2."},
+    {"blkdifftx", 3, "[1 2]", "velshared:system:paramCheckFailed", " (Phase offset): the value must be"},
+    {"blkoffsetqtx", 2, "4", "velshared:system:popupParamInvalid",
+     " (Rate options) must be one of its choices: an integer from 1 to 3."},
+    {"blkoffsetqtx", 1, "[1 2]", "velshared:system:paramCheckFailed", " (Phase offset): the value must be"},
+    {"blkoffsetqtx", 3, "1.5", "comm:system:outNotIntScalar", " (Output data type ID) must be a real integer scalar."},
+    {"blkoffsetqtx", 3, "-5", "dspshared:system:dataTypeUnsupported",
+     " (Output data type ID) asks for is not supported."},
+    {"blkoffsetqtx", 4, "1", "comm:system:outWdLenNotIntGE2",
+     " (Output word length) must be a real integer scalar of at least 2.", {{3, "-2"}}},
+    {"blkoffsetqtx", 5, "3", "velshared:system:popupParamInvalid",
+     " (Output fraction length mode) must be one of its choices: an integer from 1 to 2.", {{3, "-2"}}},
+    {"blkoffsetqtx", 6, "1.5", "comm:system:outFracLenNotInt",
+     " (Output fraction length) must be a real integer scalar.", {{3, "-2"}, {5, "2"}}},
+    {"blkoffsetqrx", 0, "3", "velshared:system:popupParamInvalid",
+     " (Output type) must be one of its choices: an integer from 1 to 2."},
+    {"blkoffsetqrx", 3, "12", "velshared:system:popupParamInvalid",
+     " (Output data type) must be one of its choices: an integer from 1 to 11."},
+    {"blkoffsetqrx", 9, "4", "velshared:system:popupParamInvalid",
+     " (Accumulator data mode) must be one of its choices: an integer from 1 to 3."},
+    {"blkoffsetqrx", 1, "[1 2]", "velshared:system:paramCheckFailed", " (Phase offset): the value must be"},
+    {"blktonetx", 4, "3", "velshared:system:popupParamInvalid",
+     " (Phase type) must be one of its choices: an integer from 1 to 2."},
+    {"blktonetx", 2, "3", "velshared:system:popupParamInvalid",
+     " (Mapping) must be one of its choices: an integer from 1 to 2."},
+    {"blktonetx", 3, "0", "velshared:system:paramCheckFailed", " (Frequency separation): the value must be"},
+    {"blktonetx", 5, "0", "velshared:system:paramCheckFailed", " (Samples per symbol): the value must be"},
+    {"blktonetx", 0, "1.5", "comm:system:maryWrongTypeOrVal",
+     " (M-ary number) must be a real integer scalar of at least 2.", {{1, "2"}}},
+    {"blktonetx", 0, "6", "comm:system:grayMNotPow2", " (M-ary number) must be a power of two with Gray mapping.",
+     {{1, "2"}, {2, "2"}}},
+    {"blktonetx", 0, "6", "velshared:system:paramCheckFailed", " (M-ary number): the value must be"},
     {"blkcontphasetx", 3, "-1", "comm:system:modIndexNotRealNonNeg", " (Modulation index) must be a real non-negative"},
     {"blkcontphaserx", 15, "-1", "comm:system:modIndexNotRealNonNeg",
      " (Modulation index) must be a real non-negative"},
@@ -352,10 +481,13 @@ const RefusedParam kRefusedParams[] = {
      " (Reset mode) must be one of its choices: an integer from 1 to 3."},
 };
 
-// The page's first model, with the block's parameters changed.
-std::string refusedModel(const shapes::Page& page, const std::map<std::size_t, std::string>& values) {
+// The page's first model, with the block's parameters changed (and, when
+// sourceType is given, every source of that type).
+std::string refusedModel(const shapes::Page& page, const std::map<std::size_t, std::string>& values,
+                         const char* sourceType) {
     shapes::Json model = page.model;
     for (shapes::Json& b : model["blocks"]) {
+        if (sourceType != nullptr && b.contains("source")) b["source"]["dataType"] = shapes::Json::parse(sourceType);
         if (b["name"] != page.block) continue;
         for (const auto& [k, v] : values) b["parameters"][k] = v;
     }
@@ -377,7 +509,7 @@ TEST_P(RefusedParameters, TheMessageNamesTheParameterByItsNumber) {
     values[row.index] = row.value;
     std::string id, text, shown;
     try {
-        sim::LoadedModel loaded = sim::parseModel(refusedModel(firstPageModel(row.block), values),
+        sim::LoadedModel loaded = sim::parseModel(refusedModel(firstPageModel(row.block), values, row.sourceType),
                                                   std::string(row.block) + "_refused.json", DOCS_DIR "/blocks");
         loaded.model->run(1);
     } catch (const sim::BlockError& e) {

@@ -8,6 +8,7 @@
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/error_status.h"
+#include "modulation/value_checks.h"
 #include "params/qam_demod_params.h"
 #include "velshared/datatypes.h"
 #include "velshared/errors.h"
@@ -64,7 +65,7 @@ bool readInverseNoiseVariance(SysObjAdaptorSFun* block, int varianceDialogIndex,
     }
     inverse = 1.0 / variance.getRealValueAsDouble(0);
     if (!(inverse > 0.0) || !std::isfinite(inverse)) {
-        VELSimCommon::dspError(block, comm::system::noiseVarNotRealPosScl());
+        refuseDialogNoiseVariance(block, varianceDialogIndex, "whose inverse is not a finite positive number");
         return false;
     }
     return true;

@@ -24,16 +24,18 @@ namespace frag = dspshared::systemmessagefragment;
 namespace {
 
 void checkQamPopupParams(SysObjAdaptorSFun* block) {
-    if (!dspIsPopupParamValid(block, kParamOutputForm, 1, 2) ||
-        !dspIsPopupParamValid(block, kParamDecisionType, 1, 3)) {
+    if (!dspIsPopupParamValid(block, kParamOutputForm, 1, 2, frag::mapBlkOutputType()) ||
+        !dspIsPopupParamValid(block, kParamDecisionType, 1, 3, frag::mapBlkDecisionType())) {
         return;
     }
     if (isSoftDecision(block)) {
-        dspIsPopupParamValid(block, kParamVarianceSource, 1, 2);
+        dspIsPopupParamValid(block, kParamVarianceSource, 1, 2, frag::mapBlkSoftDecisionVarianceSource());
         return;
     }
-    const bool valid = isBitOutput(block) ? dspIsPopupParamValid(block, kParamBitOutputType, 1, 11)
-                                          : dspIsPopupParamValid(block, kParamIntOutputType, 1, 10);
+    constexpr const char* kBitOutputType = "Output data type, bit output";
+    constexpr const char* kIntOutputType = "Output data type, integer output";
+    const bool valid = isBitOutput(block) ? dspIsPopupParamValid(block, kParamBitOutputType, 1, 11, kBitOutputType)
+                                          : dspIsPopupParamValid(block, kParamIntOutputType, 1, 10, kIntOutputType);
     if (valid) {
         checkFixptPopups(block);
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "foundation/checker_presets.h"
+#include "foundation/raise_error.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
@@ -21,73 +22,88 @@ int popup(SysObjAdaptorSFun* block, int index) {
     return readTruncatedParam(block, index, frag::mapBlkDummyParameter());
 }
 
-// Raises the message and gives false when parameter index is outside 1..last.
+// Raises the message, naming the parameter, and gives false when parameter
+// index is outside 1..last.
 template <class Msg>
-bool modeInRange(SysObjAdaptorSFun* block, int index, int last) {
+bool modeInRange(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, int last) {
     const int v = popup(block, index);
     if (v >= 1 && v <= last) {
         return true;
     }
-    VELSimCommon::dspError(block, Msg(static_cast<std::int64_t>(last)));
+    raiseParamError<Msg>(block, index, field, static_cast<std::int64_t>(last));
     return false;
 }
 
-bool wordLengthValid(SysObjAdaptorSFun* block, int index) {
+// A word length from the dialog: a real integer scalar in [2, 128], else the
+// message naming the parameter.
+template <class Msg>
+bool wordLengthValid(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field) {
     VELSimCommon::dspParamCheckerID checker = initIntegerScalarChecker(ProductPrefix::comm);
     checker.setRelation(9);
     checker.setBounds(2, 128);
-    return checker.check(block, index, frag::mapBlkDummyParameter(), 1, 0);
+    if (checker.check(block, index, field, VELSimCommon::PARAM_ERROR_SILENT, 0)) {
+        return true;
+    }
+    raiseParamError<Msg>(block, index, field);
+    return false;
 }
 
-// A word length from the dialog (message when invalid), then its fraction
-// length (the preset reports itself).
+// A word length from the dialog, then its fraction length (the preset
+// reports itself).
 template <class Msg>
-bool lengthsValid(SysObjAdaptorSFun* block, int wordIndex, const resource_core::BaseMsgID& fractionFragment) {
-    if (!wordLengthValid(block, wordIndex)) {
-        VELSimCommon::dspError(block, Msg());
-        return false;
-    }
-    return initPositiveIntegerScalarChecker(ProductPrefix::comm).check(block, wordIndex + 1, fractionFragment, 0, 0);
+bool lengthsValid(SysObjAdaptorSFun* block, int wordIndex, const resource_core::BaseMsgID& wordField,
+                  const resource_core::BaseMsgID& fractionField) {
+    return wordLengthValid<Msg>(block, wordIndex, wordField) &&
+           initPositiveIntegerScalarChecker(ProductPrefix::comm).check(block, wordIndex + 1, fractionField, 0, 0);
 }
 
 }  // namespace
 
 void checkFixptPopups(SysObjAdaptorSFun* block) {
-    modeInRange<msg::sigConstModeWrong>(block, 10, 2) && modeInRange<msg::accOneModeWrong>(block, 12, 2) &&
-        modeInRange<msg::prodInModeWrong>(block, 15, 2) && modeInRange<msg::prodOutModewrong>(block, 18, 2) &&
-        modeInRange<msg::accTwoModeWrong>(block, 21, 2) && modeInRange<msg::accThreeModeWrong>(block, 24, 2) &&
-        modeInRange<msg::noiseScalModeWrong>(block, 27, 2) && modeInRange<msg::invVarModeWrong>(block, 30, 3) &&
-        modeInRange<msg::outModeWrong>(block, 33, 2);
+    modeInRange<msg::sigConstModeWrong>(block, 10, frag::mapBlkFixedpointSignalConstellationDataMode(), 2) &&
+        modeInRange<msg::accOneModeWrong>(block, 12, frag::mapBlkFixedpointAccumulator1DataMode(), 2) &&
+        modeInRange<msg::prodInModeWrong>(block, 15, frag::mapBlkFixedpointProductInputDataMode(), 2) &&
+        modeInRange<msg::prodOutModewrong>(block, 18, frag::mapBlkFixedpointProductOutputDataMode(), 2) &&
+        modeInRange<msg::accTwoModeWrong>(block, 21, frag::mapBlkFixedpointAccumulator2DataMode(), 2) &&
+        modeInRange<msg::accThreeModeWrong>(block, 24, frag::mapBlkFixedpointAccumulator3DataMode(), 2) &&
+        modeInRange<msg::noiseScalModeWrong>(block, 27, frag::mapBlkFixedpointNsiDataMode(), 2) &&
+        modeInRange<msg::invVarModeWrong>(block, 30, frag::mapBlkFixedpointInvVarianceDataMode(), 3) &&
+        modeInRange<msg::outModeWrong>(block, 33, frag::mapBlkFixedpointOutputDataMode(), 2);
 }
 
 void checkFixptParams(SysObjAdaptorSFun* block) {
-    if (popup(block, 10) == 2 && !wordLengthValid(block, 11)) {
-        VELSimCommon::dspError(block, msg::sigConstelWdLenWrong());
+    if (popup(block, 10) == 2 &&
+        !wordLengthValid<msg::sigConstelWdLenWrong>(block, 11, frag::mapBlkFixedpointSignalConstellationWordLength())) {
         return;
     }
     const bool ok = (popup(block, 12) != 2 ||
-                     lengthsValid<msg::acc1WdLenWrong>(block, 13, frag::mapBlkAccumulator1FractionLength())) &&
+                     lengthsValid<msg::acc1WdLenWrong>(block, 13, frag::mapBlkFixedpointAccumulator1WordLength(),
+                                                       frag::mapBlkAccumulator1FractionLength())) &&
                     (popup(block, 15) != 2 ||
-                     lengthsValid<msg::prodInWdLenWrong>(block, 16, frag::mapBlkProductInputFractionLength())) &&
+                     lengthsValid<msg::prodInWdLenWrong>(block, 16, frag::mapBlkFixedpointProductInputWordLength(),
+                                                         frag::mapBlkProductInputFractionLength())) &&
                     (popup(block, 18) != 2 ||
-                     lengthsValid<msg::prodOutWdLenWrong>(block, 19, frag::mapBlkProductOutputFractionLength())) &&
+                     lengthsValid<msg::prodOutWdLenWrong>(block, 19, frag::mapBlkFixedpointProductOutputWordLength(),
+                                                          frag::mapBlkProductOutputFractionLength())) &&
                     (popup(block, 21) != 2 ||
-                     lengthsValid<msg::acc2WdLenWrong>(block, 22, frag::mapBlkAccumulator2FractionLength()));
+                     lengthsValid<msg::acc2WdLenWrong>(block, 22, frag::mapBlkFixedpointAccumulator2WordLength(),
+                                                       frag::mapBlkAccumulator2FractionLength()));
     if (!ok || errorPending(block) || !isApproxLlr(block)) {
         return;
     }
     if (popup(block, 24) == 2 &&
-        !lengthsValid<msg::acc3WdLenWrong>(block, 25, frag::mapBlkAccumulator3FractionLength())) {
+        !lengthsValid<msg::acc3WdLenWrong>(block, 25, frag::mapBlkFixedpointAccumulator3WordLength(),
+                                           frag::mapBlkAccumulator3FractionLength())) {
         return;
     }
     if (popup(block, 27) == 2 &&
-        !lengthsValid<msg::noiseScaleLenWrong>(block, 28, frag::mapBlkNoiseScalingInputFractionLength())) {
+        !lengthsValid<msg::noiseScaleLenWrong>(block, 28, frag::mapBlkFixedpointNsiWordLength(),
+                                               frag::mapBlkNoiseScalingInputFractionLength())) {
         return;
     }
     const int invMode = popup(block, 30);
     if (getVarianceSourceParam(block) == 1 && (invMode == 2 || invMode == 3)) {
-        if (!wordLengthValid(block, 31)) {
-            VELSimCommon::dspError(block, msg::invNoiseVarLenWrong());
+        if (!wordLengthValid<msg::invNoiseVarLenWrong>(block, 31, frag::mapBlkFixedpointInvVarianceWordLength())) {
             return;
         }
         if (invMode == 3 &&
@@ -98,6 +114,7 @@ void checkFixptParams(SysObjAdaptorSFun* block) {
     }
     // The output's lengths are read in mode 2 only: both are checked then.
     if (popup(block, 33) == 2) {
-        lengthsValid<msg::outWdLenWrong>(block, 34, frag::mapBlkOutputFractionLength());
+        lengthsValid<msg::outWdLenWrong>(block, 34, frag::mapBlkFixedpointOutputWordLength(),
+                                         frag::mapBlkOutputFractionLength());
     }
 }

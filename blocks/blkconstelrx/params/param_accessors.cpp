@@ -1,10 +1,13 @@
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "libyx/yx.h"
+#include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/symbol_math.h"
 #include "modulation/type_rules.h"
 #include "params/qam_demod_params.h"
+#include "velshared/params.h"
 
 namespace frag = dspshared::systemmessagefragment;
 
@@ -71,7 +74,13 @@ int getDialogOutputDataTypeId(SysObjAdaptorSFun* block) {
         return -1;
     }
     const bool bits = isBitOutput(block);
-    const int popup = readTruncatedParam(block, bits ? kParamBitOutputType : kParamIntOutputType,
-                                         frag::mapBlkOutputDataType());
-    return getOutputDataTypeIdFromPopup(block, popup, getQamMinOutputWordLength(block));
+    const int index = bits ? kParamBitOutputType : kParamIntOutputType;
+    const int popup = readTruncatedParam(block, index, frag::mapBlkOutputDataType());
+    return getOutputDataTypeIdFromPopup(block, index, popup, getQamMinOutputWordLength(block));
+}
+
+void refuseDecisionTypeForFixptInput(SysObjAdaptorSFun* block, int port) {
+    raiseErrorWithValues<comm::system::fixedPtNotSupDecisType>(
+        block, paramValueText(block, kParamDecisionType) + ", " + portTypeText(block, PortSide::input, port),
+        VELSimCommon::dspParamField(kParamDecisionType, frag::mapBlkDecisionType()));
 }

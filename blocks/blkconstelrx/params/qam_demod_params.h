@@ -44,5 +44,8 @@ int getQamBitsPerSymbol(SysObjAdaptorSFun* block);
 // Bits of one output element: 1 for bit output, else the bits of M - 1
 // (M taken as 2 when the constellation is empty).
 int getQamMinOutputWordLength(SysObjAdaptorSFun* block);
+// comm::system::fixedPtNotSupDecisType naming parameter 3, with its value
+// and the type of input port beside the text.
+void refuseDecisionTypeForFixptInput(SysObjAdaptorSFun* block, int port);
 // The output type the dialog asks for (-1, open, for a soft decision).
 int getDialogOutputDataTypeId(SysObjAdaptorSFun* block);

@@ -56,7 +56,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
         setOutputTypeFromInput(block, port, typeId, 0, getQamMinOutputWordLength(block));
     }
     if (!errorPending(block) && !VELSimCommon::isInputFloat(block, port) && isExactLlr(block)) {
-        VELSimCommon::dspError(block, comm::system::fixedPtNotSupDecisType());
+        refuseDecisionTypeForFixptInput(block, port);
     }
 }
 

@@ -15,7 +15,7 @@ using namespace sysobj;
 
 bool runTimeAvailable(SysObjAdaptorSFun* block) {
     if (!VELSimCommon::isInputFloat(block, 0) && isExactLlr(block)) {
-        VELSimCommon::dspError(block, comm::system::fixedPtNotSupDecisType());
+        refuseDecisionTypeForFixptInput(block, 0);
         return false;
     }
     return true;
@@ -61,7 +61,7 @@ void runStepCatchingNoiseVarError(SysObjAdaptorSFun* block, GQAMDemodUserData* r
     try {
         r->stepFcn(r);
     } catch (const commInvalidVarFromPortRuntimeError&) {
-        VELSimCommon::dspError(block, comm::system::noiseVarNotRealPosScl());
+        refusePortNoiseVariance(block);
     }
 }
 

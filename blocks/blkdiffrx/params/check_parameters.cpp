@@ -2,6 +2,7 @@
 // stopping at the first group that fails.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
 #include "modulation/mary_checks.h"
@@ -10,11 +11,13 @@
 #include "velshared/params.h"
 
 using VELSimCommon::dspIsPopupParamValid;
+namespace frag = dspshared::systemmessagefragment;
 
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
-    if (dspIsPopupParamValid(block, kParamOutputForm, 1, 2)) {
-        dspIsPopupParamValid(block, kParamOutputDataType, 1, isBitOutput(block) ? 11 : 10);
-        dspIsPopupParamValid(block, kParamMapping, 1, 2);
+    if (dspIsPopupParamValid(block, kParamOutputForm, 1, 2, frag::mapBlkOutputType())) {
+        dspIsPopupParamValid(block, kParamOutputDataType, 1, isBitOutput(block) ? 11 : 10,
+                             frag::mapBlkOutputDataType());
+        dspIsPopupParamValid(block, kParamMapping, 1, 2, frag::mapBlkMapping());
     }
     if (errorPending(block)) {
         return;

@@ -12,5 +12,6 @@ int getOutputDataTypeParam(SysObjAdaptorSFun* block) {
 }
 
 int getDialogOutputDataTypeId(SysObjAdaptorSFun* block) {
-    return getOutputDataTypeIdFromPopup(block, getOutputDataTypeParam(block), getMinOutputWordLength(block));
+    return getOutputDataTypeIdFromPopup(block, kParamOutputDataType, getOutputDataTypeParam(block),
+                                        getMinOutputWordLength(block));
 }

@@ -24,7 +24,8 @@ int outputDataTypeOfPopup(SysObjAdaptorSFun* block, int popup) {
 
 void checkDPSKModPopups(SysObjAdaptorSFun* block) {
     using VELSimCommon::dspIsPopupParamValid;
-    if (dspIsPopupParamValid(block, kParamInputType, 1, 2) && dspIsPopupParamValid(block, kParamMapping, 1, 2)) {
-        dspIsPopupParamValid(block, kParamOutputType, 1, 2);
+    if (dspIsPopupParamValid(block, kParamInputType, 1, 2, frag::mapBlkInputType()) &&
+        dspIsPopupParamValid(block, kParamMapping, 1, 2, frag::mapBlkMapping())) {
+        dspIsPopupParamValid(block, kParamOutputType, 1, 2, frag::mapBlkOutputDoubleType());
     }
 }

@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "messages/comm_system.h"
+#include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/error_status.h"
 #include "params/pam_params.h"
 #include "velshared/datatypes.h"
@@ -12,6 +14,7 @@
 #include "velshared/wordlength.h"
 
 using namespace VELSimCommon;
+namespace frag = dspshared::systemmessagefragment;
 
 namespace {
 
@@ -27,7 +30,8 @@ bool computeProductLengths(SysObjAdaptorSFun* block, double scale, int inWL, int
     if (getPamIntParam(block, kParamProductMode) == 2) {
         out->prodWL = getPamIntParam(block, kParamProductWordLength);
         if (out->prodWL > kMaxWordLength) {
-            dspError(block, comm::system::prodOutWdLenGT128());
+            raiseParamError<comm::system::prodOutWdLenGT128>(block, kParamProductWordLength,
+                                                             frag::mapBlkFixedpointProductOutputWordLength());
             return false;
         }
         // The most negative value of the signed input type.
@@ -90,7 +94,8 @@ PamFixptWordLengths computePAMFixptWordLengths(SysObjAdaptorSFun* block) {
         case 3:
             out.sumWL = getPamIntParam(block, kParamSumWordLength);
             if (out.sumWL > kMaxWordLength) {
-                dspError(block, comm::system::sumWdLenGT128());
+                raiseParamError<comm::system::sumWdLenGT128>(block, kParamSumWordLength,
+                                                             frag::mapBlkFixedpointSumWordLength());
                 return out;
             }
             out.sumFL = getSumFracLength(out.sumWL, M);

@@ -113,8 +113,9 @@ bool isUnitScale(double scale) {
 }
 
 int getPAMOutputDataTypeId(SysObjAdaptorSFun* block) {
-    const int popup = getPamIntParam(block, isBitOutput(block) ? kParamOutputTypeBits : kParamOutputTypeInteger);
-    const int id = getOutputDataTypeIdFromPopup(block, popup, getMinOutputWordLength(block));
+    const int index = isBitOutput(block) ? kParamOutputTypeBits : kParamOutputTypeInteger;
+    const int popup = getPamIntParam(block, index);
+    const int id = getOutputDataTypeIdFromPopup(block, index, popup, getMinOutputWordLength(block));
     if (id == -1 || getDTOverrideFlag(block) == DSP_DT_OVERRIDE_OFF) {
         return id;
     }

@@ -52,7 +52,8 @@ int getOutputDataTypePopup(SysObjAdaptorSFun* block) {
 }
 
 int getDefaultOutputDataTypeId(SysObjAdaptorSFun* block) {
-    return getOutputDataTypeIdFromPopup(block, getOutputDataTypePopup(block), minOutputWordLength(block));
+    const int index = isBitOutput(block) ? kParamBitOutputType : kParamIntOutputType;
+    return getOutputDataTypeIdFromPopup(block, index, getOutputDataTypePopup(block), minOutputWordLength(block));
 }
 
 void getNegInitPhaseCosSin(SysObjAdaptorSFun* block, double* cosOut, double* sinOut) {

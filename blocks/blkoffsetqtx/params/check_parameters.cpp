@@ -34,11 +34,12 @@ bool readable(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgI
 }
 
 bool popupsPass(SysObjAdaptorSFun* block) {
-    if (!dspIsPopupParamValid(block, kParamInputType, 1, 2) || !dspIsPopupParamValid(block, kParamRateOptions, 1, 3)) {
+    if (!dspIsPopupParamValid(block, kParamInputType, 1, 2, frag::mapBlkInputType()) ||
+        !dspIsPopupParamValid(block, kParamRateOptions, 1, 3, frag::mapBlkRateOptions())) {
         return false;
     }
     return isParamEmptyInSimMode1(block, kParamFracLengthMode) ||
-           dspIsPopupParamValid(block, kParamFracLengthMode, 1, 2);
+           dspIsPopupParamValid(block, kParamFracLengthMode, 1, 2, frag::mapBlkOutputFractionLengthMode());
 }
 
 void checkFracLength(SysObjAdaptorSFun* block) {
@@ -61,7 +62,7 @@ void checkOutputTypeCode(SysObjAdaptorSFun* block) {
     const int code = readTruncatedParam(block, kParamOutputTypeCode, frag::mapBlkOutputDatatypeId());
     if (code <= -4) {
         if (sysobj::bsGetSimMode(block) != 1) {
-            dspError(block, dspshared::system::dataTypeUnsupported());
+            refuseOutputTypeCode(block);
         }
         return;
     }
@@ -71,6 +72,13 @@ void checkOutputTypeCode(SysObjAdaptorSFun* block) {
 }
 
 }  // namespace
+
+void refuseOutputTypeCode(SysObjAdaptorSFun* block) {
+    raiseErrorWithValues<dspshared::system::dataTypeUnsupported>(
+        block,
+        paramValueText(block, kParamOutputTypeCode) + "; the codes are -2 (signed fixed point), -1, 0, 1, 2, 4 and 6",
+        VELSimCommon::dspParamField(kParamOutputTypeCode, frag::mapBlkOutputDatatypeId()));
+}
 
 void checkFixptOutputLengths(SysObjAdaptorSFun* block) {
     if (isParamEmptyInSimMode1(block, kParamWordLength) ||
@@ -87,7 +95,7 @@ void checkFixptOutputLengths(SysObjAdaptorSFun* block) {
     }
     if (isParamEmptyInSimMode1(block, kParamFracLengthMode) ||
         !readable(block, kParamFracLengthMode, frag::mapBlkOutputFractionLengthMode()) ||
-        !dspIsPopupParamValid(block, kParamFracLengthMode, 1, 2)) {
+        !dspIsPopupParamValid(block, kParamFracLengthMode, 1, 2, frag::mapBlkOutputFractionLengthMode())) {
         return;
     }
     if (readTruncatedParam(block, kParamFracLengthMode, frag::mapBlkOutputFractionLengthMode()) == 2) {

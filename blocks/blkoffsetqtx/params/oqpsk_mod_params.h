@@ -32,6 +32,9 @@ bool isSingleRate(SysObjAdaptorSFun* block, int port);
 // The checks of mdlCheckParameters: popups, phase offset, output type code,
 // word and fraction lengths, stopping at the first failure.
 void checkOqpskModParameters(SysObjAdaptorSFun* block);
+// dspshared::system::dataTypeUnsupported naming parameter 3, with its value
+// and the codes the block takes.
+void refuseOutputTypeCode(SysObjAdaptorSFun* block);
 // The word-length check of parameter 4 and, with mode 2, the fraction-length
 // check of parameter 6 (each skipped in simulation mode 1 when empty).
 void checkFixptOutputLengths(SysObjAdaptorSFun* block);

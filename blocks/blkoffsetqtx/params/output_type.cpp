@@ -45,7 +45,8 @@ int fixptOutputType(SysObjAdaptorSFun* block) {
         return kOpen;
     }
     if (!passesSilently(integerAtLeast(2), block, kParamWordLength, frag::mapBlkOutputWordLength()) ||
-        !VELSimCommon::dspIsPopupParamValid(block, kParamFracLengthMode, 1, 2)) {
+        !VELSimCommon::dspIsPopupParamValid(block, kParamFracLengthMode, 1, 2,
+                                            frag::mapBlkOutputFractionLengthMode())) {
         return kOpen;
     }
     const int wordLength = readTruncatedParam(block, kParamWordLength, frag::mapBlkOutputWordLength());
@@ -82,7 +83,7 @@ int typeOfOtherCode(SysObjAdaptorSFun* block, int code) {
         case 6: return 6;  // int32
         default:
             if (sysobj::bsGetSimMode(block) != 1) {
-                VELSimCommon::dspError(block, dspshared::system::dataTypeUnsupported());
+                refuseOutputTypeCode(block);
             }
             return kOpen;
     }

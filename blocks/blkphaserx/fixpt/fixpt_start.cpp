@@ -179,7 +179,7 @@ void startFixptHardDecision(SysObjAdaptorSFun* block) {
                                                      v.sin2.get(), v.cos2.get(), v.re2.get(), v.im2.get(),
                                                      mappingTable, outputSignal, mappingKind, outputForm);
     } else {
-        VELSimCommon::dspError(block, comm::system::sgnFixptInNotSupportMary());
+        refuseMaryForSignedInput(block, 0);
         return;
     }
     if (object == nullptr) {

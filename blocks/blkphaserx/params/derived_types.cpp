@@ -20,7 +20,7 @@ int getDialogOutputDataTypeId(SysObjAdaptorSFun* block) {
     }
     const int popup = truncateDialogValue(yxGetScalar(getOutputDataTypeParam(block)));
     const int bits = isBitOutput(block) ? 1 : bitsPerSymbol(static_cast<unsigned>(M));
-    return getOutputDataTypeIdFromPopup(block, popup, bits);
+    return getOutputDataTypeIdFromPopup(block, kParamOutputDataType, popup, bits);
 }
 
 int getSinCosDataTypeId(SysObjAdaptorSFun* block, int port) {

@@ -45,15 +45,16 @@ bool anyNegative(const VELSimCommon::dspParam& labels, int M) {
 }  // namespace
 
 void checkPskDemodPopups(SysObjAdaptorSFun* block) {
-    if (!dspIsPopupParamValid(block, kParamOutputForm, 1, 2)) {
+    if (!dspIsPopupParamValid(block, kParamOutputForm, 1, 2, frag::mapBlkOutputType())) {
         return;
     }
-    dspIsPopupParamValid(block, kParamOutputDataType, 1, isBitOutput(block) ? 11 : 10);
-    if (!dspIsPopupParamValid(block, kParamMapping, 1, 3) || !dspIsPopupParamValid(block, kParamDecisionType, 1, 3) ||
-        !dspIsPopupParamValid(block, kParamVarianceSource, 1, 2)) {
+    dspIsPopupParamValid(block, kParamOutputDataType, 1, isBitOutput(block) ? 11 : 10, frag::mapBlkOutputDataType());
+    if (!dspIsPopupParamValid(block, kParamMapping, 1, 3, frag::mapBlkMapping()) ||
+        !dspIsPopupParamValid(block, kParamDecisionType, 1, 3, frag::mapBlkDecisionType()) ||
+        !dspIsPopupParamValid(block, kParamVarianceSource, 1, 2, frag::mapBlkSoftDecisionVarianceSource())) {
         return;
     }
-    dspIsPopupParamValid(block, kParamSinCosDtMode, 1, 2);
+    dspIsPopupParamValid(block, kParamSinCosDtMode, 1, 2, frag::mapBlkFixedpointSincosDtMode());
 }
 
 void checkSinCosWordLength(SysObjAdaptorSFun* block) {
@@ -100,3 +101,8 @@ void checkUserMapping(SysObjAdaptorSFun* block) {
     }
 }
 
+void refuseMaryForSignedInput(SysObjAdaptorSFun* block, int port) {
+    raiseErrorWithValues<comm::system::sgnFixptInNotSupportMary>(
+        block, paramValueText(block, kParamM) + ", " + portTypeText(block, PortSide::input, port),
+        VELSimCommon::dspParamField(kParamM, frag::mapBlkM()));
+}

@@ -54,7 +54,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
         return;
     }
     if (M != 2 && M != 4 && M != 8) {
-        dspError(block, comm::system::sgnFixptInNotSupportMary());
+        refuseMaryForSignedInput(block, port);
     }
 }
 

@@ -2,9 +2,9 @@
 // the new "noiseVariance"; a rejected one leaves the old value in force.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/error_status.h"
+#include "modulation/value_checks.h"
 #include "params/psk_params.h"
 #include "runtime/MPSKDemodFltPtClass.h"
 #include "velshared/checkers.h"
@@ -16,8 +16,6 @@ using namespace sysobj;
 
 namespace {
 
-constexpr int kSingleType = 1;
-
 // A real scalar greater than 0.
 bool checkTunedVariance(SysObjAdaptorSFun* block) {
     VELSimCommon::dspParamCheckerID checker(VELSimCommon::ProductPrefix::comm);
@@ -26,22 +24,8 @@ bool checkTunedVariance(SysObjAdaptorSFun* block) {
     checker.setComplexityRule(1);
     checker.setRelation(5);
     checker.setBoundDouble(0.0);
-    checker.check(block, kParamNoiseVariance, dspshared::systemmessagefragment::mapBlkSoftDecisionVariance(), 0, 0);
+    checker.check(block, kParamNoiseVariance, dspshared::systemmessagefragment::mapBlkNoiseVariance(), 0, 0);
     return !errorPending(block);
-}
-
-// In a single-precision run-time parameter the value must stay above 0.
-bool staysPositiveInRtpType(SysObjAdaptorSFun* block) {
-    if (bsGetInputPortDataType(block, 0) != kSingleType) {
-        return true;
-    }
-    const VELSimCommon::dspParam view(block, VELSimCommon::ProductPrefix::comm, kParamNoiseVariance,
-                                      dspshared::systemmessagefragment::mapBlkSoftDecisionVariance());
-    if (static_cast<float>(view.getRealValueAsDouble(0)) > 0.0f) {
-        return true;
-    }
-    VELSimCommon::dspError(block, comm::system::noiseVarNotRealPosScl());
-    return false;
 }
 
 }  // namespace
@@ -54,7 +38,8 @@ FOUNDATION_CALLBACK void mdlProcessParameters(SysObjAdaptorSFun* block) {
     if (cache == nullptr) {
         return;  // a start that stopped: nothing runs
     }
-    if (!checkTunedVariance(block) || !staysPositiveInRtpType(block)) {
+    if (!checkTunedVariance(block) ||
+        !noiseVarianceStaysPositiveIn(block, kParamNoiseVariance, bsGetInputPortDataType(block, 0))) {
         return;
     }
     const int last = bsGetNumRunTimeParams(block) - 1;

@@ -16,6 +16,7 @@
 #include "modulation/error_status.h"
 #include "modulation/init_phase_rtps.h"
 #include "modulation/symbol_math.h"
+#include "modulation/value_checks.h"
 #include "params/psk_params.h"
 #include "velshared/errors.h"
 #include "velshared/params.h"
@@ -28,7 +29,6 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr int kDoubleType = 0;
-constexpr int kSingleType = 1;
 constexpr int kInt32Type = 6;
 
 struct BlockFree {
@@ -61,17 +61,6 @@ bool fitsHostDims(std::int64_t count) {
     return count <= std::numeric_limits<std::int32_t>::max();
 }
 
-// A dialog variance that is positive in double can round to 0 in a single
-// run-time parameter.
-bool dialogVarianceVanishesInSingle(SysObjAdaptorSFun* block, int inputType) {
-    if (inputType != kSingleType) {
-        return false;
-    }
-    const VELSimCommon::dspParam view(block, VELSimCommon::ProductPrefix::comm, kParamNoiseVariance,
-                                      dspshared::systemmessagefragment::mapBlkSoftDecisionVariance());
-    return !(static_cast<float>(view.getRealValueAsDouble(0)) > 0.0f);
-}
-
 }  // namespace
 
 void registerSoftDecisionRtps(SysObjAdaptorSFun* block, int M) {
@@ -85,8 +74,7 @@ void registerSoftDecisionRtps(SysObjAdaptorSFun* block, int M) {
         VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         return;
     }
-    if (fromDialog && dialogVarianceVanishesInSingle(block, inputType)) {
-        VELSimCommon::dspError(block, comm::system::noiseVarNotRealPosScl());
+    if (fromDialog && !noiseVarianceStaysPositiveIn(block, kParamNoiseVariance, inputType)) {
         return;
     }
 

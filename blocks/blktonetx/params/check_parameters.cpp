@@ -22,9 +22,11 @@ constexpr ProductPrefix kComm = ProductPrefix::comm;
 
 bool popupsPass(SysObjAdaptorSFun* block) {
     using VELSimCommon::dspIsPopupParamValid;
-    return dspIsPopupParamValid(block, kParamInputType, 1, 2) && dspIsPopupParamValid(block, kParamPhaseType, 1, 2) &&
-           dspIsPopupParamValid(block, kParamMapping, 1, 2) && dspIsPopupParamValid(block, kParamRateOptions, 1, 3) &&
-           dspIsPopupParamValid(block, kParamOutputDataType, 1, 2);
+    return dspIsPopupParamValid(block, kParamInputType, 1, 2, fragment::mapBlkInputType()) &&
+           dspIsPopupParamValid(block, kParamPhaseType, 1, 2, fragment::mapBlkPhaseType()) &&
+           dspIsPopupParamValid(block, kParamMapping, 1, 2, fragment::mapBlkMapping()) &&
+           dspIsPopupParamValid(block, kParamRateOptions, 1, 3, fragment::mapBlkRateOptions()) &&
+           dspIsPopupParamValid(block, kParamOutputDataType, 1, 2, fragment::mapBlkOutputDataType());
 }
 
 dspParamCheckerID maryChecker(int valueRule) {

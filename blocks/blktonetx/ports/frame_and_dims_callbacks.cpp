@@ -4,10 +4,12 @@
 // sizes are formed in 64 bits.
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "params/fsk_mod_params.h"
 #include "velshared/velshared.h"
@@ -33,6 +35,18 @@ bool readValuesPerSymbol(SysObjAdaptorSFun* block, std::int64_t& k, bool& bitInp
         k = m >= 2 ? fskBitsPerSymbol(m) : 1;
     }
     return true;
+}
+
+// comm::system::frameSizeTooLarge with the sizes that give the refused
+// frame: "input 0 has 8 rows, parameter 5 is 1000000000: output 0 would have
+// more than 2147483647 rows" (the samples per symbol only with single-rate
+// processing).
+void refuseFrameSize(SysObjAdaptorSFun* block, PortSide given, std::int64_t rows, bool singleRate) {
+    const PortSide other = given == PortSide::input ? PortSide::output : PortSide::input;
+    std::string values = portText(given, 0) + " has " + std::to_string(rows) + " rows";
+    if (singleRate) values += ", " + paramValueText(block, kParamSamplesPerSymbol);
+    values += ": " + portText(other, 0) + " would have more than " + std::to_string(kMaxFrame) + " rows";
+    raiseErrorWithValues<comm::system::frameSizeTooLarge>(block, values);
 }
 
 bool readColumn(SysObjAdaptorSFun* block, const DimsInfo_tag* dims, DimsProposal& p) {
@@ -83,7 +97,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortDimensionInfo(SysObjAdaptorSFun* block, 
         outRows = p.rows / k;
     }
     if (outRows > kMaxFrame) {
-        VELSimCommon::dspError(block, comm::system::frameSizeTooLarge());
+        refuseFrameSize(block, PortSide::input, p.rows, isFskSingleRate(block, port));
         return;
     }
     setOutputPortDims(block, 0, p.numDims, static_cast<int>(outRows), 1);
@@ -113,7 +127,7 @@ FOUNDATION_CALLBACK void mdlSetOutputPortDimensionInfo(SysObjAdaptorSFun* block,
         inRows = k * p.rows;
     }
     if (inRows > kMaxFrame) {
-        VELSimCommon::dspError(block, comm::system::frameSizeTooLarge());
+        refuseFrameSize(block, PortSide::output, p.rows, isFskSingleRate(block, 0));
         return;
     }
     setInputPortDims(block, 0, p.numDims, static_cast<int>(inRows), 1);

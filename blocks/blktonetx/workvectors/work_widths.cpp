@@ -2,11 +2,13 @@
 // precision (so a data-type override cannot make the copy to the port read
 // past them), every width formed in 64 bits within the limit.
 #include <cstdint>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
 #include "foundation/port_helpers.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "params/fsk_mod_params.h"
 #include "runtime/fsk_work_vectors.h"
@@ -34,7 +36,9 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     const std::int64_t s = bitInput ? w / k : w;
     // Each factor bounded before the product: no product exceeds 2^52.
     if (m > kMaxFskEntries || n > kMaxFskEntries || s > kMaxFskEntries || s * n > kMaxFskEntries) {
-        VELSimCommon::dspError(block, comm::system::frameSizeTooLarge());
+        raiseErrorWithValues<comm::system::frameSizeTooLarge>(
+            block, paramValueText(block, kParamMaryNumber) + ", " + paramValueText(block, kParamSamplesPerSymbol) +
+                       ", input 0 carries " + std::to_string(s) + " symbols per frame");
         return;
     }
     const int type = bsGetOutputPortDataType(block, 0) == 1 ? 1 : 0;

@@ -60,7 +60,8 @@ TEST(QamDemodChecks, ModePopupsCarryTheirLargestChoice) {
     QamDemodBlock b(p);
     b.registerAndCheck();
     ASSERT_FALSE(b.messages().empty());
-    EXPECT_EQ(b.messages().front().message.args, (std::vector<std::string>{"3"}));
+    EXPECT_EQ(b.messages().front().message.args,
+              (std::vector<std::string>{"Parameter 30 (Inverse variance data mode)", "3"}));
 }
 
 TEST(QamDemodChecks, SoftDecisionChecksOnlyTheVarianceSource) {

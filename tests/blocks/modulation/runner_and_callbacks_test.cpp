@@ -40,6 +40,7 @@ TEST(NoiseVarRunner, VarianceErrorBecomesOneMessage) {
     runOutputsCatchingNoiseVarError(&cache);
     EXPECT_EQ(cache.calls, 1);
     EXPECT_EQ(f.messageIds(), (Ids{"comm:system:noiseVarNotRealPosScl"}));
+    EXPECT_STREQ(sysobj::bsGetErrorStatus(f.block()), "The noise variance on input 1 must be real and greater than 0.");
 }
 
 TEST(NoiseVarRunner, OtherExceptionsPassThrough) {

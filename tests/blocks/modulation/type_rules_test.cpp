@@ -63,7 +63,7 @@ TEST(OutputDataTypeFromPopup, TypesAndWordLengths) {
                      std::to_string(c.override));
         Ports p;
         p.f.settings().dataTypeOverride = c.override;
-        EXPECT_EQ(getOutputDataTypeIdFromPopup(p.b(), c.popup, c.bits), c.expectedId);
+        EXPECT_EQ(getOutputDataTypeIdFromPopup(p.b(), 0, c.popup, c.bits), c.expectedId);
         EXPECT_EQ(p.f.messageIds(), c.expected);
         if (!c.args.empty()) {
             EXPECT_EQ(p.firstArgs(), c.args);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "block_fixture.h"
+#include "callbackbridge/bs.h"
 #include "modulation/value_checks.h"
 
 namespace {
@@ -72,14 +73,20 @@ TEST(CheckPopupParams, SecondCountFollowsTheFlag) {
     BlockFixture f;
     f.setParam(0, "1");
     f.setParam(1, "3");
-    EXPECT_TRUE(checkPopupParams(f.block(), 0, 1, true, 3, 2));
-    EXPECT_FALSE(checkPopupParams(f.block(), 0, 1, false, 3, 2));
+    const PopupRef output{0, "Output type"};
+    const PopupRef mapping{1, "Mapping"};
+    EXPECT_TRUE(checkPopupParams(f.block(), output, mapping, true, 3, 2));
+    EXPECT_FALSE(checkPopupParams(f.block(), output, mapping, false, 3, 2));
     EXPECT_EQ(f.messageIds(), (Ids{"velshared:system:popupParamInvalid"}));
+    EXPECT_STREQ(sysobj::bsGetErrorStatus(f.block()),
+                 "Parameter 1 (Mapping) must be one of its choices: an integer from 1 to 2.");
     BlockFixture g;
     g.setParam(0, "3");
     g.setParam(1, "1");
-    EXPECT_FALSE(checkPopupParams(g.block(), 0, 1, true, 3, 2));
+    EXPECT_FALSE(checkPopupParams(g.block(), output, mapping, true, 3, 2));
     EXPECT_EQ(g.messageIds().size(), 1u);
+    EXPECT_STREQ(sysobj::bsGetErrorStatus(g.block()),
+                 "Parameter 0 (Output type) must be one of its choices: an integer from 1 to 2.");
 }
 
 }  // namespace

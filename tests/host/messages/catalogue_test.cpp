@@ -86,7 +86,7 @@ TEST(MessageCatalogue, PlaceholdersMatchTheArgumentKinds) {
 TEST(MessageCatalogue, FindsEntriesByIdentifier) {
     const auto* d = resource_core::findMessage("comm:system:prodOutModewrong");
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->kinds, resource_core::ArgKinds::INT);
+    EXPECT_EQ(d->kinds, resource_core::ArgKinds::TEXT_INT);
     EXPECT_EQ(resource_core::findMessage("comm:system:prodOutModeWrong"), nullptr);  // spelling is kept
     EXPECT_EQ(resource_core::findMessage("comm:system"), nullptr);
 }

@@ -29,7 +29,7 @@ TEST(MessageClasses, IdentifierSplitsIntoNamespaceAndName) {
 TEST(MessageClasses, IntegerArgumentsKeepTheirOrder) {
     expectInts(comm::system::outWdDivCodeRtWrong(4, 1, 2), {4, 1, 2});
     expectInts(comm::system::outWrdLenTooSmallForRange(3, 4), {3, 4});
-    expectInts(comm::system::invVarModeWrong(3), {3});
+    expectInts(comm::system::outLenNotMult(3), {3});
     expectInts(comm::system::sigInLenNotMult(std::int64_t{1} << 40), {std::int64_t{1} << 40});
     expectInts(dsp::system::inFltFraLenMismatch(16, 15, 12), {16, 15, 12});
 }
@@ -52,9 +52,10 @@ TEST(MessageClasses, EmptyTextDefaultsMeanTheSameMessage) {
 }
 
 TEST(MessageClasses, EqualityComparesIdentifierAndArguments) {
-    EXPECT_EQ(comm::system::accOneModeWrong(2), comm::system::accOneModeWrong(2));
-    EXPECT_FALSE(comm::system::accOneModeWrong(2) == comm::system::accOneModeWrong(3));
-    EXPECT_FALSE(comm::system::accOneModeWrong(2) == comm::system::accTwoModeWrong(2));
+    EXPECT_EQ(comm::system::accOneModeWrong("Parameter 12", 2), comm::system::accOneModeWrong("Parameter 12", 2));
+    EXPECT_FALSE(comm::system::accOneModeWrong("Parameter 12", 2) == comm::system::accOneModeWrong("Parameter 12", 3));
+    EXPECT_FALSE(comm::system::accOneModeWrong("Parameter 12", 2) == comm::system::accOneModeWrong("Parameter 13", 2));
+    EXPECT_FALSE(comm::system::accOneModeWrong("Parameter 12", 2) == comm::system::accTwoModeWrong("Parameter 12", 2));
     EXPECT_EQ(dspshared::system::fixptWdLenWrong("state"), dspshared::system::fixptWdLenWrong(std::wstring(L"state")));
 }
 

@@ -3,6 +3,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/data_type_helpers.h"
 #include "foundation/param_helpers.h"
+#include "foundation/raise_error.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
@@ -46,14 +47,15 @@ int typeIdOfPopup(SysObjAdaptorSFun* block, int popup, int bits) {
 
 }  // namespace
 
-int getOutputDataTypeIdFromPopup(SysObjAdaptorSFun* block, int popup, int bits) {
+int getOutputDataTypeIdFromPopup(SysObjAdaptorSFun* block, int popupIndex, int popup, int bits) {
     const int id = typeIdOfPopup(block, popup, bits);
     if (bits > 1 && id != 0 && id != 1 && id != -1) {
         // An unsigned type holds indices of `bits` bits; a signed one needs a
         // sign bit as well.
         const int needed = isDataTypeSigned(block, id) ? bits + 1 : bits;
         if (dspGetDataTypeWordLength(block, id) < needed) {
-            dspError(block, comm::system::outWrdLenTooSmallForRange(bits, bits + 1));
+            raiseErrorWithValues<comm::system::outWrdLenTooSmallForRange>(
+                block, paramValueText(block, popupIndex) + " (" + dataTypeText(block, id) + ")", bits, bits + 1);
         }
     }
     return id;

@@ -1,6 +1,7 @@
 #include "modulation/value_checks.h"
 
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
@@ -38,12 +39,13 @@ dspParamCheckerID initModPositiveRealScalarChecker() {
     return checker;
 }
 
-bool checkPopupParams(SysObjAdaptorSFun* block, int firstIndex, int secondIndex, bool useFirstCount, int firstCount,
-                      int secondCount) {
-    if (!VELSimCommon::dspIsPopupParamValid(block, firstIndex, 1, 2)) {
+bool checkPopupParams(SysObjAdaptorSFun* block, const PopupRef& first, const PopupRef& second, bool useFirstCount,
+                      int firstCount, int secondCount) {
+    if (!VELSimCommon::dspIsPopupParamValid(block, first.index, 1, 2, first.name)) {
         return false;
     }
-    return VELSimCommon::dspIsPopupParamValid(block, secondIndex, 1, useFirstCount ? firstCount : secondCount);
+    return VELSimCommon::dspIsPopupParamValid(block, second.index, 1, useFirstCount ? firstCount : secondCount,
+                                              second.name);
 }
 
 void checkMinimumDistance(SysObjAdaptorSFun* block, int paramIndex) {
@@ -93,6 +95,12 @@ bool noiseVarianceStaysPositiveIn(SysObjAdaptorSFun* block, int paramIndex, int 
     if (static_cast<float>(view.getRealValueAsDouble(0)) > 0.0f) {
         return true;
     }
-    VELSimCommon::dspError(block, comm::system::noiseVarNotRealPosScl());
+    refuseDialogNoiseVariance(block, paramIndex, "0 in single precision");
     return false;
+}
+
+void refuseDialogNoiseVariance(SysObjAdaptorSFun* block, int paramIndex, const std::string& why) {
+    raiseErrorWithValues<comm::system::noiseVarNotRealPosScl>(
+        block, paramValueText(block, paramIndex) + ", " + why,
+        VELSimCommon::dspParamField(paramIndex, frag::mapBlkNoiseVariance()));
 }

@@ -62,13 +62,14 @@ TEST(PskSizing, OutputTypeFromTheDialog) {
         int type;
         std::string error;
         std::vector<std::string> args;
+        std::string values = {};  // shown beside the text: the popup parameter and its type
     };
     const Case cases[] = {
         {"integers, M 16, int8", PskParams().set(0, "16").set(5, "5"), 2, "", {}},
         {"integers, M 256, int8", PskParams().set(0, "256").set(5, "5"), 2,
-         "comm:system:outWrdLenTooSmallForRange", {"8", "9"}},
+         "comm:system:outWrdLenTooSmallForRange", {"8", "9"}, "parameter 5 is 5 (int8)"},
         {"integers, M 512, uint8", PskParams().set(0, "512").set(5, "6"), 3,
-         "comm:system:outWrdLenTooSmallForRange", {"9", "10"}},
+         "comm:system:outWrdLenTooSmallForRange", {"9", "10"}, "parameter 5 is 6 (uint8)"},
         {"integers, M 256, uint8", PskParams().set(0, "256").set(5, "6"), 3, "", {}},
         {"bits, boolean", PskParams().set(1, "1").set(5, "11"), 8, "", {}},
         {"integers, M 8, internal rule", PskParams().set(5, "2"), 3, "", {}},
@@ -82,6 +83,7 @@ TEST(PskSizing, OutputTypeFromTheDialog) {
         EXPECT_EQ(b.output(0).dataType, c.type);
         if (!c.args.empty()) {
             EXPECT_EQ(b.firstErrorArgs(), c.args);
+            EXPECT_EQ(b.firstErrorValues(), c.values);
         }
     }
 }

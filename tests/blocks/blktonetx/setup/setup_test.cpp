@@ -125,6 +125,9 @@ TEST(FskModPorts, FrameSizeBeyond32BitsIsRefused) {
     ASSERT_EQ(b.registerAndCheck(), "");
     b.beginPropagation();
     EXPECT_EQ(b.proposeInputDims(0, {2, 1}), "comm:system:frameSizeTooLarge");
+    // Two symbols of 2^31 samples each.
+    EXPECT_EQ(b.firstErrorValues(),
+              "input 0 has 2 rows, parameter 5 is 2147483648: output 0 would have more than 2147483647 rows");
     FskModSource source;
     source.frameBased = false;
     auto model = buildFskModel(with(5, "2147483648").set(6, "2"), source);

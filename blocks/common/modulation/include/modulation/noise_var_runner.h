@@ -8,6 +8,14 @@
 // Thrown by a kernel that reads a variance from a port not greater than 0.
 struct commInvalidVarFromPortRuntimeError {};
 
+// The input port that carries the noise variance of a soft-decision
+// demodulator.
+inline constexpr int kNoiseVariancePort = 1;
+
+// comm::system::noiseVarNotRealPosScl for the variance read from that port:
+// "The noise variance on input 1 must be real and greater than 0."
+void refusePortNoiseVariance(SysObjAdaptorSFun* block);
+
 // Element 0 of a port variance of type T: only a value greater than 0
 // passes (0, negative values and NaN throw).
 template <class T>
@@ -18,7 +26,7 @@ inline void requirePositivePortVariance(const void* variance) {
 }
 
 // Calls cache->outputs(); a commInvalidVarFromPortRuntimeError it throws
-// becomes comm::system::noiseVarNotRealPosScl on block. Other exceptions
+// becomes refusePortNoiseVariance(block). Other exceptions
 // pass through.
 void runOutputsCatchingNoiseVarError(DSPSFcnCache* cache, SysObjAdaptorSFun* block);
 

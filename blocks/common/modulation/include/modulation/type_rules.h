@@ -54,9 +54,11 @@ int getOverrideOutputDataTypeId(SysObjAdaptorSFun* block);
 // unsigned integer of bits bits (under an override the override's type);
 // 3..11 double, single, int8, uint8, int16, uint16, int32, uint32, boolean.
 // With bits > 1, an integer type narrower than bits (unsigned) or bits + 1
-// (signed) raises comm::system::outWrdLenTooSmallForRange(bits, bits + 1).
-// The id is returned in every case.
-int getOutputDataTypeIdFromPopup(SysObjAdaptorSFun* block, int popup, int bits);
+// (signed) raises comm::system::outWrdLenTooSmallForRange(bits, bits + 1),
+// with the popup's value and type beside the text ("parameter 5 is 5
+// (int8)"; popupIndex is the popup's parameter). The id is returned in every
+// case.
+int getOutputDataTypeIdFromPopup(SysObjAdaptorSFun* block, int popupIndex, int popup, int bits);
 
 // Fewest bits of one output element: 1 for bit output (parameter 1 is 1),
 // else bits per symbol of M (parameter 0; M = 2 when empty in simulation

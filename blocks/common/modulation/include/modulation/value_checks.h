@@ -2,6 +2,8 @@
 // normalisation, phase offset and noise variance.
 #pragma once
 
+#include <string>
+
 #include "callbackbridge/types.h"
 #include "velshared/checkers.h"
 
@@ -10,10 +12,17 @@ VELSimCommon::dspParamCheckerID initModRealScalarChecker();
 // ... greater than 0.0 (the bound set as real only).
 VELSimCommon::dspParamCheckerID initModPositiveRealScalarChecker();
 
-// Popup firstIndex over 1..2, then (when it holds) popup secondIndex over
-// 1..(useFirstCount ? firstCount : secondCount); each reports its failure.
-bool checkPopupParams(SysObjAdaptorSFun* block, int firstIndex, int secondIndex, bool useFirstCount, int firstCount,
-                      int secondCount);
+// A popup parameter: its index and its name as the block's page gives it.
+struct PopupRef {
+    int index;
+    const char* name;
+};
+
+// Popup first over 1..2, then (when it holds) popup second over
+// 1..(useFirstCount ? firstCount : secondCount); each reports its failure,
+// naming the parameter.
+bool checkPopupParams(SysObjAdaptorSFun* block, const PopupRef& first, const PopupRef& second, bool useFirstCount,
+                      int firstCount, int secondCount);
 
 // A positive real scalar; an empty parameter passes in simulation mode 1.
 void checkMinimumDistance(SysObjAdaptorSFun* block, int paramIndex);
@@ -31,3 +40,8 @@ void checkNoiseVariance(SysObjAdaptorSFun* block, int paramIndex);
 // run-time parameter: with typeId single (1) and the value not above 0 after
 // the conversion, raises comm::system::noiseVarNotRealPosScl and gives false.
 bool noiseVarianceStaysPositiveIn(SysObjAdaptorSFun* block, int paramIndex, int typeId);
+// comm::system::noiseVarNotRealPosScl for the dialog variance, parameter
+// paramIndex: "Parameter 5 (Noise variance) must be ...", with its value and
+// why it is refused beside the text ("parameter 5 is 1e-50, 0 in single
+// precision").
+void refuseDialogNoiseVariance(SysObjAdaptorSFun* block, int paramIndex, const std::string& why);
