@@ -39,7 +39,7 @@ bool integerTypeHoldsSymbols(SysObjAdaptorSFun* block, int popup) {
     if (wordLength < bits + 1) {
         raiseErrorWithValues<comm::system::outWrdLenTooSmallForRange>(
             block, paramValueText(block, kParamOutputDataType) + ", " + paramValueText(block, kParamMaryNumber),
-            wordLength, bits + 1);
+            VELSimCommon::dspParamField(kParamOutputDataType, fragment::mapBlkOutputDatatype()), wordLength, bits + 1);
         return false;
     }
     return true;

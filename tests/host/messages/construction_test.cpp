@@ -28,7 +28,7 @@ TEST(MessageClasses, IdentifierSplitsIntoNamespaceAndName) {
 
 TEST(MessageClasses, IntegerArgumentsKeepTheirOrder) {
     expectInts(comm::system::outWdDivCodeRtWrong(4, 1, 2), {4, 1, 2});
-    expectInts(comm::system::outWrdLenTooSmallForRange(3, 4), {3, 4});
+    expectInts(host::system::paramCountMismatch(3, 4), {3, 4});
     expectInts(comm::system::outLenNotMult(3), {3});
     expectInts(comm::system::sigInLenNotMult(std::int64_t{1} << 40), {std::int64_t{1} << 40});
     expectInts(dsp::system::inFltFraLenMismatch(16, 15, 12), {16, 15, 12});

@@ -53,9 +53,12 @@ int getOutputDataTypeIdFromPopup(SysObjAdaptorSFun* block, int popupIndex, int p
         // An unsigned type holds indices of `bits` bits; a signed one needs a
         // sign bit as well.
         const int needed = isDataTypeSigned(block, id) ? bits + 1 : bits;
-        if (dspGetDataTypeWordLength(block, id) < needed) {
+        const int wordLength = dspGetDataTypeWordLength(block, id);
+        if (wordLength < needed) {
             raiseErrorWithValues<comm::system::outWrdLenTooSmallForRange>(
-                block, paramValueText(block, popupIndex) + " (" + dataTypeText(block, id) + ")", bits, bits + 1);
+                block, paramValueText(block, popupIndex) + " (" + dataTypeText(block, id) + ")",
+                VELSimCommon::dspParamField(popupIndex, dspshared::systemmessagefragment::mapBlkOutputDataType()),
+                wordLength, needed);
         }
     }
     return id;

@@ -59,8 +59,9 @@ TEST(CpmStart, IntegerTypeMustHoldEverySymbol) {
         CpmBlock b(CpmParams().set(0, c.m).set(17, c.popup).set(12, "1"));
         EXPECT_EQ(startWith(b, 0), c.error);
         if (*c.error != '\0') {
-            EXPECT_EQ(b.firstErrorArgs().at(0), c.wordLength);
-            EXPECT_EQ(b.firstErrorArgs().at(1), c.needed);
+            EXPECT_EQ(b.firstErrorArgs().at(0), "Parameter 17 (Output data type)");
+            EXPECT_EQ(b.firstErrorArgs().at(1), c.wordLength);
+            EXPECT_EQ(b.firstErrorArgs().at(2), c.needed);
         }
         b.call("mdlTerminate");
     }

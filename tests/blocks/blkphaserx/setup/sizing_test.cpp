@@ -67,9 +67,11 @@ TEST(PskSizing, OutputTypeFromTheDialog) {
     const Case cases[] = {
         {"integers, M 16, int8", PskParams().set(0, "16").set(5, "5"), 2, "", {}},
         {"integers, M 256, int8", PskParams().set(0, "256").set(5, "5"), 2,
-         "comm:system:outWrdLenTooSmallForRange", {"8", "9"}, "parameter 5 is 5 (int8)"},
+         "comm:system:outWrdLenTooSmallForRange", {"Parameter 5 (Output data type)", "8", "9"},
+         "parameter 5 is 5 (int8)"},
         {"integers, M 512, uint8", PskParams().set(0, "512").set(5, "6"), 3,
-         "comm:system:outWrdLenTooSmallForRange", {"9", "10"}, "parameter 5 is 6 (uint8)"},
+         "comm:system:outWrdLenTooSmallForRange", {"Parameter 5 (Output data type)", "8", "9"},
+         "parameter 5 is 6 (uint8)"},
         {"integers, M 256, uint8", PskParams().set(0, "256").set(5, "6"), 3, "", {}},
         {"bits, boolean", PskParams().set(1, "1").set(5, "11"), 8, "", {}},
         {"integers, M 8, internal rule", PskParams().set(5, "2"), 3, "", {}},
