@@ -148,7 +148,7 @@ TEST(QamDemodPorts, IntegerOutputNeedsTheBitsOfMMinusOne) {
     QamDemodBlock b(p);
     EXPECT_EQ(b.initializeSizes(), "comm:system:outWrdLenTooSmallForRange");
     ASSERT_FALSE(b.messages().empty());
-    EXPECT_EQ(b.messages().front().message.args, (std::vector<std::string>{"8", "9"}));
+    EXPECT_EQ(b.messages().front().message.args, (std::vector<std::string>{"Parameter 7 (Output data type)", "8", "9"}));
     p.set(7, "6");  // uint8
     QamDemodBlock u(p);
     EXPECT_EQ(u.registerAndCheck(), "");

@@ -61,7 +61,7 @@ TEST(PamChecks, FloatingOutputOnFixedPointInputIsRefused) {
 TEST(PamChecks, Uint8OutputCannotHoldIndicesOf512Levels) {
     PamBlock b(PamDialog().set(0, "512").set(8, "6"));
     EXPECT_EQ(b.registerAndCheck(), "comm:system:outWrdLenTooSmallForRange");
-    EXPECT_EQ(b.firstErrorArgs(), (std::vector<std::string>{"9", "10"}));
+    EXPECT_EQ(b.firstErrorArgs(), (std::vector<std::string>{"Parameter 8 (Output data type)", "8", "9"}));
 }
 
 }  // namespace

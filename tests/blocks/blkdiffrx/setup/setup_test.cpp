@@ -68,7 +68,9 @@ TEST(Checks, DialogRefusalsInOrder) {
         const std::string id = b.registerAndCheck();
         EXPECT_EQ(id, r.expected);
         if (r.expected == "comm:system:outWrdLenTooSmallForRange") {
-            EXPECT_EQ(b.firstErrorArgs(), (std::vector<std::string>{"9", "10"}));
+            // 9 bits per index: int8 (popup 5) needs a sign bit more, uint8 (6) does not.
+            const std::string needed = r.params.p[5] == "5" ? "10" : "9";
+            EXPECT_EQ(b.firstErrorArgs(), (std::vector<std::string>{"Parameter 5 (Output data type)", "8", needed}));
         }
     }
 }
