@@ -50,7 +50,7 @@ bool structureAccepted(SysObjAdaptorSFun* block, int type, int structure) {
                 structure == kSymmetric || structure == kAntisymmetric) {
                 return true;
             }
-            VELSimCommon::dspError(block, dsp::system::invalidFirFiltStruct());
+            refuseFirStructure(block);
             return false;
         default:
             VELSimCommon::dspError(block, dsp::system::invalidFilterType());

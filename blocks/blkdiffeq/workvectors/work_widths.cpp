@@ -102,17 +102,25 @@ bool initialConditionsFitOutput(SysObjAdaptorSFun* block) {
             return true;
         }
         if (complexInitialConditions(block, kParamInitialConditions, fragment::mapBlkInitialConditions())) {
-            VELSimCommon::dspError(block, dsp::system::initCondCmplxStatesReal());
+            raiseParamError<dsp::system::initCondCmplxStatesReal>(block, kParamInitialConditions,
+                                                                  fragment::mapBlkInitialConditions());
             return false;
         }
         return !errorPending(block);
     }
     if (isDF1Structure(block)) {
-        if (complexInitialConditions(block, kParamNumInitialConditions, fragment::mapBlkNumeratorInitialConditions()) ||
-            complexInitialConditions(block, kParamDenInitialConditions,
+        if (complexInitialConditions(block, kParamNumInitialConditions, fragment::mapBlkNumeratorInitialConditions())) {
+            if (!errorPending(block)) {
+                raiseParamError<dspshared::system::initCondCmplxInputReal>(
+                    block, kParamNumInitialConditions, fragment::mapBlkNumeratorInitialConditions());
+            }
+            return false;
+        }
+        if (complexInitialConditions(block, kParamDenInitialConditions,
                                      fragment::mapBlkDenominatorInitialConditions())) {
             if (!errorPending(block)) {
-                VELSimCommon::dspError(block, dspshared::system::initCondCmplxInputReal());
+                raiseParamError<dspshared::system::initCondCmplxInputReal>(
+                    block, kParamDenInitialConditions, fragment::mapBlkDenominatorInitialConditions());
             }
             return false;
         }
@@ -120,7 +128,8 @@ bool initialConditionsFitOutput(SysObjAdaptorSFun* block) {
     }
     if (complexInitialConditions(block, kParamInitialConditions, fragment::mapBlkInitialConditions())) {
         if (!errorPending(block)) {
-            VELSimCommon::dspError(block, dspshared::system::initCondCmplxInputReal());
+            raiseParamError<dspshared::system::initCondCmplxInputReal>(block, kParamInitialConditions,
+                                                                       fragment::mapBlkInitialConditions());
         }
         return false;
     }

@@ -39,7 +39,7 @@ TEST(MessageClasses, TextArgumentsAcceptNarrowAndWideTexts) {
     ASSERT_EQ(erasure.arguments().size(), 1u);
     EXPECT_EQ(argumentText(erasure.arguments()[0]), "erasure ");
     EXPECT_FALSE(argumentInt(erasure.arguments()[0]));
-    const dspshared::system::fixptWdLenWrong wide(std::wstring(L"\u00e9tat"));
+    const dspshared::system::sgnFixptWdLenWrong1 wide(std::wstring(L"\u00e9tat"));
     EXPECT_EQ(argumentText(wide.arguments()[0]), "\xc3\xa9tat");
 }
 
@@ -55,7 +55,8 @@ TEST(MessageClasses, EqualityComparesIdentifierAndArguments) {
     EXPECT_EQ(comm::system::accOneModeWrong(2), comm::system::accOneModeWrong(2));
     EXPECT_FALSE(comm::system::accOneModeWrong(2) == comm::system::accOneModeWrong(3));
     EXPECT_FALSE(comm::system::accOneModeWrong(2) == comm::system::accTwoModeWrong(2));
-    EXPECT_EQ(dspshared::system::fixptWdLenWrong("state"), dspshared::system::fixptWdLenWrong(std::wstring(L"state")));
+    EXPECT_EQ(dspshared::system::sgnFixptWdLenWrong1("state"),
+              dspshared::system::sgnFixptWdLenWrong1(std::wstring(L"state")));
 }
 
 TEST(MessageClasses, CopiesOutliveTheOriginalAndDescribeThemselves) {
@@ -72,7 +73,7 @@ TEST(MessageClasses, CopiesOutliveTheOriginalAndDescribeThemselves) {
 
 TEST(MessageClasses, PassedByBaseReference) {
     auto identify = [](const BaseMsgID& m) { return m.identifier(); };
-    EXPECT_EQ(identify(dsp::system::a0MustEqualOne()), "dsp:system:a0MustEqualOne");
+    EXPECT_EQ(identify(dsp::system::invalidFilterType()), "dsp:system:invalidFilterType");
     EXPECT_EQ(identify(host::system::paramCountMismatch(17, 16)), "host:system:paramCountMismatch");
     EXPECT_EQ(identify(velshared::system::paramCheckFailed("Delay", "a scalar")), "velshared:system:paramCheckFailed");
 }

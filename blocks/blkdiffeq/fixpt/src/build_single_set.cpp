@@ -104,7 +104,7 @@ void createFirFixptCache(SysObjAdaptorSFun* block) {
         // so the symmetric object always finds a kernel; one without would
         // never be kept.
         if (FilterFixptFIRDFSymSFcnCache<Fixpt>::chooseKernel(source.count, structure) == nullptr) {
-            VELSimCommon::dspError(block, dsp::system::invalidFirFiltStruct());
+            refuseFirStructure(block);
             return;
         }
         keep(block,

@@ -66,7 +66,7 @@ void createSosFltptCache(SysObjAdaptorSFun* block) {
     // Sections from ports have no coefficient run-time parameters (index 1
     // would be another parameter); the dialog check refuses them first.
     if (!coeffsFromDialog(block)) {
-        VELSimCommon::dspError(block, dsp::system::sosCoeffsFromPortsNotAllowed());
+        refuseSectionsFromPorts(block);
         return;
     }
     switch (structure) {

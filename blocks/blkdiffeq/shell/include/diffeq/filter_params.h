@@ -123,6 +123,12 @@ void splitSosCoefficients(SysObjAdaptorSFun* block, double** numerator, double**
 // The coefficient input ports (parameter 0 is 2): complexity, shape and
 // per-sample set counts.
 void checkCoefficientPorts(SysObjAdaptorSFun* block);
+// Combinations of the popups no filter supports, refused with parameters 0,
+// 1 and 2 named and their values: sections with coefficients from ports
+// (dsp::system::sosCoeffsFromPortsNotAllowed) and FIR in a structure
+// outside 0, 1, 6, 7, 8 (dsp::system::invalidFirFiltStruct).
+void refuseSectionsFromPorts(SysObjAdaptorSFun* block);
+void refuseFirStructure(SysObjAdaptorSFun* block);
 // The body of mdlCheckParameters: the ordered checks, stopping at the first
 // failure with its message pending.
 void checkFilterParameters(SysObjAdaptorSFun* block);
