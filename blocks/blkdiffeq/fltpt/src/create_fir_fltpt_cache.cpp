@@ -42,7 +42,7 @@ int firStructureCode(int dialogStructure) {
 void createFirFltptCache(SysObjAdaptorSFun* block) {
     const int code = firStructureCode(readFilterMode(block, kParamStructure));
     if (code < 0) {
-        refuseFirStructure(block);
+        refuseStructureForType(block);
         return;
     }
     const FltptSetup setup = readFltptSetup(block);

@@ -72,7 +72,7 @@ bool popupsPass(SysObjAdaptorSFun* block) {
     const bool firStructure = structure == kDirectForm || structure == kDirectFormTransposed ||
                               structure == kLattice || structure == kSymmetric || structure == kAntisymmetric;
     if (type == kFir && !firStructure) {
-        refuseFirStructure(block);
+        refuseStructureForType(block);
         return false;
     }
     return true;

@@ -24,10 +24,21 @@ void refuseSectionsFromPorts(SysObjAdaptorSFun* block) {
                            bothValues(block, diffeq::kParamFilterType, diffeq::kParamCoeffSource));
 }
 
-void refuseFirStructure(SysObjAdaptorSFun* block) {
+// A structure the filter type has no kernel for: "With Parameter 1 (Filter
+// type) set to FIR (1), Parameter 2 (Structure) must be ...".
+template <class Message>
+void refuseStructure(SysObjAdaptorSFun* block) {
     VELSimCommon::dspError(block,
-                           dsp::system::invalidFirFiltStruct(
-                               VELSimCommon::dspParamField(diffeq::kParamFilterType, diffeq::kNameFilterType),
-                               VELSimCommon::dspParamField(diffeq::kParamStructure, diffeq::kNameStructure)),
+                           Message(VELSimCommon::dspParamField(diffeq::kParamFilterType, diffeq::kNameFilterType),
+                                   VELSimCommon::dspParamField(diffeq::kParamStructure, diffeq::kNameStructure)),
                            bothValues(block, diffeq::kParamFilterType, diffeq::kParamStructure));
+}
+
+void refuseStructureForType(SysObjAdaptorSFun* block) {
+    switch (readFilterMode(block, diffeq::kParamFilterType)) {
+        case diffeq::kIir: refuseStructure<dsp::system::invalidIirFiltStruct2>(block); break;
+        case diffeq::kFir: refuseStructure<dsp::system::invalidFirFiltStruct>(block); break;
+        case diffeq::kAllPole: refuseStructure<dsp::system::invalidIirFiltStruct1>(block); break;
+        default: refuseStructure<dsp::system::biquadFiltStructInvalid>(block); break;
+    }
 }

@@ -125,10 +125,12 @@ void splitSosCoefficients(SysObjAdaptorSFun* block, double** numerator, double**
 void checkCoefficientPorts(SysObjAdaptorSFun* block);
 // Combinations of the popups no filter supports, refused with parameters 0,
 // 1 and 2 named and their values: sections with coefficients from ports
-// (dsp::system::sosCoeffsFromPortsNotAllowed) and FIR in a structure
-// outside 0, 1, 6, 7, 8 (dsp::system::invalidFirFiltStruct).
+// (dsp::system::sosCoeffsFromPortsNotAllowed), and a structure the filter
+// type has no kernel for (parameter 1 selects the identifier: IIR
+// invalidIirFiltStruct2, FIR invalidFirFiltStruct, all-pole
+// invalidIirFiltStruct1, sections biquadFiltStructInvalid).
 void refuseSectionsFromPorts(SysObjAdaptorSFun* block);
-void refuseFirStructure(SysObjAdaptorSFun* block);
+void refuseStructureForType(SysObjAdaptorSFun* block);
 // The body of mdlCheckParameters: the ordered checks, stopping at the first
 // failure with its message pending.
 void checkFilterParameters(SysObjAdaptorSFun* block);
