@@ -151,6 +151,10 @@ const RefusedParam kRefusedParams[] = {
      {{1, "0"}}},
     {"blkdiffeq", 10, "[1 2 3 4 5]", "dspshared:system:initCondWrongDims",
      " (Initial conditions) must hold one value, one per state (2) or one per state and channel (4)."},
+    {"blkdiffeq", 5, "3", "dsp:system:scalarNumeratorsNotAllowed",
+     " (Numerator coefficients) must hold at least two coefficients: the symmetric and antisymmetric FIR structures "
+     "(7, 8) take no scalar numerator.",
+     {{2, "7"}}},
     {"blkdiffeq", 15, "1", "dsp:system:dfiltInWordLenOutRange",
      " (Filter input word length) must be a real integer scalar from 2 to 128.", {{0, "3"}, {14, "2"}}},
     {"blkdiffeq", 17, "0.5", "dsp:system:denFracLenNotInt",
