@@ -73,7 +73,7 @@ bool coefficientPortsUsable(SysObjAdaptorSFun* block) {
     const int structure = readFilterMode(block, kParamStructure);
     if (type == kFir && (structure == kSymmetric || structure == kAntisymmetric) && !coeffsConstantPerFrame(block) &&
         getFrameLength(block) > 1) {
-        VELSimCommon::dspError(block, dsp::system::symFirPerSampleCoeffsNotAllowed());
+        refusePerSampleSymmetricSets(block, getFrameLength(block));
         return false;
     }
     return true;

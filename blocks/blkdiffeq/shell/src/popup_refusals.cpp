@@ -1,4 +1,4 @@
-// Popup combinations no filter supports, named by both parameters.
+// Popup settings no filter supports, named by their parameters with the values.
 #include <string>
 
 #include "diffeq/filter_params.h"
@@ -41,4 +41,12 @@ void refuseStructureForType(SysObjAdaptorSFun* block) {
         case diffeq::kAllPole: refuseStructure<dsp::system::invalidIirFiltStruct1>(block); break;
         default: refuseStructure<dsp::system::biquadFiltStructInvalid>(block); break;
     }
+}
+
+void refusePerSampleSymmetricSets(SysObjAdaptorSFun* block, int frameLength) {
+    VELSimCommon::dspError(block,
+                           dsp::system::symFirPerSampleCoeffsNotAllowed(
+                               VELSimCommon::dspParamField(diffeq::kParamCoeffUpdateRate, "Coefficient update"),
+                               frameLength),
+                           paramValueText(block, diffeq::kParamCoeffUpdateRate));
 }

@@ -131,6 +131,10 @@ void checkCoefficientPorts(SysObjAdaptorSFun* block);
 // invalidIirFiltStruct1, sections biquadFiltStructInvalid).
 void refuseSectionsFromPorts(SysObjAdaptorSFun* block);
 void refuseStructureForType(SysObjAdaptorSFun* block);
+// Coefficients from ports, one set per sample (parameter 3 not 0), in a
+// symmetric or antisymmetric FIR structure with frames of frameLength > 1
+// samples: dsp::system::symFirPerSampleCoeffsNotAllowed naming parameter 3.
+void refusePerSampleSymmetricSets(SysObjAdaptorSFun* block, int frameLength);
 // The body of mdlCheckParameters: the ordered checks, stopping at the first
 // failure with its message pending.
 void checkFilterParameters(SysObjAdaptorSFun* block);
