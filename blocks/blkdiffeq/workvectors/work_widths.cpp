@@ -49,11 +49,17 @@ bool filterObjectInputMatches(SysObjAdaptorSFun* block) {
     const std::int64_t inputWordLength = VELSimCommon::dspGetInputPortWordLength(block, 0);
     const std::int64_t inputFracLength = VELSimCommon::dspGetInputPortFracLength(block, 0);
     if (inputWordLength != wordLength) {
-        VELSimCommon::dspError(block, dsp::system::inFltWdLenMismatch(wordLength, fracLength, inputWordLength));
+        raiseParamError<dsp::system::inFltWdLenMismatch>(block, kParamDfiltInputWordLength,
+                                                          fragment::mapBlkDfiltInputWordLength(),
+                                                          static_cast<int>(wordLength),
+                                                          static_cast<int>(inputWordLength));
         return false;
     }
     if (inputFracLength != fracLength) {
-        VELSimCommon::dspError(block, dsp::system::inFltFraLenMismatch(wordLength, fracLength, inputFracLength));
+        raiseParamError<dsp::system::inFltFraLenMismatch>(block, kParamDfiltInputFracLength,
+                                                          fragment::mapBlkDfiltInputFractionLength(),
+                                                          static_cast<int>(fracLength),
+                                                          static_cast<int>(inputFracLength));
         return false;
     }
     return true;

@@ -31,7 +31,11 @@ TEST(MessageClasses, IntegerArgumentsKeepTheirOrder) {
     expectInts(comm::system::outWrdLenTooSmallForRange(3, 4), {3, 4});
     expectInts(comm::system::invVarModeWrong(3), {3});
     expectInts(comm::system::sigInLenNotMult(std::int64_t{1} << 40), {std::int64_t{1} << 40});
-    expectInts(dsp::system::inFltFraLenMismatch(16, 15, 12), {16, 15, 12});
+    // After a text argument too.
+    const dsp::system::inFltFraLenMismatch mixed("Parameter 16", 10, 12);
+    ASSERT_EQ(mixed.arguments().size(), 3u);
+    EXPECT_EQ(argumentInt(mixed.arguments()[1]), 10);
+    EXPECT_EQ(argumentInt(mixed.arguments()[2]), 12);
 }
 
 TEST(MessageClasses, TextArgumentsAcceptNarrowAndWideTexts) {
