@@ -139,8 +139,12 @@ const RefusedParam kRefusedParams[] = {
      " (Number of trellis states) x 2^(Parameter 0 (Number of uncoded bits)) is too large.", {{0, "30"}},
      "parameter 2 is 4, parameter 0 is 30: 4294967296 entries, at most 2147483647"},
     // Checks raised directly after reading a parameter.
-    {"blkboxcarsum", 0, "-2", "comm:system:intgratPeriodWrong", " (Integration period"},
-    {"blkboxcarsum", 1, "-1", "comm:system:offsetWrongSgnOrDim", " (Offset"},
+    {"blkboxcarsum", 0, "-2", "comm:system:intgratPeriodWrong",
+     " (Integration period (number of samples)) must be a real scalar greater than 1 and at most 2147483647 (its "
+     "integer part is the period)."},
+    {"blkboxcarsum", 1, "-1", "comm:system:offsetWrongSgnOrDim",
+     " (Offset (number of samples)) must be a real non-negative integer scalar or vector, each element at most "
+     "2147483647."},
     {"blkshiftreg", 0, "[1 2 1]", "comm:system:pnGenPolyNotBinary",
      " (Generator polynomial) must be a vector of 0s and 1s"},
     {"blkshiftreg", 2, "[0 2 1]", "comm:system:initStatesNotBinary", " (Initial states) must be 0s and 1s"},
@@ -364,7 +368,9 @@ const RefusedParam kRefusedParams[] = {
      {{7, "1"}}},
     {"blkbitcount", 0, "2147483647", "comm:system:errRateDelaysTooLarge", " (Receive delay) plus 1"},
     {"blkcarriershift", 0, "[]", "comm:system:phaseOffEmpty", " (Phase offset) must have at least one value."},
-    {"blkcarriershift", 2, "[1 2]", "comm:system:phaseFreqVecLensDiffer", "", {{0, "[1 2 3]"}}},
+    {"blkcarriershift", 2, "[1 2]", "comm:system:phaseFreqVecLensDiffer",
+     " (Frequency offset) must have the same number of elements when both are vectors; a scalar goes with any shape.",
+     {{0, "[1 2 3]"}}},
     // CPM modulator and demodulator: each field, and the rules that join
     // the coefficients and the prehistory to sps, L and M.
     {"blkcontphasetx", 1, "3", "velshared:system:popupParamInvalid",
@@ -485,6 +491,106 @@ const RefusedParam kRefusedParams[] = {
      " (Error sign) must be one of its choices: an integer from 1 to 2."},
     {"blkminshiftclock", 2, "0", "velshared:system:popupParamInvalid",
      " (Reset mode) must be one of its choices: an integer from 1 to 3."},
+    // Popups, check boxes, fixed-point settings and the checks against the ports.
+    {"blkdiffeq", 1, "4", "velshared:system:popupParamInvalid",
+     " (Filter type) must be one of its choices: an integer from 0 to 3."},
+    {"blkdiffeq", 0, "2", "dsp:system:sosCoeffsFromPortsNotAllowed",
+     " (Coefficient source) must not be 2 (input ports): second-order section coefficients are entered in the "
+     "dialog.",
+     {{1, "3"}, {2, "5"}}},
+    {"blkdiffeq", 2, "2", "dsp:system:invalidFirFiltStruct",
+     " (Structure) must be direct form (0), direct form transposed (1), lattice (6), symmetric (7) or antisymmetric "
+     "(8)."},
+    {"blkdiffeq", 6, "[0 1]", "dsp:system:firstDenCoeffZero",
+     " (Denominator coefficients) must not start with 0: the first denominator coefficient divides every output.",
+     {{1, "0"}, {2, "5"}}},
+    {"blkdiffeq", 6, "[2 1]", "dsp:system:a0MustEqualOne",
+     " (Denominator coefficients) must start with exactly 1 on the fixed-point path, which does not divide by the "
+     "first denominator coefficient.",
+     {{1, "0"}, {2, "5"}}},
+    {"blkdiffeq", 8, "[1; 2; 3; 4; 5; 6]", "dsp:system:sosMatNotMx6",
+     " (SOS matrix) must have five rows (b0, b1, b2, a1, a2) and one column per section.", {{1, "3"}, {2, "5"}}},
+    {"blkdiffeq", 9, "[1 1 1]", "dsp:system:scaleValNotScalarOrWrongLen",
+     " (Scale values) must have one element more than Parameter 8 (SOS matrix) has columns (sections).",
+     {{1, "3"}, {2, "5"}}},
+    {"blkdiffeq", 10, "[1i 0]", "dspshared:system:initCondCmplxInputReal",
+     " (Initial conditions) must be real when the output is real."},
+    {"blkdiffeq", 2, "0", "dsp:system:invalidIirFiltStruct2",
+     " (Structure) must be direct form I (2), direct form I transposed (3), direct form II (4) or direct form II "
+     "transposed (5).",
+     {{1, "0"}}},
+    {"blkdiffeq", 10, "[1 2 3 4 5]", "dspshared:system:initCondWrongDims",
+     " (Initial conditions) must hold one value, one per state (2) or one per state and channel (4)."},
+    {"blkdiffeq", 5, "3", "dsp:system:scalarNumeratorsNotAllowed",
+     " (Numerator coefficients) must hold at least two coefficients: the symmetric and antisymmetric FIR structures "
+     "(7, 8) take no scalar numerator.",
+     {{2, "7"}}},
+    {"blkdiffeq", 15, "1", "dsp:system:dfiltInWordLenOutRange",
+     " (Filter input word length) must be a real integer scalar from 2 to 128.", {{0, "3"}, {14, "2"}}},
+    {"blkdiffeq", 17, "0.5", "dsp:system:denFracLenNotInt",
+     " (Denominator fraction length) must be a real integer scalar from -1024 to 1024.", {{1, "0"}, {2, "5"}}},
+    {"blkdiffeq", 19, "4", "dsp:system:invalidTapSumMode", " (Tap sum mode) must be 1, 2 or 3.", {{2, "7"}}},
+    {"blkdiffeq", 20, "1", "dsp:system:tapSumWordLenWrong",
+     " (Tap sum word length) must be a real integer scalar from 2 to 128.", {{2, "7"}}},
+    {"blkdiffeq", 22, "4", "dsp:system:sectIoModeArgInvalid", " (Stage input/output mode) must be 1, 2 or 3.",
+     {{1, "3"}, {2, "5"}}},
+    {"blkdiffeq", 35, "1", "dspshared:system:sgnFixptWdLenWrong1",
+     " (Coefficient word length) must be a real integer scalar from 2 to 128: a signed fixed-point type needs a sign "
+     "bit and at least one bit more."},
+    {"blkdiffeq", 36, "1.5", "dspshared:system:fixptFracLenNotInt1",
+     " (Coefficient fraction length) must be a fraction length: a real integer scalar from -1024 to 1024."},
+    {"blkdiffeq", 49, "8", "velshared:system:popupParamInvalid",
+     " (Rounding mode) must be one of its choices: an integer from 1 to 7."},
+    {"blkgaussnoise", 0, "6", "velshared:system:popupParamInvalid",
+     " (Mode) must be one of its choices: an integer from 1 to 5."},
+    {"blkgaussnoise", 8, "3", "velshared:system:popupParamInvalid",
+     " (Channel layout) must be one of its choices: an integer from 1 to 2."},
+    {"blkgaussnoise", 6, "0.1", "comm:system:symPeriodSampTimeMismatch",
+     " (Symbol period) must not be shorter than the period of one element, Ts/N"},
+    {"blkbitcount", 3, "[1 5]", "comm:system:sampsElemExceedInWidth",
+     " (Selected samples from frame) must not exceed the input width, 4: every selected position lies in the frame.",
+     {{2, "2"}}},
+    {"blkvecerror", 1, "4", "velshared:system:popupParamInvalid",
+     " (Normalization) must be one of its choices: an integer from 1 to 3."},
+    {"blkvecerror", 4, "2", "velshared:system:checkboxParamInvalid",
+     " (Worst-case output) is a check box: it must be 0 or 1."},
+    {"blkcarriershift", 1, "2", "velshared:system:checkboxParamInvalid",
+     " (Frequency offset from port) is a check box: it must be 0 or 1."},
+    {"blkcarriershift", 0, "[1 2 3]", "comm:system:phaseOffElemSzWrongP",
+     " (Phase offset) must be a scalar or have one element per row of input 0, a column."},
+    {"blkcarriershift", 2, "[1 2 3]", "comm:system:freqOffElemSzWrongP",
+     " (Frequency offset) must be a scalar or have one element per row of input 0, a column."},
+    {"blkcarriershift", 2, "[1 2; 3 4]", "comm:system:phaseFreqMatDimsDiffer",
+     " (Frequency offset) must have the same dimensions when both are matrices.", {{0, "[1 2 3; 4 5 6]"}}},
+    {"blkboxcarsum", 1, "[1 2]", "comm:system:offsetWrongLenOrDim",
+     " (Offset (number of samples)) must be a scalar or have one element per channel (channels: 1)."},
+    {"blkboxcarsum", 2, "2", "velshared:system:checkboxParamInvalid",
+     " (Output intermediate values) is a check box: it must be 0 or 1."},
+    {"blkboxcarsum", 4, "0", "dspshared:system:fixptWdLenWrong",
+     " (Accumulator word length) must give a fixed-point word length: a real integer scalar from 1 to 128.",
+     {{3, "0"}}},
+    {"blkboxcarsum", 5, "1.5", "dspshared:system:fixptFracLenNotInt1",
+     " (Accumulator fraction length) must be a fraction length: a real integer scalar.", {{3, "0"}}},
+    {"blkboxcarsum", 9, "8", "velshared:system:popupParamInvalid",
+     " (Rounding mode) must be one of its choices: an integer from 1 to 7."},
+    {"blkspacetimetx", 0, "4", "velshared:system:popupParamInvalid",
+     " (Number of transmit antennas) must be one of its choices: an integer from 1 to 3."},
+    {"blkspacetimerx", 2, "9", "velshared:system:popupParamInvalid",
+     " (Number of receive antennas) must be one of its choices: an integer from 1 to 8."},
+    {"blkspacetimerx", 6, "2", "comm:system:prodOutWdLenNot3To128",
+     " (Product output word length) must be an integer from 3 to 128.", {{5, "2"}}},
+    {"blkspacetimerx", 9, "1", "comm:system:accWdLenNot2To128",
+     " (Accumulator word length) must be an integer from 2 to 128.", {{8, "3"}}},
+    {"blkspacetimerx", 12, "2", "comm:system:engyProdOutWdLenNot3To128",
+     " (Energy product output word length) must be an integer from 3 to 128.", {{11, "3"}}},
+    {"blkspacetimerx", 15, "129", "comm:system:engyAccWdLenNot2To128",
+     " (Energy accumulator word length) must be an integer from 2 to 128.", {{14, "4"}}},
+    {"blkspacetimerx", 18, "1", "comm:system:divOutWdLenNot2To128",
+     " (Division output word length) must be an integer from 2 to 128.", {{17, "2"}}},
+    {"blkmultiperm", 0, "[0 2147483648 2]", "comm:system:frameSizeTooLarge",
+     " (Interleaver delay) is too large. A frame or buffer size"},
+    {"blkmultiperm", 1, "[1 2i 3]", "dspshared:system:initCondCmplxInputReal",
+     " (Initial conditions) must be real when the output is real."},
 };
 
 // The page's first model, with the block's parameters changed (and, when
@@ -539,6 +645,8 @@ struct RefusedPortType {
     const char* id;
     const char* values;  // a part of the values shown beside the text
     const char* alsoEndpoint = "";  // a second endpoint given the same type, where ports share one type
+    std::map<std::size_t, std::string> also = {};  // parameters the case changes
+    const char* input1 = nullptr;  // a source (JSON) added at the block's input 1, when the case needs one
 };
 
 const RefusedPortType kRefusedPortTypes[] = {
@@ -552,16 +660,27 @@ const RefusedPortType kRefusedPortTypes[] = {
     // Both inputs retyped: with one alone, the other's double reaches the
     // shared type first and the host refuses the mismatch itself.
     {"blksoftdecoder", "lu", "int8", "dspshared:system:inDataTypeNotFloat", "input 0 is int8", "lc"},
+    // Coefficients from ports: a double numerator beside an integer signal passes the host's propagation (each
+    // port takes its own type) and reaches the block's own check.
+    {"blkdiffeq", "src", "int16", "dspshared:system:inputOutputTypesDiffer", "input 0 is int16, input 1 is double", "",
+     {{0, "2"}},
+     R"({"name": "num", "source": {"values": "[0.5 0.25 -0.25]", "frameSize": 3, "dims": [1, 3]}})"},
 };
 
 class RefusedPortTypes : public ::testing::TestWithParam<RefusedPortType> {};
 
 TEST_P(RefusedPortTypes, TheValuesNameThePortAndItsType) {
     const RefusedPortType& row = GetParam();
-    shapes::Json model = firstPageModel(row.block).model;
+    const shapes::Page& page = firstPageModel(row.block);
+    shapes::Json model = shapes::Json::parse(refusedModel(page, row.also, nullptr));
     for (shapes::Json& b : model["blocks"]) {
         if (b["name"] != row.endpoint && b["name"] != row.alsoEndpoint) continue;
         b[b.contains("source") ? "source" : "sink"]["dataType"] = row.dataType;
+    }
+    if (row.input1 != nullptr) {
+        const shapes::Json source = shapes::Json::parse(row.input1);
+        model["blocks"].push_back(source);
+        model["connections"].push_back({{"from", source["name"]}, {"to", page.block + ":1"}});
     }
     std::string id, values;
     try {

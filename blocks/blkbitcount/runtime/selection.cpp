@@ -36,7 +36,9 @@ bool dialogSelectionFits(SysObjAdaptorSFun* block, std::int32_t width) {
     const Positions p = subframePositions(block);
     for (int i = 0; i < p.count; ++i) {
         if (std::trunc(p.values[i]) > static_cast<double>(width)) {
-            raiseError<comm::system::sampsElemExceedInWidth>(block);
+            raiseParamError<comm::system::sampsElemExceedInWidth>(
+                block, kParamSelected, dspshared::systemmessagefragment::mapBlkSelectedSamplesFromFrame(),
+                static_cast<int>(width));
             return false;
         }
     }

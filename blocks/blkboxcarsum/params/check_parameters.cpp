@@ -46,8 +46,7 @@ bool checkPeriod(SysObjAdaptorSFun* block) {
         return false;
     }
     if (firstElementBeyondInt32(block, kParamPeriod, field) >= 0) {
-        raiseErrorWithValues<comm::system::intgratPeriodWrong>(block, "beyond 2147483647",
-                                                             VELSimCommon::dspParamField(kParamPeriod, field));
+        raiseParamError<comm::system::intgratPeriodWrong>(block, kParamPeriod, field);
         return false;
     }
     return true;
@@ -64,33 +63,43 @@ bool checkOffset(SysObjAdaptorSFun* block) {
     const int beyond = firstElementBeyondInt32(block, kParamOffset, field);
     if (beyond >= 0) {
         raiseErrorWithValues<comm::system::offsetWrongSgnOrDim>(
-            block, "the " + ordinalText(beyond + 1) + " element is beyond 2147483647",
+            block, paramValueText(block, kParamOffset) + ": the " + ordinalText(beyond + 1) + " element is too large",
             VELSimCommon::dspParamField(kParamOffset, field));
         return false;
     }
     return true;
 }
 
-// The word and fraction lengths of one data-type setting (accumulator or
-// output): checked when its popup (modeIndex) selects them.
-bool checkTypeSetting(SysObjAdaptorSFun* block, int modeIndex, const char* what,
+// One data-type setting (accumulator or output): its popup at modeIndex,
+// then the word and fraction lengths that follow it when the popup selects
+// them.
+struct TypeSetting {
+    int modeIndex;
+    resource_core::BaseMsgID mode;  // the fields' names
+    resource_core::BaseMsgID word;
+    resource_core::BaseMsgID fraction;
+};
+
+bool checkTypeSetting(SysObjAdaptorSFun* block, const TypeSetting& s,
                       const VELSimCommon::dspParamCheckerID& wordChecker,
                       const VELSimCommon::dspParamCheckerID& fracChecker) {
-    if (!VELSimCommon::dspIsPopupParamValid(block, modeIndex, -2, 5)) {
+    if (!VELSimCommon::dspIsPopupParamValid(block, s.modeIndex, -2, 5, s.mode)) {
         return false;
     }
-    const int mode = readMode(block, modeIndex);
+    const int mode = readMode(block, s.modeIndex);
     if (mode != 0 && mode != 1) {
         return true;
     }
-    if (!wordChecker.check(block, modeIndex + 1, fragment::mapBlkWordLength(), VELSimCommon::PARAM_ERROR_SILENT,
-                           0)) {
-        raiseError<dspshared::system::fixptWdLenWrong>(block, std::string(what));
+    const int word = s.modeIndex + 1;
+    if (!wordChecker.check(block, word, s.word, VELSimCommon::PARAM_ERROR_SILENT, 0)) {
+        raiseParamError<dspshared::system::fixptWdLenWrong>(block, word, s.word,
+                                                            std::string("a real integer scalar from 1 to 128"));
         return false;
     }
-    if (mode == 0 && !fracChecker.check(block, modeIndex + 2, fragment::mapBlkFractionLength(),
-                                        VELSimCommon::PARAM_ERROR_SILENT, 0)) {
-        raiseError<dspshared::system::fixptFracLenNotInt1>(block, std::string(what));
+    const int fraction = s.modeIndex + 2;
+    if (mode == 0 && !fracChecker.check(block, fraction, s.fraction, VELSimCommon::PARAM_ERROR_SILENT, 0)) {
+        raiseParamError<dspshared::system::fixptFracLenNotInt1>(block, fraction, s.fraction,
+                                                                std::string("a real integer scalar"));
         return false;
     }
     return true;
@@ -102,7 +111,7 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     if (!checkPeriod(block) || !checkOffset(block)) {
         return;
     }
-    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamIntermediate)) {
+    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamIntermediate, "Output intermediate values")) {
         return;
     }
     const VELSimCommon::dspParamCheckerID wordChecker = VELSimCommon::dspGetWordLengthChecker(ProductPrefix::comm, 1, 128);
@@ -110,13 +119,19 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     if (errorPending(block)) {
         return;
     }
-    if (!checkTypeSetting(block, kParamAccumMode, "accumulator", wordChecker, fracChecker) || errorPending(block)) {
+    const TypeSetting accumulator{kParamAccumMode, fragment::mapBlkFixedpointAccumulatorDataMode(),
+                                  fragment::mapBlkAccumulatorWordLength(),
+                                  fragment::mapBlkAccumulatorFractionLength()};
+    if (!checkTypeSetting(block, accumulator, wordChecker, fracChecker) || errorPending(block)) {
         return;
     }
-    if (!checkTypeSetting(block, kParamOutputMode, "output", wordChecker, fracChecker) || errorPending(block)) {
+    const TypeSetting output{kParamOutputMode, fragment::mapBlkFixedpointOutputDataMode(),
+                             fragment::mapBlkOutputWordLength(),
+                             fragment::mapBlkOutputFractionLength()};
+    if (!checkTypeSetting(block, output, wordChecker, fracChecker) || errorPending(block)) {
         return;
     }
-    if (VELSimCommon::dspIsPopupParamValid(block, kParamRounding, 1, 7)) {
-        VELSimCommon::dspIsPopupParamValid(block, kParamOverflow, 1, 2);
+    if (VELSimCommon::dspIsPopupParamValid(block, kParamRounding, 1, 7, fragment::mapBlkFixedpointRoundingMode())) {
+        VELSimCommon::dspIsPopupParamValid(block, kParamOverflow, 1, 2, fragment::mapBlkFixedpointOverflowMode());
     }
 }

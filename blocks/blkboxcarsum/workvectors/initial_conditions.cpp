@@ -23,7 +23,8 @@ void initFrameChannels(SysObjAdaptorSFun* block, int numOffsets) {
     const int channels = inputChannels(block);
     const int N = readPeriod(block);
     if (numOffsets != 1 && numOffsets != channels) {
-        raiseError<comm::system::offsetWrongLenOrDim>(block);
+        raiseParamError<comm::system::offsetWrongLenOrDim>(
+            block, kParamOffset, dspshared::systemmessagefragment::mapBlkOffsetNumberOfSamples(), channels);
         return;
     }
     const bsParamRec_tag* offsets = bsGetRunTimeParamInfo(block, kRtpOffset);
@@ -68,7 +69,8 @@ void initCountersAndOffsets(SysObjAdaptorSFun* block) {
     const int numOffsets = offset.getNumberOfElements();
     if (inputRows(block) < 2) {
         if (numOffsets != 1) {
-            raiseError<comm::system::offsetNotScalar>(block);
+            raiseParamError<comm::system::offsetNotScalar>(
+                block, kParamOffset, dspshared::systemmessagefragment::mapBlkOffsetNumberOfSamples());
             return;
         }
         std::int32_t* integCntr = counters(block, kDWorkIntegCntr);

@@ -26,7 +26,8 @@ bool isSignedFixptInput(SysObjAdaptorSFun* block) {
 void checkSignedAccumWordLength(SysObjAdaptorSFun* block) {
     if (isSignedFixptInput(block) && readMode(block, kParamAccumMode) == kModeSpecified &&
         static_cast<unsigned>(readMode(block, kParamAccumWordLength)) < 2u) {
-        raiseError<dspshared::system::sgnFixptWdLenWrong1>(block, std::string("accumulator"));
+        raiseParamError<dspshared::system::sgnFixptWdLenWrong1>(
+            block, kParamAccumWordLength, dspshared::systemmessagefragment::mapBlkAccumulatorWordLength());
     }
 }
 
@@ -41,8 +42,10 @@ bool accumulatorHasFormat(SysObjAdaptorSFun* block) {
         return false;
     }
     if (accum.wordLength < 1) {
-        raiseErrorWithValues<dspshared::system::fixptWdLenWrong>(block, "no accumulator format for this mode",
-                                                                  std::string("accumulator"));
+        raiseParamError<dspshared::system::fixptWdLenWrong>(
+            block, kParamAccumMode, dspshared::systemmessagefragment::mapBlkFixedpointAccumulatorDataMode(),
+            std::string("with a fixed-point input it must be 0 (parameters 4 and 5), 2 (the input's) or 5 (the "
+                        "accumulator rule)"));
         return false;
     }
     return true;

@@ -35,7 +35,7 @@ bool isMatrix(const ValueShape& s) { return s.rows > 1 && s.cols > 1; }
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
-    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamFromPort)) return;
+    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamFromPort, "Frequency offset from port")) return;
     if (!realAndNotEmpty<comm::system::phaseOffEmpty>(block, kParamPhase)) return;
     if (freqFromPort(block)) return;
     if (!realAndNotEmpty<comm::system::freqOffEmpty>(block, kParamFreq)) return;
@@ -47,12 +47,14 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     if (isMatrix(phase) && isMatrix(freq)) {
         if (phase.rows != freq.rows || phase.cols != freq.cols) {
             raiseErrorWithValues<comm::system::phaseFreqMatDimsDiffer>(
-                block, paramValueText(block, kParamPhase) + ", " + paramValueText(block, kParamFreq),
+                block, shapeText(kParamPhase, phase) + ", " + shapeText(kParamFreq, freq),
+                VELSimCommon::dspParamField(kParamPhase, paramFragment(kParamPhase)),
                 VELSimCommon::dspParamField(kParamFreq, paramFragment(kParamFreq)));
         }
     } else if (!isMatrix(phase) && !isMatrix(freq) && phase.elements() != freq.elements()) {
         raiseErrorWithValues<comm::system::phaseFreqVecLensDiffer>(
             block, paramValueText(block, kParamPhase) + ", " + paramValueText(block, kParamFreq),
+            VELSimCommon::dspParamField(kParamPhase, paramFragment(kParamPhase)),
             VELSimCommon::dspParamField(kParamFreq, paramFragment(kParamFreq)));
     }
 }

@@ -1,5 +1,7 @@
 #include "params/offset_params.h"
 
+#include <string>
+
 #include "callbackbridge/bs.h"
 #include "libyx/yx.h"
 #include "messages/dspshared_systemmessagefragment.h"
@@ -27,6 +29,11 @@ ValueShape paramShape(SysObjAdaptorSFun* block, int index) {
     shape.rows = rows;
     shape.cols = n / rows;
     return shape;
+}
+
+std::string shapeText(int index, const ValueShape& shape) {
+    return "parameter " + std::to_string(index) + " is " + std::to_string(shape.rows) + "x" +
+           std::to_string(shape.cols);
 }
 
 InputShape inputShape(SysObjAdaptorSFun* block) {

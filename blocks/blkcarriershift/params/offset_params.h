@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "callbackbridge/types.h"
 #include "messages/messages.h"
@@ -29,6 +30,8 @@ struct ValueShape {
 // when the value cannot be read or is empty (mdlCheckParameters refuses an
 // empty value before any shape is derived from it).
 ValueShape paramShape(SysObjAdaptorSFun* block, int index);
+// "parameter 0 is 2x3" for a message's values.
+std::string shapeText(int index, const ValueShape& shape);
 
 // The fragment naming parameter `index` in messages.
 const resource_core::BaseMsgID& paramFragment(int index);

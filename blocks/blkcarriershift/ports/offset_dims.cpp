@@ -1,5 +1,7 @@
 #include "ports/offset_dims.h"
 
+#include <string>
+
 #include "callbackbridge/bs.h"
 #include "foundation/raise_error.h"
 #include "params/offset_params.h"
@@ -9,35 +11,47 @@ using namespace sysobj;
 
 namespace {
 
+// The offset's shape against input 0's: "parameter 0 is 1x5, input 0 is 3x4".
+std::string shapesText(int index, const ValueShape& p, int64_t R, int64_t C) {
+    return shapeText(index, p) + ", input 0 is " + std::to_string(R) + "x" + std::to_string(C);
+}
+
+// A dialog offset refused against input 0, named by its parameter.
+template <class Message>
+void refuseParam(SysObjAdaptorSFun* block, int index, const ValueShape& p, int64_t R, int64_t C) {
+    raiseErrorWithValues<Message>(block, shapesText(index, p, R, C),
+                                  VELSimCommon::dspParamField(index, paramFragment(index)));
+}
+
 bool checkPhaseDims(SysObjAdaptorSFun* block, const ValueShape& p, int64_t R, int64_t C) {
     using namespace comm::system;
     const int64_t n = p.elements();
     if (n <= 1) return true;
     if (R * C == 1) {
-        raiseError<phaseFreqOffsetNotScalar>(block);
+        refuseParam<phaseFreqOffsetNotScalar>(block, kParamPhase, p, R, C);
     } else if (p.rows > 1 && p.cols > 1) {
         if (p.rows == R && p.cols == C) return true;
-        raiseError<phaseOffDimsWrong>(block);
+        refuseParam<phaseOffDimsWrong>(block, kParamPhase, p, R, C);
     } else if (R == 1) {
         if (n == C) return true;
-        raiseError<phaseOffElemNumWrong>(block);
+        refuseParam<phaseOffElemNumWrong>(block, kParamPhase, p, R, C);
     } else if (C == 1) {
         if (n == R) return true;
-        raiseError<phaseOffElemSzWrongP>(block);
+        refuseParam<phaseOffElemSzWrongP>(block, kParamPhase, p, R, C);
     } else {
         if (n == R || n == C) return true;
-        raiseError<phaseOffElemRwColWrongP>(block);
+        refuseParam<phaseOffElemRwColWrongP>(block, kParamPhase, p, R, C);
     }
     return false;
 }
 
-// Raises the port identifier or its dialog twin.
+// Raises the port identifier or its dialog twin (which names parameter 2).
 template <class PortMessage, class DialogMessage>
-bool refuse(SysObjAdaptorSFun* block, bool fromPort) {
+bool refuse(SysObjAdaptorSFun* block, bool fromPort, const ValueShape& f, int64_t R, int64_t C) {
     if (fromPort) {
         raiseError<PortMessage>(block);
     } else {
-        raiseError<DialogMessage>(block);
+        refuseParam<DialogMessage>(block, kParamFreq, f, R, C);
     }
     return false;
 }
@@ -47,12 +61,20 @@ bool refuse(SysObjAdaptorSFun* block, bool fromPort) {
 bool checkFreqOffsetDims(SysObjAdaptorSFun* block, bool fromPort, bool oneDimensionalPort, int64_t fr, int64_t fc,
                          int64_t R, int64_t C) {
     using namespace comm::system;
+    ValueShape f;
+    f.rows = fr;
+    f.cols = fc;
     if (R * C == 1) {
-        raiseError<phaseFreqOffsetNotScalar>(block);
+        if (fromPort) {
+            raiseErrorWithValues<phaseFreqOffsetNotScalar>(
+                block, "input 1 is " + std::to_string(fr) + "x" + std::to_string(fc), std::string("input 1"));
+        } else {
+            refuseParam<phaseFreqOffsetNotScalar>(block, kParamFreq, f, R, C);
+        }
         return false;
     }
     if (fr > 1 && fc > 1) {
-        return (fr == R && fc == C) || refuse<freqOffDimsWrong, freqOffDimsWrongP>(block, fromPort);
+        return (fr == R && fc == C) || refuse<freqOffDimsWrong, freqOffDimsWrongP>(block, fromPort, f, R, C);
     }
     if (fromPort && !oneDimensionalPort) {
         if (fr > 1) {
@@ -65,9 +87,9 @@ bool checkFreqOffsetDims(SysObjAdaptorSFun* block, bool fromPort, bool oneDimens
         return false;
     }
     const int64_t n = fr * fc;
-    if (R == 1) return n == C || refuse<freqOffElemNumWrong, freqOffElemNumWrongP>(block, fromPort);
-    if (C == 1) return n == R || refuse<freqOffElemSzWrong, freqOffElemSzWrongP>(block, fromPort);
-    return n == R || n == C || refuse<freqOffElemRwColWrong, freqOffElemRwColWrongP>(block, fromPort);
+    if (R == 1) return n == C || refuse<freqOffElemNumWrong, freqOffElemNumWrongP>(block, fromPort, f, R, C);
+    if (C == 1) return n == R || refuse<freqOffElemSzWrong, freqOffElemSzWrongP>(block, fromPort, f, R, C);
+    return n == R || n == C || refuse<freqOffElemRwColWrong, freqOffElemRwColWrongP>(block, fromPort, f, R, C);
 }
 
 void checkOffsetDims(SysObjAdaptorSFun* block) {

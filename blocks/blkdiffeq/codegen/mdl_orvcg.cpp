@@ -35,22 +35,22 @@ bool structureAccepted(SysObjAdaptorSFun* block, int type, int structure) {
     switch (type) {
         case kIir:
             if (structure >= kDF1 && structure <= kDF2T) return true;
-            VELSimCommon::dspError(block, dsp::system::invalidIirFiltStruct2());
+            refuseStructureForType(block);
             return false;
         case kSos:
             if (structure >= kDF1 && structure <= kDF2T) return true;
-            VELSimCommon::dspError(block, dsp::system::biquadFiltStructInvalid());
+            refuseStructureForType(block);
             return false;
         case kAllPole:
             if (structure == kDirectForm || structure == kDirectFormTransposed || structure == kLattice) return true;
-            VELSimCommon::dspError(block, dsp::system::invalidIirFiltStruct1());
+            refuseStructureForType(block);
             return false;
         case kFir:
             if (structure == kDirectForm || structure == kDirectFormTransposed || structure == kLattice ||
                 structure == kSymmetric || structure == kAntisymmetric) {
                 return true;
             }
-            VELSimCommon::dspError(block, dsp::system::invalidFirFiltStruct());
+            refuseStructureForType(block);
             return false;
         default:
             VELSimCommon::dspError(block, dsp::system::invalidFilterType());

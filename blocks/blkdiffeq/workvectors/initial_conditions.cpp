@@ -8,6 +8,7 @@
 #include "callbackbridge/bs.h"
 #include "diffeq/filter_params.h"
 #include "foundation/callback_export.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "velshared/errors.h"
 #include "velshared/rtp.h"
@@ -17,6 +18,16 @@ using namespace diffeq;
 using namespace sysobj;
 
 namespace {
+
+namespace fragment = dspshared::systemmessagefragment;
+
+// An initial-condition parameter whose count fits neither rule: named, with
+// the counts it may have for n states per channel.
+template <class Message>
+void refuseCount(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, std::int64_t n,
+                 std::int64_t channels) {
+    raiseParamError<Message>(block, index, field, static_cast<int>(n), static_cast<int>(n * channels));
+}
 
 bool errorPending(SysObjAdaptorSFun* block) {
     return bsGetErrorStatus(block) != nullptr;
@@ -128,11 +139,14 @@ void resetCircularIndices(SysObjAdaptorSFun* block) {
 bool df1CountsFit(SysObjAdaptorSFun* block, const InitialValues& num, const InitialValues& den, std::int64_t lb,
                   std::int64_t la, std::int64_t channels) {
     if (num.count != 0 && !countFits(num.count, lb - 1, channels)) {
-        VELSimCommon::dspError(block, dsp::system::numInitCondWrongDims());
+        refuseCount<dsp::system::numInitCondWrongDims>(block, kParamNumInitialConditions,
+                                                       fragment::mapBlkNumeratorInitialConditions(), lb - 1, channels);
         return false;
     }
     if (den.count != 0 && !countFits(den.count, la - 1, channels)) {
-        VELSimCommon::dspError(block, dsp::system::denInitCondWrongDims());
+        refuseCount<dsp::system::denInitCondWrongDims>(block, kParamDenInitialConditions,
+                                                       fragment::mapBlkDenominatorInitialConditions(), la - 1,
+                                                       channels);
         return false;
     }
     return true;
@@ -152,7 +166,8 @@ void initFilterStates(SysObjAdaptorSFun* block) {
     const std::int64_t n = trailingZero || leadingZero ? v.blockSize - 1 : v.blockSize;
     const InitialValues ic = initialValues(block, 0);
     if (!countFits(ic.count, n, v.channels)) {
-        VELSimCommon::dspError(block, dspshared::system::initCondWrongDims());
+        refuseCount<dspshared::system::initCondWrongDims>(block, kParamInitialConditions,
+                                                          fragment::mapBlkInitialConditions(), n, v.channels);
         return;
     }
     expand(v, ic, leadingZero ? 1 : 0, n);
@@ -228,7 +243,19 @@ void initSosStates(SysObjAdaptorSFun* block) {
         }
         const InitialValues ic = initialValues(block, w == 0 ? 0 : ic2RunTimeParamIndex(block));
         if (!countFits(ic.count, v.blockSize, v.channels)) {
-            VELSimCommon::dspError(block, dspshared::system::initCondWrongDims());
+            if (!df1) {
+                refuseCount<dspshared::system::initCondWrongDims>(block, kParamInitialConditions,
+                                                                  fragment::mapBlkInitialConditions(), v.blockSize,
+                                                                  v.channels);
+            } else if (w == 0) {
+                refuseCount<dspshared::system::initCondWrongDims>(block, kParamNumInitialConditions,
+                                                                  fragment::mapBlkNumeratorInitialConditions(),
+                                                                  v.blockSize, v.channels);
+            } else {
+                refuseCount<dspshared::system::initCondWrongDims>(block, kParamDenInitialConditions,
+                                                                  fragment::mapBlkDenominatorInitialConditions(),
+                                                                  v.blockSize, v.channels);
+            }
             return;
         }
         expand(v, ic, 0, v.blockSize);

@@ -8,6 +8,7 @@
 
 #include "callbackbridge/bs.h"
 #include "diffeq/filter_params.h"
+#include "foundation/message_values.h"
 #include "messages/messages.h"
 #include "velshared/datatypes.h"
 #include "velshared/errors.h"
@@ -306,7 +307,10 @@ void registerFilterRunTimeParams(SysObjAdaptorSFun* block) {
     } else {
         const int type = readFilterMode(block, kParamFilterType);
         if ((type == kIir || type == kAllPole) && !canUseFloatFastPath(block, 0) && !isFirstDenCoeffOne(block)) {
-            VELSimCommon::dspError(block, dsp::system::a0MustEqualOneFromInput());
+            VELSimCommon::dspError(block,
+                                   dsp::system::a0MustEqualOneFromInput(VELSimCommon::dspParamField(
+                                       kParamFirstDenCoeffIsOne, "First denominator coefficient is 1")),
+                                   paramValueText(block, kParamFirstDenCoeffIsOne));
         }
     }
     registerInitialConditions(block);

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "callbackbridge/bs.h"
 #include "diffeq/filter_params.h"
+#include "foundation/message_values.h"
 #include "messages/messages.h"
 #include "velshared/datatypes.h"
 #include "velshared/errors.h"
@@ -20,6 +22,21 @@ using namespace sysobj;
 namespace {
 
 constexpr int kInt32TypeId = 6;
+
+// A single coefficient where the structure needs two or more: the numerator
+// (parameter 5) or the denominator (6) named with its value, or the
+// coefficient input that carries it.
+template <class Message>
+void refuseScalarCoefficients(SysObjAdaptorSFun* block, bool numerator) {
+    if (!coeffsFromDialog(block)) {
+        VELSimCommon::dspError(block, Message(std::string(numerator ? "The numerator coefficient input"
+                                                                    : "The denominator coefficient input")));
+        return;
+    }
+    const int index = numerator ? kParamNumerator : kParamDenominator;
+    const char* name = numerator ? "Numerator coefficients" : "Denominator coefficients";
+    VELSimCommon::dspError(block, Message(VELSimCommon::dspParamField(index, name)), paramValueText(block, index));
+}
 
 struct WorkVectorRow {
     const char* name;
@@ -56,7 +73,7 @@ bool iirRows(SysObjAdaptorSFun* block, std::int64_t c, std::vector<WorkVectorRow
                 return true;
             }
             if (lb == 1 || la == 1) {
-                VELSimCommon::dspError(block, dsp::system::scalarCoeffNotAllowFixptIIRDirI());
+                refuseScalarCoefficients<dsp::system::scalarCoeffNotAllowFixptIIRDirI>(block, lb == 1);
                 return false;
             }
             *rows = {state("DF1_ZERO_STATES", c * (lb - 1), bsGetInputPortDataType(block, 0),
@@ -93,7 +110,7 @@ bool singleSetRows(SysObjAdaptorSFun* block, std::int64_t c, std::vector<WorkVec
     const int structure = readFilterMode(block, kParamStructure);
     const bool symmetric = structure == kSymmetric || structure == kAntisymmetric;
     if (symmetric && n == 1) {
-        VELSimCommon::dspError(block, dsp::system::scalarNumeratorsNotAllowed());
+        refuseScalarCoefficients<dsp::system::scalarNumeratorsNotAllowed>(block, true);
         return false;
     }
     if (n < 1) {

@@ -49,11 +49,17 @@ bool filterObjectInputMatches(SysObjAdaptorSFun* block) {
     const std::int64_t inputWordLength = VELSimCommon::dspGetInputPortWordLength(block, 0);
     const std::int64_t inputFracLength = VELSimCommon::dspGetInputPortFracLength(block, 0);
     if (inputWordLength != wordLength) {
-        VELSimCommon::dspError(block, dsp::system::inFltWdLenMismatch(wordLength, fracLength, inputWordLength));
+        raiseParamError<dsp::system::inFltWdLenMismatch>(block, kParamDfiltInputWordLength,
+                                                          fragment::mapBlkDfiltInputWordLength(),
+                                                          static_cast<int>(wordLength),
+                                                          static_cast<int>(inputWordLength));
         return false;
     }
     if (inputFracLength != fracLength) {
-        VELSimCommon::dspError(block, dsp::system::inFltFraLenMismatch(wordLength, fracLength, inputFracLength));
+        raiseParamError<dsp::system::inFltFraLenMismatch>(block, kParamDfiltInputFracLength,
+                                                          fragment::mapBlkDfiltInputFractionLength(),
+                                                          static_cast<int>(fracLength),
+                                                          static_cast<int>(inputFracLength));
         return false;
     }
     return true;
@@ -73,7 +79,7 @@ bool coefficientPortsUsable(SysObjAdaptorSFun* block) {
     const int structure = readFilterMode(block, kParamStructure);
     if (type == kFir && (structure == kSymmetric || structure == kAntisymmetric) && !coeffsConstantPerFrame(block) &&
         getFrameLength(block) > 1) {
-        VELSimCommon::dspError(block, dsp::system::symFirPerSampleCoeffsNotAllowed());
+        refusePerSampleSymmetricSets(block, getFrameLength(block));
         return false;
     }
     return true;
@@ -102,17 +108,25 @@ bool initialConditionsFitOutput(SysObjAdaptorSFun* block) {
             return true;
         }
         if (complexInitialConditions(block, kParamInitialConditions, fragment::mapBlkInitialConditions())) {
-            VELSimCommon::dspError(block, dsp::system::initCondCmplxStatesReal());
+            raiseParamError<dsp::system::initCondCmplxStatesReal>(block, kParamInitialConditions,
+                                                                  fragment::mapBlkInitialConditions());
             return false;
         }
         return !errorPending(block);
     }
     if (isDF1Structure(block)) {
-        if (complexInitialConditions(block, kParamNumInitialConditions, fragment::mapBlkNumeratorInitialConditions()) ||
-            complexInitialConditions(block, kParamDenInitialConditions,
+        if (complexInitialConditions(block, kParamNumInitialConditions, fragment::mapBlkNumeratorInitialConditions())) {
+            if (!errorPending(block)) {
+                raiseParamError<dspshared::system::initCondCmplxInputReal>(
+                    block, kParamNumInitialConditions, fragment::mapBlkNumeratorInitialConditions());
+            }
+            return false;
+        }
+        if (complexInitialConditions(block, kParamDenInitialConditions,
                                      fragment::mapBlkDenominatorInitialConditions())) {
             if (!errorPending(block)) {
-                VELSimCommon::dspError(block, dspshared::system::initCondCmplxInputReal());
+                raiseParamError<dspshared::system::initCondCmplxInputReal>(
+                    block, kParamDenInitialConditions, fragment::mapBlkDenominatorInitialConditions());
             }
             return false;
         }
@@ -120,7 +134,8 @@ bool initialConditionsFitOutput(SysObjAdaptorSFun* block) {
     }
     if (complexInitialConditions(block, kParamInitialConditions, fragment::mapBlkInitialConditions())) {
         if (!errorPending(block)) {
-            VELSimCommon::dspError(block, dspshared::system::initCondCmplxInputReal());
+            raiseParamError<dspshared::system::initCondCmplxInputReal>(block, kParamInitialConditions,
+                                                                       fragment::mapBlkInitialConditions());
         }
         return false;
     }

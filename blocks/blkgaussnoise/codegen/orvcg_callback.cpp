@@ -14,7 +14,8 @@
 FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
     const int mode = readNoiseMode(block);
     if ((mode == kModeEbNo || mode == kModeEsNo) && sysobj::bsGetSampleTime(block, 0) == -1.0) {
-        raiseError<comm::system::trigSampTimesNotSupSnr>(block);
+        raiseParamError<comm::system::trigSampTimesNotSupSnr>(block, kParamMode,
+                                                     dspshared::systemmessagefragment::mapBlkMode());
         return;
     }
     const int C = countNoiseChannels(block);

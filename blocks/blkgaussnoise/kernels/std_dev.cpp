@@ -40,7 +40,8 @@ void computeStdDev(SysObjAdaptorSFun* block) {
     const T ten = static_cast<T>(10.0);
     T* s = static_cast<T*>(bsGetDWork(block, 0));
     if ((mode == kModeEbNo || mode == kModeEsNo) && Ts == static_cast<T>(-1.0)) {
-        raiseError<comm::system::trigSampTimesNotSupSnr>(block);
+        raiseParamError<comm::system::trigSampTimesNotSupSnr>(block, kParamMode,
+                                                     dspshared::systemmessagefragment::mapBlkMode());
         return;
     }
     switch (mode) {

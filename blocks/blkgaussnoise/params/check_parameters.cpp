@@ -3,9 +3,11 @@
 // here too.
 #include <cstddef>
 #include <limits>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/raise_error.h"
 #include "libyx/yx.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "messages/velshared_system.h"
@@ -47,7 +49,7 @@ bool isDecibelLevel(const dspParamCheckerID& real, SysObjAdaptorSFun* block, int
     const std::size_t n = yxGetNumberOfElements(value);
     for (std::size_t i = 0; i < n; ++i) {
         if (yxGetRealElementAsDouble(value, i) == -std::numeric_limits<double>::infinity()) {
-            VELSimCommon::dspError(block, velshared::system::paramCheckFailed(VELSimCommon::dspParamField(index, field), "greater than -Inf"));
+            raiseParamError<velshared::system::paramCheckFailed>(block, index, field, std::string("greater than -Inf"));
             return false;
         }
     }
@@ -57,8 +59,8 @@ bool isDecibelLevel(const dspParamCheckerID& real, SysObjAdaptorSFun* block, int
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
-    if (!VELSimCommon::dspIsPopupParamValid(block, kParamChannelLayout, 1, 2)) return;
-    if (!VELSimCommon::dspIsPopupParamValid(block, kParamMode, 1, 5)) return;
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamChannelLayout, 1, 2, "Channel layout")) return;
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamMode, 1, 5, fragment::mapBlkMode())) return;
     const dspParamCheckerID real = realChecker();
     const dspParamCheckerID positive = relationChecker(5);
     const dspParamCheckerID nonNegative = relationChecker(7);

@@ -50,7 +50,9 @@ bool symbolPeriodFits(SysObjAdaptorSFun* block, int C, int N) {
         const double value = period.getRealValueAsDouble(c);
         if (P > static_cast<float>(value) + 1.1920929e-7f) {
             raiseErrorWithValues<comm::system::symPeriodSampTimeMismatch>(
-                block, symbolPeriodValues(scalar, c, value, Ts, N));
+                block, symbolPeriodValues(scalar, c, value, Ts, N),
+                VELSimCommon::dspParamField(kParamSymbolPeriod,
+                                            dspshared::systemmessagefragment::mapBlkSymbolPeriod()));
             return false;
         }
     }

@@ -24,7 +24,8 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
         bsSetWarnForFrameUpgrade(block);
     }
     if (mode <= kModeSnr && bsGetSampleTime(block, 0) == 0.0) {
-        raiseError<comm::system::sampTimesNotDiscWhenSnr>(block);
+        raiseParamError<comm::system::sampTimesNotDiscWhenSnr>(block, kParamMode,
+                                                     dspshared::systemmessagefragment::mapBlkMode());
         return;
     }
     if (!bsSetNumDWork(block, 1)) return;

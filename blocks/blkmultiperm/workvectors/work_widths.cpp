@@ -27,18 +27,26 @@ constexpr int kInt32 = 6;
 constexpr std::int64_t kInt32Max = std::numeric_limits<std::int32_t>::max();
 
 // S, the sum of the delays in 64 bits; -1 (with the error raised) when a
-// delay or the buffer of S + 1 elements does not fit int32.
+// delay or the buffer of S + 1 elements does not fit int32. The values
+// name parameter 0 and the delay or sum at fault.
 std::int64_t totalDelay(SysObjAdaptorSFun* block, const VELSimCommon::dspParam& delays) {
+    const std::string field = VELSimCommon::dspParamField(kParamDelays, fragment::mapBlkIntrlvDelay());
     std::int64_t sum = 0;
     for (int b = 0; b < delays.getNumberOfElements(); ++b) {
         const double d = delays.getRealValueAsDouble(b);
         if (d > static_cast<double>(kInt32Max)) {
-            raiseErrorWithValues<comm::system::frameSizeTooLarge>(block, "the " + ordinalText(b + 1) + " delay");
+            raiseErrorWithValues<comm::system::frameSizeTooLarge>(
+                block, paramValueText(block, kParamDelays) + ": the " + ordinalText(b + 1) + " delay, " +
+                           valueText(d) + ", exceeds 2147483647",
+                field);
             return -1;
         }
         sum += truncateDialogValue(d);
         if (sum + 1 > kInt32Max) {
-            raiseErrorWithValues<comm::system::frameSizeTooLarge>(block, "sum of the delays");
+            raiseErrorWithValues<comm::system::frameSizeTooLarge>(
+                block, paramValueText(block, kParamDelays) + ": the delays sum to at least " +
+                           std::to_string(sum) + ", above 2147483646",
+                field);
             return -1;
         }
     }
@@ -62,7 +70,8 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
         return;
     }
     if (realInput && initial.isComplex()) {
-        raiseError<dspshared::system::initCondCmplxInputReal>(block);
+        raiseParamError<dspshared::system::initCondCmplxInputReal>(block, kParamInitialConditions,
+                                                                   fragment::mapBlkInitialConditions());
         return;
     }
     if (sampleTime == 0.0) {

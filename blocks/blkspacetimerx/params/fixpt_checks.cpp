@@ -1,6 +1,7 @@
 #include "params/fixpt_checks.h"
 
 #include "foundation/checker_presets.h"
+#include "foundation/message_values.h"
 #include "numformat/FixptFormat.h"
 #include "ostbc/ostbc_errors.h"
 #include "params/combiner_params.h"
@@ -19,14 +20,16 @@ struct SpecifiedLengths {
     int when;
     int wordIndex;
     int lower;
-    void (*raiseRange)(SysObjAdaptorSFun*);
+    void (*raiseRange)(SysObjAdaptorSFun*, int, const char*);
+    const char* wordName;
     int fracIndex;
     const resource_core::BaseMsgID& (*field)();
 };
 
+// "Parameter 6 (Product output word length) must be ...", with its value.
 template <class Message>
-void raise(SysObjAdaptorSFun* block) {
-    ostbc::raiseError<Message>(block);
+void raise(SysObjAdaptorSFun* block, int index, const char* name) {
+    VELSimCommon::dspError(block, Message(VELSimCommon::dspParamField(index, name)), paramValueText(block, index));
 }
 
 template <class Fragment>
@@ -37,15 +40,17 @@ const resource_core::BaseMsgID& fieldOf() {
 
 const SpecifiedLengths kSpecified[] = {
     {kParamProdOutMode, 2, kParamProdOutWordLength, 3, &raise<comm::system::prodOutWdLenNot3To128>,
-     kParamProdOutFracLength, &fieldOf<fragment::mapBlkProductOutputFractionLength>},
-    {kParamAccumMode, 3, kParamAccumWordLength, 2, &raise<comm::system::accWdLenNot2To128>, kParamAccumFracLength,
-     &fieldOf<fragment::mapBlkAccumulatorFractionLength>},
+     "Product output word length", kParamProdOutFracLength, &fieldOf<fragment::mapBlkProductOutputFractionLength>},
+    {kParamAccumMode, 3, kParamAccumWordLength, 2, &raise<comm::system::accWdLenNot2To128>, "Accumulator word length",
+     kParamAccumFracLength, &fieldOf<fragment::mapBlkAccumulatorFractionLength>},
     {kParamEnergyProdMode, 3, kParamEnergyProdWordLength, 3, &raise<comm::system::engyProdOutWdLenNot3To128>,
-     kParamEnergyProdFracLength, &fieldOf<fragment::mapBlkEnergyProductOutputFractionLength>},
+     "Energy product output word length", kParamEnergyProdFracLength,
+     &fieldOf<fragment::mapBlkEnergyProductOutputFractionLength>},
     {kParamEnergyAccumMode, 4, kParamEnergyAccumWordLength, 2, &raise<comm::system::engyAccWdLenNot2To128>,
-     kParamEnergyAccumFracLength, &fieldOf<fragment::mapBlkEnergyAccumulatorFractionLength>},
+     "Energy accumulator word length", kParamEnergyAccumFracLength,
+     &fieldOf<fragment::mapBlkEnergyAccumulatorFractionLength>},
     {kParamDivisionMode, 2, kParamDivisionWordLength, 2, &raise<comm::system::divOutWdLenNot2To128>,
-     kParamDivisionFracLength, &fieldOf<fragment::mapBlkDivisionOutputFractionLength>},
+     "Division output word length", kParamDivisionFracLength, &fieldOf<fragment::mapBlkDivisionOutputFractionLength>},
 };
 
 // A fraction length is a positive integer, and no larger than the
@@ -74,11 +79,16 @@ void checkCombinerFixptParams(SysObjAdaptorSFun* block) {
     const struct {
         int index;
         int entries;
-    } popups[] = {{kParamRounding, 7},       {kParamOverflow, 2},        {kParamProdOutMode, 2},
-                  {kParamAccumMode, 3},      {kParamEnergyProdMode, 3},  {kParamEnergyAccumMode, 4},
-                  {kParamDivisionMode, 2}};
+        const char* name;
+    } popups[] = {{kParamRounding, 7, "Rounding mode"},
+                  {kParamOverflow, 2, "Overflow mode"},
+                  {kParamProdOutMode, 2, "Product output mode"},
+                  {kParamAccumMode, 3, "Accumulator mode"},
+                  {kParamEnergyProdMode, 3, "Energy product output mode"},
+                  {kParamEnergyAccumMode, 4, "Energy accumulator mode"},
+                  {kParamDivisionMode, 2, "Division output mode"}};
     for (const auto& p : popups) {
-        if (!VELSimCommon::dspIsPopupParamValid(block, p.index, 1, p.entries)) {
+        if (!VELSimCommon::dspIsPopupParamValid(block, p.index, 1, p.entries, p.name)) {
             return;
         }
     }
@@ -88,7 +98,7 @@ void checkCombinerFixptParams(SysObjAdaptorSFun* block) {
             continue;
         }
         if (!checkWordLengthRange(block, s.wordIndex, s.lower, 128)) {
-            s.raiseRange(block);
+            s.raiseRange(block, s.wordIndex, s.wordName);
             return;
         }
         if (!checkFracLength(block, positive, s.fracIndex, s.field())) {

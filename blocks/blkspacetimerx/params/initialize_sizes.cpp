@@ -2,6 +2,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "ostbc/ostbc_errors.h"
+#include "ostbc/ostbc_params.h"
 #include "params/combiner_params.h"
 #include "params/fixpt_checks.h"
 #include "ports/combiner_ports.h"
@@ -60,8 +61,7 @@ FOUNDATION_CALLBACK void mdlInitializeSizes(SysObjAdaptorSFun* block) {
 
 // Antennas and rate, then the fixed-point settings; the first failure ends it.
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
-    if (!VELSimCommon::dspIsPopupParamValid(block, 0, 1, 3)) return;
-    if (!VELSimCommon::dspIsPopupParamValid(block, 1, 1, 2)) return;
-    if (!VELSimCommon::dspIsPopupParamValid(block, 2, 1, 8)) return;
+    if (!ostbc::antennaAndRatePopupsValid(block)) return;
+    if (!VELSimCommon::dspIsPopupParamValid(block, 2, 1, 8, "Number of receive antennas")) return;
     checkCombinerFixptParams(block);
 }

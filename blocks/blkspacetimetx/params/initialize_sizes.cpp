@@ -2,6 +2,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "modulation/shared_callbacks.h"
+#include "ostbc/ostbc_params.h"
 #include "params/encoder_params.h"
 #include "velshared/errors.h"
 #include "velshared/params.h"
@@ -49,8 +50,7 @@ FOUNDATION_CALLBACK void mdlInitializeSizes(SysObjAdaptorSFun* block) {
 // The antenna and rate popups, then rounding (seven entries) and overflow
 // (two entries), whose values index the fixed-point mode tables.
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
-    if (!VELSimCommon::dspIsPopupParamValid(block, 0, 1, 3)) return;
-    if (!VELSimCommon::dspIsPopupParamValid(block, 1, 1, 2)) return;
-    if (!VELSimCommon::dspIsPopupParamValid(block, kParamRounding, 1, 7)) return;
-    VELSimCommon::dspIsPopupParamValid(block, kParamOverflow, 1, 2);
+    if (!ostbc::antennaAndRatePopupsValid(block)) return;
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamRounding, 1, 7, "Rounding mode")) return;
+    VELSimCommon::dspIsPopupParamValid(block, kParamOverflow, 1, 2, "Overflow mode");
 }

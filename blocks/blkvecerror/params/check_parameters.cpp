@@ -29,7 +29,8 @@ bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int inde
 
 // p1 and the power it selects.
 bool normalizationValid(SysObjAdaptorSFun* block) {
-    if (!VELSimCommon::dspIsPopupParamValid(block, kParamNormalization, 1, 3)) return false;
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamNormalization, 1, 3, fragment::mapBlkNormalization()))
+        return false;
     const int normalization = readIntDialogParam(block, kParamNormalization);
     const dspParamCheckerID positive = initPositiveRealScalarChecker(ProductPrefix::comm);
     if (normalization == kNormAveragePower)
@@ -52,8 +53,8 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     if (!measurement.isEmpty() && measurement.getRealValueAsDouble(0) == 1.0 && !normalizationValid(block))
         return;
 
-    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamWorstCase)) return;
-    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamPercentileOut)) return;
+    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamWorstCase, "Worst-case output")) return;
+    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamPercentileOut, fragment::mapBlkPercentileOut())) return;
     const VELSimCommon::dspParam percentileOut(block, ProductPrefix::comm, kParamPercentileOut,
                                                fragment::mapBlkPercentileOut());
     if (pending(block)) return;
@@ -62,5 +63,5 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     percent.setRelation(kWithinBounds);
     percent.setBounds(0, 100);
     if (!passes(percent, block, kParamPercentile, fragment::mapBlkPercentileValue())) return;
-    VELSimCommon::dspIsCheckboxParamValid(block, kParamSymbolCount);
+    VELSimCommon::dspIsCheckboxParamValid(block, kParamSymbolCount, "Symbol-count output");
 }

@@ -10,6 +10,9 @@ namespace {
 
 constexpr const char* kPopupInvalid = "velshared:system:popupParamInvalid";
 constexpr int kPopupEntries[4] = {3, 2, 7, 2};
+// How the refusal names each popup: its number and its name on the page.
+constexpr const char* kPopupFields[4] = {"Parameter 0 (Number of transmit antennas)", "Parameter 1 (Code rate)",
+                                         "Parameter 2 (Rounding mode)", "Parameter 3 (Overflow mode)"};
 
 }  // namespace
 
@@ -37,7 +40,7 @@ TEST(OstbcEncoderParameters, PopupsOutsideTheirRangesAreRefusedInOrder) {
             EXPECT_EQ(error, kPopupInvalid) << c.paramReported;
             const auto args = b.firstErrorArgs();
             ASSERT_EQ(args.size(), 3u);
-            EXPECT_EQ(args[0], std::to_string(c.paramReported));
+            EXPECT_EQ(args[0], kPopupFields[c.paramReported]);
             EXPECT_EQ(args[2], std::to_string(kPopupEntries[c.paramReported]));
         }
     }

@@ -31,7 +31,11 @@ TEST(MessageClasses, IntegerArgumentsKeepTheirOrder) {
     expectInts(host::system::paramCountMismatch(3, 4), {3, 4});
     expectInts(comm::system::outLenNotMult(3), {3});
     expectInts(comm::system::sigInLenNotMult(std::int64_t{1} << 40), {std::int64_t{1} << 40});
-    expectInts(dsp::system::inFltFraLenMismatch(16, 15, 12), {16, 15, 12});
+    // After a text argument too.
+    const dsp::system::inFltFraLenMismatch mixed("Parameter 16", 10, 12);
+    ASSERT_EQ(mixed.arguments().size(), 3u);
+    EXPECT_EQ(argumentInt(mixed.arguments()[1]), 10);
+    EXPECT_EQ(argumentInt(mixed.arguments()[2]), 12);
 }
 
 TEST(MessageClasses, TextArgumentsAcceptNarrowAndWideTexts) {
@@ -39,7 +43,7 @@ TEST(MessageClasses, TextArgumentsAcceptNarrowAndWideTexts) {
     ASSERT_EQ(erasure.arguments().size(), 1u);
     EXPECT_EQ(argumentText(erasure.arguments()[0]), "erasure ");
     EXPECT_FALSE(argumentInt(erasure.arguments()[0]));
-    const dspshared::system::fixptWdLenWrong wide(std::wstring(L"\u00e9tat"));
+    const dspshared::system::sgnFixptWdLenWrong1 wide(std::wstring(L"\u00e9tat"));
     EXPECT_EQ(argumentText(wide.arguments()[0]), "\xc3\xa9tat");
 }
 
@@ -56,7 +60,8 @@ TEST(MessageClasses, EqualityComparesIdentifierAndArguments) {
     EXPECT_FALSE(comm::system::accOneModeWrong("Parameter 12", 2) == comm::system::accOneModeWrong("Parameter 12", 3));
     EXPECT_FALSE(comm::system::accOneModeWrong("Parameter 12", 2) == comm::system::accOneModeWrong("Parameter 13", 2));
     EXPECT_FALSE(comm::system::accOneModeWrong("Parameter 12", 2) == comm::system::accTwoModeWrong("Parameter 12", 2));
-    EXPECT_EQ(dspshared::system::fixptWdLenWrong("state"), dspshared::system::fixptWdLenWrong(std::wstring(L"state")));
+    EXPECT_EQ(dspshared::system::sgnFixptWdLenWrong1("state"),
+              dspshared::system::sgnFixptWdLenWrong1(std::wstring(L"state")));
 }
 
 TEST(MessageClasses, CopiesOutliveTheOriginalAndDescribeThemselves) {
@@ -73,7 +78,7 @@ TEST(MessageClasses, CopiesOutliveTheOriginalAndDescribeThemselves) {
 
 TEST(MessageClasses, PassedByBaseReference) {
     auto identify = [](const BaseMsgID& m) { return m.identifier(); };
-    EXPECT_EQ(identify(dsp::system::a0MustEqualOne()), "dsp:system:a0MustEqualOne");
+    EXPECT_EQ(identify(dsp::system::invalidFilterType()), "dsp:system:invalidFilterType");
     EXPECT_EQ(identify(host::system::paramCountMismatch(17, 16)), "host:system:paramCountMismatch");
     EXPECT_EQ(identify(velshared::system::paramCheckFailed("Delay", "a scalar")), "velshared:system:paramCheckFailed");
 }

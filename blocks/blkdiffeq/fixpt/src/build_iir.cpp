@@ -110,7 +110,7 @@ bool buildIir(SysObjAdaptorSFun* block, int structure, IirSizes* sizes, ValueSet
 void createIirFixptCache(SysObjAdaptorSFun* block) {
     const int structure = readFilterMode(block, kParamStructure);
     if (structure < kDF1 || structure > kDF2T) {
-        VELSimCommon::dspError(block, dsp::system::invalidIirFiltStruct2());
+        refuseStructureForType(block);
         return;
     }
     IirSizes s;

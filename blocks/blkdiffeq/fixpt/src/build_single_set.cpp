@@ -104,7 +104,7 @@ void createFirFixptCache(SysObjAdaptorSFun* block) {
         // so the symmetric object always finds a kernel; one without would
         // never be kept.
         if (FilterFixptFIRDFSymSFcnCache<Fixpt>::chooseKernel(source.count, structure) == nullptr) {
-            VELSimCommon::dspError(block, dsp::system::invalidFirFiltStruct());
+            refuseStructureForType(block);
             return;
         }
         keep(block,
@@ -118,7 +118,7 @@ void createFirFixptCache(SysObjAdaptorSFun* block) {
 void createAllPoleFixptCache(SysObjAdaptorSFun* block) {
     const int structure = readFilterMode(block, kParamStructure);
     if ((structure < 0 || structure > 1) && structure != kLattice) {
-        VELSimCommon::dspError(block, dsp::system::invalidIirFiltStruct1());
+        refuseStructureForType(block);
         return;
     }
     if (structure == kLattice) {

@@ -124,7 +124,7 @@ void keep(SysObjAdaptorSFun* block, Cache* object, ValueSet* made) {
 void createSosFixptCache(SysObjAdaptorSFun* block) {
     const int structure = readFilterMode(block, kParamStructure);
     if (structure < kDF1 || structure > kDF2T) {
-        VELSimCommon::dspError(block, dsp::system::biquadFiltStructInvalid());
+        refuseStructureForType(block);
         return;
     }
     const VELSimCommon::dspParam sos(block, VELSimCommon::ProductPrefix::dsp, kParamSosMatrix,

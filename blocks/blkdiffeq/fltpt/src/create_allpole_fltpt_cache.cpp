@@ -23,7 +23,7 @@ constexpr int kCoeffIndex = 1;
 void createAllPoleFltptCache(SysObjAdaptorSFun* block) {
     const int structure = readFilterMode(block, kParamStructure);
     if (structure != kDirectForm && structure != kDirectFormTransposed && structure != kLattice) {
-        VELSimCommon::dspError(block, dsp::system::invalidIirFiltStruct1());
+        refuseStructureForType(block);
         return;
     }
     const FltptSetup setup = readFltptSetup(block);

@@ -42,7 +42,7 @@ int firStructureCode(int dialogStructure) {
 void createFirFltptCache(SysObjAdaptorSFun* block) {
     const int code = firStructureCode(readFilterMode(block, kParamStructure));
     if (code < 0) {
-        VELSimCommon::dspError(block, dsp::system::invalidFirFiltStruct());
+        refuseStructureForType(block);
         return;
     }
     const FltptSetup setup = readFltptSetup(block);
@@ -53,7 +53,7 @@ void createFirFltptCache(SysObjAdaptorSFun* block) {
     // A symmetric filter takes the whole port as one set; a set per sample
     // would make it one long wrong filter. The shell refuses it first.
     if (symmetric && !setup.oneCoeffSetPerFrame && setup.frameLength > 1) {
-        VELSimCommon::dspError(block, dsp::system::symFirPerSampleCoeffsNotAllowed());
+        refusePerSampleSymmetricSets(block, static_cast<int>(setup.frameLength));
         return;
     }
 

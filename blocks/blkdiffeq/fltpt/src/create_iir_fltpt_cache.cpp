@@ -39,7 +39,7 @@ int iirStructureCode(int dialogStructure) {
 void createIirFltptCache(SysObjAdaptorSFun* block) {
     const int code = iirStructureCode(readFilterMode(block, kParamStructure));
     if (code < 0) {
-        VELSimCommon::dspError(block, dsp::system::invalidIirFiltStruct2());
+        refuseStructureForType(block);
         return;
     }
     const FltptSetup setup = readFltptSetup(block);

@@ -60,13 +60,13 @@ void setupSosDF2TFltptCache(SysObjAdaptorSFun* block) {
 void createSosFltptCache(SysObjAdaptorSFun* block) {
     const int structure = readFilterMode(block, kParamStructure);
     if (structure < kDF1 || structure > kDF2T) {
-        VELSimCommon::dspError(block, dsp::system::biquadFiltStructInvalid());
+        refuseStructureForType(block);
         return;
     }
     // Sections from ports have no coefficient run-time parameters (index 1
     // would be another parameter); the dialog check refuses them first.
     if (!coeffsFromDialog(block)) {
-        VELSimCommon::dspError(block, dsp::system::sosCoeffsFromPortsNotAllowed());
+        refuseSectionsFromPorts(block);
         return;
     }
     switch (structure) {

@@ -1,5 +1,6 @@
 // The first denominator coefficient off the floating-point fast path.
 #include "diffeq/filter_params.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "velshared/errors.h"
 #include "velshared/params.h"
@@ -15,6 +16,7 @@ void checkA0IsOne(SysObjAdaptorSFun* block, const VELSimCommon::dspParam& denomi
         return;
     }
     if (!isFirstElementOne(denominator)) {
-        VELSimCommon::dspError(block, dsp::system::a0MustEqualOne());
+        raiseParamError<dsp::system::a0MustEqualOne>(block, diffeq::kParamDenominator,
+                                                     dspshared::systemmessagefragment::mapBlkDenominatorCoefficients());
     }
 }

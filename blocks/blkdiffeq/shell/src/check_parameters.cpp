@@ -1,7 +1,10 @@
 // The ordered checks of the filter dialog. Each step stops at its first
 // failure and leaves that failure's message pending.
+#include <string>
+
 #include "callbackbridge/bs.h"
 #include "diffeq/filter_params.h"
+#include "foundation/raise_error.h"
 #include "libyx/yx.h"
 #include "messages/messages.h"
 #include "setting_checks.h"
@@ -54,22 +57,22 @@ bool simModeAllowsEmpty(SysObjAdaptorSFun* block) {
 // sections from ports (no coefficient run-time parameters would exist for
 // them) and an FIR structure outside 0, 1, 6, 7, 8 (no kernel).
 bool popupsPass(SysObjAdaptorSFun* block) {
-    if (!VELSimCommon::dspIsPopupParamValid(block, kParamCoeffSource, 1, 3) ||
-        !VELSimCommon::dspIsPopupParamValid(block, kParamFilterType, 0, 3) ||
-        !VELSimCommon::dspIsPopupParamValid(block, kParamStructure, 0, 8) ||
-        !VELSimCommon::dspIsPopupParamValid(block, kParamInputProcessing, 1, 3)) {
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamCoeffSource, 1, 3, kNameCoeffSource) ||
+        !VELSimCommon::dspIsPopupParamValid(block, kParamFilterType, 0, 3, kNameFilterType) ||
+        !VELSimCommon::dspIsPopupParamValid(block, kParamStructure, 0, 8, kNameStructure) ||
+        !VELSimCommon::dspIsPopupParamValid(block, kParamInputProcessing, 1, 3, kNameInputProcessing)) {
         return false;
     }
     const int type = readFilterMode(block, kParamFilterType);
     if (type == kSos && readFilterMode(block, kParamCoeffSource) == kCoeffsFromPorts) {
-        VELSimCommon::dspError(block, dsp::system::sosCoeffsFromPortsNotAllowed());
+        refuseSectionsFromPorts(block);
         return false;
     }
     const int structure = readFilterMode(block, kParamStructure);
     const bool firStructure = structure == kDirectForm || structure == kDirectFormTransposed ||
                               structure == kLattice || structure == kSymmetric || structure == kAntisymmetric;
     if (type == kFir && !firStructure) {
-        VELSimCommon::dspError(block, dsp::system::invalidFirFiltStruct());
+        refuseStructureForType(block);
         return false;
     }
     return true;
@@ -104,11 +107,20 @@ bool sectionCoefficientsPass(SysObjAdaptorSFun* block) {
         return false;
     }
     if (sos.getNumberOfRows() != 5) {
-        VELSimCommon::dspError(block, dsp::system::sosMatNotMx6());
+        raiseErrorWithValues<dsp::system::sosMatNotMx6>(
+            block,
+            "parameter 8 has " + std::to_string(sos.getNumberOfRows()) + " rows and " +
+                std::to_string(sos.getNumberOfColumns()) + " columns",
+            VELSimCommon::dspParamField(kParamSosMatrix, fragment::mapBlkSosMatrix()));
         return false;
     }
     if (static_cast<long long>(scale.getNumberOfElements()) != static_cast<long long>(sos.getNumberOfColumns()) + 1) {
-        VELSimCommon::dspError(block, dsp::system::scaleValNotScalarOrWrongLen());
+        raiseErrorWithValues<dsp::system::scaleValNotScalarOrWrongLen>(
+            block,
+            std::to_string(sos.getNumberOfColumns()) + " sections, " + std::to_string(scale.getNumberOfElements()) +
+                " scale values",
+            VELSimCommon::dspParamField(kParamScaleValues, fragment::mapBlkScaleValues()),
+            VELSimCommon::dspParamField(kParamSosMatrix, fragment::mapBlkSosMatrix()));
         return false;
     }
     return true;
@@ -139,7 +151,8 @@ bool vectorCoefficientsPass(SysObjAdaptorSFun* block) {
         return false;
     }
     if (den.getRealValueAsDouble(0) == 0.0 && den.getImagValueAsDouble(0) == 0.0) {
-        VELSimCommon::dspError(block, dsp::system::firstDenCoeffZero());
+        raiseParamError<dsp::system::firstDenCoeffZero>(block, kParamDenominator,
+                                                        fragment::mapBlkDenominatorCoefficients());
         return false;
     }
     return true;
@@ -162,7 +175,7 @@ bool denominatorLengthPasses(SysObjAdaptorSFun* block, const LengthCheckers& che
     if (readFilterMode(block, mode) != 0 || fracLengthPasses(block, checkers, index, field)) {
         return true;
     }
-    VELSimCommon::dspError(block, Failure());
+    raiseParamError<Failure>(block, index, field);
     return false;
 }
 
@@ -216,11 +229,13 @@ bool filterObjectInputPasses(SysObjAdaptorSFun* block, const LengthCheckers& che
         return true;
     }
     if (!wordLengthPasses(block, checkers, kParamDfiltInputWordLength, fragment::mapBlkDfiltInputWordLength())) {
-        VELSimCommon::dspError(block, dsp::system::dfiltInWordLenOutRange());
+        raiseParamError<dsp::system::dfiltInWordLenOutRange>(block, kParamDfiltInputWordLength,
+                                                             fragment::mapBlkDfiltInputWordLength());
         return false;
     }
     if (!fracLengthPasses(block, checkers, kParamDfiltInputFracLength, fragment::mapBlkDfiltInputFractionLength())) {
-        VELSimCommon::dspError(block, dsp::system::dfiltInFracLenNotInt());
+        raiseParamError<dsp::system::dfiltInFracLenNotInt>(block, kParamDfiltInputFracLength,
+                                                           fragment::mapBlkDfiltInputFractionLength());
         return false;
     }
     return true;
@@ -253,8 +268,8 @@ bool allChecksPass(SysObjAdaptorSFun* block) {
         !checkOutputSettings(block, checkers)) {
         return false;
     }
-    if (!VELSimCommon::dspIsPopupParamValid(block, kParamRounding, 1, 7) ||
-        !VELSimCommon::dspIsPopupParamValid(block, kParamOverflow, 1, 2)) {
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamRounding, 1, 7, fragment::mapBlkFixedpointRoundingMode()) ||
+        !VELSimCommon::dspIsPopupParamValid(block, kParamOverflow, 1, 2, fragment::mapBlkFixedpointOverflowMode())) {
         return false;
     }
     return filterObjectInputPasses(block, checkers);

@@ -5,6 +5,7 @@
 
 #include "callbackbridge/bs.h"
 #include "diffeq/filter_params.h"
+#include "foundation/raise_error.h"
 #include "libyx/yx.h"
 #include "messages/messages.h"
 #include "velshared/errors.h"
@@ -16,7 +17,7 @@ namespace {
 
 namespace fragment = dspshared::systemmessagefragment;
 using Fragment = const resource_core::BaseMsgID& (*)();
-using Raise = void (*)(SysObjAdaptorSFun*);
+using Raise = void (*)(SysObjAdaptorSFun*, int, const std::string&);
 
 template <class F>
 const resource_core::BaseMsgID& fragmentOf() {
@@ -24,32 +25,43 @@ const resource_core::BaseMsgID& fragmentOf() {
     return f;
 }
 
+// A refused setting, named "Parameter 20 (Tap sum word length)", with its
+// value beside the text.
 template <class M>
-void raise(SysObjAdaptorSFun* block) {
-    VELSimCommon::dspError(block, M());
+void raise(SysObjAdaptorSFun* block, int index, const std::string& field) {
+    VELSimCommon::dspError(block, M(field), paramValueText(block, index));
 }
+
+constexpr const char* kFracLengthRule = "a real integer scalar from -1024 to 1024";
 
 // ---- The five data-type settings: mode m, word length m + 1, fraction m + 2.
 
 struct DataTypeSetting {
     int mode;
-    const char* label;
+    const char* name;  // "Accumulator": "Accumulator mode", "Accumulator word length", ...
 };
 
 bool checkDataTypeSetting(SysObjAdaptorSFun* block, const LengthCheckers& checkers, const DataTypeSetting& s) {
-    if (!VELSimCommon::dspIsPopupParamValid(block, s.mode, -2, 5)) {
+    const std::string name = s.name;
+    if (!VELSimCommon::dspIsPopupParamValid(block, s.mode, -2, 5, (name + " mode").c_str())) {
         return false;
     }
     const double v = readFilterDouble(block, s.mode);
     if (!(v >= 0.0 && v <= 1.0)) {
         return true;
     }
-    if (!wordLengthPasses(block, checkers, s.mode + 1, fragment::mapBlkWordLength())) {
-        VELSimCommon::dspError(block, dspshared::system::sgnFixptWdLenWrong1(std::string(s.label)));
+    const int word = s.mode + 1;
+    if (!wordLengthPasses(block, checkers, word, fragment::mapBlkWordLength())) {
+        raise<dspshared::system::sgnFixptWdLenWrong1>(block, word,
+                                                      VELSimCommon::dspParamField(word, name + " word length"));
         return false;
     }
-    if (v == 0.0 && !fracLengthPasses(block, checkers, s.mode + 2, fragment::mapBlkFractionLength())) {
-        VELSimCommon::dspError(block, dspshared::system::fixptFracLenNotInt1(std::string(s.label)));
+    const int fraction = s.mode + 2;
+    if (v == 0.0 && !fracLengthPasses(block, checkers, fraction, fragment::mapBlkFractionLength())) {
+        VELSimCommon::dspError(block,
+                               dspshared::system::fixptFracLenNotInt1(
+                                   VELSimCommon::dspParamField(fraction, name + " fraction length"), kFracLengthRule),
+                               paramValueText(block, fraction));
         return false;
     }
     return true;
@@ -66,6 +78,7 @@ struct LengthItem {
 
 struct ModeSetting {
     int mode;
+    const char* modeName;
     Raise modeFailure;
     LengthItem words[3];
     int numWords;
@@ -89,7 +102,7 @@ bool filterObjectInputFixed(SysObjAdaptorSFun* block) {
 
 bool checkModeSetting(SysObjAdaptorSFun* block, const LengthCheckers& checkers, const ModeSetting& s) {
     if (!isValidIntegerMode(block, s.mode)) {
-        s.modeFailure(block);
+        s.modeFailure(block, s.mode, VELSimCommon::dspParamField(s.mode, s.modeName));
         return false;
     }
     if (readFilterDouble(block, s.mode) == 1.0) {
@@ -99,14 +112,14 @@ bool checkModeSetting(SysObjAdaptorSFun* block, const LengthCheckers& checkers, 
     for (int i = 0; i < s.numWords; ++i) {
         const LengthItem& w = s.words[i];
         if ((!w.filterObjectInputOnly || objectInput) && !wordLengthPasses(block, checkers, w.index, w.fragment())) {
-            w.failure(block);
+            w.failure(block, w.index, VELSimCommon::dspParamField(w.index, w.fragment()));
             return false;
         }
     }
     for (int i = 0; i < s.numFractions; ++i) {
         const LengthItem& f = s.fractions[i];
         if (!fracLengthPasses(block, checkers, f.index, f.fragment())) {
-            f.failure(block);
+            f.failure(block, f.index, VELSimCommon::dspParamField(f.index, f.fragment()));
             return false;
         }
     }
@@ -115,6 +128,7 @@ bool checkModeSetting(SysObjAdaptorSFun* block, const LengthCheckers& checkers, 
 
 const ModeSetting kTapSum{
     kParamTapSumMode,
+    "Tap sum mode",
     raise<dsp::system::invalidTapSumMode>,
     {{20, fragmentOf<fragment::mapBlkTapSumWordLength>, raise<dsp::system::tapSumWordLenWrong>, false}},
     1,
@@ -123,6 +137,7 @@ const ModeSetting kTapSum{
 
 const ModeSetting kMultiplicand{
     kParamMultiplicandMode,
+    "Multiplicand mode",
     raise<dsp::system::invalidTapSumMode>,
     {{29, fragmentOf<fragment::mapBlkMultiplicandWordLength>, raise<dsp::system::multWordLenOutRange>, false}},
     1,
@@ -131,6 +146,7 @@ const ModeSetting kMultiplicand{
 
 const ModeSetting kSectionIO{
     kParamSectionIOMode,
+    "Stage input/output mode",
     raise<dsp::system::sectIoModeArgInvalid>,
     {{23, fragmentOf<fragment::mapBlkStageIoWordLength>, raise<dsp::system::secIOWordLenWrongVal>, false},
      {24, fragmentOf<fragment::mapBlkStageInputWordLength>, raise<dsp::system::secInWordLenWrongVal>, true},
@@ -161,23 +177,23 @@ bool fracLengthPasses(SysObjAdaptorSFun* block, const LengthCheckers& checkers, 
 }
 
 bool checkCoefficientSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
-    return checkDataTypeSetting(block, checkers, {kParamCoeffMode, "first coefficient"});
+    return checkDataTypeSetting(block, checkers, {kParamCoeffMode, "Coefficient"});
 }
 
 bool checkProductOutputSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
-    return checkDataTypeSetting(block, checkers, {kParamProdOutMode, "product output"});
+    return checkDataTypeSetting(block, checkers, {kParamProdOutMode, "Product output"});
 }
 
 bool checkAccumulatorSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
-    return checkDataTypeSetting(block, checkers, {kParamAccumMode, "accumulator"});
+    return checkDataTypeSetting(block, checkers, {kParamAccumMode, "Accumulator"});
 }
 
 bool checkStateSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
-    return checkDataTypeSetting(block, checkers, {kParamStateMode, "state"});
+    return checkDataTypeSetting(block, checkers, {kParamStateMode, "State"});
 }
 
 bool checkOutputSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
-    return checkDataTypeSetting(block, checkers, {kParamOutputMode, "output"});
+    return checkDataTypeSetting(block, checkers, {kParamOutputMode, "Output"});
 }
 
 bool checkTapSumSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {

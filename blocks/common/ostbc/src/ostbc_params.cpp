@@ -1,6 +1,7 @@
 #include "ostbc/ostbc_params.h"
 
 #include "foundation/param_helpers.h"
+#include "velshared/params.h"
 
 namespace {
 
@@ -10,6 +11,11 @@ std::uint8_t lowByte(SysObjAdaptorSFun* block, int index) {
 }
 
 }  // namespace
+
+bool ostbc::antennaAndRatePopupsValid(SysObjAdaptorSFun* block) {
+    return VELSimCommon::dspIsPopupParamValid(block, kParamNumTx, 1, 3, "Number of transmit antennas") &&
+           VELSimCommon::dspIsPopupParamValid(block, kParamRate, 1, 2, "Code rate");
+}
 
 std::uint8_t getNumTransmitAntennas(SysObjAdaptorSFun* block) {
     switch (lowByte(block, ostbc::kParamNumTx)) {

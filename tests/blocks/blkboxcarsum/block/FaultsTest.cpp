@@ -136,16 +136,16 @@ TEST(BoxcarFaults, WordAndFractionLengthsAreChecked) {
         int index;
         const char* value;
         std::string id;
-        std::string arg;
+        std::string arg;  // the message's first argument: the parameter's number and name
     };
     const Case cases[] = {
-        {4, "0", "dspshared:system:fixptWdLenWrong", "accumulator"},
-        {4, "129", "dspshared:system:fixptWdLenWrong", "accumulator"},
-        {5, "1.5", "dspshared:system:fixptFracLenNotInt1", "accumulator"},
-        {7, "200", "dspshared:system:fixptWdLenWrong", "output"},
-        {9, "8", "velshared:system:popupParamInvalid", ""},
-        {10, "3", "velshared:system:popupParamInvalid", ""},
-        {2, "2", "velshared:system:checkboxParamInvalid", ""},
+        {4, "0", "dspshared:system:fixptWdLenWrong", "Parameter 4 (Accumulator word length)"},
+        {4, "129", "dspshared:system:fixptWdLenWrong", "Parameter 4 (Accumulator word length)"},
+        {5, "1.5", "dspshared:system:fixptFracLenNotInt1", "Parameter 5 (Accumulator fraction length)"},
+        {7, "200", "dspshared:system:fixptWdLenWrong", "Parameter 7 (Output word length)"},
+        {9, "8", "velshared:system:popupParamInvalid", "Parameter 9 (Rounding mode)"},
+        {10, "3", "velshared:system:popupParamInvalid", "Parameter 10 (Overflow mode)"},
+        {2, "2", "velshared:system:checkboxParamInvalid", "Parameter 2 (Output intermediate values)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.value));
@@ -154,9 +154,9 @@ TEST(BoxcarFaults, WordAndFractionLengthsAreChecked) {
         CallbackHarness h("blkboxcarsum", boxcar_test::dialog(s));
         h.setParam(c.index, c.value);
         EXPECT_EQ(h.registerAndCheck(), c.id);
-        if (!c.arg.empty()) {
-            EXPECT_EQ(h.firstErrorArgs(), std::vector<std::string>{c.arg});
-        }
+        const std::vector<std::string> args = h.firstErrorArgs();
+        ASSERT_FALSE(args.empty());
+        EXPECT_EQ(args[0], c.arg);
     }
 }
 

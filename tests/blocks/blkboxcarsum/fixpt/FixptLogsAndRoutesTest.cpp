@@ -185,7 +185,9 @@ TEST(BoxcarFixptAccumulator, ModesWithoutAFormatAreRefused) {
         ASSERT_EQ(boxcar_test::proposeRealInput(h, {6, 1}, input), "");
         EXPECT_EQ(h.setWorkWidths(), c.id);
         if (!c.id.empty()) {
-            EXPECT_EQ(h.firstErrorArgs(), std::vector<std::string>{"accumulator"});
+            const std::vector<std::string> args = h.firstErrorArgs();
+            ASSERT_FALSE(args.empty());
+            EXPECT_EQ(args[0], "Parameter 3 (Accumulator data mode)");
             continue;
         }
         sysobj::host::DataTypeInfo info;
@@ -216,7 +218,7 @@ TEST(BoxcarFixptAccumulator, ASignedAccumulatorOfOneBitIsRefused) {
     cbtest::CallbackHarness h("blkboxcarsum", boxcar_test::dialog(s));
     ASSERT_EQ(boxcar_test::proposeRealInput(h, {4, 1}, 4), "");  // int16
     EXPECT_EQ(h.setWorkWidths(), "dspshared:system:sgnFixptWdLenWrong1");
-    EXPECT_EQ(h.firstErrorArgs(), std::vector<std::string>{"accumulator"});
+    EXPECT_EQ(h.firstErrorArgs(), std::vector<std::string>{"Parameter 4 (Accumulator word length)"});
     EXPECT_EQ(h.dwork(1).name, "integCntr");  // the work vectors are still registered
 }
 

@@ -71,6 +71,9 @@ TEST(FilterFaults, SymmetricFirWithPerSampleCoefficients) {
         EXPECT_EQ(initialize(*h, s), c.error);
         if (c.error[0] == '\0') {
             EXPECT_EQ(h->dwork(0).width, 2);
+        } else {
+            // Parameter 3 is named, with the frame length that rules out a set per sample.
+            EXPECT_EQ(h->firstErrorArgs(), (std::vector<std::string>{"Parameter 3 (Coefficient update)", "4"}));
         }
     }
 }

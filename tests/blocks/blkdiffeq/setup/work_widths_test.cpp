@@ -21,8 +21,8 @@ TEST(FilterWorkWidths, FilterObjectInputMustMatchTheInput) {
         std::vector<std::string> args;
     };
     const Case cases[] = {
-        {"18", "12", "dsp:system:inFltWdLenMismatch", {"18", "12", "16"}},
-        {"16", "10", "dsp:system:inFltFraLenMismatch", {"16", "10", "12"}},
+        {"18", "12", "dsp:system:inFltWdLenMismatch", {"Parameter 15 (Filter input word length)", "18", "16"}},
+        {"16", "10", "dsp:system:inFltFraLenMismatch", {"Parameter 16 (Filter input fraction length)", "10", "12"}},
         {"16", "12", "", {}},
     };
     for (const Case& c : cases) {

@@ -477,7 +477,7 @@ TEST(Ports, StartChecksOfShapesAndSymbolPeriod) {
         EXPECT_EQ(values, row.values) << row.name;
         if (error == "comm:system:symPeriodSampTimeMismatch") {
             // The rule as the block applies it: the parameter, and Ts/N rather than Ts.
-            EXPECT_NE(text.find("symbol period (parameter 6) must not be shorter than"), std::string::npos) << text;
+            EXPECT_NE(text.find("Parameter 6 (Symbol period) must not be shorter than"), std::string::npos) << text;
             EXPECT_NE(text.find("Ts/N"), std::string::npos) << text;
         }
     }

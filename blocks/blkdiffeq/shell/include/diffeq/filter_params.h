@@ -123,6 +123,18 @@ void splitSosCoefficients(SysObjAdaptorSFun* block, double** numerator, double**
 // The coefficient input ports (parameter 0 is 2): complexity, shape and
 // per-sample set counts.
 void checkCoefficientPorts(SysObjAdaptorSFun* block);
+// Combinations of the popups no filter supports, refused with parameters 0,
+// 1 and 2 named and their values: sections with coefficients from ports
+// (dsp::system::sosCoeffsFromPortsNotAllowed), and a structure the filter
+// type has no kernel for (parameter 1 selects the identifier: IIR
+// invalidIirFiltStruct2, FIR invalidFirFiltStruct, all-pole
+// invalidIirFiltStruct1, sections biquadFiltStructInvalid).
+void refuseSectionsFromPorts(SysObjAdaptorSFun* block);
+void refuseStructureForType(SysObjAdaptorSFun* block);
+// Coefficients from ports, one set per sample (parameter 3 not 0), in a
+// symmetric or antisymmetric FIR structure with frames of frameLength > 1
+// samples: dsp::system::symFirPerSampleCoeffsNotAllowed naming parameter 3.
+void refusePerSampleSymmetricSets(SysObjAdaptorSFun* block, int frameLength);
 // The body of mdlCheckParameters: the ordered checks, stopping at the first
 // failure with its message pending.
 void checkFilterParameters(SysObjAdaptorSFun* block);

@@ -40,6 +40,13 @@ enum FilterParam : int {
 };
 constexpr int kNumFilterParams = 51;
 
+// How messages name the popups that select the filter: "Parameter 1 (Filter
+// type)".
+constexpr const char* kNameCoeffSource = "Coefficient source";
+constexpr const char* kNameFilterType = "Filter type";
+constexpr const char* kNameStructure = "Structure";
+constexpr const char* kNameInputProcessing = "Input processing";
+
 enum CoeffSource : int { kCoeffsFromDialog = 1, kCoeffsFromPorts = 2, kCoeffsFromFilterObject = 3 };
 
 enum FilterType : int { kIir = 0, kFir = 1, kAllPole = 2, kSos = 3 };

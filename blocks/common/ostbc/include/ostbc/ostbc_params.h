@@ -15,6 +15,10 @@ inline constexpr int kParamNumTx = 0;
 inline constexpr int kParamRate = 1;
 inline constexpr int kParamNumRx = 2;
 
+// Parameters 0 and 1 are popup entries (1 to 3 and 1 to 2); false with
+// velshared::system::popupParamInvalid naming the parameter otherwise.
+bool antennaAndRatePopupsValid(SysObjAdaptorSFun* block);
+
 }  // namespace ostbc
 
 // Popup entry 2 gives 3 antennas, 3 gives 4, anything else 2.
