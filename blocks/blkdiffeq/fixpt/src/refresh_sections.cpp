@@ -33,7 +33,10 @@ void refreshSectionViews(SysObjAdaptorSFun* block, std::int32_t numSections, VEL
         // The views, states and run-time parameters are sized for the
         // sections the object was built with.
         if (sos.getNumberOfColumns() != numSections) {
-            VELSimCommon::dspError(block, dsp::system::sosSectionCountChanged());
+            VELSimCommon::dspError(block,
+                                   dsp::system::sosSectionCountChanged(sos.fieldName(), numSections,
+                                                                       sos.getNumberOfColumns()),
+                                   VELSimCommon::dspParamValueText(block, kParamSosMatrix));
             return;
         }
         complex = sos.isComplex();

@@ -29,7 +29,8 @@ bool tunedA0StaysOne(SysObjAdaptorSFun* block) {
                                      dspshared::systemmessagefragment::mapBlkDenominatorCoefficients());
     if (sysobj::bsGetErrorStatus(block) != nullptr) return false;
     if (den.isEmpty() || !isFirstElementOne(den)) {
-        VELSimCommon::dspError(block, dsp::system::a0TunedFromOne());
+        VELSimCommon::dspError(block, dsp::system::a0TunedFromOne(den.fieldName()),
+                               VELSimCommon::dspParamValueText(block, kParamDenominator));
         return false;
     }
     return true;

@@ -217,6 +217,9 @@ TEST(RecursiveFltptRun, TheA0VariantShowsAfterTuning) {
                     ADD_FAILURE() << "the tune was accepted";
                 } catch (const sim::BlockError& e) {
                     EXPECT_EQ(e.id(), "dsp:system:a0TunedFromOne");
+                    EXPECT_EQ(e.text(), "Parameter 6 (Denominator coefficients) started with a first element of "
+                                        "exactly 1, which the filter does not divide by: a tuned first element must "
+                                        "stay 1. Start the simulation with the new value instead.");
                 }
             } else {
                 run.tune(6, c.tuned);
