@@ -39,15 +39,6 @@ bool refuse(SysObjAdaptorSFun* block, int index, const std::string& rule, const 
     return false;
 }
 
-std::string elementText(int index, int64_t i, int64_t value) {
-    return "the " + ordinalText(i + 1) + " element of parameter " + std::to_string(index) + " is " +
-           std::to_string(value);
-}
-
-std::string countText(int index, int64_t size) {
-    return "parameter " + std::to_string(index) + " has " + std::to_string(size) + " elements";
-}
-
 // Compressed columns of a matrix with `rows` rows and `columns` columns;
 // `what` names the column count ("K, parameter 0 (Information bits)").
 bool compressedColumnsValid(SysObjAdaptorSFun* block, int firstRtp, int64_t columns, int64_t rows,
@@ -61,7 +52,7 @@ bool compressedColumnsValid(SysObjAdaptorSFun* block, int firstRtp, int64_t colu
     for (const auto& [param, array] : {std::pair{startsParam, starts}, std::pair{countsParam, counts}}) {
         if (array.size != columns) {
             return refuse(block, param, "have one element per column, " + what,
-                          countText(param, array.size) + ", " + std::to_string(columns) + " columns");
+                          paramCountText(param, array.size) + ", " + std::to_string(columns) + " columns");
         }
     }
     for (int64_t c = 0; c < columns; ++c) {
@@ -71,15 +62,16 @@ bool compressedColumnsValid(SysObjAdaptorSFun* block, int firstRtp, int64_t colu
             return refuse(block, startsParam,
                           "with " + paramName(countsParam) + " give columns of whole numbers of rows that lie within " +
                               paramName(indicesParam),
-                          elementText(startsParam, c, start) + ", " + elementText(countsParam, c, count) + ", " +
-                              countText(indicesParam, indices.size));
+                          paramElementText(startsParam, c, std::to_string(start)) + ", " +
+                              paramElementText(countsParam, c, std::to_string(count)) + ", " +
+                              paramCountText(indicesParam, indices.size));
         }
         for (int64_t j = start; j < start + count; ++j) {
             if (indices.data[j] < 0 || indices.data[j] >= rows) {
                 return refuse(block, indicesParam,
                               "list rows from 0 to N - K - 1 = " + std::to_string(rows - 1) + ", N - K being " +
                                   paramName(kParamParityBits),
-                              elementText(indicesParam, j, indices.data[j]));
+                              paramElementText(indicesParam, j, std::to_string(indices.data[j])));
             }
         }
     }
@@ -91,12 +83,12 @@ bool rowOrderValid(SysObjAdaptorSFun* block, int64_t parity) {
     const Array order = registered(block, kRtpRowOrder);
     const std::string rule = "have a first element below 0 (no reordering) or list N - K = " + std::to_string(parity) +
                              " rows from 0 to " + std::to_string(parity - 1);
-    if (order.size < 1) return refuse(block, orderParam, rule, countText(orderParam, order.size));
+    if (order.size < 1) return refuse(block, orderParam, rule, paramCountText(orderParam, order.size));
     if (order.data[0] < 0) return true;
-    if (order.size != parity) return refuse(block, orderParam, rule, countText(orderParam, order.size));
+    if (order.size != parity) return refuse(block, orderParam, rule, paramCountText(orderParam, order.size));
     for (int64_t i = 0; i < parity; ++i) {
         if (order.data[i] < 0 || order.data[i] >= parity) {
-            return refuse(block, orderParam, rule, elementText(orderParam, i, order.data[i]));
+            return refuse(block, orderParam, rule, paramElementText(orderParam, i, std::to_string(order.data[i])));
         }
     }
     return true;

@@ -78,8 +78,7 @@ bool elementsWithin(SysObjAdaptorSFun* block, int index, double least) {
     for (std::size_t i = 0; i < n; ++i) {
         const double v = yxGetRealElementAsDouble(a, i);
         if (!(v >= least && v <= static_cast<double>(INT32_MAX))) {
-            const std::string offending = "the " + ordinalText(static_cast<std::int64_t>(i) + 1) +
-                                        " element of parameter " + std::to_string(index) + " is " + valueText(v);
+            const std::string offending = paramElementText(index, static_cast<std::int64_t>(i), valueText(v));
             return refuseParityDescription(block, index,
                                            "hold whole numbers from " + valueText(least) + " to 2147483647", offending);
         }

@@ -20,10 +20,6 @@ int64_t element(const yxArray_tag* a, std::size_t i) {
     return static_cast<int64_t>(yxGetRealElementAsDouble(a, i));
 }
 
-std::string elementCountText(int index, std::size_t count) {
-    return "parameter " + std::to_string(index) + " has " + std::to_string(count) + " elements";
-}
-
 }  // namespace
 
 std::string parityParamName(int index) {
@@ -65,7 +61,8 @@ bool parityDescriptionFits(SysObjAdaptorSFun* block) {
         return refuseParityDescription(
             block, kParamDegList,
             "hold one (count, degree) pair for each of the " + parityParamName(kParamDegreeGroups) + " groups",
-            elementCountText(kParamDegList, pairElements) + ", " + paramValueText(block, kParamDegreeGroups));
+            paramCountText(kParamDegList, static_cast<int64_t>(pairElements)) + ", " +
+                paramValueText(block, kParamDegreeGroups));
     }
     int64_t columns = 0;
     int64_t edges = 0;
@@ -90,7 +87,7 @@ bool parityDescriptionFits(SysObjAdaptorSFun* block) {
     if (static_cast<int64_t>(rowElements) != E) {
         return refuseParityDescription(block, kParamRowIndices,
                                        "hold one row index per edge, as many as " + parityParamName(kParamEdges),
-                                       elementCountText(kParamRowIndices, rowElements) + ", " +
+                                       paramCountText(kParamRowIndices, static_cast<int64_t>(rowElements)) + ", " +
                                            paramValueText(block, kParamEdges));
     }
     for (int64_t e = 0; e < E; ++e) {
@@ -98,8 +95,8 @@ bool parityDescriptionFits(SysObjAdaptorSFun* block) {
         if (row >= M) {
             return refuseParityDescription(
                 block, kParamRowIndices, "hold rows below " + parityParamName(kParamParityChecks),
-                "the " + ordinalText(e + 1) + " element of parameter " + std::to_string(kParamRowIndices) + " is " +
-                    std::to_string(row) + ", " + paramValueText(block, kParamParityChecks));
+                paramElementText(kParamRowIndices, e, std::to_string(row)) + ", " +
+                    paramValueText(block, kParamParityChecks));
         }
     }
     if (readParam(block, kParamOutputLength) == kFirstKValues && N - M < 1) {

@@ -46,8 +46,8 @@ bool entriesArePositions(SysObjAdaptorSFun* block) {
         if (entries[i] < 1 || entries[i] > n) {
             raiseErrorWithValues<comm::system::elementsWrongTypeOrDim>(
                 block,
-                "the " + ordinalText(i + 1) + " element of parameter " + std::to_string(kParamElements) + " is " +
-                    std::to_string(entries[i]) + ", " + std::to_string(n) + " elements",
+                paramElementText(kParamElements, i, std::to_string(entries[i])) + ", " + std::to_string(n) +
+                    " elements",
                 elementsName());
             return false;
         }

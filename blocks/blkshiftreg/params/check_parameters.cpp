@@ -81,8 +81,7 @@ bool shiftIsConvertible(SysObjAdaptorSFun* block) {
     if (cells <= maxCells) return true;
     raiseErrorWithValues<comm::system::shiftRegTooLongForShift>(
         block,
-        "parameter " + std::to_string(kParamPolynomial) + " has " + std::to_string(cells + 1) +
-            " elements (a register of " + std::to_string(cells) + " cells), " +
+        paramCountText(kParamPolynomial, cells + 1) + " (a register of " + std::to_string(cells) + " cells), " +
             paramValueText(block, kParamMaskOrShift),
         VELSimCommon::dspParamField(kParamPolynomial, fragment::mapBlkGeneratorPolynomial()),
         VELSimCommon::dspParamField(kParamMaskOrShift, fragment::mapBlkShift()));

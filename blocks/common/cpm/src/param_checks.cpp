@@ -27,7 +27,7 @@ bool pendingError(SysObjAdaptorSFun* block) {
 std::string sizeText(SysObjAdaptorSFun* block, int index, bool columns) {
     const yxArray_tag* a = sysobj::bsGetSFcnParam(block, index);
     const std::size_t n = a == nullptr ? 0 : (columns ? yxGetN(a) : yxGetNumberOfElements(a));
-    return "parameter " + std::to_string(index) + " has " + std::to_string(n) + (columns ? " columns" : " elements");
+    return paramCountText(index, static_cast<std::int64_t>(n), columns ? "columns" : "elements");
 }
 
 dspParamCheckerID alphabetSizeChecker() {

@@ -84,3 +84,11 @@ std::string paramValuesText(SysObjAdaptorSFun* block, std::initializer_list<int>
     for (const int index : indices) text += (text.empty() ? "" : ", ") + paramValueText(block, index);
     return text;
 }
+
+std::string paramElementText(int index, std::int64_t i, const std::string& value) {
+    return "the " + ordinalText(i + 1) + " element of parameter " + std::to_string(index) + " is " + value;
+}
+
+std::string paramCountText(int index, std::int64_t count, const char* unit) {
+    return "parameter " + std::to_string(index) + " has " + std::to_string(count) + " " + unit;
+}

@@ -87,8 +87,7 @@ void refuseTableEntry(SysObjAdaptorSFun* block, int index, const resource_core::
     std::string value;
     for (int i = 0; i < entries && value.empty(); ++i) {
         const double v = table.getRealValueAsDouble(i);
-        if (!(v < limit)) value = "the " + ordinalText(i + 1) + " element of parameter " + std::to_string(index) +
-                                  " is " + valueText(v);
+        if (!(v < limit)) value = paramElementText(index, i, valueText(v));
     }
     VELSimCommon::dspError(
         block, comm::system::trellisNotConsistentWithParams(VELSimCommon::dspParamField(index, field), bound), value);

@@ -46,3 +46,11 @@ std::string paramValueText(SysObjAdaptorSFun* block, int index);
 // The values of several dialog parameters, in the order given, for a rule
 // that involves them all: "parameter 2 is 8, parameter 0 is 3".
 std::string paramValuesText(SysObjAdaptorSFun* block, std::initializer_list<int> indices);
+
+// One element of a dialog parameter, counted from 0 in `i`:
+// paramElementText(4, 7, "4") -> "the 8th element of parameter 4 is 4".
+std::string paramElementText(int index, std::int64_t i, const std::string& value);
+
+// paramCountText(12, 3) -> "parameter 12 has 3 elements";
+// paramCountText(12, 2, "columns") -> "parameter 12 has 2 columns".
+std::string paramCountText(int index, std::int64_t count, const char* unit = "elements");
