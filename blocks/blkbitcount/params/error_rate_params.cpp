@@ -44,7 +44,7 @@ std::int64_t readComputationDelay(SysObjAdaptorSFun* block) {
 void raiseDelaysTooLarge(SysObjAdaptorSFun* block) {
     namespace fragment = dspshared::systemmessagefragment;
     raiseErrorWithValues<comm::system::errRateDelaysTooLarge>(
-        block, paramValueText(block, kParamReceiveDelay) + ", " + paramValueText(block, kParamComputationDelay),
+        block, paramValuesText(block, {kParamReceiveDelay, kParamComputationDelay}),
         VELSimCommon::dspParamField(kParamReceiveDelay, fragment::mapBlkReceiveDelay()),
         VELSimCommon::dspParamField(kParamComputationDelay, fragment::mapBlkComputationDelay()));
 }

@@ -53,7 +53,7 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
         }
     } else if (!isMatrix(phase) && !isMatrix(freq) && phase.elements() != freq.elements()) {
         raiseErrorWithValues<comm::system::phaseFreqVecLensDiffer>(
-            block, paramValueText(block, kParamPhase) + ", " + paramValueText(block, kParamFreq),
+            block, paramValuesText(block, {kParamPhase, kParamFreq}),
             VELSimCommon::dspParamField(kParamPhase, paramFragment(kParamPhase)),
             VELSimCommon::dspParamField(kParamFreq, paramFragment(kParamFreq)));
     }

@@ -38,7 +38,7 @@ bool integerTypeHoldsSymbols(SysObjAdaptorSFun* block, int popup) {
     const int wordLength = popup == 2 ? 8 : 16;
     if (wordLength < bits + 1) {
         raiseErrorWithValues<comm::system::outWrdLenTooSmallForRange>(
-            block, paramValueText(block, kParamOutputDataType) + ", " + paramValueText(block, kParamMaryNumber),
+            block, paramValuesText(block, {kParamOutputDataType, kParamMaryNumber}),
             VELSimCommon::dspParamField(kParamOutputDataType, fragment::mapBlkOutputDatatype()), wordLength, bits + 1);
         return false;
     }

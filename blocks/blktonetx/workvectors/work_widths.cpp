@@ -37,7 +37,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     // Each factor bounded before the product: no product exceeds 2^52.
     if (m > kMaxFskEntries || n > kMaxFskEntries || s > kMaxFskEntries || s * n > kMaxFskEntries) {
         raiseErrorWithValues<comm::system::frameSizeTooLarge>(
-            block, paramValueText(block, kParamMaryNumber) + ", " + paramValueText(block, kParamSamplesPerSymbol) +
+            block, paramValuesText(block, {kParamMaryNumber, kParamSamplesPerSymbol}) +
                        ", input 0 carries " + std::to_string(s) + " symbols per frame");
         return;
     }

@@ -1,27 +1,16 @@
 // Popup settings no filter supports, named by their parameters with the values.
-#include <string>
-
 #include "diffeq/filter_params.h"
 #include "foundation/message_values.h"
 #include "messages/messages.h"
 #include "velshared/errors.h"
 #include "velshared/params.h"
 
-namespace {
-
-// "parameter 1 is 3, parameter 0 is 2"
-std::string bothValues(SysObjAdaptorSFun* block, int first, int second) {
-    return paramValueText(block, first) + ", " + paramValueText(block, second);
-}
-
-}  // namespace
-
 void refuseSectionsFromPorts(SysObjAdaptorSFun* block) {
     VELSimCommon::dspError(block,
                            dsp::system::sosCoeffsFromPortsNotAllowed(
                                VELSimCommon::dspParamField(diffeq::kParamFilterType, diffeq::kNameFilterType),
                                VELSimCommon::dspParamField(diffeq::kParamCoeffSource, diffeq::kNameCoeffSource)),
-                           bothValues(block, diffeq::kParamFilterType, diffeq::kParamCoeffSource));
+                           paramValuesText(block, {diffeq::kParamFilterType, diffeq::kParamCoeffSource}));
 }
 
 // A structure the filter type has no kernel for: "With Parameter 1 (Filter
@@ -31,7 +20,7 @@ void refuseStructure(SysObjAdaptorSFun* block) {
     VELSimCommon::dspError(block,
                            Message(VELSimCommon::dspParamField(diffeq::kParamFilterType, diffeq::kNameFilterType),
                                    VELSimCommon::dspParamField(diffeq::kParamStructure, diffeq::kNameStructure)),
-                           bothValues(block, diffeq::kParamFilterType, diffeq::kParamStructure));
+                           paramValuesText(block, {diffeq::kParamFilterType, diffeq::kParamStructure}));
 }
 
 void refuseStructureForType(SysObjAdaptorSFun* block) {
