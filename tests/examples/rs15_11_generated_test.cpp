@@ -114,8 +114,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    "-fno-omit-frame-pointer -Wall -Wextra -pedantic -Werror"}),
     [](const ::testing::TestParamInfo<RsCompileRow>& info) { return std::string(info.param.name); });
 
-// The page's warning: "table1" from alpha^0 instead of alpha^1 decodes wrong
-// symbols, and nothing reports an error.
+// The page's warning: with "table1" from alpha^0 instead of alpha^1 the
+// program reports a decoding failure (counts -1) for codewords it can
+// correct, and its status and exit code stay clean.
 TEST_F(Rs1511Generated, Table1FromAlphaToTheZeroDecodesWrongWithoutAnError) {
     if (rsShell("command -v gcc").exitCode != 0) GTEST_SKIP() << "gcc missing";
     ASSERT_EQ(emitted_.exitCode, 0) << emitted_.err;
@@ -131,7 +132,10 @@ TEST_F(Rs1511Generated, Table1FromAlphaToTheZeroDecodesWrongWithoutAnError) {
     const corvantest::ProgramRun run = buildAndRun(std::string("gcc ") + kRsFlags, shifted, (dir_ / "rs_alpha0").string());
     EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_NE(run.out, simulated_.out);
+    // Both codewords fail to decode: received messages passed on, counts -1.
+    EXPECT_EQ(run.out,
+              "msg:\n1 2 6 4 5 6 7 8 9 10 11 15 0 0 0 0 0 0 0 0 0 7\n"
+              "cnt:\n-1 -1\n");
 }
 
 }  // namespace

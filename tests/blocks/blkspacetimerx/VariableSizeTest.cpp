@@ -103,6 +103,7 @@ TEST(OstbcCombinerVariableSize, CurrentSizesAreCheckedAtEveryStep) {
         {3, 0.75, 1, {2, 8}, {1, 8}, {2, 8, 3}, {1, 8, 3}, {}, "comm:system:sigRowsNotGT1"},
         {3, 0.75, 1, {2, 8}, {0, 8}, {2, 8, 3}, {0, 8, 3}, {0, 6}, ""},
         {3, 0.75, 1, {2, 8}, {1, 0}, {2, 8, 3}, {1, 0, 3}, {1, 0}, ""},
+        {3, 0.75, 1, {2, 8}, {0, 2}, {2, 8, 3}, {0, 2, 3}, {}, "comm:system:sigInNumColsNotMult"},
         // rows, several receivers
         {3, 0.75, 2, {2, 8, 2}, {2, 4, 2}, {2, 8, 3, 2}, {2, 4, 3, 2}, {2, 3}, ""},
         {3, 0.75, 2, {2, 8, 2}, {2, 8, 1}, {2, 8, 3, 2}, {2, 8, 3, 2}, {}, "comm:system:inDim3NotNumAnt"},
@@ -114,6 +115,7 @@ TEST(OstbcCombinerVariableSize, CurrentSizesAreCheckedAtEveryStep) {
         {3, 0.75, 2, {2, 8, 2}, {1, 8, 2}, {2, 8, 3, 2}, {1, 8, 3, 2}, {}, "comm:system:sigDim1NotGT1"},
         {3, 0.75, 2, {2, 8, 2}, {0, 8, 2}, {2, 8, 3, 2}, {0, 8, 3, 2}, {0, 6}, ""},
         {3, 0.75, 2, {2, 8, 2}, {1, 0, 2}, {2, 8, 3, 2}, {1, 0, 3, 2}, {1, 0}, ""},
+        {3, 0.75, 2, {2, 8, 2}, {0, 2, 2}, {2, 8, 3, 2}, {0, 2, 3, 2}, {}, "comm:system:inSigDim2NotMult"},
     };
     std::mt19937 gen(9);
     for (const Case& c : cases) {

@@ -128,6 +128,8 @@ TEST(OstbcEncoderVariableSize, EachFrameGivesWhatItGivesAsAFixedSizeInput) {
         {3, 0.75, {2, 6}, {0, 6}, {0, 8, 3}, ""},
         {3, 0.75, {2, 6}, {2, 0}, {2, 0, 3}, ""},
         {2, 1.0, {4, 4}, {1, 0}, {1, 0, 2}, ""},
+        // ... but no row leaves the column count to the K rule.
+        {3, 0.75, {2, 6}, {0, 2}, {}, "comm:system:sigInNumColsNotMult"},
         // The column layout's length is the row count, columns or none.
         {2, 1.0, {4, 1}, {2, 0}, {2, 0}, ""},
         {2, 1.0, {4, 1}, {1, 0}, {}, "comm:system:sigInLenNotMult"},
