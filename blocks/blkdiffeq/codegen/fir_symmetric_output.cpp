@@ -11,13 +11,18 @@
 
 using namespace diffeq;
 
+// The pair is summed in the tap-sum format, as the filter object sums it:
+// under the accumulator type a pair too large for the accumulator would be
+// saturated or wrapped there before it reached the tap sum.
 void ORVCG_POLES_OR_ZEROS::emitTapSumPairTerm(const NumRef& tapsum, const NumRef& states, const IdxRef& base,
                                               const IdxRef& offset, bool symmetric) {
+    setDefaultAccumType(getOrvBlock().getTypeForDataTypeId(tapSumTypeId, 1, false));
     if (symmetric) {
         append(tapsum += states[base + offset], kPath, __LINE__);
     } else {
         append(tapsum -= states[base + offset], kPath, __LINE__);
     }
+    setDefaultAccumType(accumRealType);
 }
 
 void ORVCG_POLES_OR_ZEROS::emitFirSymmetricOutput(const NumRef& input, const NumRef& output, const NumRef& states,
@@ -42,7 +47,7 @@ void ORVCG_POLES_OR_ZEROS::emitFirSymmetricOutput(const NumRef& input, const Num
     const IdxRef k = localIdxVar(sint32T(), "k");
     const IdxRef circ = getDWorkIdxRef(1);
     setDefaultProdType(prodType);
-    setDefaultAccumType(accumRealType);
+    setDefaultAccumType(accumRealType);  // the pair terms switch to the tap-sum type and back
 
     auto wrap = [&](int line) {
         beginIf(dataIdx >= S, kPath, line);
