@@ -5,6 +5,7 @@
 // antisymmetric) once, and an odd L adds its middle tap.
 #include "callbackbridge/bs.h"
 #include "codegen/ORVCG_POLES_OR_ZEROS.h"
+#include "codegen/tap_sum_width_error.h"
 #include "diffeq/filter_params.h"
 #include "velshared/predicates.h"
 #include "velshared/rtp.h"
@@ -17,10 +18,14 @@ using namespace diffeq;
 void ORVCG_POLES_OR_ZEROS::emitTapSumPairTerm(const NumRef& tapsum, const NumRef& states, const IdxRef& base,
                                               const IdxRef& offset, bool symmetric) {
     setDefaultAccumType(getOrvBlock().getTypeForDataTypeId(tapSumTypeId, 1, false));
-    if (symmetric) {
-        append(tapsum += states[base + offset], kPath, __LINE__);
-    } else {
-        append(tapsum -= states[base + offset], kPath, __LINE__);
+    try {
+        if (symmetric) {
+            append(tapsum += states[base + offset], kPath, __LINE__);
+        } else {
+            append(tapsum -= states[base + offset], kPath, __LINE__);
+        }
+    } catch (const CG::FixptWidthError& e) {
+        throw TapSumWidthError(e.bits(), tapSumTypeId);
     }
     setDefaultAccumType(accumRealType);
 }
