@@ -5,19 +5,29 @@
 // antisymmetric) once, and an odd L adds its middle tap.
 #include "callbackbridge/bs.h"
 #include "codegen/ORVCG_POLES_OR_ZEROS.h"
+#include "codegen/tap_sum_width_error.h"
 #include "diffeq/filter_params.h"
 #include "velshared/predicates.h"
 #include "velshared/rtp.h"
 
 using namespace diffeq;
 
+// The pair is summed in the tap-sum format, as the filter object sums it:
+// under the accumulator type a pair too large for the accumulator would be
+// saturated or wrapped there before it reached the tap sum.
 void ORVCG_POLES_OR_ZEROS::emitTapSumPairTerm(const NumRef& tapsum, const NumRef& states, const IdxRef& base,
                                               const IdxRef& offset, bool symmetric) {
-    if (symmetric) {
-        append(tapsum += states[base + offset], kPath, __LINE__);
-    } else {
-        append(tapsum -= states[base + offset], kPath, __LINE__);
+    setDefaultAccumType(getOrvBlock().getTypeForDataTypeId(tapSumTypeId, 1, false));
+    try {
+        if (symmetric) {
+            append(tapsum += states[base + offset], kPath, __LINE__);
+        } else {
+            append(tapsum -= states[base + offset], kPath, __LINE__);
+        }
+    } catch (const CG::FixptWidthError& e) {
+        throw TapSumWidthError(e.bits(), tapSumTypeId);
     }
+    setDefaultAccumType(accumRealType);
 }
 
 void ORVCG_POLES_OR_ZEROS::emitFirSymmetricOutput(const NumRef& input, const NumRef& output, const NumRef& states,
@@ -42,7 +52,7 @@ void ORVCG_POLES_OR_ZEROS::emitFirSymmetricOutput(const NumRef& input, const Num
     const IdxRef k = localIdxVar(sint32T(), "k");
     const IdxRef circ = getDWorkIdxRef(1);
     setDefaultProdType(prodType);
-    setDefaultAccumType(accumRealType);
+    setDefaultAccumType(accumRealType);  // the pair terms switch to the tap-sum type and back
 
     auto wrap = [&](int line) {
         beginIf(dataIdx >= S, kPath, line);

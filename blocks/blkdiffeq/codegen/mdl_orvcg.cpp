@@ -6,6 +6,7 @@
 // no usable coefficients or formats builds no generator.
 #include <climits>
 #include <new>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "codegen/fixpt_width_error.h"
@@ -13,6 +14,7 @@
 #include "codegen/ORVCGIir_scalarGain.h"
 #include "codegen/codegen_type_ids.h"
 #include "codegen/generator_args.h"
+#include "codegen/tap_sum_width_error.h"
 #include "diffeq/filter_params.h"
 #include "diffeq/fltpt_a0.h"
 #include "foundation/callback_export.h"
@@ -136,6 +138,15 @@ void generateFilterCode(SysObjAdaptorSFun* block, void* context) {
     }
 }
 
+// A sum of the input's values with the formats named, whose exact value
+// needs `bits` bits: the simulation computes it exactly in its fixed-point
+// library, generated code holds exact intermediates of 256 bits.
+void raiseTooWide(SysObjAdaptorSFun* block, const std::string& formats, int bits) {
+    VELSimCommon::dspError(block, dsp::system::fixptCodeTooWide(portTypeText(block, PortSide::input, 0) +
+                                                                     ", and its values meet " + formats,
+                                                                 std::to_string(bits)));
+}
+
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
@@ -143,10 +154,10 @@ FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
         generateFilterCode(block, context);
     } catch (const std::bad_alloc&) {
         VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+    } catch (const TapSumWidthError& e) {
+        const std::string format = "the tap-sum format " + dataTypeText(block, e.tapSumTypeId());
+        raiseTooWide(block, format + " (parameters 19 to 21)", e.bits());
     } catch (const CG::FixptWidthError& e) {
-        // The simulation computes such sums exactly in its fixed-point
-        // library; generated code holds exact intermediates of 256 bits.
-        VELSimCommon::dspError(block, dsp::system::fixptCodeTooWide(
-                                          portTypeText(block, PortSide::input, 0), std::to_string(e.bits())));
+        raiseTooWide(block, "the product output, accumulator and state formats (parameters 37 to 45)", e.bits());
     }
 }

@@ -25,6 +25,7 @@ struct SymCase {
     bool complexInput = false;
     std::string ic = "0";
     FilterDialog dialog = losslessDialog();
+    CxVec samples;  // every step's frames; empty: random integers
 };
 
 constexpr int kSteps = 4;
@@ -51,6 +52,7 @@ FilterRunSpec setupOf(const SymCase& c) {
         for (int s = 0; s < kSteps * sets; ++s) p.samples.insert(p.samples.end(), c.h.begin(), c.h.end());
         setup.coefficientPorts = {p};
     }
+    if (!c.samples.empty()) setup.input.samples = c.samples;
     return setup;
 }
 
@@ -121,6 +123,62 @@ TEST(FirSymmetricCodegenParity, TypesComplexitiesAndLayouts) {
         narrow.complexInput = true;
         narrow.dialog = narrowDialog(3, 1);
         check(narrow);
+    }
+}
+
+// Pairs of -8..8 samples reach -16..16, beyond the -8..8 of the accumulator
+// and within the tap sum's: the pair is summed in the tap-sum format, so
+// the accumulator saturates or wraps only the products' sum.
+TEST(FirSymmetricCodegenParity, PairSumsWiderThanTheAccumulator) {
+    struct Row {
+        int structure;
+        CxVec h;
+        bool complexInput;
+        int overflowPopup;  // 1 wrap, 2 saturate
+    };
+    const CxVec odd = reals({0.5, -0.25, 0.75, -0.25, 0.5});
+    const CxVec even = reals({0.5, -0.25, -0.25, 0.5});
+    const Row rows[] = {
+        {7, odd, false, 2},
+        {7, even, true, 1},
+        {8, odd, false, 1},
+        {8, even, true, 2},
+    };
+    for (const Row& r : rows) {
+        SymCase c;
+        c.name = std::string(r.complexInput ? "complex" : "real") + " input, " +
+                 (r.overflowPopup == 1 ? "wrap" : "saturate") + ", accumulator narrower than the pair sums";
+        c.structure = r.structure;
+        c.h = r.h;
+        c.complexInput = r.complexInput;
+        c.inputType = fixedInputType();
+        c.dialog = withNarrowAccumulators(losslessDialog(), r.overflowPopup);
+        check(c);
+    }
+}
+
+// Q(16, 12) pairs 6 + 6 and -6 - 6 (the antisymmetric filter: -6 - 6 and
+// 6 - -6) times 0.25, with the middle input 0: outputs 2 and 5 are exactly
+// 3 and -3 (-3 and 3), in the simulation and in the generated code,
+// although the accumulator (Q(24, 20)) holds only -8..8.
+TEST(FirSymmetricCodegenParity, PairBeyondTheAccumulatorHandWorked) {
+    for (int structure : {7, 8}) {
+        SymCase c;
+        c.name = "hand-worked pairs";
+        c.structure = structure;
+        c.h = reals({0.25, 0.1, 0.25});
+        c.inputType = sfixType(16, 12);
+        c.frameLength = 6;
+        c.dialog = withNarrowAccumulators(losslessDialog(), 2);
+        const CxVec frame = structure == 7 ? reals({6, 0, 6, -6, 0, -6}) : reals({6, 0, -6, -6, 0, 6});
+        for (int step = 0; step < kSteps; ++step) c.samples.insert(c.samples.end(), frame.begin(), frame.end());
+        check(c);
+        FilterRun run(setupOf(c));
+        run.run(1);
+        ASSERT_EQ(run.outputs().size(), 6u);
+        const double sign = structure == 7 ? 1.0 : -1.0;
+        EXPECT_EQ(run.outputs()[2], Cx(3 * sign, 0)) << structure;
+        EXPECT_EQ(run.outputs()[5], Cx(-3 * sign, 0)) << structure;
     }
 }
 

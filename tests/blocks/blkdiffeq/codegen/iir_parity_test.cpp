@@ -233,6 +233,19 @@ TEST(IirParity, NarrowFormats) {
             }
         }
     }
+    // Accumulators narrower than the multiplicand (direct form I
+    // transposed) and the states (direct form II), which take the
+    // accumulators' values as they stand.
+    for (int structure : {3, 4}) {
+        const int overflow = structure == 3 ? 2 : 1;
+        IirCase c = fixedCase("accumulators narrower than the multiplicand and states, overflow popup " +
+                                  std::to_string(overflow),
+                              structure);
+        c.dialog = withNarrowAccumulators(losslessDialog(), overflow);
+        c.b = reals({1.5, 0.75, -1.25});
+        c.a = reals({1, -0.75, 0.5});
+        checkIirParity(c);
+    }
 }
 
 }  // namespace

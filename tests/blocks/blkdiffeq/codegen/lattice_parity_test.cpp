@@ -139,5 +139,15 @@ TEST(LatticeCodegenParity, TypesComplexitiesAndLayouts) {
         narrow.complexInput = true;
         narrow.dialog = narrowDialog(3, 1);
         check(narrow);
+
+        // The stage temporaries: one in the states' format, one in the
+        // accumulator's, here the narrower.
+        LatticeCase narrowAccum;
+        narrowAccum.name = "fixed point, accumulator narrower than the states";
+        narrowAccum.type = type;
+        narrowAccum.k = reals({0.75, -0.5, 0.625});
+        narrowAccum.inputType = fixedInputType();
+        narrowAccum.dialog = withNarrowAccumulators(losslessDialog(), 2);
+        check(narrowAccum);
     }
 }

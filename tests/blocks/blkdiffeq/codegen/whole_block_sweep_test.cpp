@@ -55,31 +55,40 @@ TEST(WholeBlockSweep, EveryTypeAndStructureOnBothPaths) {
 }
 
 // A 16-bit input whose fraction length lies far from the product,
-// accumulator and output formats (fraction length 12), states in the input's
-// format. The structures that add such a state to a product need an exact
-// sum wider than the 256 bits of generated code beyond about ±230: they are
-// refused naming the input and the parameters; below, and in the structures
-// that meet the input only in a product, the code equals the simulation.
+// accumulator and output formats (fraction length 12) and the tap sum
+// (fraction length 40), states in the input's format. The structures that
+// add such a state to a product, and the symmetric ones, which add two
+// inputs in the tap-sum format, need an exact sum wider than the 256 bits of
+// generated code beyond about ±230: they are refused naming the input and
+// the format that meets it; below, with a tap sum as the input, and in the
+// structures that meet the input only in a product, the code equals the
+// simulation.
 TEST(WholeBlockSweep, InputFractionLengthsAtTheEdgeOfGeneratedCode) {
+    const char* const kAccumulation = "the product output, accumulator and state formats (parameters 37 to 45)";
+    const char* const kTapSum = "the tap-sum format sfix62_En40 (parameters 19 to 21)";
     struct Row {
         Structure s;
         int fractionLength;
-        bool refused;
+        const char* formatNamed;  // null: the code generates
+        bool tapSumAsInput = false;
     };
     const Row rows[] = {
-        {{0, 5}, -200, false}, {{0, 5}, 200, false}, {{0, 5}, -250, true}, {{0, 5}, 300, true},
-        {{0, 3}, 300, true},   {{1, 0}, -250, false}, {{1, 0}, 300, false}, {{1, 7}, -250, true},
-        {{1, 8}, 300, true},   {{2, 1}, -250, true},  {{2, 0}, 300, false}, {{3, 3}, 300, true},
-        {{3, 5}, -250, false},
+        {{0, 5}, -200, nullptr},       {{0, 5}, 200, nullptr},     {{0, 5}, -250, kAccumulation},
+        {{0, 5}, 300, kAccumulation},  {{0, 3}, 300, kAccumulation}, {{1, 0}, -250, nullptr},
+        {{1, 0}, 300, nullptr},        {{1, 7}, -250, kTapSum},    {{1, 8}, 300, kTapSum},
+        {{1, 7}, -250, nullptr, true}, {{1, 8}, 300, nullptr, true}, {{2, 1}, -250, kAccumulation},
+        {{2, 0}, 300, nullptr},        {{3, 3}, 300, kAccumulation}, {{3, 5}, -250, nullptr},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "type " << r.s.type << ", structure " << r.s.structure
-                                        << ", input fraction length " << r.fractionLength);
+                                        << ", input fraction length " << r.fractionLength
+                                        << (r.tapSumAsInput ? ", tap sum as input" : ""));
         FilterDialog d = dialogFor(r.s);
         d.set(37, "0").set(38, "32").set(39, "12").set(40, "0").set(41, "40").set(42, "12");
         d.set(43, "2").set(46, "0").set(47, "16").set(48, "12");
+        if (r.tapSumAsInput) d.set(19, "1");
         const FilterRunSpec setup = simpleSpec(d, sfixType(16, r.fractionLength), 1, 4, 3);
-        if (!r.refused) {
+        if (r.formatNamed == nullptr) {
             expectParity(setup, ParityOptions{});
             continue;
         }
@@ -93,7 +102,7 @@ TEST(WholeBlockSweep, InputFractionLengthsAtTheEdgeOfGeneratedCode) {
         EXPECT_EQ(id, "dsp:system:fixptCodeTooWide");
         const std::string input = "input 0 is sfix16_" + std::string(r.fractionLength < 0 ? "E" : "En") +
                                   std::to_string(r.fractionLength < 0 ? -r.fractionLength : r.fractionLength);
-        EXPECT_NE(text.find(input), std::string::npos) << text;
-        EXPECT_NE(text.find("parameters 37 to 45"), std::string::npos) << text;
+        EXPECT_NE(text.find(input + ", and its values meet " + r.formatNamed + " in sums"), std::string::npos)
+            << text;
     }
 }

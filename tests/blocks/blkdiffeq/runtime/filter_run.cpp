@@ -132,6 +132,17 @@ FilterDialog losslessDialog() {
     return d;
 }
 
+FilterDialog withNarrowAccumulators(FilterDialog d, int overflowPopup) {
+    d.set(37, "0").set(38, "32").set(39, "20").set(31, "20");
+    d.set(40, "0").set(41, "24").set(42, "20").set(32, "20");
+    d.set(43, "0").set(44, "32").set(45, "12").set(33, "12");
+    d.set(46, "0").set(47, "16").set(48, "12");
+    d.set(19, "2").set(20, "32").set(21, "12");
+    d.set(22, "2").set(23, "32").set(24, "32").set(25, "12").set(26, "32").set(27, "12");
+    d.set(28, "2").set(29, "32").set(30, "12");
+    return d.set(49, "3").set(50, std::to_string(overflowPopup));
+}
+
 CxVec randomIntegers(std::size_t n, bool complex, unsigned seed) {
     std::mt19937 gen(seed);
     std::uniform_int_distribution<int> d(-8, 8);

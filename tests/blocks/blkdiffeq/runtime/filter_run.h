@@ -82,6 +82,14 @@ int sfixType(int wordLength, int fracLength);
 // with 62 bits and 40 fraction bits; rounding floor, saturation.
 FilterDialog losslessDialog();
 
+// The dialog's formats set around accumulators of 24 bits with 20 fraction
+// bits (-8..8) that are narrower than the values they feed: products of 32
+// bits with 20 fraction bits; tap sum, multiplicand, section input and
+// output and states of 32 bits with 12 (denominator fraction lengths the
+// same); output 16 bits with 12. Rounding floor; overflow popup 1 wrap, 2
+// saturate.
+FilterDialog withNarrowAccumulators(FilterDialog d, int overflowPopup);
+
 // Real samples.
 CxVec reals(std::initializer_list<double> v);
 // A row-vector literal of the values (complex ones as a+bi).

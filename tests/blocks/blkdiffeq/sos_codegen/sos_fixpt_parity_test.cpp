@@ -46,6 +46,13 @@ TEST(SosFixptParity, EveryStructure) {
         FilterDialog apart = narrow(wide, 2).set(0, "3");
         apart.set(39, "12").set(42, "11").set(31, "9").set(32, "8").set(33, "10");
         check("separate fraction lengths", simpleSpec(apart, fixedInput, 1, 4, 4));
+        // Section input and output, the multiplicand (direct form I
+        // transposed) and the state (direct form II) wider than the
+        // accumulators whose values they take.
+        if (structure == 3 || structure == 4) {
+            check("accumulators narrower than the section values",
+                  simpleSpec(withNarrowAccumulators(wide, structure - 2), fixedInput, 1, 4, 4));
+        }
         check("no section", simpleSpec(sectionDialog(structure, {}, {0.75}), fixedInput, 2, 4, 4));
         FilterRunSpec logged = simpleSpec(wide, 0, 2, 4, 4);
         logged.logging = 1;
