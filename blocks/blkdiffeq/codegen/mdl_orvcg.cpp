@@ -150,14 +150,17 @@ void raiseTooWide(SysObjAdaptorSFun* block, const std::string& formats, int bits
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
+    // The refusal texts allocate too: the outer handler covers them.
     try {
-        generateFilterCode(block, context);
+        try {
+            generateFilterCode(block, context);
+        } catch (const TapSumWidthError& e) {
+            const std::string format = "the tap-sum format " + dataTypeText(block, e.tapSumTypeId());
+            raiseTooWide(block, format + " (parameters 19 to 21)", e.bits());
+        } catch (const CG::FixptWidthError& e) {
+            raiseTooWide(block, "the product output, accumulator and state formats (parameters 37 to 45)", e.bits());
+        }
     } catch (const std::bad_alloc&) {
         VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
-    } catch (const TapSumWidthError& e) {
-        const std::string format = "the tap-sum format " + dataTypeText(block, e.tapSumTypeId());
-        raiseTooWide(block, format + " (parameters 19 to 21)", e.bits());
-    } catch (const CG::FixptWidthError& e) {
-        raiseTooWide(block, "the product output, accumulator and state formats (parameters 37 to 45)", e.bits());
     }
 }
