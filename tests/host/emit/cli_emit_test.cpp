@@ -156,6 +156,7 @@ std::map<std::string, std::string> filesOfAnEmit(const fs::path& scratch, const 
     return files;
 }
 
+// What stat (following a symbolic link) or lstat gives for a path, where it exists.
 struct EmitTargetStat {
     bool exists = false;
     struct stat st {};
