@@ -4,12 +4,14 @@
 #include <emit/sim_parity.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 
 namespace emit {
@@ -23,6 +25,28 @@ std::string quoted(const std::string& path) { return "'" + path + "'"; }
 [[noreturn]] void cannotWrite(const std::string& path, int err) {
     throw std::runtime_error("cannot write " + quoted(path) + ": " + std::strerror(err));
 }
+
+// Holds back, in the calling thread, the signals that ask the process to end
+// (hang-up, interrupt, termination) for the lifetime of the object. One that
+// came meanwhile takes effect when they are released, with its usual result.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld() {
+        sigset_t ending;
+        sigemptyset(&ending);
+        for (const int s : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&ending, s);
+        held_ = ::pthread_sigmask(SIG_BLOCK, &ending, &previous_) == 0;
+    }
+    ~EndingSignalsHeld() {
+        if (held_) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+    }
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_{};
+    bool held_ = false;
+};
 
 // What the folders and files of one call did, undone on failure: the
 // temporaries are removed, then the folders the call created, innermost
@@ -80,20 +104,41 @@ void makeFolder(const std::string& folder, WriteTransaction& tx) {
     }
 }
 
+// What a replaced file passes on to the file that takes its name.
+struct KeptAttributes {
+    mode_t mode;
+    uid_t owner;
+    gid_t group;
+};
+
 // Refuses a file name that holds a folder or a file the user may not write
 // (a read-only file stays the user's, even where the folder would let a
-// rename replace it); returns the mode an existing file keeps, or -1.
-int checkTarget(const std::string& path) {
+// rename replace it); returns what an existing file passes on (that of a
+// symbolic link's target, for a link).
+std::optional<KeptAttributes> checkTarget(const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return -1;
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
     if (S_ISDIR(st.st_mode)) cannotWrite(path, EISDIR);
     if (::access(path.c_str(), W_OK) != 0) cannotWrite(path, errno);
-    return static_cast<int>(st.st_mode & 07777);
+    return KeptAttributes{static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid};
+}
+
+// Gives an open file the kept owner and group, or the group alone, as far
+// as the process may (only root gives a file away); then the kept mode, set
+// last as a change of owner may clear the set-id bits. Returns 0 or errno.
+int keepAttributes(int fd, const KeptAttributes& kept) {
+    const auto mayNot = [] { return errno == EPERM || errno == EINVAL; };
+    if (::fchown(fd, kept.owner, kept.group) != 0) {
+        if (!mayNot()) return errno;
+        if (::fchown(fd, static_cast<uid_t>(-1), kept.group) != 0 && !mayNot()) return errno;
+    }
+    return ::fchmod(fd, kept.mode) == 0 ? 0 : errno;
 }
 
 // Writes text to a new file beside path, with a name no other file has;
 // the transaction keeps that name.
-void writeTemporary(const std::string& path, const std::string& text, int mode, WriteTransaction& tx) {
+void writeTemporary(const std::string& path, const std::string& text, const std::optional<KeptAttributes>& kept,
+                    WriteTransaction& tx) {
     const fs::path p(path);
     for (int k = 0;; ++k) {
         const std::string temp =
@@ -109,7 +154,7 @@ void writeTemporary(const std::string& path, const std::string& text, int mode, 
             if (n < 0 && errno != EINTR) err = errno;
             if (n > 0) at += static_cast<std::size_t>(n);
         }
-        if (err == 0 && mode >= 0 && ::fchmod(fd, static_cast<mode_t>(mode)) != 0) err = errno;
+        if (err == 0 && kept) err = keepAttributes(fd, *kept);
         if (::close(fd) != 0 && err == 0) err = errno;
         if (err != 0) cannotWrite(path, err);
         return;
@@ -120,15 +165,19 @@ void writeTemporary(const std::string& path, const std::string& text, int mode, 
 
 std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const std::string& folder)
 {
+    // A hang-up, interrupt or termination waits until the files have their
+    // names or the clean-up is done (the transaction ends first), so it
+    // never leaves a temporary or half the files renamed.
+    const EndingSignalsHeld held;
     WriteTransaction tx;
     makeFolder(folder, tx);
     std::vector<std::string> paths;
-    std::vector<int> keptModes;
+    std::vector<std::optional<KeptAttributes>> kept;
     for (const EmittedFile& file : files) {
         paths.push_back((fs::path(folder) / file.name).string());
-        keptModes.push_back(checkTarget(paths.back()));
+        kept.push_back(checkTarget(paths.back()));
     }
-    for (std::size_t i = 0; i < files.size(); ++i) writeTemporary(paths[i], files[i].text, keptModes[i], tx);
+    for (std::size_t i = 0; i < files.size(); ++i) writeTemporary(paths[i], files[i].text, kept[i], tx);
     // Only a change to the folder since the checks above can make a rename
     // fail; the files renamed before it keep their new text.
     for (std::size_t i = 0; i < files.size(); ++i) tx.rename(i, paths[i]);

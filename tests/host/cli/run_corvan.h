@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -21,6 +22,7 @@ struct ProgramRun {
     std::string out;
     std::string err;
     long peakKiB = 0;  // the program's peak resident memory
+    int signal = 0;    // the signal that ended the program (exitCode is then -1)
 };
 
 inline std::string readAll(const std::string& path) {
@@ -38,8 +40,10 @@ struct RunAs {
 
 // Runs the program `exe` with the arguments (in the folder `cwd` when given,
 // as the user `as` when given; exit code 125 where that user cannot be taken).
+// `meanwhile`, when given, is called with the program's process id while it runs.
 inline ProgramRun program(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd = "",
-                          const std::optional<RunAs>& as = std::nullopt) {
+                          const std::optional<RunAs>& as = std::nullopt,
+                          const std::function<void(pid_t)>& meanwhile = {}) {
     char outPath[] = "/tmp/corvan_cli_out_XXXXXX";
     char errPath[] = "/tmp/corvan_cli_err_XXXXXX";
     const int outFd = mkstemp(outPath);
@@ -58,6 +62,7 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
         execv(exe.c_str(), argv.data());
         _exit(127);
     }
+    if (pid > 0 && meanwhile) meanwhile(pid);
     int status = 0;
     struct rusage usage {};
     wait4(pid, &status, 0, &usage);
@@ -65,6 +70,7 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
     close(outFd);
     close(errFd);
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     r.out = readAll(outPath);
     r.err = readAll(errPath);
     unlink(outPath);
@@ -73,10 +79,11 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
 }
 
 // Runs CORVAN_EXE with the arguments (in the folder `cwd` when given, as
-// the user `as` when given).
+// the user `as` when given, `meanwhile` as for program).
 inline ProgramRun corvan(const std::vector<std::string>& args, const std::string& cwd = "",
-                         const std::optional<RunAs>& as = std::nullopt) {
-    return program(CORVAN_EXE, args, cwd, as);
+                         const std::optional<RunAs>& as = std::nullopt,
+                         const std::function<void(pid_t)>& meanwhile = {}) {
+    return program(CORVAN_EXE, args, cwd, as, meanwhile);
 }
 
 }  // namespace corvantest

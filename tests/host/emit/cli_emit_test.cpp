@@ -3,9 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <pwd.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,9 +49,11 @@ TEST(CliEmit, RefusesAMissingModel)
 }
 
 // A failed emit leaves the file system as it found it: every file and folder
-// that was there keeps its content and mode, nothing is removed, and no
-// partial or temporary file remains. The emits run as an unprivileged user,
-// so that mode bits matter.
+// that was there keeps its content, mode and owner, nothing is removed, and
+// no partial or temporary file remains. An emit that writes, even one ended
+// by a signal while it writes, replaces exactly its own files, and each
+// keeps the mode (and, where root emits, the owner) of the file it replaces.
+// The emits run as an unprivileged user, so that mode bits matter.
 namespace {
 
 // A model with one cgacc block per name, each with the given gain.
@@ -62,12 +69,16 @@ std::string accBlocksModel(const std::vector<std::string>& names, const std::str
     return R"({"steps": 1, "blocks": [)" + blocks + R"(], "connections": [)" + connections + "]}";
 }
 
-// Every entry below a folder: its type, mode and content (a link's target).
+// Every entry below a folder: its type, mode, owner and content (a link's
+// target).
 std::map<std::string, std::string> treeOf(const fs::path& root) {
     std::map<std::string, std::string> tree;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         const fs::file_status st = e.symlink_status();
-        std::string what = std::to_string(static_cast<int>(st.type())) + " " + std::to_string(static_cast<int>(st.permissions())) + " ";
+        struct stat owner {};
+        ::lstat(e.path().c_str(), &owner);
+        std::string what = std::to_string(static_cast<int>(st.type())) + " " + std::to_string(static_cast<int>(st.permissions())) +
+                           " " + std::to_string(owner.st_uid) + ":" + std::to_string(owner.st_gid) + " ";
         if (fs::is_symlink(st)) what += fs::read_symlink(e.path()).string();
         else if (fs::is_regular_file(st)) what += corvantest::readAll(e.path().string());
         tree[fs::relative(e.path(), root).string()] = what;
@@ -96,13 +107,65 @@ void writeText(const fs::path& path, const std::string& text, fs::perms mode) {
 
 constexpr fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 
-struct FailedEmitCase {
+constexpr fs::perms readWriteForAll = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
+
+// The user of the case's emit where it is not the fixture's.
+enum class EmitBy { fixtureUser, rootOverAnotherUsersFiles };
+
+struct EmitFilesCase {
     const char* what;
     std::vector<std::string> blocks;
     void (*prepare)(const fs::path& dir);  // the user's files, made in the case's folder
     const char* folder;
-    const char* message;
+    const char* message;  // of a failed emit; nullptr where the emit writes its files
+    int signal = 0;       // sent to the emit once its first temporary is in the folder
+    EmitBy by = EmitBy::fixtureUser;
 };
+
+// Waits until a hidden temporary is made in the folder that `watch` watches,
+// or the process `pid` has ended.
+bool awaitEmitTemporary(int watch, pid_t pid) {
+    const int ended = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    bool seen = false;
+    for (;;) {
+        pollfd fds[] = {{watch, POLLIN, 0}, {ended, POLLIN, 0}};
+        if (::poll(fds, 2, 60000) <= 0 || (fds[1].revents & POLLIN)) break;
+        alignas(inotify_event) char events[4096];
+        const ssize_t n = ::read(watch, events, sizeof events);
+        for (ssize_t at = 0; at < n && !seen;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(events + at);
+            const std::string name = e->len > 0 ? e->name : "";
+            seen = name.size() > 4 && name.front() == '.' && name.ends_with(".tmp");
+            at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+        if (seen || n <= 0) break;
+    }
+    if (ended >= 0) ::close(ended);
+    return seen;
+}
+
+// The blocks' files as an emit of the model into a new folder writes them.
+std::map<std::string, std::string> filesOfAnEmit(const fs::path& scratch, const std::string& model) {
+    fs::create_directories(scratch);
+    std::ofstream(scratch / "m.json") << model;
+    const corvantest::ProgramRun r = corvantest::corvan({"emit", "m.json", "out"}, scratch.string());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(scratch / "out")) files[e.path().filename()] = corvantest::readAll(e.path());
+    return files;
+}
+
+// What stat (following a symbolic link) or lstat gives for a path, where it exists.
+struct EmitTargetStat {
+    bool exists = false;
+    struct stat st {};
+};
+EmitTargetStat emitTargetStat(const fs::path& path, bool followLinks) {
+    EmitTargetStat s;
+    s.exists = (followLinks ? ::stat(path.c_str(), &s.st) : ::lstat(path.c_str(), &s.st)) == 0;
+    return s;
+}
 
 class CliEmitFiles : public ::testing::Test {
 protected:
@@ -133,13 +196,29 @@ protected:
     corvantest::ProgramRun emit(const fs::path& dir, const std::string& folder) {
         return corvantest::corvan({"emit", "m.json", folder}, dir.string(), user_.as);
     }
+    // The case's emit, as its user, sent its signal once it writes.
+    corvantest::ProgramRun emit(const fs::path& dir, const EmitFilesCase& c) {
+        const std::optional<corvantest::RunAs> as = c.by == EmitBy::fixtureUser ? user_.as : std::nullopt;
+        if (c.signal == 0) return corvantest::corvan({"emit", "m.json", c.folder}, dir.string(), as);
+        const int watch = ::inotify_init1(IN_CLOEXEC);
+        EXPECT_GE(::inotify_add_watch(watch, (dir / c.folder).c_str(), IN_CREATE), 0) << c.what;
+        const corvantest::ProgramRun r =
+            corvantest::corvan({"emit", "m.json", c.folder}, dir.string(), as, [&](pid_t pid) {
+                EXPECT_TRUE(awaitEmitTemporary(watch, pid)) << c.what << ": no temporary seen";
+                ::kill(pid, c.signal);
+            });
+        ::close(watch);
+        return r;
+    }
 
     EmitUser user_;
     fs::path root_;
 };
 
-TEST_F(CliEmitFiles, AFailedEmitChangesNothing) {
-    const FailedEmitCase cases[] = {
+TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
+    std::vector<std::string> manyBlocks;
+    for (int i = 0; i < 40; ++i) manyBlocks.push_back("b" + std::to_string(i));
+    const EmitFilesCase cases[] = {
         {"the user's read-only decoder.c", {"decoder"},
          [](const fs::path& d) {
              fs::create_directory(d / "out");
@@ -172,16 +251,85 @@ TEST_F(CliEmitFiles, AFailedEmitChangesNothing) {
              if (::geteuid() != 0) fs::permissions(d / "out", fs::perms::owner_write, fs::perm_options::remove);
          },
          "out/sub", "corvan emit: cannot create the folder 'out/sub': Permission denied\n"},
+        {"an emit interrupted while it writes", manyBlocks,
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             writeText(d / "out" / "b7.c", "the user's b7\n", readWriteForAll);
+             writeText(d / "out" / "notes.txt", "the user's notes\n", readOnly);
+         },
+         "out", nullptr, SIGINT},
+        {"an emit terminated while it writes", manyBlocks,
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+         },
+         "out", nullptr, SIGTERM},
+        {"a symbolic link named decoder.c", {"decoder"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             writeText(d / "out" / "mine.c", "the user's\n", readWriteForAll);
+             fs::create_symlink("mine.c", d / "out" / "decoder.c");
+         },
+         "out", nullptr},
+        {"root's emit over another user's decoder.c", {"decoder"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             writeText(d / "out" / "decoder.c", "nobody's\n", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+             const struct passwd* pw = ::getpwnam("nobody");
+             ASSERT_NE(pw, nullptr);
+             ASSERT_EQ(::chown((d / "out" / "decoder.c").c_str(), pw->pw_uid, pw->pw_gid), 0);
+         },
+         "out", nullptr, 0, EmitBy::rootOverAnotherUsersFiles},
     };
+    std::map<std::vector<std::string>, std::map<std::string, std::string>> emitted;  // by the blocks of the model
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        const FailedEmitCase& c = cases[i];
-        const fs::path dir = caseFolder(i, accBlocksModel(c.blocks, "2"));
+        const EmitFilesCase& c = cases[i];
+        if (c.by == EmitBy::rootOverAnotherUsersFiles && ::geteuid() != 0) continue;  // only root gives files away
+        const std::string model = accBlocksModel(c.blocks, "2");
+        const fs::path dir = caseFolder(i, model);
         c.prepare(dir);
         const auto before = treeOf(dir);
-        const corvantest::ProgramRun r = emit(dir, c.folder);
-        EXPECT_EQ(r.exitCode, 2) << c.what << "\nstderr: " << r.err;
-        EXPECT_EQ(r.err, c.message) << c.what;
-        EXPECT_EQ(treeOf(dir), before) << c.what;
+        std::map<std::string, EmitTargetStat> replaced;  // what each file the emit writes had before, a link's target's
+        for (const std::string& b : c.blocks) replaced[b + ".c"] = emitTargetStat(dir / c.folder / (b + ".c"), true);
+        const corvantest::ProgramRun r = emit(dir, c);
+        if (c.message) {
+            EXPECT_EQ(r.exitCode, 2) << c.what << "\nstderr: " << r.err;
+            EXPECT_EQ(r.err, c.message) << c.what;
+            EXPECT_EQ(treeOf(dir), before) << c.what;
+            continue;
+        }
+        if (c.signal != 0) {
+            EXPECT_EQ(r.signal, c.signal) << c.what << ": exit " << r.exitCode << "\nstderr: " << r.err;
+        } else {
+            EXPECT_EQ(r.exitCode, 0) << c.what << "\nstderr: " << r.err;
+        }
+        // The emit's own files are all there in full, nothing else changed.
+        if (!emitted.count(c.blocks)) emitted[c.blocks] = filesOfAnEmit(root_ / ("emitted_" + std::to_string(i)), model);
+        auto after = treeOf(dir);
+        auto others = before;
+        for (const auto& [name, text] : emitted[c.blocks]) {
+            const std::string path = (fs::path(c.folder) / name).string();
+            if (!after.count(path)) {
+                ADD_FAILURE() << c.what << ": " << path << " missing";
+                continue;
+            }
+            EXPECT_EQ(corvantest::readAll((dir / path).string()), text) << c.what << ": " << path;
+            const EmitTargetStat now = emitTargetStat(dir / path, false);
+            EXPECT_TRUE(S_ISREG(now.st.st_mode)) << c.what << ": " << path;
+            const EmitTargetStat& was = replaced[name];
+            if (was.exists) {
+                EXPECT_EQ(now.st.st_mode & 07777, was.st.st_mode & 07777) << c.what << ": " << path;
+            }
+            if (was.exists && c.by == EmitBy::rootOverAnotherUsersFiles) {
+                EXPECT_EQ(now.st.st_uid, was.st.st_uid) << c.what << ": " << path;
+                EXPECT_EQ(now.st.st_gid, was.st.st_gid) << c.what << ": " << path;
+            }
+            after.erase(path);
+            others.erase(path);
+        }
+        EXPECT_EQ(after, others) << c.what;
     }
 }
 

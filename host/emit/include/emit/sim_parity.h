@@ -73,7 +73,11 @@ std::vector<EmittedFile> generateModelC(sim::Model& model);
 // that holds a folder or a file the user may not write is refused before
 // anything is replaced. On failure the folder is left as it was found (the
 // temporaries and the folders this call created are removed, nothing else)
-// and std::runtime_error names the path and the system's reason.
+// and std::runtime_error names the path and the system's reason. A replaced
+// file's mode, owner and group pass to its successor (owner and group as
+// far as the process may). A hang-up, interrupt or termination signal that
+// comes during the call takes effect when the files have their names or
+// the clean-up is done.
 std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const std::string& folder);
 
 }  // namespace emit
