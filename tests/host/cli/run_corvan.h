@@ -38,9 +38,33 @@ struct RunAs {
     gid_t gid;
 };
 
+// A pipe whose buffer is already full: a program that writes to it (or
+// flushes its buffered output at exit) waits there until a signal ends it.
+struct FullPipe {
+    int fds[2] = {-1, -1};
+    FullPipe() {
+        if (::pipe(fds) != 0) return;
+        const int flags = ::fcntl(fds[1], F_GETFL);
+        ::fcntl(fds[1], F_SETFL, flags | O_NONBLOCK);
+        const char block[4096] = {};
+        while (::write(fds[1], block, sizeof block) > 0) {
+        }
+        ::fcntl(fds[1], F_SETFL, flags);
+    }
+    ~FullPipe() {
+        for (int fd : fds)
+            if (fd >= 0) ::close(fd);
+    }
+    FullPipe(const FullPipe&) = delete;
+    FullPipe& operator=(const FullPipe&) = delete;
+};
+
 // Runs the program `exe` with the arguments (in the folder `cwd` when given,
 // as the user `as` when given; exit code 125 where that user cannot be taken).
-// `meanwhile`, when given, is called with the program's process id while it runs.
+// `meanwhile`, when given, is called with the program's process id while it
+// runs; the program's standard output is then a full pipe, so that it cannot
+// end before `meanwhile` has sent it a signal, once it prints (what it
+// printed is not kept).
 inline ProgramRun program(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd = "",
                           const std::optional<RunAs>& as = std::nullopt,
                           const std::function<void(pid_t)>& meanwhile = {}) {
@@ -50,6 +74,8 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
     const int errFd = mkstemp(errPath);
     ProgramRun r;
     if (outFd < 0 || errFd < 0) return r;
+    std::optional<FullPipe> stalled;
+    if (meanwhile) stalled.emplace();
     std::vector<char*> argv{const_cast<char*>(exe.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -57,7 +83,7 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
     if (pid == 0) {
         if (as && (setgroups(0, nullptr) != 0 || setgid(as->gid) != 0 || setuid(as->uid) != 0)) _exit(125);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
-        dup2(outFd, 1);
+        dup2(stalled ? stalled->fds[1] : outFd, 1);
         dup2(errFd, 2);
         execv(exe.c_str(), argv.data());
         _exit(127);
