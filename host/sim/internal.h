@@ -30,6 +30,10 @@ std::string portLabel(bool input, int port, const std::string& block);
 std::string connectionLabel(std::size_t index, const std::string& from, int out, const std::string& to, int in);
 // A port's dimensions as "[4x1x2]" ("open" while undecided).
 std::string dimsText(const sysobj::host::PortRecord& p);
+// A rate as messages name it: "sample time 2, offset 0", "constant", or
+// "triggered by 'events'" (trigger: the name of the triggering source, or
+// empty).
+std::string rateText(double period, double offset, const std::string& trigger);
 // Shortest text that reads back as the same double (libyx/number_text.h).
 std::string formatNumber(double v);
 

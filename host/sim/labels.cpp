@@ -1,6 +1,8 @@
 // Texts the simulator's messages share: numbers, port and connection names,
 // host warnings. Ports, dialog parameters and connections are numbered from 0,
 // as the block pages and the model file's connection strings number them.
+#include <cmath>
+
 #include "callbackbridge/host_services.h"
 #include "internal.h"
 #include "libyx/number_text.h"
@@ -29,6 +31,12 @@ std::string dimsText(const sysobj::host::PortRecord& p) {
     std::string s = "[";
     for (std::size_t k = 0; k < p.dims.size(); ++k) s += (k ? "x" : "") + std::to_string(p.dims[k]);
     return s + "]";
+}
+
+std::string rateText(double period, double offset, const std::string& trigger) {
+    if (period == -1.0 && offset <= -1.0) return "triggered" + (trigger.empty() ? std::string() : " by '" + trigger + "'");
+    if (std::isinf(period)) return "constant";
+    return "sample time " + formatNumber(period) + ", offset " + formatNumber(offset);
 }
 
 void hostWarning(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text) {

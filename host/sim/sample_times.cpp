@@ -45,7 +45,10 @@ bool faster(const PortRecord& a, const PortRecord& b) {
 
 // Rates spread from the blocks whose rate is set. A block of one inherited
 // rate takes it when every input it has driven is known: the fastest of
-// their rates (a slower input holds its last frame between its hits). Each
+// their rates (a slower input holds its last frame between its hits). A
+// port-based block is proposed its driven inputs' rates at the same moment,
+// the fastest first; an input its callbacks then leave slower than its
+// driver is warned of (warnUnreadFrames). Each
 // pass reads what the previous one left and goes through blocks by name and
 // ports by number, never in the order of the model's lists, so neither the
 // order of the blocks nor that of the connections changes the result.
@@ -114,11 +117,7 @@ void Model::propagateSampleTimes() {
                 for (const Connection* c : known) {
                     const PortRecord& p = c->src->output(c->out);
                     const Block* t = c->src->trigger_;
-                    const std::string rate =
-                        triggeredRate(p.period, p.offset)
-                            ? "triggered" + (t ? " by '" + t->name() + "'" : std::string())
-                            : std::isinf(p.period) ? std::string("constant")
-                            : "sample time " + detail::formatNumber(p.period) + ", offset " + detail::formatNumber(p.offset);
+                    const std::string rate = detail::rateText(p.period, p.offset, t ? t->name() : std::string());
                     rates.push_back("input " + std::to_string(c->in) + ": " + rate);
                     list += (list.empty() ? "" : "; ") + detail::portLabel(true, c->in, S->name) + " is " + rate;
                 }
@@ -139,36 +138,67 @@ void Model::propagateSampleTimes() {
         return true;
     };
 
+    // The open inputs of a port-based block whose rates are to be proposed,
+    // as for a block of one rate: none until the drivers of all of them are
+    // known (partial, in a loop: of some), then the fastest first (then by
+    // port), so that a block that gives every port the rate proposed first
+    // takes the fastest.
+    auto readyInputs = [&](Block& b, bool partial) {
+        std::vector<const Connection*> ready;
+        const auto it = drivenInputs.find(&b);
+        if (!portBased(b.record()) || it == drivenInputs.end()) return ready;
+        bool waiting = false;
+        for (const Connection* c : it->second) {
+            if (knownRate(b.input(c->in))) continue;
+            if (knownRate(c->src->output(c->out)))
+                ready.push_back(c);
+            else
+                waiting = true;
+        }
+        if (waiting && !partial) ready.clear();
+        std::stable_sort(ready.begin(), ready.end(), [](const Connection* x, const Connection* y) {
+            return faster(x->src->output(x->out), y->src->output(y->out));
+        });
+        return ready;
+    };
+    // The proposals to every port-based block whose inputs are ready, all
+    // decided before any is made. A proposal may set other open inputs of
+    // its block; they are not proposed again. Returns whether it proposed.
+    auto proposeInputs = [&](bool partial) {
+        std::vector<const Connection*> ready;
+        for (Block* b : byName) {
+            const std::vector<const Connection*> inputs = readyInputs(*b, partial);
+            ready.insert(ready.end(), inputs.begin(), inputs.end());
+        }
+        for (const Connection* c : ready) {
+            Block& b = *c->dst;
+            if (knownRate(b.input(c->in))) continue;  // set by a proposal to another port
+            const PortRecord& out = c->src->output(c->out);
+            const bool trig = triggeredRate(out.period, out.offset);
+            if (trig && c->src->trigger_) b.trigger_ = c->src->trigger_;
+            // a triggered rate marks the block as triggered before it is proposed
+            if (trig) b.record()->portBasedTriggered = true;
+            const double period = out.period, offset = out.offset;
+            invoke(b, "mdlSetInputPortSampleTime", [&](SysObjAdaptorSFun* S) {
+                if (b.callbacks().setInputPortSampleTime)
+                    b.callbacks().setInputPortSampleTime(S, c->in, period, offset);
+                else {
+                    sysobj::bsSetInputPortSampleTime(S, c->in, period);
+                    sysobj::bsSetInputPortOffsetTime(S, c->in, offset);
+                }
+            });
+        }
+        return !ready.empty();
+    };
+
     // One pass: inherited rates decided, rates proposed to the inputs of
     // port-based blocks and back to their outputs, the ports of blocks of
     // one rate brought to that rate. Returns whether anything changed.
     auto pass = [&] {
         bool changed = false;
         for (Block* b : byName) changed = inherit(*b, false) || changed;
+        changed = proposeInputs(false) || changed;
         std::vector<const Connection*> ready;
-        for (const Connection* c : byInput)
-            if (portBased(c->dst->record()) && !knownRate(c->dst->input(c->in)) && knownRate(c->src->output(c->out)))
-                ready.push_back(c);
-        for (const Connection* c : ready) {
-            SysObjAdaptorSFun* D = c->dst->record();
-            if (knownRate(c->dst->input(c->in))) continue;  // set by a proposal to another port
-            const PortRecord& out = c->src->output(c->out);
-            const bool trig = triggeredRate(out.period, out.offset);
-            if (trig && c->src->trigger_) c->dst->trigger_ = c->src->trigger_;
-            // a triggered rate marks the block as triggered before it is proposed
-            if (trig) D->portBasedTriggered = true;
-            const double period = out.period, offset = out.offset;
-            invoke(*c->dst, "mdlSetInputPortSampleTime", [&](SysObjAdaptorSFun* S) {
-                if (c->dst->callbacks().setInputPortSampleTime)
-                    c->dst->callbacks().setInputPortSampleTime(S, c->in, period, offset);
-                else {
-                    sysobj::bsSetInputPortSampleTime(S, c->in, period);
-                    sysobj::bsSetInputPortOffsetTime(S, c->in, offset);
-                }
-            });
-            changed = true;
-        }
-        ready.clear();
         for (const Connection* c : byOutput)
             if (portBased(c->src->record()) && c->dst->input(c->in).period != -1.0 &&
                 c->src->output(c->out).period == -1.0)
@@ -202,12 +232,14 @@ void Model::propagateSampleTimes() {
     };
     // Passes until nothing changes; where a loop leaves blocks waiting on
     // one another, each such block with an input known takes the fastest of
-    // its known inputs, all at once, and the passes go on.
+    // its known inputs (a port-based one is proposed them), all at once, and
+    // the passes go on.
     auto settle = [&] {
         for (int guard = 0; guard < 10000; ++guard) {
             if (pass()) continue;
             bool decided = false;
             for (Block* b : byName) decided = inherit(*b, true) || decided;
+            decided = proposeInputs(true) || decided;
             if (!decided) return;
         }
     };
@@ -250,6 +282,7 @@ void Model::propagateSampleTimes() {
         settle();
     }
     assignTasks();
+    warnUnreadFrames();
 }
 
 void Model::assignTasks() {

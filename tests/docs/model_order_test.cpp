@@ -120,6 +120,11 @@ std::string outcome(const std::string& text, const std::string& baseDir) {
             out << name << ":\n";
             loaded.model->block(name).sinkData().writeText(out);
         }
+        std::vector<std::string> warnings;
+        for (const auto& w : loaded.model->warnings())
+            warnings.push_back("warning in '" + w.block + "': " + w.message.id + ": " + w.message.text + "\n");
+        std::sort(warnings.begin(), warnings.end());
+        for (const std::string& w : warnings) out << w;
     } catch (const sim::ModelFileError& e) {
         out << "model file error: " << e.what() << "\n";
     } catch (const sim::BlockError& e) {
@@ -172,12 +177,27 @@ TEST(ModelOrder, EveryPageAndExampleModelGivesOneResultWhateverTheOrderOfItsList
 
 // A block of one rate whose inputs run at different rates: the fastest
 // rate, the slower inputs held; no fastest rate (a trigger beside a period):
-// refused. Outputs worked by hand (the AWGN channel in mode 4 with
-// variance 1 gives y = x + n).
+// refused. A port-based block that gives every port one rate (the error-rate
+// block) takes the fastest rate of its inputs as well; one whose callbacks
+// give an input a slower rate than its driver's (the timing recovery's reset
+// input, at the symbol rate) warns. Outputs worked by hand (the AWGN channel
+// in mode 4 with variance 1 gives y = x + n; the error counts compare frame
+// k // p of each input, p its sample time).
 TEST(ModelOrder, MixedInputRatesFollowOneRule) {
     const std::string awgn = R"({"name": "awgn", "block": "blkgaussnoise",
         "parameters": ["4", "0", "0", "0", "1", "1", "1", "1", "1", "0"]})";
     const std::string frames = R"("frameSize": 2, "dims": [1, 2], "frameBased": true)";
+    // Tx frames [1 0] [0 0] [0 0] [1 0] and Rx frames [1 1] [1 0] [0 1] [1 1]
+    // at the given rates into the error-rate block, four steps.
+    const auto errorRate = [](const std::string& txRate, const std::string& rxRate) {
+        const std::string frames2 = R"(, "frameSize": 2, "frameBased": true, )";
+        return R"({"steps": 4, "blocks": [{"name": "tx", "source": {"values": "[1 0 0 0 0 0 1 0]")" + frames2 + txRate +
+               R"(}}, {"name": "rx", "source": {"values": "[1 1 1 0 0 1 1 1]")" + frames2 + rxRate +
+               R"(}}, {"name": "ber", "block": "blkbitcount",
+               "parameters": ["0", "0", "1", "[]", "2", "'x'", "0", "0", "100", "1000"]},
+               {"name": "y", "sink": {"print": true}}],
+               "connections": [{"from": "tx", "to": "ber:0"}, {"from": "rx", "to": "ber:1"}, {"from": "ber", "to": "y"}]})";
+    };
     const struct {
         const char* name;
         std::string text;
@@ -206,6 +226,26 @@ TEST(ModelOrder, MixedInputRatesFollowOneRule) {
              {"name": "msg", "sink": {"print": true}}],
              "connections": [{"from": "rx", "to": "dec:0"}, {"from": "erased", "to": "dec:1"}, {"from": "dec", "to": "msg"}]})",
          "sampleTimeNotDiscrete"},
+        {"error rate, Rx (input 1) faster: Tx held", errorRate(R"("sampleTime": 2)", R"("sampleTime": 1)"),
+         "y:\n0.5 1 2\n0.25 1 4\n0.3333333333333333 2 6\n0.5 4 8\n"},
+        {"error rate, Tx (input 0) faster: Rx held", errorRate(R"("sampleTime": 1)", R"("sampleTime": 2)"),
+         "y:\n0.5 1 2\n0.75 3 4\n0.6666666666666666 4 6\n0.5 4 8\n"},
+        {"error rate, equal rates", errorRate(R"("sampleTime": 1)", R"("sampleTime": 1)"),
+         "y:\n0.5 1 2\n0.5 2 4\n0.5 3 6\n0.5 4 8\n"},
+        {"timing recovery, reset driven faster than the symbol rate",
+         R"({"steps": 4, "blocks": [{"name": "x", "source": {"values": "[1 1i -1 -1i]", "complex": true}},
+             {"name": "reset", "source": {"values": "[0 1 0 0]"}},
+             {"name": "rec", "block": "blkclockrec", "parameters": ["2", "0.25", "3", "1"]},
+             {"name": "symbols", "sink": {"print": true}}, {"name": "phase", "sink": {"print": true}}],
+             "connections": [{"from": "x", "to": "rec:0"}, {"from": "reset", "to": "rec:1"},
+                             {"from": "rec:0", "to": "symbols"}, {"from": "rec:1", "to": "phase"}]})",
+         "warning in 'rec': host:system:inputFramesUnread: Block 'rec', input 1 (\"rec:1\") runs at a rate (sample "
+         "time 2, offset 0) whose hits miss frames of block 'reset', which drives it (sample time 1, offset 0): those "
+         "frames are never read.\n"},
+        {"error rate, Tx triggered beside a periodic Rx", errorRate(R"("triggerSteps": [0, 2])", R"("sampleTime": 1)"),
+         "y:\n0.5 1 2\n0.5 2 4\nwarning in 'ber': host:system:inputFramesUnread: Block 'ber', input 1 (\"ber:1\") "
+         "runs at a rate (triggered by 'tx') whose hits miss frames of block 'rx', which drives it (sample time 1, "
+         "offset 0): those frames are never read.\n"},
     };
     for (const auto& row : rows) {
         const std::string written = sameInEveryOrder(row.text, DOCS_DIR, row.name);

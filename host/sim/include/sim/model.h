@@ -25,7 +25,8 @@
 // The host warns (host:system:* warnings, naming block and port) about an
 // output nothing reads, an input nothing drives (it reads zeros), a source
 // that runs out of values or pads a frame, and a sample-based signal
-// reaching a block that asked for frame-upgrade warnings.
+// reaching a block that asked for frame-upgrade warnings, and an input of a
+// port-based block whose rate misses frames its driver sends.
 #pragma once
 
 #include <cstdint>
@@ -245,6 +246,9 @@ private:
     void propagateDataTypes();
     void propagateComplexity();
     void assignTasks();
+    // Warns of each input of a port-based block whose hits miss frames of
+    // its driver.
+    void warnUnreadFrames();
     void allocate();
     void startBlocks();
     void initializeConditions();
