@@ -88,6 +88,13 @@ Json probeSource(const InputSeen& in, const Probe& p) {
     return s;
 }
 
+// The name of the model's first block of the deliverable.
+std::string blockOf(const Json& model, const std::string& deliverable) {
+    for (const Json& b : model["blocks"])
+        if (b.contains("block") && b["block"] == deliverable) return b["name"].get<std::string>();
+    return "";
+}
+
 }  // namespace
 
 int InputSeen::width() const {
@@ -151,15 +158,18 @@ std::vector<Page> readPages(const std::string& docsDir, const std::string& deliv
     return pages;
 }
 
+PageModel firstModelOfPage(const std::string& docsDir, const std::string& deliverable) {
+    PageModel first;
+    first.model = Json::parse(modelFences(docsDir + "/blocks/" + deliverable + ".md", deliverable).front());
+    first.block = blockOf(first.model, deliverable);
+    return first;
+}
+
 Page readModel(const std::string& docsDir, const std::string& deliverable, Json doc) {
     Page page;
     page.deliverable = deliverable;
     page.model = std::move(doc);
-    for (const Json& b : page.model["blocks"])
-        if (b.contains("block") && b["block"] == deliverable) {
-            page.block = b["name"].get<std::string>();
-            break;
-        }
+    page.block = blockOf(page.model, deliverable);
     // The model as it stands (up to the block), to see what the block takes.
     sim::LoadedModel loaded = sim::parseModel(probeModelText(page, {}), deliverable + ".json", docsDir + "/blocks");
     sim::Model& model = *loaded.model;
