@@ -7,9 +7,7 @@
 // No callback may end with an exception.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -76,9 +74,12 @@ std::string complexParamModel(const shapes::PageModel& page, std::size_t index, 
     return model.dump(1);
 }
 
-void noteThrownCallbacks(const sim::Model& model, ComplexParamOutcome& out) {
-    for (const auto& m : model.errors())
+// An error recorded without stopping the model fails the command too.
+void noteRecordedErrors(const sim::Model& model, ComplexParamOutcome& out) {
+    for (const auto& m : model.errors()) {
         if (m.message.id == "host:system:callbackThrew") out.thrown.push_back(m.block + " " + m.callback);
+        if (out.accepted) out = {false, m.message.id, m.message.text, out.thrown};
+    }
 }
 
 // Runs the model as `corvan run` does (simulate: true) or generates its
@@ -96,7 +97,7 @@ ComplexParamOutcome runComplexParamModel(const std::string& text, const std::str
     } catch (const std::exception& e) {
         out = {false, "exception", e.what(), {}};
     }
-    if (loaded.model) noteThrownCallbacks(*loaded.model, out);
+    if (loaded.model) noteRecordedErrors(*loaded.model, out);
     return out;
 }
 
@@ -141,15 +142,7 @@ TEST_P(ComplexParams, RunAndEmitAgreeOnAnImaginaryPart) {
     EXPECT_GT(changed, 0);
 }
 
-std::vector<std::string> complexParamBlocks() {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(DOCS_DIR "/blocks"))
-        if (e.path().extension() == ".md") out.push_back(e.path().stem().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
-
-INSTANTIATE_TEST_SUITE_P(Pages, ComplexParams, ::testing::ValuesIn(complexParamBlocks()),
+INSTANTIATE_TEST_SUITE_P(Pages, ComplexParams, ::testing::ValuesIn(shapes::blockPages(DOCS_DIR)),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 
 }  // namespace

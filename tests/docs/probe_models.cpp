@@ -1,7 +1,9 @@
 #include "probe_models.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -149,6 +151,14 @@ std::string probeModelText(const Page& page, const ProbeModel& probeModel) {
         m["connections"].push_back(Json{{"from", page.block + ":" + std::to_string(j)}, {"to", outputSink(j)}});
     }
     return m.dump(1);
+}
+
+std::vector<std::string> blockPages(const std::string& docsDir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(docsDir + "/blocks"))
+        if (e.path().extension() == ".md") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 std::vector<Page> readPages(const std::string& docsDir, const std::string& deliverable) {

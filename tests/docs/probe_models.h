@@ -42,6 +42,9 @@ struct Page {
     std::vector<int> inputDimsModes;  // as the block set them at registration (-1 open)
 };
 
+// The deliverables that have a page in docs/blocks, sorted.
+std::vector<std::string> blockPages(const std::string& docsDir);
+
 // Reads docs/blocks/<deliverable>.md and runs each of its models that holds
 // the block once (throws std::runtime_error when there is none).
 std::vector<Page> readPages(const std::string& docsDir, const std::string& deliverable);
