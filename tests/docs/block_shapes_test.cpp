@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 
 #include "probe_models.h"
@@ -346,13 +345,7 @@ TEST_P(BlockShapes, EveryDataTypeASinkProposesOnEveryOutput) {
     for (std::size_t m = 0; m < pages_.size(); ++m) sinkDataTypes(pages_[m], model(m));
 }
 
-std::vector<std::string> deliverables() {
-    std::vector<std::string> out;
-    for (const auto& e : std::filesystem::directory_iterator(DOCS_DIR "/blocks"))
-        if (e.path().extension() == ".md") out.push_back(e.path().stem().string());
-    std::sort(out.begin(), out.end());
-    return out;
-}
+std::vector<std::string> deliverables() { return shapes::blockPages(DOCS_DIR); }
 
 INSTANTIATE_TEST_SUITE_P(Pages, BlockShapes, ::testing::ValuesIn(deliverables()),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });

@@ -591,6 +591,16 @@ const RefusedParam kRefusedParams[] = {
      " (Interleaver delay) is too large. A frame or buffer size"},
     {"blkmultiperm", 1, "[1 2i 3]", "dspshared:system:initCondCmplxInputReal",
      " (Initial conditions) must be real when the output is real."},
+    // Complex values where the page asks for real ones, which readers of
+    // real parts alone would take.
+    {"blkparitygen", 5, "[2+1i 2 2 3]", "velshared:system:paramCheckFailed", "", {},
+     "parameter 5 is [2+1i 2+0i 2+0i 3+0i]"},
+    {"blkparitygen", 2, "1+1i", "velshared:system:paramCheckFailed", "", {}, "parameter 2 is 1+1i"},
+    {"blksoftdecoder", 8, "1+1i", "velshared:system:paramCheckFailed", "", {{6, "2"}, {7, "[3 2 1]"}},
+     "parameter 8 is 1+1i"},
+    {"blksoftdecoder", 9, "2+1i", "velshared:system:paramCheckFailed", "", {{6, "2"}, {7, "[3 2 1]"}},
+     "parameter 9 is 2+1i"},
+    {"blkconstelrx", 10, "1+1i", "comm:system:sigConstModeWrong", "", {}, "parameter 10 is 1+1i"},
 };
 
 // The page's first model, with the block's parameters changed (and, when

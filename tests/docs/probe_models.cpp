@@ -1,7 +1,9 @@
 #include "probe_models.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -88,6 +90,13 @@ Json probeSource(const InputSeen& in, const Probe& p) {
     return s;
 }
 
+// The name of the model's first block of the deliverable.
+std::string blockOf(const Json& model, const std::string& deliverable) {
+    for (const Json& b : model["blocks"])
+        if (b.contains("block") && b["block"] == deliverable) return b["name"].get<std::string>();
+    return "";
+}
+
 }  // namespace
 
 int InputSeen::width() const {
@@ -144,6 +153,14 @@ std::string probeModelText(const Page& page, const ProbeModel& probeModel) {
     return m.dump(1);
 }
 
+std::vector<std::string> blockPages(const std::string& docsDir) {
+    std::vector<std::string> out;
+    for (const auto& e : std::filesystem::directory_iterator(docsDir + "/blocks"))
+        if (e.path().extension() == ".md") out.push_back(e.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 std::vector<Page> readPages(const std::string& docsDir, const std::string& deliverable) {
     std::vector<Page> pages;
     for (const std::string& text : modelFences(docsDir + "/blocks/" + deliverable + ".md", deliverable))
@@ -151,15 +168,18 @@ std::vector<Page> readPages(const std::string& docsDir, const std::string& deliv
     return pages;
 }
 
+PageModel firstModelOfPage(const std::string& docsDir, const std::string& deliverable) {
+    PageModel first;
+    first.model = Json::parse(modelFences(docsDir + "/blocks/" + deliverable + ".md", deliverable).front());
+    first.block = blockOf(first.model, deliverable);
+    return first;
+}
+
 Page readModel(const std::string& docsDir, const std::string& deliverable, Json doc) {
     Page page;
     page.deliverable = deliverable;
     page.model = std::move(doc);
-    for (const Json& b : page.model["blocks"])
-        if (b.contains("block") && b["block"] == deliverable) {
-            page.block = b["name"].get<std::string>();
-            break;
-        }
+    page.block = blockOf(page.model, deliverable);
     // The model as it stands (up to the block), to see what the block takes.
     sim::LoadedModel loaded = sim::parseModel(probeModelText(page, {}), deliverable + ".json", docsDir + "/blocks");
     sim::Model& model = *loaded.model;

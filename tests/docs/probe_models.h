@@ -42,9 +42,19 @@ struct Page {
     std::vector<int> inputDimsModes;  // as the block set them at registration (-1 open)
 };
 
+// The deliverables that have a page in docs/blocks, sorted.
+std::vector<std::string> blockPages(const std::string& docsDir);
+
 // Reads docs/blocks/<deliverable>.md and runs each of its models that holds
 // the block once (throws std::runtime_error when there is none).
 std::vector<Page> readPages(const std::string& docsDir, const std::string& deliverable);
+// The first of those models and the block's name in it, read without
+// running anything.
+struct PageModel {
+    std::string block;
+    Json model;
+};
+PageModel firstModelOfPage(const std::string& docsDir, const std::string& deliverable);
 Page readModel(const std::string& docsDir, const std::string& deliverable, Json model);
 
 // The probe source of one input (named "probe_src<port>").

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "foundation/checker_presets.h"
+#include "foundation/param_helpers.h"
 #include "foundation/raise_error.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
@@ -23,11 +24,11 @@ int popup(SysObjAdaptorSFun* block, int index) {
 }
 
 // Raises the message, naming the parameter, and gives false when parameter
-// index is outside 1..last.
+// index is outside 1..last or complex.
 template <class Msg>
 bool modeInRange(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, int last) {
     const int v = popup(block, index);
-    if (v >= 1 && v <= last) {
+    if (v >= 1 && v <= last && !isComplexDialogParam(block, index)) {
         return true;
     }
     raiseParamError<Msg>(block, index, field, static_cast<std::int64_t>(last));

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "callbackbridge/bs.h"
+#include "foundation/checker_runs.h"
 #include "foundation/param_helpers.h"
 #include "foundation/raise_error.h"
 #include "messages/comm_system.h"
@@ -95,6 +96,13 @@ bool rowOrderValid(SysObjAdaptorSFun* block, int64_t parity) {
 }
 
 }  // namespace
+
+bool encoderParamsReal(SysObjAdaptorSFun* block) {
+    for (int index = kParamMethod; index < kNumEncoderParams; ++index) {
+        if (!passesRealCheck(block, index, paramName(index))) return false;
+    }
+    return true;
+}
 
 bool encoderArraysValid(SysObjAdaptorSFun* block, int64_t K, int64_t parity) {
     const int32_t method = readIntDialogParam(block, kParamMethod);

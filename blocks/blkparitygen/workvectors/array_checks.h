@@ -7,6 +7,12 @@
 
 #include "callbackbridge/types.h"
 
+// The encoding method and the arrays (dialog parameters 2 ... 12) hold no
+// imaginary part: else velshared::system::paramCheckFailed names the first
+// complex one ("... must be real") with its value. The run-time parameters
+// copy them as integers, which a complex value does not fit.
+bool encoderParamsReal(SysObjAdaptorSFun* block);
+
 // The encoding method (dialog parameter 2) in {-1, 0, 1}, judged on its
 // saturating truncation before it is narrowed; for A (K columns), B (N - K
 // columns) and, under method 0, L (N - K columns): one count and one start

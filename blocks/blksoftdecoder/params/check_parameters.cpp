@@ -25,8 +25,8 @@ namespace fragment = dspshared::systemmessagefragment;
 
 constexpr ProductPrefix kComm = ProductPrefix::comm;
 
-// max*: the table is real, its length (truncated) lies in 0 ... numel(table)
-// and the scale (truncated) is at least 1.
+// max*: the table is real, its length (real, truncated) lies in 0 ...
+// numel(table) and the scale (real, truncated) is at least 1.
 bool maxStarSettingsFit(SysObjAdaptorSFun* block) {
     const fragment::mapBlkMaxStarTable tableField;
     if (!passesChecker(initRealParamChecker(kComm), block, kParamMaxStarTable, tableField) ||
@@ -35,6 +35,9 @@ bool maxStarSettingsFit(SysObjAdaptorSFun* block) {
     }
     const VELSimCommon::dspParam table(block, kComm, kParamMaxStarTable, tableField);
     const std::int64_t entries = table.getNumberOfElements();
+    if (!passesRealCheck(block, kParamMaxStarTableLength, fragment::mapBlkMaxStarTableLength())) {
+        return false;
+    }
     const std::int32_t length = readParam(block, kParamMaxStarTableLength);
     if (length < 0 || length > entries) {
         VELSimCommon::dspError(block,
@@ -44,6 +47,9 @@ bool maxStarSettingsFit(SysObjAdaptorSFun* block) {
                                    "an integer from 0 to " + std::to_string(entries) +
                                        ", the number of entries of the max* table"),
                                paramValueText(block, kParamMaxStarTableLength));
+        return false;
+    }
+    if (!passesRealCheck(block, kParamMaxStarScale, fragment::mapBlkMaxStarScaleFactor())) {
         return false;
     }
     if (readParam(block, kParamMaxStarScale) < 1) {

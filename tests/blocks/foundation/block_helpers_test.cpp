@@ -8,6 +8,7 @@
 
 #include "block_fixture.h"
 #include "callbackbridge/bs.h"
+#include "foundation/checker_runs.h"
 #include "foundation/dwork_helpers.h"
 #include "foundation/param_helpers.h"
 #include "foundation/port_helpers.h"
@@ -117,6 +118,37 @@ TEST(SumParamValues, TruncatesEachElementTowardZero) {
         EXPECT_EQ(sumDialogParamValues(f.block(), 13), c.sum);
         VELSimCommon::dspParam view(f.block(), 13, "");
         EXPECT_EQ(sumParamValues(f.block(), view), c.sum);
+    }
+}
+
+TEST(PassesRealCheck, RefusesAnImaginaryPartWithTheFieldAndTheValue) {
+    struct Case {
+        const char* literal;
+        const char* shown;  // "" when the value passes
+    };
+    const Case cases[] = {
+        {"[1 0 2]", ""},
+        {"int32([3 4])", ""},
+        {"[]", ""},
+        {"NaN", ""},
+        {"[1+2i 3]", "parameter 4 is [1+2i 3+0i]"},
+        {"int8(2-1i)", "parameter 4 is 2-1i"},
+        {"[0 1; 2 3i]", "parameter 4 is [0+0i 2+0i 1+0i 0+3i]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.literal);
+        BlockFixture f;
+        f.setParam(4, c.literal);
+        const bool complex = *c.shown != '\0';
+        EXPECT_EQ(isComplexDialogParam(f.block(), 4), complex);
+        EXPECT_EQ(passesRealCheck(f.block(), 4, "Parameter 4 (Ones per column)"), !complex);
+        if (!complex) {
+            EXPECT_TRUE(f.messageIds().empty());
+            continue;
+        }
+        ASSERT_EQ(f.messageIds(), std::vector<std::string>{"velshared:system:paramCheckFailed"});
+        EXPECT_EQ(f.record().messages[0].message.text, "Parameter 4 (Ones per column): the value must be real.");
+        EXPECT_EQ(f.record().messages[0].message.detail, c.shown);
     }
 }
 

@@ -10,6 +10,11 @@
 
 std::int32_t truncateDialogValue(double value) { return nfSaturatingToInt32(value); }
 
+bool isComplexDialogParam(SysObjAdaptorSFun* block, int index) {
+    const yxArray_tag* value = sysobj::bsGetSFcnParam(block, index);
+    return value != nullptr && yxIsComplex(value);
+}
+
 std::int32_t readIntDialogParam(SysObjAdaptorSFun* block, int index) {
     const yxArray_tag* value = sysobj::bsGetSFcnParam(block, index);
     if (value == nullptr) {

@@ -2,6 +2,8 @@
 // its own message (naming the field) on failure.
 #pragma once
 
+#include <string>
+
 #include "callbackbridge/types.h"
 #include "messages/messages.h"
 #include "velshared/checkers.h"
@@ -14,3 +16,12 @@ bool passesChecker(const VELSimCommon::dspParamCheckerID& checker, SysObjAdaptor
 // relation 9 on the positive-integer preset).
 bool passesPositiveIntegerUpTo(SysObjAdaptorSFun* block, VELSimCommon::ProductPrefix prefix, int index,
                                const resource_core::BaseMsgID& field, int upper);
+
+// Dialog parameter `index` holds no imaginary part (any numeric class; a
+// real array, empty or not, passes); otherwise false, with
+// velshared::system::paramCheckFailed naming it as `field` ("Parameter 5
+// (Name): the value must be real.") and its value beside the text.
+// For parameters whose other rules (whole numbers, ranges) the block judges
+// on the real parts it reads.
+bool passesRealCheck(SysObjAdaptorSFun* block, int index, const std::string& field);
+bool passesRealCheck(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field);

@@ -13,6 +13,10 @@ class dspParam;
 // values beyond the 32-bit range saturate, so no read is undefined.
 std::int32_t truncateDialogValue(double value);
 
+// Dialog parameter `index` is complex (false when it is missing). The
+// readers here read real parts only.
+bool isComplexDialogParam(SysObjAdaptorSFun* block, int index);
+
 // Element 0 of dialog parameter `index`, truncated toward zero (0 when empty).
 std::int32_t readIntDialogParam(SysObjAdaptorSFun* block, int index);
 
