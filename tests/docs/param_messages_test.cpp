@@ -601,6 +601,8 @@ const RefusedParam kRefusedParams[] = {
     {"blksoftdecoder", 9, "2+1i", "velshared:system:paramCheckFailed", "", {{6, "2"}, {7, "[3 2 1]"}},
      "parameter 9 is 2+1i"},
     {"blkconstelrx", 10, "1+1i", "comm:system:sigConstModeWrong", "", {}, "parameter 10 is 1+1i"},
+    {"blkconstelrx", 8, "8", "velshared:system:popupParamInvalid",
+     " (Rounding mode) must be one of its choices: an integer from 1 to 7.", {}, "parameter 8 is 8"},
 };
 
 // The page's first model, with the block's parameters changed (and, when

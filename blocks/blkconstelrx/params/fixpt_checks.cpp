@@ -69,7 +69,8 @@ void checkFixptPopups(SysObjAdaptorSFun* block) {
         modeInRange<msg::accThreeModeWrong>(block, 24, frag::mapBlkFixedpointAccumulator3DataMode(), 2) &&
         modeInRange<msg::noiseScalModeWrong>(block, 27, frag::mapBlkFixedpointNsiDataMode(), 2) &&
         modeInRange<msg::invVarModeWrong>(block, 30, frag::mapBlkFixedpointInvVarianceDataMode(), 3) &&
-        modeInRange<msg::outModeWrong>(block, 33, frag::mapBlkFixedpointOutputDataMode(), 2);
+        modeInRange<msg::outModeWrong>(block, 33, frag::mapBlkFixedpointOutputDataMode(), 2) &&
+        VELSimCommon::dspIsPopupParamValid(block, kParamRounding, 1, 7, frag::mapBlkFixedpointRoundingMode());
 }
 
 void checkFixptParams(SysObjAdaptorSFun* block) {

@@ -5,7 +5,8 @@
 #include "callbackbridge/types.h"
 
 // Each mode popup within its range, else its *ModeWrong message with the
-// largest valid choice; the first failure ends the checks.
+// largest valid choice, then the rounding popup within 1..7; the first
+// failure ends the checks.
 void checkFixptPopups(SysObjAdaptorSFun* block);
 // Word lengths in [2, 128] and positive integer fraction lengths of the
 // signals set from the dialog; the first failure ends the checks.
