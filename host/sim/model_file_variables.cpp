@@ -8,6 +8,7 @@
 #include "libyx/literal.h"
 #include "libzab/zab.h"
 #include "sim/errors.h"
+#include "sim/nearest_names.h"
 #include "sim/plugin.h"
 
 namespace sim::detail {
@@ -112,7 +113,13 @@ hostcall::ArrayPtr ModelVariables::resolve(const std::string& raw) const {
     } catch (const std::invalid_argument&) {
         // Inf, NaN, true and false read as literals above; any other name
         // is a variable that was never defined.
-        if (!parts.empty()) throw std::invalid_argument("there is no variable named '" + parts[0] + "'");
+        if (!parts.empty()) {
+            std::vector<std::string> names;
+            for (const auto& [n, v] : vars_) names.push_back(n);
+            const std::string near = didYouMean(parts[0], names, 3);
+            throw std::invalid_argument("there is no variable named '" + parts[0] + "'" +
+                                        (near.empty() ? "" : " (" + near + ")"));
+        }
         throw;
     }
 }

@@ -47,7 +47,8 @@ const NumberingCase kNumberingCases[] = {
      {"1", "2", "t.numStates", "t.outputs", "t.nextStates", "2", "3", "3", "2", "0", "3", "0", "0", "[1; 1]", "0",
       "16", "0"},
      10, "output data type", "12", "must be one of its choices: an integer from 1 to 11."},
-    // A parameter whose fragment names only a position ("The eighth input").
+    // A parameter whose fragment names only a position ("The eighth input"),
+    // named by the block as its page does.
     {"blkparityiter",
      R"json({"steps": 1, "blocks": [
           {"name": "llr", "source": {"values": "[2 2 -0.5 2 2 2 2]", "frameSize": 7, "frameBased": true}},
@@ -56,7 +57,7 @@ const NumberingCase kNumberingCases[] = {
         "connections": [{"from": "llr", "to": "blk"}, {"from": "blk", "to": "y"}]})json",
      {"20", "7", "3", "12", "3", "int32([3 2 1 3 3 1])", "int32([0 1 0 2 1 2 0 1 2 0 1 2])", "1", "1", "0", "2",
       "1", "0"},
-     8, "early stop", "2", "Parameter 8: the value must be"},
+     8, "early stop", "2", "Parameter 8 (Early stop): the value must be"},
 };
 
 std::string numberingModel(const NumberingCase& c, const std::vector<std::string>& parameters) {

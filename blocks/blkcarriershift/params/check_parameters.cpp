@@ -35,7 +35,7 @@ bool isMatrix(const ValueShape& s) { return s.rows > 1 && s.cols > 1; }
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
-    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamFromPort, "Frequency offset from port")) return;
+    if (!VELSimCommon::dspIsCheckboxParamValid(block, kParamFromPort, "Frequency offset from a port")) return;
     if (!realAndNotEmpty<comm::system::phaseOffEmpty>(block, kParamPhase)) return;
     if (freqFromPort(block)) return;
     if (!realAndNotEmpty<comm::system::freqOffEmpty>(block, kParamFreq)) return;

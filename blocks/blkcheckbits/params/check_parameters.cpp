@@ -10,15 +10,17 @@
 namespace {
 
 using VELSimCommon::dspParamCheckerID;
-namespace fragment = dspshared::systemmessagefragment;
 
 // The int64 range as doubles: -2^63 is exact, 2^63 - 1024 is the largest
 // double below 2^63.
 constexpr double kLowestInt64 = -9223372036854775808.0;
 constexpr double kHighestInt64 = 9223372036854774784.0;
 
-bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
-            const resource_core::BaseMsgID& field) {
+// Each failure names the field as the block's page does: by its fragment,
+// or by name for the first three, whose fragments name only a position
+// ("The second input").
+template <class Field>
+bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index, const Field& field) {
     return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
 }
 
@@ -28,12 +30,12 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     dspParamCheckerID checker = initIntegerScalarChecker(VELSimCommon::ProductPrefix::comm);
     checker.setRelation(9);
     checker.setBoundsDouble(kLowestInt64, kHighestInt64);
-    if (!passes(checker, block, kParamPolynomial, fragment::mapBlkTheFirstInput())) return;
+    if (!passes(checker, block, kParamPolynomial, "Generator polynomial P")) return;
     checker.setBounds(0, kMaxCrcLength);
-    if (!passes(checker, block, kParamCrcLength, fragment::mapBlkTheSecondInput())) return;
+    if (!passes(checker, block, kParamCrcLength, "r, checksum bits per segment")) return;
     checker.setBoundsDouble(kLowestInt64, kHighestInt64);
-    if (!passes(checker, block, kParamInitialState, fragment::mapBlkTheThirdInput())) return;
+    if (!passes(checker, block, kParamInitialState, "Initial state")) return;
     checker.setRelation(5);
     checker.setBound(0);
-    passes(checker, block, kParamChecksumsPerFrame, fragment::mapBlkChecksumPerFrame());
+    passes(checker, block, kParamChecksumsPerFrame, dspshared::systemmessagefragment::mapBlkChecksumPerFrame());
 }

@@ -25,7 +25,7 @@ constexpr int kSigned = 1;
 constexpr int kNoOverride = 2;
 
 int param(SysObjAdaptorSFun* block, int index) {
-    return readTruncatedParam(block, index, frag::mapBlkDummyParameter());
+    return readTruncatedParam(block, index, qamParamField(index));
 }
 
 }  // namespace

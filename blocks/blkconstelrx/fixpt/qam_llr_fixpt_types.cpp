@@ -28,15 +28,16 @@ constexpr int kVariancePort = 1;
 bool readConstellationParts(SysObjAdaptorSFun* block, int M, BlockBuffer<double>& re, BlockBuffer<double>& im) {
     namespace frag = dspshared::systemmessagefragment;
     const VELSimCommon::dspParam reParam(block, ProductPrefix::comm, kParamConstellationRe,
-                                         frag::mapBlkSignalConstellation());
+                                         frag::mapBlkSignalConstellationReal());
     const VELSimCommon::dspParam imParam(block, ProductPrefix::comm, kParamConstellationIm,
-                                         frag::mapBlkSignalConstellation());
+                                         frag::mapBlkSignalConstellationImag());
     if (errorPending(block)) {
         return false;
     }
     if (reParam.getNumberOfElements() != M || imParam.getNumberOfElements() != M) {
         VELSimCommon::dspError(block, comm::system::sigConstReImLenMismatch(
-                                          VELSimCommon::dspParamField(kParamConstellationIm, frag::mapBlkSignalConstellation()),
+                                          VELSimCommon::dspParamField(kParamConstellationIm,
+                                                                      frag::mapBlkSignalConstellationImag()),
                                           reParam.getNumberOfElements(), imParam.getNumberOfElements()));
         return false;
     }

@@ -54,15 +54,16 @@ void checkConstellation(SysObjAdaptorSFun* block) {
     checker.setComplexityRule(1);
     checker.setValueClass(1);
     checker.setValueRule(2);
-    if (!checker.check(block, kParamConstellationRe, frag::mapBlkSignalConstellation(), 0, 0) ||
-        !checker.check(block, kParamConstellationIm, frag::mapBlkSignalConstellation(), 0, 0)) {
+    if (!checker.check(block, kParamConstellationRe, frag::mapBlkSignalConstellationReal(), 0, 0) ||
+        !checker.check(block, kParamConstellationIm, frag::mapBlkSignalConstellationImag(), 0, 0)) {
         return;
     }
     const std::size_t real = elementCount(block, kParamConstellationRe);
     const std::size_t imag = elementCount(block, kParamConstellationIm);
     if (real != imag) {
         VELSimCommon::dspError(block, comm::system::sigConstReImLenMismatch(
-                                          VELSimCommon::dspParamField(kParamConstellationIm, frag::mapBlkSignalConstellation()),
+                                          VELSimCommon::dspParamField(kParamConstellationIm,
+                                                                      frag::mapBlkSignalConstellationImag()),
                                           static_cast<std::int64_t>(real), static_cast<std::int64_t>(imag)));
     }
 }
@@ -84,7 +85,7 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
         if (M < 2 || (M & (M - 1)) != 0) {
             raiseErrorWithValues<comm::system::softDecMNotPow2>(
                 block, "M = " + std::to_string(M),
-                VELSimCommon::dspParamField(kParamConstellationRe, frag::mapBlkSignalConstellation()));
+                VELSimCommon::dspParamField(kParamConstellationRe, frag::mapBlkSignalConstellationReal()));
             return;
         }
     }

@@ -20,7 +20,7 @@ namespace msg = comm::system;
 namespace {
 
 int popup(SysObjAdaptorSFun* block, int index) {
-    return readTruncatedParam(block, index, frag::mapBlkDummyParameter());
+    return readTruncatedParam(block, index, qamParamField(index));
 }
 
 // Raises the message, naming the parameter, and gives false when parameter

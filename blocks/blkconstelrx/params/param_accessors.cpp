@@ -11,6 +11,59 @@
 
 namespace frag = dspshared::systemmessagefragment;
 
+namespace {
+
+template <class F>
+const resource_core::BaseMsgID& fieldOf() {
+    static const F field;
+    return field;
+}
+
+}  // namespace
+
+const resource_core::BaseMsgID& qamParamField(int index) {
+    using Field = const resource_core::BaseMsgID& (*)();
+    static constexpr Field kFields[kNumQamDemodParams] = {
+        fieldOf<frag::mapBlkSignalConstellationReal>,
+        fieldOf<frag::mapBlkSignalConstellationImag>,
+        fieldOf<frag::mapBlkOutputType>,
+        fieldOf<frag::mapBlkDecisionType>,
+        fieldOf<frag::mapBlkSoftDecisionVarianceSource>,
+        fieldOf<frag::mapBlkNoiseVariance>,
+        fieldOf<frag::mapBlkOutputDataTypeBitMode>,
+        fieldOf<frag::mapBlkOutputDataTypeIntegerMode>,
+        fieldOf<frag::mapBlkFixedpointRoundingMode>,
+        fieldOf<frag::mapBlkFixedpointOverflowMode>,
+        fieldOf<frag::mapBlkFixedpointSignalConstellationDataMode>,
+        fieldOf<frag::mapBlkFixedpointSignalConstellationWordLength>,
+        fieldOf<frag::mapBlkFixedpointAccumulator1DataMode>,
+        fieldOf<frag::mapBlkFixedpointAccumulator1WordLength>,
+        fieldOf<frag::mapBlkAccumulator1FractionLength>,
+        fieldOf<frag::mapBlkFixedpointProductInputDataMode>,
+        fieldOf<frag::mapBlkFixedpointProductInputWordLength>,
+        fieldOf<frag::mapBlkProductInputFractionLength>,
+        fieldOf<frag::mapBlkFixedpointProductOutputDataMode>,
+        fieldOf<frag::mapBlkFixedpointProductOutputWordLength>,
+        fieldOf<frag::mapBlkProductOutputFractionLength>,
+        fieldOf<frag::mapBlkFixedpointAccumulator2DataMode>,
+        fieldOf<frag::mapBlkFixedpointAccumulator2WordLength>,
+        fieldOf<frag::mapBlkAccumulator2FractionLength>,
+        fieldOf<frag::mapBlkFixedpointAccumulator3DataMode>,
+        fieldOf<frag::mapBlkFixedpointAccumulator3WordLength>,
+        fieldOf<frag::mapBlkAccumulator3FractionLength>,
+        fieldOf<frag::mapBlkFixedpointNsiDataMode>,
+        fieldOf<frag::mapBlkFixedpointNsiWordLength>,
+        fieldOf<frag::mapBlkNoiseScalingInputFractionLength>,
+        fieldOf<frag::mapBlkFixedpointInvVarianceDataMode>,
+        fieldOf<frag::mapBlkFixedpointInvVarianceWordLength>,
+        fieldOf<frag::mapBlkInverseNoiseVarianceFractionLength>,
+        fieldOf<frag::mapBlkFixedpointOutputDataMode>,
+        fieldOf<frag::mapBlkFixedpointOutputWordLength>,
+        fieldOf<frag::mapBlkOutputFractionLength>,
+    };
+    return kFields[index >= 0 && index < kNumQamDemodParams ? index : 0]();
+}
+
 int getDecisionTypeParam(SysObjAdaptorSFun* block) {
     return readTruncatedParam(block, kParamDecisionType, frag::mapBlkDecisionType());
 }
@@ -75,8 +128,9 @@ int getDialogOutputDataTypeId(SysObjAdaptorSFun* block) {
     }
     const bool bits = isBitOutput(block);
     const int index = bits ? kParamBitOutputType : kParamIntOutputType;
-    const int popup = readTruncatedParam(block, index, frag::mapBlkOutputDataType());
-    return getOutputDataTypeIdFromPopup(block, index, popup, getQamMinOutputWordLength(block));
+    const int popup = readTruncatedParam(block, index, outputDataTypeField(bits));
+    return getOutputDataTypeIdFromPopup(block, index, popup, getQamMinOutputWordLength(block),
+                                        outputDataTypeField(bits));
 }
 
 void refuseDecisionTypeForFixptInput(SysObjAdaptorSFun* block, int port) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "callbackbridge/types.h"
+#include "messages/BaseMsgID.h"
 
 inline constexpr int kNumQamDemodParams = 36;
 
@@ -23,6 +24,11 @@ enum QamDemodParam : int {
 };
 
 inline constexpr unsigned kQamDemodOptions = 0x21281002u;
+
+// The fragment that names parameter index in messages, as the block's page
+// names it ("Constellation, imaginary parts", "Accumulator 1 mode"); index is
+// 0 to 35.
+const resource_core::BaseMsgID& qamParamField(int index);
 
 // Popups, truncated (0 when empty).
 int getDecisionTypeParam(SysObjAdaptorSFun* block);

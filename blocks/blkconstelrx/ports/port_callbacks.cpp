@@ -53,7 +53,9 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
     if (isExactLlr(block)) {
         VELSimCommon::checkAndSetAllPortsToDblOrSngl(block, typeId);
     } else if (VELSimCommon::dspIsDataTypeSupported(block, typeId, ProductPrefix::comm, 0, nullptr, kInputTypeMask, 0)) {
-        setOutputTypeFromInput(block, port, typeId, 0, getQamMinOutputWordLength(block));
+        const bool bits = isBitOutput(block);
+        setOutputTypeFromInput(block, port, typeId, 0, getQamMinOutputWordLength(block),
+                               bits ? kParamBitOutputType : kParamIntOutputType, outputDataTypeField(bits));
     }
     if (!errorPending(block) && !VELSimCommon::isInputFloat(block, port) && isExactLlr(block)) {
         refuseDecisionTypeForFixptInput(block, port);

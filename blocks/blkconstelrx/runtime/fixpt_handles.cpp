@@ -13,7 +13,7 @@ using VELDSPFixpt::DSPDataAttributesHandle;
 
 QamFixptModes readFixptModes(SysObjAdaptorSFun* block) {
     const auto popup = [block](int index) {
-        return readTruncatedParam(block, index, dspshared::systemmessagefragment::mapBlkDummyParameter());
+        return readTruncatedParam(block, index, qamParamField(index));
     };
     return {static_cast<fxpModeOverflow_tag>(mapOverflowMode(popup(kParamOverflow))),
             static_cast<fxpModeRounding_tag>(mapRoundingMode(popup(kParamRounding)))};

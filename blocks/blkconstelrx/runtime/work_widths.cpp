@@ -114,15 +114,16 @@ void registerSoftDecisionRtps(SysObjAdaptorSFun* block, int M) {
 void createConstellationRtp(SysObjAdaptorSFun* block, int M) {
     namespace frag = dspshared::systemmessagefragment;
     const VELSimCommon::dspParam re(block, VELSimCommon::ProductPrefix::comm, kParamConstellationRe,
-                                    frag::mapBlkSignalConstellation());
+                                    frag::mapBlkSignalConstellationReal());
     const VELSimCommon::dspParam im(block, VELSimCommon::ProductPrefix::comm, kParamConstellationIm,
-                                    frag::mapBlkSignalConstellation());
+                                    frag::mapBlkSignalConstellationImag());
     if (errorPending(block)) {
         return;
     }
     if (re.getNumberOfElements() != M || im.getNumberOfElements() != M) {
         VELSimCommon::dspError(block, comm::system::sigConstReImLenMismatch(
-                                          VELSimCommon::dspParamField(kParamConstellationIm, frag::mapBlkSignalConstellation()),
+                                          VELSimCommon::dspParamField(kParamConstellationIm,
+                                                                      frag::mapBlkSignalConstellationImag()),
                                           re.getNumberOfElements(), im.getNumberOfElements()));
         return;
     }

@@ -13,7 +13,7 @@ namespace {
 using VELSimCommon::dspParamCheckerID;
 namespace fragment = dspshared::systemmessagefragment;
 
-// Each failure names the parameter and the field: "Parameter 0 (Codeword
+// Each failure names the parameter and the field: "Parameter 0 (N, codeword
 // length): ...".
 bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
             const resource_core::BaseMsgID& field) {

@@ -7,6 +7,7 @@
 #include "foundation/callback_export.h"
 #include "foundation/raise_error.h"
 #include "messages/dspshared_system.h"
+#include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/port_dims.h"
 #include "modulation/type_rules.h"
 #include "params/dpsk_demod_params.h"
@@ -29,7 +30,8 @@ FOUNDATION_CALLBACK void mdlSetDefaultPortDimensionInfo(SysObjAdaptorSFun* block
 FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int port, int typeId) {
     sysobj::bsSetInputPortDataType(block, port, typeId);
     if (VELSimCommon::isInputFloat(block, port)) {
-        setOutputTypeFromInput(block, port, typeId, 0, getMinOutputWordLength(block));
+        setOutputTypeFromInput(block, port, typeId, 0, getMinOutputWordLength(block), kParamOutputDataType,
+                               dspshared::systemmessagefragment::mapBlkOutputDataType());
         return;
     }
     raiseErrorWithValues<dspshared::system::inDataTypeNotFloat>(block, portTypeText(block, PortSide::input, port),

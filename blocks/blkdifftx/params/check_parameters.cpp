@@ -16,5 +16,5 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     if (errorPending(block)) {
         return;
     }
-    checkPhaseOffset(block, kParamPhaseRotation);
+    checkPhaseRotation(block, kParamPhaseRotation);
 }

@@ -31,22 +31,21 @@ void checkPAMPopups(SysObjAdaptorSFun* block) {
     struct Popup {
         int index;
         int choices;
-        const char* name;  // as the block's page names it
     };
     static constexpr Popup kPopups[] = {
-        {kParamOutputForm, 2, "Output type"},
-        {kParamMapping, 2, "Mapping"},
-        {kParamNormalization, 3, "Normalisation method"},
-        {kParamOutputTypeBits, 11, "Output data type, bit output"},
-        {kParamOutputTypeInteger, 10, "Output data type, integer output"},
-        {kParamDenormMode, 2, "Denormalisation-factor word-length mode"},
-        {kParamProductMode, 2, "Product-output mode"},
-        {kParamProductRounding, 7, "Product rounding mode"},
-        {kParamProductOverflow, 2, "Product overflow mode"},
-        {kParamSumMode, 3, "Sum mode"},
+        {kParamOutputForm, 2},
+        {kParamMapping, 2},
+        {kParamNormalization, 3},
+        {kParamOutputTypeBits, 11},
+        {kParamOutputTypeInteger, 10},
+        {kParamDenormMode, 2},
+        {kParamProductMode, 2},
+        {kParamProductRounding, 7},
+        {kParamProductOverflow, 2},
+        {kParamSumMode, 3},
     };
     for (const Popup& popup : kPopups) {
-        if (!dspIsPopupParamValid(block, popup.index, 1, popup.choices, popup.name)) {
+        if (!dspIsPopupParamValid(block, popup.index, 1, popup.choices, pamParamField(popup.index))) {
             return;
         }
     }

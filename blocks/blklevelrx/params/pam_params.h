@@ -3,6 +3,7 @@
 #pragma once
 
 #include "callbackbridge/types.h"
+#include "messages/BaseMsgID.h"
 
 inline constexpr int kNumPamParams = 17;
 
@@ -31,6 +32,9 @@ inline constexpr unsigned kPamOptions = 0x21281002u;
 // M (parameter 0) and the normalisation method (parameter 3), truncated.
 int getMParam(SysObjAdaptorSFun* block);
 int getNormalizationParam(SysObjAdaptorSFun* block);
+// The fragment that names parameter index in messages, as the block's page
+// names it ("Symbol mapping", "Product output mode").
+resource_core::BaseMsgID pamParamField(int index);
 // Element 0 of parameter index as a double (fragment by index).
 double getPamRealParam(SysObjAdaptorSFun* block, int index);
 // Element 0 of parameter index truncated (fragment by index).

@@ -18,9 +18,7 @@
 namespace frag = dspshared::systemmessagefragment;
 using namespace VELSimCommon;
 
-namespace {
-
-resource_core::BaseMsgID fragmentOf(int index) {
+resource_core::BaseMsgID pamParamField(int index) {
     switch (index) {
         case kParamM: return frag::mapBlkM();
         case kParamOutputForm: return frag::mapBlkOutputType();
@@ -42,17 +40,19 @@ resource_core::BaseMsgID fragmentOf(int index) {
     }
 }
 
+namespace {
+
 constexpr double kUnitTolerance = 1.1920928955078125e-7;  // 2^-23
 
 }  // namespace
 
 double getPamRealParam(SysObjAdaptorSFun* block, int index) {
-    const dspParam view(block, ProductPrefix::comm, index, fragmentOf(index));
+    const dspParam view(block, ProductPrefix::comm, index, pamParamField(index));
     return view.getRealValueAsDouble(0);
 }
 
 int getPamIntParam(SysObjAdaptorSFun* block, int index) {
-    return readTruncatedParam(block, index, fragmentOf(index));
+    return readTruncatedParam(block, index, pamParamField(index));
 }
 
 int getMParam(SysObjAdaptorSFun* block) {
@@ -115,7 +115,8 @@ bool isUnitScale(double scale) {
 int getPAMOutputDataTypeId(SysObjAdaptorSFun* block) {
     const int index = isBitOutput(block) ? kParamOutputTypeBits : kParamOutputTypeInteger;
     const int popup = getPamIntParam(block, index);
-    const int id = getOutputDataTypeIdFromPopup(block, index, popup, getMinOutputWordLength(block));
+    const int id = getOutputDataTypeIdFromPopup(block, index, popup, getMinOutputWordLength(block),
+                                                outputDataTypeField(isBitOutput(block)));
     if (id == -1 || getDTOverrideFlag(block) == DSP_DT_OVERRIDE_OFF) {
         return id;
     }

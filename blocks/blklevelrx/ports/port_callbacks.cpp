@@ -36,7 +36,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
         return;
     }
     sysobj::bsSetInputPortDataType(block, port, typeId);
-    setOutputTypeFromInput(block, port, typeId, 0, getMinOutputWordLength(block));
+    const int popup = isBitOutput(block) ? kParamOutputTypeBits : kParamOutputTypeInteger;
+    setOutputTypeFromInput(block, port, typeId, 0, getMinOutputWordLength(block), popup, pamParamField(popup));
     if (errorPending(block) || isInputFloat(block, port)) {
         return;
     }

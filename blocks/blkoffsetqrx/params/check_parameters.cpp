@@ -4,6 +4,7 @@
 #include "foundation/callback_export.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/error_status.h"
+#include "modulation/type_rules.h"
 #include "modulation/value_checks.h"
 #include "params/oqpsk_demod_params.h"
 #include "velshared/params.h"
@@ -15,9 +16,9 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     if (!dspIsPopupParamValid(block, kParamOutputForm, 1, 2, frag::mapBlkOutputType())) {
         return;
     }
-    const bool typeValid = isBitOutput(block)
-                               ? dspIsPopupParamValid(block, kParamBitOutputType, 1, 11, frag::mapBlkOutputDataType())
-                               : dspIsPopupParamValid(block, kParamIntOutputType, 1, 10, frag::mapBlkOutputDataType());
+    const bool bits = isBitOutput(block);
+    const bool typeValid = bits ? dspIsPopupParamValid(block, kParamBitOutputType, 1, 11, outputDataTypeField(bits))
+                                : dspIsPopupParamValid(block, kParamIntOutputType, 1, 10, outputDataTypeField(bits));
     if (!typeValid) {
         return;
     }

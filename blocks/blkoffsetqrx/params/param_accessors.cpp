@@ -47,13 +47,14 @@ int minOutputWordLength(SysObjAdaptorSFun* block) {
 }
 
 int getOutputDataTypePopup(SysObjAdaptorSFun* block) {
-    return isBitOutput(block) ? readInt(block, kParamBitOutputType, frag::mapBlkOutputDataType())
-                              : readInt(block, kParamIntOutputType, frag::mapBlkOutputDataType());
+    const bool bits = isBitOutput(block);
+    return readInt(block, bits ? kParamBitOutputType : kParamIntOutputType, outputDataTypeField(bits));
 }
 
 int getDefaultOutputDataTypeId(SysObjAdaptorSFun* block) {
     const int index = isBitOutput(block) ? kParamBitOutputType : kParamIntOutputType;
-    return getOutputDataTypeIdFromPopup(block, index, getOutputDataTypePopup(block), minOutputWordLength(block));
+    return getOutputDataTypeIdFromPopup(block, index, getOutputDataTypePopup(block), minOutputWordLength(block),
+                                        outputDataTypeField(isBitOutput(block)));
 }
 
 void getNegInitPhaseCosSin(SysObjAdaptorSFun* block, double* cosOut, double* sinOut) {

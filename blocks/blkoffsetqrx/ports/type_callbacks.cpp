@@ -20,7 +20,9 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
         return;
     }
     sysobj::bsSetInputPortDataType(block, port, typeId);
-    setOutputTypeFromInput(block, port, typeId, 0, minOutputWordLength(block));
+    const bool bits = isBitOutput(block);
+    setOutputTypeFromInput(block, port, typeId, 0, minOutputWordLength(block),
+                           bits ? kParamBitOutputType : kParamIntOutputType, outputDataTypeField(bits));
 }
 
 FOUNDATION_CALLBACK void mdlSetOutputPortDataType(SysObjAdaptorSFun* block, int port, int typeId) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "callbackbridge/types.h"
 
@@ -38,6 +39,10 @@ enum EncoderDWork : int {
 inline constexpr unsigned kEncoderOptions = 0x23281002u;
 
 int32_t readParam(SysObjAdaptorSFun* block, int index);
+
+// How messages name dialog parameter `index`, as the block's page does:
+// "Parameter 7 (B, column starts)".
+std::string encoderParamName(int index);
 
 // The codeword length N = K + (N - K) within int32, else
 // comm::system::frameSizeTooLarge with parameters 0 and 1 and their values.

@@ -5,8 +5,19 @@
 #include "foundation/raise_error.h"
 #include "messages/comm_system.h"
 #include "params/encoder_params.h"
+#include "velshared/params.h"
 
 int32_t readParam(SysObjAdaptorSFun* block, int index) { return readIntDialogParam(block, index); }
+
+std::string encoderParamName(int index) {
+    static constexpr const char* kNames[kNumEncoderParams] = {
+        "K, information bits",    "N - K, parity bits",     "Encoding method",
+        "A, row indices",         "A, start of each column", "A, ones in each column",
+        "B, row indices",         "B, column starts",       "B, ones per column",
+        "L, row indices",         "L, column starts",       "L, ones per column",
+        "Row order"};
+    return VELSimCommon::dspParamField(index, index >= 0 && index < kNumEncoderParams ? kNames[index] : "");
+}
 
 bool reorderRows(SysObjAdaptorSFun* block) {
     const bsParamRec_tag* order = sysobj::bsGetRunTimeParamInfo(block, kRtpRowOrder);

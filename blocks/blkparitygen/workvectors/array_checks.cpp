@@ -27,21 +27,14 @@ Array registered(SysObjAdaptorSFun* block, int rtp) {
 // The dialog parameter of run-time parameter `rtp`, as messages name it.
 int paramOf(int rtp) { return kParamFirstArray + rtp; }
 
-std::string paramName(int index) {
-    static constexpr const char* kNames[kNumEncoderParams] = {
-        "Information bits",  "Parity bits",     "Encoding method", "A row indices",     "A column starts",
-        "A ones per column", "B row indices",   "B column starts", "B ones per column", "L row indices",
-        "L column starts",   "L ones per column", "Row order"};
-    return VELSimCommon::dspParamField(index, kNames[index]);
-}
 
 bool refuse(SysObjAdaptorSFun* block, int index, const std::string& rule, const std::string& values) {
-    raiseErrorWithValues<comm::system::parityCheckInvalid>(block, values, paramName(index), rule);
+    raiseErrorWithValues<comm::system::parityCheckInvalid>(block, values, encoderParamName(index), rule);
     return false;
 }
 
 // Compressed columns of a matrix with `rows` rows and `columns` columns;
-// `what` names the column count ("K, parameter 0 (Information bits)").
+// `what` names the column count ("Parameter 0 (K, information bits)").
 bool compressedColumnsValid(SysObjAdaptorSFun* block, int firstRtp, int64_t columns, int64_t rows,
                             const std::string& what) {
     const Array indices = registered(block, firstRtp);
@@ -61,8 +54,9 @@ bool compressedColumnsValid(SysObjAdaptorSFun* block, int firstRtp, int64_t colu
         const int64_t count = counts.data[c];
         if (start < 0 || count < 0 || start + count > indices.size) {
             return refuse(block, startsParam,
-                          "with " + paramName(countsParam) + " give columns of whole numbers of rows that lie within " +
-                              paramName(indicesParam),
+                          "with " + encoderParamName(countsParam) +
+                              " give columns of whole numbers of rows that lie within " +
+                              encoderParamName(indicesParam),
                           paramElementText(startsParam, c, std::to_string(start)) + ", " +
                               paramElementText(countsParam, c, std::to_string(count)) + ", " +
                               paramCountText(indicesParam, indices.size));
@@ -71,7 +65,7 @@ bool compressedColumnsValid(SysObjAdaptorSFun* block, int firstRtp, int64_t colu
             if (indices.data[j] < 0 || indices.data[j] >= rows) {
                 return refuse(block, indicesParam,
                               "list rows from 0 to N - K - 1 = " + std::to_string(rows - 1) + ", N - K being " +
-                                  paramName(kParamParityBits),
+                                  encoderParamName(kParamParityBits),
                               paramElementText(indicesParam, j, std::to_string(indices.data[j])));
             }
         }
@@ -99,7 +93,7 @@ bool rowOrderValid(SysObjAdaptorSFun* block, int64_t parity) {
 
 bool encoderParamsReal(SysObjAdaptorSFun* block) {
     for (int index = kParamMethod; index < kNumEncoderParams; ++index) {
-        if (!passesRealCheck(block, index, paramName(index))) return false;
+        if (!passesRealCheck(block, index, encoderParamName(index))) return false;
     }
     return true;
 }
@@ -109,8 +103,8 @@ bool encoderArraysValid(SysObjAdaptorSFun* block, int64_t K, int64_t parity) {
     if (method < -1 || method > 1) {
         return refuse(block, kParamMethod, "be -1, 0 or 1", paramValueText(block, kParamMethod));
     }
-    const std::string k = "K, " + paramName(kParamInfoBits);
-    const std::string nk = "N - K, " + paramName(kParamParityBits);
+    const std::string k = encoderParamName(kParamInfoBits);
+    const std::string nk = encoderParamName(kParamParityBits);
     return compressedColumnsValid(block, kRtpARowIndices, K, parity, k) &&
            compressedColumnsValid(block, kRtpBRowIndices, parity, parity, nk) &&
            (method != 0 || compressedColumnsValid(block, kRtpLRowIndices, parity, parity, nk)) &&

@@ -24,6 +24,12 @@ bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int inde
     return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
 }
 
+// A field whose fragment names only a position ("The eighth input"), named
+// as the block's page names it.
+bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index) {
+    return checker.check(block, index, parityFieldName(index), VELSimCommon::PARAM_ERROR_REPORT, 0);
+}
+
 dspParamCheckerID nonNegativeIntegerScalar() {
     dspParamCheckerID checker = initNonNegativeRealScalarChecker(VELSimCommon::ProductPrefix::comm);
     checker.setValueRule(1);
@@ -40,27 +46,27 @@ bool scalarsPass(SysObjAdaptorSFun* block) {
     if (!passes(iterations, block, kParamMaxIterations, fragment::mapBlkNumberOfIterations()) ||
         !passes(a, block, kParamBlockLength, fragment::mapBlkBlockLength()) ||
         !passes(a, block, kParamParityChecks, fragment::mapBlkNumberOfParityChecks()) ||
-        !passes(a, block, kParamEdges, fragment::mapBlkTheThirdInput()) ||
-        !passes(a, block, kParamDecisionType, fragment::mapBlkTheSeventhInput()) ||
-        !passes(a, block, kParamEarlyStop, fragment::mapBlkTheEighthInput())) {
+        !passes(a, block, kParamEdges) ||
+        !passes(a, block, kParamDecisionType, fragment::mapBlkDecisionType()) ||
+        !passes(a, block, kParamEarlyStop)) {
         return false;
     }
     // Early stop is a flag: the parity buffer exists only for 0 and 1.
     dspParamCheckerID flag = nonNegativeIntegerScalar();
     flag.setRelation(9);
     flag.setBounds(0, 1);
-    return passes(flag, block, kParamEarlyStop, fragment::mapBlkTheEighthInput());
+    return passes(flag, block, kParamEarlyStop);
 }
 
 bool popupsPass(SysObjAdaptorSFun* block) {
     return VELSimCommon::dspIsPopupParamValid(block, kParamOutputType, 1, 2, fragment::mapBlkOutputDataType()) &&
-           VELSimCommon::dspIsPopupParamValid(block, kParamOutputLength, 1, 2, "Output length") &&
-           VELSimCommon::dspIsCheckboxParamValid(block, kParamParityOutput, "Parity-check output") &&
-           VELSimCommon::dspIsCheckboxParamValid(block, kParamIterationOutput, "Iteration-count output");
+           VELSimCommon::dspIsPopupParamValid(block, kParamOutputLength, 1, 2, parityFieldName(kParamOutputLength)) &&
+           VELSimCommon::dspIsCheckboxParamValid(block, kParamParityOutput, parityFieldName(kParamParityOutput)) &&
+           VELSimCommon::dspIsCheckboxParamValid(block, kParamIterationOutput, parityFieldName(kParamIterationOutput));
 }
 
 bool degreeGroupsPass(SysObjAdaptorSFun* block) {
-    if (!passes(nonNegativeIntegerScalar(), block, kParamDegreeGroups, fragment::mapBlkTheFourthInput())) return false;
+    if (!passes(nonNegativeIntegerScalar(), block, kParamDegreeGroups)) return false;
     const yxArray_tag* g = sysobj::bsGetSFcnParam(block, kParamDegreeGroups);
     if (yxGetNumberOfElements(g) != 1 || readParam(block, kParamDegreeGroups) < 0) {
         return refuseParityDescription(block, kParamDegreeGroups,
@@ -88,14 +94,14 @@ bool elementsWithin(SysObjAdaptorSFun* block, int index, double least) {
 
 // Checker B: a real, integer-valued table of any numeric class (int32 as the
 // arrays come from H, double as a model file writes them).
-bool tablePasses(SysObjAdaptorSFun* block, int index, int least, const resource_core::BaseMsgID& field) {
+bool tablePasses(SysObjAdaptorSFun* block, int index, int least) {
     dspParamCheckerID b = initNonNegativeIntegerDims5Checker(VELSimCommon::ProductPrefix::comm);
     VELSimCommon::setValueClassCheck(b, 1);
     if (least != 0) {
         b.setRelation(7);
         b.setBound(least);
     }
-    return passes(b, block, index, field) && elementsWithin(block, index, least);
+    return passes(b, block, index) && elementsWithin(block, index, least);
 }
 
 bool outputSettingsPass(SysObjAdaptorSFun* block) {
@@ -113,8 +119,8 @@ bool outputSettingsPass(SysObjAdaptorSFun* block) {
 
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     if (!scalarsPass(block) || !popupsPass(block) || !degreeGroupsPass(block)) return;
-    if (!tablePasses(block, kParamRowIndices, 0, fragment::mapBlkTheSixthInput())) return;
-    if (!tablePasses(block, kParamDegList, 1, fragment::mapBlkTheFifthInput())) return;
+    if (!tablePasses(block, kParamRowIndices, 0)) return;
+    if (!tablePasses(block, kParamDegList, 1)) return;
     if (!parityDescriptionFits(block)) return;
     outputSettingsPass(block);
 }

@@ -22,18 +22,28 @@ int64_t element(const yxArray_tag* a, std::size_t i) {
 
 }  // namespace
 
+const char* parityFieldName(int index) {
+    switch (index) {
+        case kParamEdges: return "E, number of edges";
+        case kParamDegreeGroups: return "G, number of (count, degree) pairs";
+        case kParamDegList: return "DegList";
+        case kParamRowIndices: return "RowIndicesList";
+        case kParamEarlyStop: return "Early stop";
+        case kParamParityOutput: return "Parity-check output";
+        case kParamOutputLength: return "Output length";
+        case kParamIterationOutput: return "Iteration-count output";
+        default: return "";
+    }
+}
+
 std::string parityParamName(int index) {
     switch (index) {
+        case kParamMaxIterations: return VELSimCommon::dspParamField(index, fragment::mapBlkNumberOfIterations());
         case kParamBlockLength: return VELSimCommon::dspParamField(index, fragment::mapBlkBlockLength());
         case kParamParityChecks: return VELSimCommon::dspParamField(index, fragment::mapBlkNumberOfParityChecks());
-        case kParamEdges: return VELSimCommon::dspParamField(index, "Number of edges");
-        case kParamDegreeGroups: return VELSimCommon::dspParamField(index, "Number of degree pairs");
-        case kParamDegList: return VELSimCommon::dspParamField(index, "DegList");
-        case kParamRowIndices: return VELSimCommon::dspParamField(index, "RowIndicesList");
         case kParamDecisionType: return VELSimCommon::dspParamField(index, fragment::mapBlkDecisionType());
         case kParamOutputType: return VELSimCommon::dspParamField(index, fragment::mapBlkOutputDataType());
-        case kParamOutputLength: return VELSimCommon::dspParamField(index, "Output length");
-        default: return VELSimCommon::dspParamField(index, "");
+        default: return VELSimCommon::dspParamField(index, parityFieldName(index));
     }
 }
 
@@ -60,7 +70,7 @@ bool parityDescriptionFits(SysObjAdaptorSFun* block) {
     if (static_cast<int64_t>(pairElements) != 2 * G) {
         return refuseParityDescription(
             block, kParamDegList,
-            "hold one (count, degree) pair for each of the " + parityParamName(kParamDegreeGroups) + " groups",
+            "hold 2 x " + parityParamName(kParamDegreeGroups) + " elements, one (count, degree) pair per group",
             paramCountText(kParamDegList, static_cast<int64_t>(pairElements)) + ", " +
                 paramValueText(block, kParamDegreeGroups));
     }

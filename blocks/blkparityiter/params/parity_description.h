@@ -7,9 +7,12 @@
 
 #include "callbackbridge/types.h"
 
-// How the block's own messages name dialog parameters 1 to 7, 10 and 11:
-// "Parameter 5 (DegList)", by the names of the block's page (the field
-// checks name some of them by number only).
+// The name of a dialog parameter that has no fragment of its own (its field
+// check's fragment names only a position, "The fifth input"), as the
+// block's page names it: "DegList", "E, number of edges"; "" for the others.
+const char* parityFieldName(int index);
+// How the block's messages name a dialog parameter: "Parameter 5 (DegList)",
+// by the names of the block's page.
 std::string parityParamName(int index);
 
 // comm::system::parityCheckInvalid: parameter `index` must follow `rule`;

@@ -4,6 +4,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "messages/comm_system.h"
+#include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/error_status.h"
 #include "modulation/port_dims.h"
 #include "modulation/type_rules.h"
@@ -40,7 +41,8 @@ FOUNDATION_CALLBACK void mdlSetInputPortDataType(SysObjAdaptorSFun* block, int p
     if (soft) {
         checkAndSetAllPortsToDblOrSngl(block, typeId);
     } else if (dspIsDataTypeSupported(block, typeId, ProductPrefix::comm, 0, nullptr, kInputTypeMask, 0)) {
-        setOutputTypeFromInput(block, port, typeId, 0, minWordLength);
+        setOutputTypeFromInput(block, port, typeId, 0, minWordLength, kParamOutputDataType,
+                               dspshared::systemmessagefragment::mapBlkOutputDataType());
     }
     if (errorPending(block) || isInputFloat(block, port)) {
         return;

@@ -84,7 +84,7 @@ bool shiftIsConvertible(SysObjAdaptorSFun* block) {
         paramCountText(kParamPolynomial, cells + 1) + " (a register of " + std::to_string(cells) + " cells), " +
             paramValueText(block, kParamMaskOrShift),
         VELSimCommon::dspParamField(kParamPolynomial, fragment::mapBlkGeneratorPolynomial()),
-        VELSimCommon::dspParamField(kParamMaskOrShift, fragment::mapBlkShift()));
+        VELSimCommon::dspParamField(kParamMaskOrShift, fragment::mapBlkMask()));
     return false;
 }
 
@@ -115,9 +115,9 @@ bool checkPolynomialStatesMask(SysObjAdaptorSFun* block) {
         dspParamCheckerID shiftChecker = initNonNegativeRealScalarChecker(kPrefix);
         shiftChecker.setValueRule(1);
         if (!isBinaryVectorOrScalar(block, kParamMaskOrShift, vectorChecker, fragment::mapBlkMask(), shiftChecker,
-                                    fragment::mapBlkShift())) {
+                                    fragment::mapBlkMask())) {
             if (paramNumElements(block, kParamMaskOrShift) == 1 && isRealScalarOrVector(block, kParamMaskOrShift)) {
-                raiseParamError<comm::system::shiftNotNonNegInteger>(block, kParamMaskOrShift, fragment::mapBlkShift());
+                raiseParamError<comm::system::shiftNotNonNegInteger>(block, kParamMaskOrShift, fragment::mapBlkMask());
             } else {
                 raiseParamError<comm::system::outMaskGenPolyMismatch>(block, kParamMaskOrShift, fragment::mapBlkMask());
             }
@@ -200,7 +200,7 @@ void checkSampleTimeAndFrame(SysObjAdaptorSFun* block) {
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     using VELSimCommon::dspIsCheckboxParamValid;
     using VELSimCommon::dspIsPopupParamValid;
-    if (!dspIsPopupParamValid(block, kParamIniStateSource, 1, 2, "Initial states source") ||
+    if (!dspIsPopupParamValid(block, kParamIniStateSource, 1, 2, "Initial-states source") ||
         !dspIsPopupParamValid(block, kParamMaskSource, 1, 2, "Mask source") ||
         !dspIsCheckboxParamValid(block, kParamVariableSize, "Variable-size output") ||
         !dspIsPopupParamValid(block, kParamMaxSizeSource, 1, 2, "Output size from") ||
@@ -213,7 +213,7 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     if (isPackedOutput(block)) {
         checkPackedBits(block);
         if (sysobj::bsGetErrorStatus(block) == nullptr) checkSampleTimeAndFrame(block);
-    } else if (dspIsPopupParamValid(block, kParamOutputType, 1, 3, "Output data type")) {
+    } else if (dspIsPopupParamValid(block, kParamOutputType, 1, 3, "Output data type, bits")) {
         checkSampleTimeAndFrame(block);
     }
 }

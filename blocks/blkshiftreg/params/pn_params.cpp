@@ -42,7 +42,7 @@ int getMaskPortIndex(SysObjAdaptorSFun* block) {
 
 bool isShiftParameter(SysObjAdaptorSFun* block) {
     if (isMaskFromPort(block)) return false;
-    const VELSimCommon::dspParam shift(block, ProductPrefix::comm, kParamMaskOrShift, fragment::mapBlkShift());
+    const VELSimCommon::dspParam shift(block, ProductPrefix::comm, kParamMaskOrShift, fragment::mapBlkMask());
     return shift.getNumberOfElements() == 1;
 }
 

@@ -39,7 +39,7 @@ bool checkLengthsAgainstPolynomial(SysObjAdaptorSFun* block) {
         raiseParamError<comm::system::initStatesGenPolyMismatch>(block, kParamIniStates, fragment::mapBlkInitialStates());
         return false;
     }
-    if (!isMaskFromPort(block) && !isScalarOrRegisterLength(block, kParamMaskOrShift, fragment::mapBlkShift())) {
+    if (!isMaskFromPort(block) && !isScalarOrRegisterLength(block, kParamMaskOrShift, fragment::mapBlkMask())) {
         raiseParamError<comm::system::outMaskGenPolyMismatch>(block, kParamMaskOrShift, fragment::mapBlkMask());
         return false;
     }

@@ -24,7 +24,7 @@ bool popupsPass(SysObjAdaptorSFun* block) {
     using VELSimCommon::dspIsPopupParamValid;
     return dspIsPopupParamValid(block, kParamInputType, 1, 2, fragment::mapBlkInputType()) &&
            dspIsPopupParamValid(block, kParamPhaseType, 1, 2, fragment::mapBlkPhaseType()) &&
-           dspIsPopupParamValid(block, kParamMapping, 1, 2, fragment::mapBlkMapping()) &&
+           dspIsPopupParamValid(block, kParamMapping, 1, 2, kNameSymbolOrdering) &&
            dspIsPopupParamValid(block, kParamRateOptions, 1, 3, fragment::mapBlkRateOptions()) &&
            dspIsPopupParamValid(block, kParamOutputDataType, 1, 2, fragment::mapBlkOutputDataType());
 }
@@ -84,8 +84,7 @@ bool checkFskModParameters(SysObjAdaptorSFun* block) {
     dspParamCheckerID samples = VELSimCommon::dspGetIntegerValuedScalarChecker(kComm);
     samples.setRelation(7);
     samples.setBound(1);
-    if (!samples.check(block, kParamSamplesPerSymbol, fragment::mapBlkSamplesPerSymbol(),
-                       VELSimCommon::PARAM_ERROR_REPORT, 0)) {
+    if (!samples.check(block, kParamSamplesPerSymbol, kNameSamplesPerSymbol, VELSimCommon::PARAM_ERROR_REPORT, 0)) {
         return false;
     }
     return maryPasses(block);

@@ -19,6 +19,12 @@ enum FskModParam : int {
     kNumFskModParams = 8,
 };
 
+// How messages name the parameters whose fragment gives another block's
+// name for them: the page calls the mapping the symbol ordering, and its
+// samples per symbol N (sps on the CPM pages).
+inline constexpr const char* kNameSymbolOrdering = "Symbol ordering";
+inline constexpr const char* kNameSamplesPerSymbol = "Samples per symbol N";
+
 enum FskInputType : int { kFskBitInput = 1, kFskIntegerInput = 2 };
 enum FskRateOption : int { kFskSingleRate = 1, kFskMultirate = 2, kFskRateByFrame = 3 };
 

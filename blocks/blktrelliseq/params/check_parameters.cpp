@@ -26,8 +26,8 @@ namespace fragment = dspshared::systemmessagefragment;
 
 constexpr ProductPrefix kComm = ProductPrefix::comm;
 
-bool reports(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
-             const resource_core::BaseMsgID& field) {
+template <class Field>
+bool reports(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index, const Field& field) {
     return checker.check(block, index, field, VELSimCommon::PARAM_ERROR_REPORT, 0);
 }
 
@@ -59,9 +59,9 @@ bool entriesBelow(SysObjAdaptorSFun* block, int index, const resource_core::Base
 // below M, else the block's own message, naming the parameter with M - 1.
 template <class Message>
 bool symbolSequencePasses(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
-                          const resource_core::BaseMsgID& field, std::int64_t m) {
+                          const resource_core::BaseMsgID& field, const char* name, std::int64_t m) {
     if (!passesSilently(checker, block, index, field) || !entriesBelow(block, index, field, m)) {
-        raiseParamError<Message>(block, index, field, m - 1);
+        raiseParamError<Message>(block, index, std::string(name), m - 1);
         return false;
     }
     return true;
@@ -108,7 +108,7 @@ bool tracebackDepthFits(SysObjAdaptorSFun* block) {
         VELSimCommon::dspError(
             block,
             comm::system::trellisMemoryTooLarge(
-                VELSimCommon::dspParamField(kParamTracebackDepth, fragment::mapBlkTracebackDepth())),
+                VELSimCommon::dspParamField(kParamTracebackDepth, kNameTracebackDepth)),
             paramValueText(block, kParamTracebackDepth) + ", at most " + std::to_string(kMaxTracebackDepth));
         return false;
     }
@@ -147,8 +147,8 @@ bool samplesPerSymbolFit(SysObjAdaptorSFun* block) {
     if (!continuousMode(block) && shortestFrame > std::numeric_limits<std::int32_t>::max()) {
         raiseErrorWithValues<comm::system::frameSizeTooLarge>(
             block, samplesPerSymbolName() + " x (" +
-                       VELSimCommon::dspParamField(kParamTracebackDepth, fragment::mapBlkTracebackDepth()) +
-                       " + the length of " + VELSimCommon::dspParamField(kParamPreamble, fragment::mapBlkPreamble()) +
+                       VELSimCommon::dspParamField(kParamTracebackDepth, kNameTracebackDepth) + " + the length of " +
+                       VELSimCommon::dspParamField(kParamPreamble, kNamePreambleSymbols) +
                        "), the shortest frame: " +
                        paramValuesText(block, {kParamSamplesPerSymbol, kParamTracebackDepth}) + ", preamble length " +
                        std::to_string(preLen) + ", " + std::to_string(shortestFrame) + " samples, at most " +
@@ -174,7 +174,7 @@ bool checkAll(SysObjAdaptorSFun* block) {
         return false;
     }
     const std::int64_t m = elementCount(block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal());
-    if (!reports(positive, block, kParamTracebackDepth, fragment::mapBlkTracebackDepth()) ||
+    if (!reports(positive, block, kParamTracebackDepth, kNameTracebackDepth) ||
         !tracebackDepthFits(block)) {
         return false;
     }
@@ -184,7 +184,7 @@ bool checkAll(SysObjAdaptorSFun* block) {
     }
     if (usePreamble(block) &&
         !symbolSequencePasses<comm::system::preambleWrong>(symbols, block, kParamPreamble, fragment::mapBlkPreamble(),
-                                                           m)) {
+                                                           kNamePreambleSymbols, m)) {
         return false;
     }
     if (!dspIsCheckboxParamValid(block, kParamPostambleOn, fragment::mapBlkPostamble())) {
@@ -192,7 +192,7 @@ bool checkAll(SysObjAdaptorSFun* block) {
     }
     if (usePostamble(block) &&
         !symbolSequencePasses<comm::system::postambleWrong>(symbols, block, kParamPostamble,
-                                                            fragment::mapBlkPostamble(), m)) {
+                                                            fragment::mapBlkPostamble(), kNamePostambleSymbols, m)) {
         return false;
     }
     if (!reports(positive, block, kParamSamplesPerSymbol, fragment::mapBlkSamplesPerInputSymbol()) ||

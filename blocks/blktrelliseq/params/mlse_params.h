@@ -25,6 +25,14 @@ enum MlseParam : int {
     kNumMlseParams = 13,
 };
 
+// How messages name the parameters whose fragment gives another name than
+// the block's page: the traceback depth fragment is the trellis decoders'
+// "D, traceback depth", and the preamble and postamble fragments name the
+// check boxes 7 and 9.
+inline constexpr const char* kNameTracebackDepth = "Traceback depth D";
+inline constexpr const char* kNamePreambleSymbols = "Preamble symbols";
+inline constexpr const char* kNamePostambleSymbols = "Postamble symbols";
+
 // What getRunTimeParamIndex answers.
 enum RunTimeParamKind : int {
     kRtpReChan = 2,

@@ -92,7 +92,7 @@ int getRunTimeParamIndex(SysObjAdaptorSFun* block, int kind) {
 }
 
 int getDialogChannelMemory(SysObjAdaptorSFun* block, int sps) {
-    const VELSimCommon::dspParam channel(block, kParamChannelReal, "Channel coefficients");
+    const VELSimCommon::dspParam channel(block, kParamChannelReal, "Channel coefficients, real parts");
     return sps > 0 ? channel.getNumberOfElements() / sps - 1 : -1;
 }
 

@@ -28,11 +28,10 @@ bool raise(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message) {
 // both parameters; `frame` says what the frame holds.
 template <class Message>
 void refuseShortFrame(SysObjAdaptorSFun* block, std::int64_t symbols, const std::string& frame) {
-    namespace fragment = dspshared::systemmessagefragment;
     const std::int64_t depth = tracebackDepth(block);
     VELSimCommon::dspError(block,
-                           Message(VELSimCommon::dspParamField(kParamTracebackDepth, fragment::mapBlkTracebackDepth()),
-                                   VELSimCommon::dspParamField(kParamPreamble, fragment::mapBlkPreamble())),
+                           Message(VELSimCommon::dspParamField(kParamTracebackDepth, kNameTracebackDepth),
+                                   VELSimCommon::dspParamField(kParamPreamble, kNamePreambleSymbols)),
                            frame + ", " + paramValueText(block, kParamTracebackDepth) + ", preamble length " +
                                std::to_string(symbols - depth) + ": at least " + std::to_string(symbols) +
                                " symbols");

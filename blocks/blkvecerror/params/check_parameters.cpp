@@ -29,7 +29,9 @@ bool passes(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int inde
 
 // p1 and the power it selects.
 bool normalizationValid(SysObjAdaptorSFun* block) {
-    if (!VELSimCommon::dspIsPopupParamValid(block, kParamNormalization, 1, 3, fragment::mapBlkNormalization()))
+    // Named as the page does: the normalisation fragment is the PAM
+    // demodulator's "Normalisation method".
+    if (!VELSimCommon::dspIsPopupParamValid(block, kParamNormalization, 1, 3, "EVM normalisation"))
         return false;
     const int normalization = readIntDialogParam(block, kParamNormalization);
     const dspParamCheckerID positive = initPositiveRealScalarChecker(ProductPrefix::comm);

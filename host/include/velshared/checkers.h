@@ -100,6 +100,10 @@ public:
                int condition) const;
     bool check(SysObjAdaptorSFun* block, int idx, const resource_core::BaseMsgID& fragment, int mode,
                int condition) const;
+    // The same naming the field by the block's own name for it, for a field
+    // whose fragment names only a position ("The second input") or another
+    // block's name for it.
+    bool check(SysObjAdaptorSFun* block, int idx, const std::string& name, paramErrorMode mode, int condition) const;
     using dspParamCheckerBase::check;
 
 private:

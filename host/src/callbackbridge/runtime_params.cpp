@@ -49,9 +49,28 @@ struct Values {
     std::vector<int> dims;
 };
 
-bool valuesFromDialog(SysObjAdaptorSFun* S, const yxArray_tag* a, Values& v) {
+// What a dialog value is when it cannot make a run-time parameter.
+std::string unfitValueText(const yxArray_tag* a) {
+    if (yxIsSparse(a)) return "sparse";
+    if (yxIsChar(a)) return "text";
+    if (yxIsStruct(a)) return "a struct";
+    if (yxIsCell(a)) return "a cell array";
+    return "not numeric";
+}
+
+// A refused value names the dialog parameter by its number (the host knows
+// no block's page) and the run-time parameter by its name, and says what the
+// value is.
+bool valuesFromDialog(SysObjAdaptorSFun* S, int dlgIdx, const std::string& rtpName, const yxArray_tag* a,
+                      Values& v) {
     if (!a || !(yxIsNumeric(a) || yxIsLogical(a)) || yxIsSparse(a)) {
-        hostError(S, "rtpSourceNotNumeric", {}, "A run-time parameter must come from a numeric dialog value.");
+        const std::string index = std::to_string(dlgIdx);
+        host::recordError(S, host::MessageRecord{
+                                 "host:system:rtpSourceNotNumeric",
+                                 {index, rtpName},
+                                 "Dialog parameter " + index + " must be a full numeric or logical array: the block " +
+                                     "makes run-time parameter '" + rtpName + "' of it.",
+                                 "parameter " + index + " is " + (a ? unfitValueText(a) : "missing")});
         return false;
     }
     const std::size_t n = yxGetNumberOfElements(a);
@@ -116,7 +135,7 @@ void registerDialog(SysObjAdaptorSFun* S, int dlgIdx, int rtpIdx, const char* na
     const yxArray_tag* a = bsGetSFcnParam(S, dlgIdx);
     if (!a) return;
     Values v;
-    if (!valuesFromDialog(S, a, v)) return;
+    if (!valuesFromDialog(S, dlgIdx, name ? name : "", a, v)) return;
     RunTimeParamRecord fresh;
     fresh.name = name ? name : "";
     fresh.dataType = typeId;
@@ -222,7 +241,7 @@ void bsUpdateDlgParamAsRunTimeParam(SysObjAdaptorSFun* S, int rtpIdx) {
     if (refusedByHost(S, r->name)) return;
     const yxArray_tag* a = bsGetSFcnParam(S, r->dialogIndex);
     Values v;
-    if (!a || !valuesFromDialog(S, a, v)) return;
+    if (!a || !valuesFromDialog(S, r->dialogIndex, r->name, a, v)) return;
     store(S, *r, v, r->requestedComplexity < 0 ? (v.complex ? 1 : 0) : r->requestedComplexity, false);
 }
 

@@ -208,18 +208,37 @@ dspParamCheckerID::dspParamCheckerID(ProductPrefix prefix) : prefix_(prefix) {}
 
 dspParamCheckerID::~dspParamCheckerID() = default;
 
-bool dspParamCheckerID::check(SysObjAdaptorSFun* block, int idx, const resource_core::BaseMsgID& fragment,
-                              paramErrorMode mode, int condition) const {
-    // Read the array directly: in silent mode nothing may be reported.
+namespace {
+
+// The failing rule of dialog parameter idx, "" when every rule passes. The
+// array is read directly: in silent mode nothing may be reported.
+std::string failingRule(const dspParamCheckerBase& checker, SysObjAdaptorSFun* block, int idx) {
     const bool present = block && idx >= 0 && idx < sysobj::bsGetSFcnParamsCount(block);
     const yxArray_tag* a = present ? sysobj::bsGetSFcnParam(block, idx) : nullptr;
-    std::string failing = a ? firstFailingRule(a) : std::string("present");
-    if (a && failing.empty()) return true;
+    return a ? checker.firstFailingRule(a) : std::string("present");
+}
+
+bool reportFailure(SysObjAdaptorSFun* block, int idx, const std::string& field, const std::string& failing,
+                   paramErrorMode mode) {
+    if (failing.empty()) return true;
     if (mode == PARAM_ERROR_REPORT) {
-        dspError(block, velshared::system::paramCheckFailed(dspParamField(idx, fragment), failing),
-                 dspParamValueText(block, idx));
+        dspError(block, velshared::system::paramCheckFailed(field, failing), dspParamValueText(block, idx));
     }
     return false;
+}
+
+}  // namespace
+
+bool dspParamCheckerID::check(SysObjAdaptorSFun* block, int idx, const resource_core::BaseMsgID& fragment,
+                              paramErrorMode mode, int condition) const {
+    const std::string failing = failingRule(*this, block, idx);
+    return reportFailure(block, idx, failing.empty() ? "" : dspParamField(idx, fragment), failing, mode);
+}
+
+bool dspParamCheckerID::check(SysObjAdaptorSFun* block, int idx, const std::string& name, paramErrorMode mode,
+                              int /*condition*/) const {
+    const std::string failing = failingRule(*this, block, idx);
+    return reportFailure(block, idx, failing.empty() ? "" : dspParamField(idx, name), failing, mode);
 }
 
 bool dspParamCheckerID::check(SysObjAdaptorSFun* block, int idx, const resource_core::BaseMsgID& fragment, int mode,

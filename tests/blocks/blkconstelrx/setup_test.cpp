@@ -61,7 +61,7 @@ TEST(QamDemodChecks, ModePopupsCarryTheirLargestChoice) {
     b.registerAndCheck();
     ASSERT_FALSE(b.messages().empty());
     EXPECT_EQ(b.messages().front().message.args,
-              (std::vector<std::string>{"Parameter 30 (Inverse variance data mode)", "3"}));
+              (std::vector<std::string>{"Parameter 30 (Inverse noise variance mode)", "3"}));
 }
 
 TEST(QamDemodChecks, SoftDecisionChecksOnlyTheVarianceSource) {
@@ -148,7 +148,8 @@ TEST(QamDemodPorts, IntegerOutputNeedsTheBitsOfMMinusOne) {
     QamDemodBlock b(p);
     EXPECT_EQ(b.initializeSizes(), "comm:system:outWrdLenTooSmallForRange");
     ASSERT_FALSE(b.messages().empty());
-    EXPECT_EQ(b.messages().front().message.args, (std::vector<std::string>{"Parameter 7 (Output data type)", "8", "9"}));
+    EXPECT_EQ(b.messages().front().message.args,
+              (std::vector<std::string>{"Parameter 7 (Output data type, integer output)", "8", "9"}));
     p.set(7, "6");  // uint8
     QamDemodBlock u(p);
     EXPECT_EQ(u.registerAndCheck(), "");

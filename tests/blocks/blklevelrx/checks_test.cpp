@@ -61,7 +61,8 @@ TEST(PamChecks, FloatingOutputOnFixedPointInputIsRefused) {
 TEST(PamChecks, Uint8OutputCannotHoldIndicesOf512Levels) {
     PamBlock b(PamDialog().set(0, "512").set(8, "6"));
     EXPECT_EQ(b.registerAndCheck(), "comm:system:outWrdLenTooSmallForRange");
-    EXPECT_EQ(b.firstErrorArgs(), (std::vector<std::string>{"Parameter 8 (Output data type)", "8", "9"}));
+    EXPECT_EQ(b.firstErrorArgs(),
+              (std::vector<std::string>{"Parameter 8 (Output data type, integer output)", "8", "9"}));
 }
 
 }  // namespace

@@ -299,7 +299,7 @@ TEST(AppShell, DerivedSizesBeyond32BitsAreRefused) {
     ASSERT_EQ(w.proposeInputType(0, 0), "");
     EXPECT_EQ(w.setWorkWidths(), "comm:system:frameSizeTooLarge");
     EXPECT_EQ(w.firstErrorValues(),
-              "the backward metrics, Parameter 2 (Number of trellis states) x the trellis steps of a frame: "
+              "the backward metrics, Parameter 2 (S, number of trellis states) x the trellis steps of a frame: "
               "parameter 2 is 65536, 32768 steps, 2147483648 elements, at most 2147483647");
 }
 

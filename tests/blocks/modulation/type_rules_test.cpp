@@ -7,12 +7,15 @@
 #include "block_fixture.h"
 #include "callbackbridge/bs.h"
 #include "callbackbridge/host_services.h"
+#include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/type_rules.h"
 
 namespace {
 
 using Ids = std::vector<std::string>;
 using Args = std::vector<std::string>;
+
+const dspshared::systemmessagefragment::mapBlkOutputDataType kTypeRulesOutputField;
 
 // One input, one output (and a second input when asked), types open.
 struct Ports {
@@ -110,19 +113,20 @@ TEST(DefaultPortTypes, OnlyWhenTheInputIsOpen) {
 TEST(OutputTypeFromInput, OpenOutputFollowsTheInput) {
     Ports floating;
     sysobj::bsSetInputPortDataType(floating.b(), 0, 1);
-    setOutputTypeFromInput(floating.b(), 0, 1, 0, 9);
+    setOutputTypeFromInput(floating.b(), 0, 1, 0, 9, 5, kTypeRulesOutputField);
     EXPECT_EQ(floating.outType(), 1);
 
     Ports integer;
     sysobj::bsSetInputPortDataType(integer.b(), 0, 2);
-    setOutputTypeFromInput(integer.b(), 0, 2, 0, 9);
+    setOutputTypeFromInput(integer.b(), 0, 2, 0, 9, 5, kTypeRulesOutputField);
     EXPECT_EQ(integer.outType(), 5);  // 16-bit: the smallest target integer of 9 bits
 
     Ports mismatch;
     sysobj::bsSetInputPortDataType(mismatch.b(), 0, 2);
     sysobj::bsSetOutputPortDataType(mismatch.b(), 0, 0);
-    setOutputTypeFromInput(mismatch.b(), 0, 2, 0, 1);
+    setOutputTypeFromInput(mismatch.b(), 0, 2, 0, 1, 5, kTypeRulesOutputField);
     EXPECT_EQ(mismatch.f.messageIds(), (Ids{"comm:system:fltOutNonFltInNotSupport"}));
+    EXPECT_EQ(mismatch.firstArgs(), (Args{"int8", "Parameter 5 (Output data type)"}));
 }
 
 TEST(DemodOutputDataType, FloatUnsignedOrRefused) {

@@ -93,7 +93,8 @@ TEST(ModelVariables, ErrorsNameWhatIsMissing) {
     EXPECT_EQ(defineError(v, "t", "1"), "the variable 't' is defined twice");
     EXPECT_EQ(defineError(v, "2x", "1"), "'2x' is not a variable name (letters, digits and '_')");
     EXPECT_EQ(defineError(v, "u", "t.nextStates.x"), "'t.nextStates' is not a struct, so it has no field 'x'");
-    EXPECT_EQ(defineError(v, "u", "fngentostates(3, q)"), "fngentostates argument 2: there is no variable named 'q'");
+    EXPECT_EQ(defineError(v, "u", "fngentostates(3, q)"),
+              "fngentostates argument 2: there is no variable named 'q' (did you mean 't'?)");
     EXPECT_EQ(defineError(v, "u", "fngentostates(3)"),
               "fngentostates failed: comm:fngentostates:InvalidNumOfInpArgs: Invalid number of input arguments. "
               "fngentostates expects two or three input arguments.");

@@ -58,8 +58,10 @@ TEST(MessageCatalogue, EveryTextIsAPlainSentenceOrFieldName) {
     for (const auto& d : catalogue()) {
         const std::string text = d.text;
         ASSERT_FALSE(text.empty()) << d.identifier;
-        EXPECT_TRUE(text[0] == '%' || std::isupper(static_cast<unsigned char>(text[0]))) << d.identifier;
         const bool fragment = std::string(d.identifier).rfind("dspshared:systemmessagefragment:", 0) == 0;
+        // A field named by a symbol keeps its case: "k, uncoded bits per trellis step".
+        const bool symbol = fragment && text.size() > 1 && text[1] == ',';
+        EXPECT_TRUE(text[0] == '%' || symbol || std::isupper(static_cast<unsigned char>(text[0]))) << d.identifier;
         if (fragment) {
             EXPECT_EQ(d.kinds, resource_core::ArgKinds::NONE) << d.identifier;
             EXPECT_EQ(text.find('%'), std::string::npos) << d.identifier;

@@ -23,7 +23,7 @@ TEST(MessageClasses, IdentifierSplitsIntoNamespaceAndName) {
     const dspshared::systemmessagefragment::mapBlkPunctureVector f;
     EXPECT_EQ(f.identifier(), "dspshared:systemmessagefragment:mapBlkPunctureVector");
     EXPECT_EQ(f.text(), "Puncture vector");
-    EXPECT_EQ(dspshared::systemmessagefragment::mapBlkM().text(), "M-ary number");
+    EXPECT_EQ(dspshared::systemmessagefragment::mapBlkM().text(), "M-ary number M");
 }
 
 TEST(MessageClasses, IntegerArgumentsKeepTheirOrder) {

@@ -37,6 +37,28 @@ TEST(RuntimeParams, ConvertedToTheRegisteredType) {
     EXPECT_EQ(published(column({1.5, -2}), 0, 1), (std::vector<double>{1.5, 0, -2, 0}));
 }
 
+// A dialog value that cannot make a run-time parameter: the host names the
+// dialog parameter by its number and the run-time parameter by its name, and
+// says what the value is.
+TEST(RuntimeParams, AValueThatIsNotNumericIsNamed) {
+    sim::Model m;
+    std::vector<sim::ArrayPtr> p;
+    p.push_back(sim::ArrayPtr(yxCreateString("ab")));
+    p.push_back(num(0));
+    p.push_back(num(0));
+    m.addBlock("r", "fxrtp", std::move(p));
+    try {
+        m.initialize();
+        FAIL();
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "host:system:rtpSourceNotNumeric");
+        EXPECT_EQ(e.text(),
+                  "Dialog parameter 0 must be a full numeric or logical array: the block makes run-time parameter "
+                  "'Value' of it.");
+        EXPECT_EQ(e.detail(), "parameter 0 is text");
+    }
+}
+
 TEST(RuntimeParams, RefreshedInPlaceOnATunedValue) {
     sim::Model m;
     std::vector<sim::ArrayPtr> p;

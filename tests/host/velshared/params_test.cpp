@@ -119,7 +119,7 @@ TEST(DspParam, ReadsTheArrayLive) {
     EXPECT_EQ(m.getRealValueAsDouble(-1), 0.0);
     EXPECT_FALSE(m.isComplex());
     EXPECT_FALSE(m.isScalar());
-    EXPECT_EQ(m.fieldName(), "Parameter 0 (SOS matrix)");
+    EXPECT_EQ(m.fieldName(), "Parameter 0 (Section matrix)");
 
     const dspParam c(b, ProductPrefix::dsp, 1, frag::mapBlkNumeratorCoefficients());
     EXPECT_TRUE(c.isComplex());
@@ -159,6 +159,15 @@ TEST(CheckerReport, ModeZeroNamesTheFieldAndTheRule) {
     EXPECT_EQ(b.log().size(), 1u);
     EXPECT_FALSE(k.check(b, 5, frag::mapBlkPunctureVector(), 1, 0));  // missing parameter, silent
     EXPECT_EQ(b.log().size(), 1u);
+    // A field named by the block, where its fragment names only a position.
+    EXPECT_FALSE(k.check(b, 0, "r, checksum bits per segment", PARAM_ERROR_REPORT, 0));
+    ASSERT_EQ(b.log().size(), 2u);
+    EXPECT_EQ(b.log()[1].message.text, "Parameter 0 (r, checksum bits per segment): the value must be a scalar.");
+    EXPECT_FALSE(k.check(b, 0, "r, checksum bits per segment", PARAM_ERROR_SILENT, 0));
+    EXPECT_EQ(b.log().size(), 2u);
+    TestBlock scalar({"3"});
+    EXPECT_TRUE(k.check(scalar, 0, "r, checksum bits per segment", PARAM_ERROR_REPORT, 0));
+    EXPECT_TRUE(scalar.log().empty());
 }
 
 TEST(CheckerPresets, WordFractionAndIntegerCheckers) {

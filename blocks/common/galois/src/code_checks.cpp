@@ -37,7 +37,9 @@ bool checkExtensionFieldRange(SysObjAdaptorSFun* block, int index) {
 bool checkCodeLengths(SysObjAdaptorSFun* block, const CyclicCodeSettings& code, int capabilityIndex,
                       int shortenedIndex) {
     namespace fragment = dspshared::systemmessagefragment;
+    constexpr int kCodewordLengthIndex = 0;
     constexpr int kMessageLengthIndex = 1;
+    constexpr int kExtensionFieldIndex = 2;
     const int64_t n = code.codewordLength;
     const int64_t k = code.messageLength;
     if (k >= n) {
@@ -51,9 +53,13 @@ bool checkCodeLengths(SysObjAdaptorSFun* block, const CyclicCodeSettings& code, 
     }
     const int64_t fieldSize = (int64_t{1} << code.extensionField) - 1;
     if (n + code.shortenedLength > fieldSize) {
-        return reject<comm::system::cdWrdLenPlusShortGTFieldSize>(
-            block, VELSimCommon::dspParamField(shortenedIndex, fragment::mapBlkShortenedLength()),
+        // The rule joins N and S: the message names both.
+        raiseErrorWithValues<comm::system::cdWrdLenPlusShortGTFieldSize>(
+            block, paramValuesText(block, {kCodewordLengthIndex, shortenedIndex, kExtensionFieldIndex}),
+            VELSimCommon::dspParamField(kCodewordLengthIndex, fragment::mapBlkCodewordLength()) + " plus " +
+                VELSimCommon::dspParamField(shortenedIndex, fragment::mapBlkShortenedLength()),
             n + code.shortenedLength, fieldSize);
+        return false;
     }
     return true;
 }
@@ -72,7 +78,8 @@ namespace {
 
 // The number of zero entries, or -1 after reporting a wrong length or entry.
 int64_t puncturesOf(SysObjAdaptorSFun* block, int index, const CyclicCodeSettings& code) {
-    const VELSimCommon::dspParam vector(block, index, "");
+    const VELSimCommon::dspParam vector(block, VELSimCommon::ProductPrefix::comm, index,
+                                        fragment::mapBlkPunctureVector());
     const int64_t parity = code.messageLength < code.codewordLength ? code.codewordLength - code.messageLength : 0;
     if (vector.getNumberOfElements() != parity) {
         raiseParamError<comm::system::puncVecWrongLen>(block, index, fragment::mapBlkPunctureVector(), parity,
@@ -125,11 +132,11 @@ bool checkExponentProducts(SysObjAdaptorSFun* block, const CyclicCodeSettings& c
     for (const int index : all) values += (values.empty() ? "" : ", ") + paramValueText(block, index);
     raiseErrorWithValues<comm::system::expProductTooLarge>(
         block, values,
-        "N, m, t, b and S, " + dspParamField(indices.codewordLength, fragment::mapBlkCodewordLength()) + ", " +
+        dspParamField(indices.codewordLength, fragment::mapBlkCodewordLength()) + ", " +
             dspParamField(indices.extensionField, fragment::mapBlkExtensionField()) + ", " +
             dspParamField(indices.capability, fragment::mapBlkErrorCorrectingCapability()) + ", " +
             dspParamField(indices.powerOfAlpha, fragment::mapBlkPowerOfAlpha()) + " and " +
-            dspParamField(indices.shortenedLength, fragment::mapBlkShortenedLength()) + ",",
+            dspParamField(indices.shortenedLength, fragment::mapBlkShortenedLength()),
         rootProduct, fieldProduct);
     return false;
 }

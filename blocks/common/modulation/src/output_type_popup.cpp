@@ -48,6 +48,12 @@ int typeIdOfPopup(SysObjAdaptorSFun* block, int popup, int bits) {
 }  // namespace
 
 int getOutputDataTypeIdFromPopup(SysObjAdaptorSFun* block, int popupIndex, int popup, int bits) {
+    return getOutputDataTypeIdFromPopup(block, popupIndex, popup, bits,
+                                        dspshared::systemmessagefragment::mapBlkOutputDataType());
+}
+
+int getOutputDataTypeIdFromPopup(SysObjAdaptorSFun* block, int popupIndex, int popup, int bits,
+                                 const resource_core::BaseMsgID& field) {
     const int id = typeIdOfPopup(block, popup, bits);
     if (bits > 1 && id != 0 && id != 1 && id != -1) {
         // An unsigned type holds indices of `bits` bits; a signed one needs a
@@ -57,11 +63,18 @@ int getOutputDataTypeIdFromPopup(SysObjAdaptorSFun* block, int popupIndex, int p
         if (wordLength < needed) {
             raiseErrorWithValues<comm::system::outWrdLenTooSmallForRange>(
                 block, paramValueText(block, popupIndex) + " (" + dataTypeText(block, id) + ")",
-                VELSimCommon::dspParamField(popupIndex, dspshared::systemmessagefragment::mapBlkOutputDataType()),
+                VELSimCommon::dspParamField(popupIndex, field),
                 wordLength, needed);
         }
     }
     return id;
+}
+
+const resource_core::BaseMsgID& outputDataTypeField(bool bitOutput) {
+    static const dspshared::systemmessagefragment::mapBlkOutputDataTypeBitMode bitField;
+    static const dspshared::systemmessagefragment::mapBlkOutputDataTypeIntegerMode integerField;
+    if (bitOutput) return bitField;
+    return integerField;
 }
 
 int getMinOutputWordLength(SysObjAdaptorSFun* block) {

@@ -2,9 +2,11 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/data_type_helpers.h"
+#include "foundation/raise_error.h"
 #include "messages/comm_system.h"
 #include "velshared/datatypes.h"
 #include "velshared/errors.h"
+#include "velshared/params.h"
 #include "velshared/predicates.h"
 
 using namespace VELSimCommon;
@@ -13,9 +15,12 @@ bool isFloatOutNonFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort) {
     return isOutputFloat(block, outPort) && !isInputFloat(block, inPort);
 }
 
-void checkFloatOutRequiresFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort) {
+void checkFloatOutRequiresFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort, int popupIndex,
+                                  const resource_core::BaseMsgID& field) {
     if (isFloatOutNonFloatIn(block, inPort, outPort)) {
-        dspError(block, comm::system::fltOutNonFltInNotSupport());
+        raiseErrorWithValues<comm::system::fltOutNonFltInNotSupport>(
+            block, typedPortsText(block) + ", " + paramValueText(block, popupIndex),
+            dataTypeText(block, sysobj::bsGetInputPortDataType(block, inPort)), dspParamField(popupIndex, field));
     }
 }
 
@@ -26,9 +31,10 @@ int getIntOrOverrideDataTypeId(SysObjAdaptorSFun* block, int wordLength, bool ho
     return getTargetUIntDataTypeId(block, static_cast<unsigned>(wordLength));
 }
 
-void setOutputTypeFromInput(SysObjAdaptorSFun* block, int inPort, int floatTypeId, int outPort, int wordLength) {
+void setOutputTypeFromInput(SysObjAdaptorSFun* block, int inPort, int floatTypeId, int outPort, int wordLength,
+                            int popupIndex, const resource_core::BaseMsgID& field) {
     if (!isOutputDynamicallyTyped(block, outPort)) {
-        checkFloatOutRequiresFloatIn(block, inPort, outPort);
+        checkFloatOutRequiresFloatIn(block, inPort, outPort, popupIndex, field);
         return;
     }
     const int type = isInputFloat(block, inPort) ? floatTypeId

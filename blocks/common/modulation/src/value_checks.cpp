@@ -81,6 +81,10 @@ void checkPhaseOffset(SysObjAdaptorSFun* block, int paramIndex) {
     initModRealScalarChecker().check(block, paramIndex, frag::mapBlkPhaseOffset(), 0, 0);
 }
 
+void checkPhaseRotation(SysObjAdaptorSFun* block, int paramIndex) {
+    initModRealScalarChecker().check(block, paramIndex, "Phase rotation", VELSimCommon::PARAM_ERROR_REPORT, 0);
+}
+
 void checkNoiseVariance(SysObjAdaptorSFun* block, int paramIndex) {
     initModPositiveRealScalarChecker().check(block, paramIndex, frag::mapBlkNoiseVariance(), 0, 0);
 }

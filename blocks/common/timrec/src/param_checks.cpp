@@ -15,7 +15,9 @@ bool checkCommonParameters(SysObjAdaptorSFun* block) {
     VELSimCommon::dspParamCheckerID integerChecker = initPositiveIntegerScalarChecker(ProductPrefix::comm);
     integerChecker.setRelation(5);
     integerChecker.setBound(1);
-    if (!integerChecker.check(block, kParamSamplesPerSymbol, fragment::mapBlkSamplesPerSymbol(), 0, 0)) {
+    // The pages name it N, where the other blocks' samples per symbol are sps.
+    if (!integerChecker.check(block, kParamSamplesPerSymbol, "N, samples per symbol", VELSimCommon::PARAM_ERROR_REPORT,
+                              0)) {
         return false;
     }
     VELSimCommon::dspParamCheckerID gainChecker = initPositiveIntegerScalarChecker(ProductPrefix::comm);

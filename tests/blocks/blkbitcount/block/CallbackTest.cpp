@@ -72,7 +72,8 @@ TEST(ErrorRateChecks, WorkspaceVariableName) {
         const std::string error = h.checkParameters();
         EXPECT_EQ(error, r.valid ? "" : "velshared:system:paramCheckFailed");
         if (!r.valid) {
-            EXPECT_NE(h.firstErrorText().find("Parameter 5 (Variable name): the value must be a workspace variable name"),
+            EXPECT_NE(h.firstErrorText().find(
+                          "Parameter 5 (Workspace variable name): the value must be a workspace variable name"),
                       std::string::npos)
                 << h.firstErrorText();
         }

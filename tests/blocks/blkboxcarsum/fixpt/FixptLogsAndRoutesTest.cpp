@@ -187,7 +187,7 @@ TEST(BoxcarFixptAccumulator, ModesWithoutAFormatAreRefused) {
         if (!c.id.empty()) {
             const std::vector<std::string> args = h.firstErrorArgs();
             ASSERT_FALSE(args.empty());
-            EXPECT_EQ(args[0], "Parameter 3 (Accumulator data mode)");
+            EXPECT_EQ(args[0], "Parameter 3 (Accumulator mode)");
             continue;
         }
         sysobj::host::DataTypeInfo info;

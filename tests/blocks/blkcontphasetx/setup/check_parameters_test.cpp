@@ -100,7 +100,8 @@ TEST(CpmModChecks, TableOfCases) {
 TEST(CpmModChecks, ComplexCoefficientsNameTheField) {
     CpmModBlock b(with(12, "[1i 0.5 0.75 1; 0 0 0 0]"));
     EXPECT_EQ(b.checkParameters(), "velshared:system:paramCheckFailed");
-    EXPECT_NE(b.firstErrorText().find("Pulse shaping filter"), std::string::npos) << b.firstErrorText();
+    EXPECT_NE(b.firstErrorText().find("Parameter 12 (Pulse-shaping filter coefficients)"), std::string::npos)
+        << b.firstErrorText();
 }
 
 // Simulation mode 1 leaves empty values to the run: the prehistory and

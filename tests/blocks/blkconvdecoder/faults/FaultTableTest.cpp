@@ -102,11 +102,11 @@ TEST(DecoderFaults, BadShapesSizesAndTablesAreRefusedByName) {
          {nD, "input 0 (\"decoder:0\") of block 'decoder'", "[2x1x14]"}},
         // Sizes beyond what the decoder may allocate (they used to end in the
         // host's "Cannot allocate work vector").
-        {{"n = 30", {{1, "30"}}, ""}, {checkFailed, "Number of coded bits", "between 1 and 20"}},
-        {{"n = 28", {{1, "28"}}, ""}, {checkFailed, "Number of coded bits", "between 1 and 20"}},
-        {{"traceback depth 5e8", {{7, "500000000"}}, ""}, {tooLarge, "Traceback depth", "at most 1048575"}},
-        {{"traceback depth 1.3e8", {{7, "130000000"}}, ""}, {tooLarge, "Traceback depth", "at most 1048575"}},
-        {{"2^22 states", {{2, "4194304"}}, ""}, {tooLarge, "Number of trellis states", "at most 2097152"}},
+        {{"n = 30", {{1, "30"}}, ""}, {checkFailed, "(n, coded bits per trellis step)", "between 1 and 20"}},
+        {{"n = 28", {{1, "28"}}, ""}, {checkFailed, "(n, coded bits per trellis step)", "between 1 and 20"}},
+        {{"traceback depth 5e8", {{7, "500000000"}}, ""}, {tooLarge, "(D, traceback depth)", "at most 1048575"}},
+        {{"traceback depth 1.3e8", {{7, "130000000"}}, ""}, {tooLarge, "(D, traceback depth)", "at most 1048575"}},
+        {{"2^22 states", {{2, "4194304"}}, ""}, {tooLarge, "(S, number of trellis states)", "at most 2097152"}},
         // Tables with S x 2^k elements in another shape.
         {{"outputs 2x4", {{3, "[0 3 2 1; 3 0 1 2]"}}, ""}, {wrongShape, "Trellis outputs"}},
         {{"next states 2x4", {{4, "[0 0 1 1; 2 2 3 3]"}}, ""}, {wrongShape, "Trellis next states"}},

@@ -97,7 +97,7 @@ TEST(FixptDecoder, SoftWidthsBeyondTheStateMetricsAreRefusedNamingTheWidest) {
         auto model = vrt::decoderModel(setup, {{{0, 0}, 2, ufixType(12), {}}});
         ASSERT_EQ(initializeError(*model), "comm:system:softBitsTooWideForTrellis");
         const auto& refused = model->messages().back().message;
-        EXPECT_EQ(refused.text.rfind("Parameter 6 (Number of soft-decision bits) is too large for the fixed-point "
+        EXPECT_EQ(refused.text.rfind("Parameter 6 (b, bits per soft decision) is too large for the fixed-point "
                                      "decoder: with soft decisions, the state metrics must hold",
                                      0),
                   0u)

@@ -127,7 +127,7 @@ TEST(DecoderWorkVectors, OneSymbolPerFrameNamesModeAndDepth) {
     } catch (const sim::BlockError& e) {
         EXPECT_EQ(e.id(), "comm:system:opModeNotContinuous");
         EXPECT_EQ(e.text(), "With one symbol per frame, Parameter 8 (Operation mode) must be 1 (continuous), or "
-                            "Parameter 7 (Traceback depth) must be 1.");
+                            "Parameter 7 (D, traceback depth) must be 1.");
         EXPECT_EQ(e.detail(), "parameter 8 is 3, parameter 7 is 2, 1 symbol per frame");
     }
 }

@@ -81,26 +81,29 @@ TEST(CyclicDecParameters, MessagesNameTheParameter) {
         DecoderSettings settings;
         std::string text;
     } cases[] = {
-        {"N = 0", rs15().set(0, "0"), "Parameter 0 (Codeword length): the value must be greater than 0."},
-        {"m = 17", rs15().set(2, "17"), "Parameter 2 (Extension field): the value must be between 2 and 16."},
-        {"S NaN", rs15().set(6, "NaN"), "Parameter 6 (Shortened length): the value must be free of NaN values."},
+        {"N = 0", rs15().set(0, "0"), "Parameter 0 (N, codeword length): the value must be greater than 0."},
+        {"m = 17", rs15().set(2, "17"),
+         "Parameter 2 (m, degree of the field GF(2^m)): the value must be between 2 and 16."},
+        {"S NaN", rs15().set(6, "NaN"), "Parameter 6 (S, shortened length): the value must be free of NaN values."},
         {"code type 0", rs15().set(11, "0"), "Parameter 11 (Code type): the value must be greater than 0."},
         {"irreducible, not primitive", rs15().set(4, "31"),
          "Parameter 4 (Primitive polynomial): the value must be a primitive polynomial of degree m, given as an "
          "integer whose bit i is the coefficient of x^i."},
         {"puncture vector too short", rs15().punctured("[1 0 1]"),
-         "Parameter 8 (Puncture vector) must have one element per parity symbol, N - K = 4 elements, not 3."},
+         "Parameter 8 (Puncture vector) must have one element per parity symbol: "
+         "an element count of N - K = 4, not 3."},
         {"empty puncture vector of a punctured code", rs15().punctured("[]"),
-         "Parameter 8 (Puncture vector) must have one element per parity symbol, N - K = 4 elements, not 0."},
+         "Parameter 8 (Puncture vector) must have one element per parity symbol: "
+         "an element count of N - K = 4, not 0."},
         {"puncture entry 2", rs15().punctured("[1 2 1 1]"),
          "Parameter 8 (Puncture vector) must be a vector of 0s and 1s."},
         {"more than 2t punctures", DecoderSettings::rs(15, 9, 4, 2, 19, 1, 0).punctured("[0 0 0 0 0 1]"),
          "Parameter 8 (Puncture vector) must not puncture more than 2t = 4 parity symbols, not 5."},
         {"(b + 2t - 1)(N + S - 1) reaches 2^31", rs15().set(5, "153391690"),
-         "N, m, t, b and S, Parameter 0 (Codeword length), Parameter 2 (Extension field), Parameter 3 "
-         "(Error-correcting capability), Parameter 5 (Power of alpha) and Parameter 6 (Shortened length), give a "
-         "code too long for its field and roots: (b + 2t - 1)(N + S - 1), here 2147483702, and (2^m - 2)(b + 2t), "
-         "here 2147483716, must both be less than 2^31."},
+         "Parameter 0 (N, codeword length), Parameter 2 (m, degree of the field GF(2^m)), Parameter 3 (t, "
+         "error-correcting capability), Parameter 5 (b, power of alpha of the first root) and Parameter 6 (S, "
+         "shortened length) give a code too long for its field and roots: (b + 2t - 1)(N + S - 1), here 2147483702, "
+         "and (2^m - 2)(b + 2t), here 2147483716, must both be less than 2^31."},
     };
     for (const auto& c : cases) EXPECT_EQ(checkText(c.settings), c.text) << c.what;
 }

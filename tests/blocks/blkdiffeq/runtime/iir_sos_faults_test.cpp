@@ -138,7 +138,7 @@ TEST(SosFaults, AnotherSectionCountIsRefusedWithEveryViewUnchanged) {
         ASSERT_TRUE(record->hasError);
         EXPECT_EQ(record->messages.back().message.id, "dsp:system:sosSectionCountChanged");
         EXPECT_EQ(record->messages.back().message.text,
-                  "Parameter 8 (SOS matrix) cannot change its number of sections (columns) while the simulation "
+                  "Parameter 8 (Section matrix) cannot change its number of sections (columns) while the simulation "
                   "runs: 3 sections, not " + std::to_string(sections) + ".");
         record->params[8] = oldMatrix;
         record->params[9] = oldScale;

@@ -65,7 +65,7 @@ const std::vector<CheckCase>& cases() {
         {"a0 = 0+1i", {{6, "[1i 1]"}}, kPass},
         {"empty denominator, simulation mode 1", {{6, "[]"}}, kChecker, "Parameter 6 (Denominator coefficients)", 1},
         {"six-row section matrix", with(kSos, {{8, "[1; 2; 3; 4; 5; 6]"}}), "dsp:system:sosMatNotMx6",
-         "Parameter 8 (SOS matrix)"},
+         "Parameter 8 (Section matrix)"},
         {"two sections, two scale values", with(kSos, {{8, "[1 1; 2 2; 3 3; 4 4; 5 5]"}}),
          "dsp:system:scaleValNotScalarOrWrongLen", "Parameter 9 (Scale values)"},
         {"two sections, three scale values", with(kSos, {{8, "[1 1; 2 2; 3 3; 4 4; 5 5]"}, {9, "[1 1 1]"}}), kPass},

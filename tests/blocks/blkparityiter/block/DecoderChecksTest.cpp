@@ -75,7 +75,8 @@ TEST(LdpcDecoderChecks, MessagesNameTheParityCheckDescription) {
     CallbackHarness big("blkparityiter", spc3());
     big.setParam(1, "3e9");
     ASSERT_EQ(big.registerAndCheck(), "comm:system:frameSizeTooLarge");
-    EXPECT_EQ(big.firstErrorValues(), "Parameter 1 (Block length): parameter 1 is 3000000000, at most 2147483647");
+    EXPECT_EQ(big.firstErrorValues(),
+              "Parameter 1 (N, codeword length): parameter 1 is 3000000000, at most 2147483647");
 }
 
 TEST(LdpcDecoderChecks, Dimensions) {

@@ -132,21 +132,21 @@ TEST(MlseChecks, BoundsNameTheParametersAndTheirValues) {
         const char* values;  // the values shown beside it
     } cases[] = {
         {"D 2^22", MlseParams().set(5, "4194304"), "comm:system:trellisMemoryTooLarge",
-         "within its limits. Here Parameter 5 (Traceback depth) is too large. Reduce",
+         "within its limits. Here Parameter 5 (Traceback depth D) is too large. Reduce",
          "parameter 5 is 4194304, at most 4194303"},
         {"sps 2^20 + 1", portChannel().set(11, "1048577"), "comm:system:frameSizeTooLarge", "A frame or buffer size",
-         "Parameter 11 (Samples per input symbol): parameter 11 is 1048577, at most 1048576"},
+         "Parameter 11 (Samples per symbol sps): parameter 11 is 1048577, at most 1048576"},
         {"a 2^31-sample frame with a preamble", portChannel().set(11, "1048576").set(5, "2047").set(7, "1").set(8, "1"),
          "comm:system:frameSizeTooLarge", "A frame or buffer size",
-         "Parameter 11 (Samples per input symbol) x (Parameter 5 (Traceback depth) + the length of Parameter 8 "
-         "(Preamble)), the shortest frame: parameter 11 is 1048576, parameter 5 is 2047, preamble length 1, "
+         "Parameter 11 (Samples per symbol sps) x (Parameter 5 (Traceback depth D) + the length of Parameter 8 "
+         "(Preamble symbols)), the shortest frame: parameter 11 is 1048576, parameter 5 is 2047, preamble length 1, "
          "2147483648 samples, at most 2147483647"},
         {"preamble entry M", withPreamble("[0 2]"), "comm:system:preambleWrong",
-         "Parameter 8 (Preamble) must be a vector of constellation indices, integers from 0 to 1 (the number of "
-         "constellation points minus 1).",
+         "Parameter 8 (Preamble symbols) must be a vector of constellation indices, integers from 0 to 1 (the "
+         "number of constellation points minus 1).",
          "parameter 8 is [0 2]"},
         {"postamble entry -1", withPostamble("[1 -1]"), "comm:system:postambleWrong",
-         "Parameter 10 (Postamble) must be a vector of constellation indices, integers from 0 to 1",
+         "Parameter 10 (Postamble symbols) must be a vector of constellation indices, integers from 0 to 1",
          "parameter 10 is [1 -1]"},
     };
     for (const auto& c : cases) {

@@ -167,16 +167,18 @@ TEST(MlsePortDims, AShortFrameNamesTheDepthAndThePreamble) {
     MlseBlock in8(kPreamble1);
     ready(in8);
     ASSERT_EQ(in8.proposeInputDims(0, {8, 1}), "comm:system:tracebackDepthWrong");
-    EXPECT_EQ(in8.firstErrorText(), "Parameter 5 (Traceback depth) plus the length of Parameter 8 (Preamble) must not "
-                                    "exceed the number of symbols of the input frame.");
+    EXPECT_EQ(in8.firstErrorText(),
+              "Parameter 5 (Traceback depth D) plus the length of Parameter 8 (Preamble symbols) must not exceed the "
+              "number of symbols of the input frame.");
     EXPECT_EQ(in8.firstErrorValues(),
               "input 0 has 8 rows, 2 symbols at 4 samples per symbol, parameter 5 is 2, preamble length 1: at least 3 "
               "symbols");
     MlseBlock out2(kPreamble1);
     ready(out2);
     ASSERT_EQ(out2.proposeOutputDims(0, {2, 1}), "comm:system:tracebackDepthGTOutRows");
-    EXPECT_EQ(out2.firstErrorText(), "Parameter 5 (Traceback depth) plus the length of Parameter 8 (Preamble) must "
-                                     "not exceed the number of output rows.");
+    EXPECT_EQ(out2.firstErrorText(),
+              "Parameter 5 (Traceback depth D) plus the length of Parameter 8 (Preamble symbols) must not exceed the "
+              "number of output rows.");
     EXPECT_EQ(out2.firstErrorValues(), "output 0 has 2 rows, parameter 5 is 2, preamble length 1: at least 3 symbols");
 }
 

@@ -18,7 +18,7 @@ bool cpmPasses(const VELSimCommon::dspParamCheckerID& checker, SysObjAdaptorSFun
                const resource_core::BaseMsgID& field);
 
 // The same, raising the block's own Message on a failure, which names the
-// parameter ("Parameter 8 (Pulse length) must be ...") beside its value.
+// parameter ("Parameter 8 (Pulse length L) must be ...") beside its value.
 template <class Message>
 bool cpmPassesOrRaises(const VELSimCommon::dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
                        const resource_core::BaseMsgID& field) {

@@ -30,6 +30,13 @@ void raiseParamError(SysObjAdaptorSFun* block, int index, const resource_core::B
     VELSimCommon::dspError(block, Message(VELSimCommon::dspParamField(index, field), std::forward<Args>(args)...),
                            paramValueText(block, index));
 }
+// The same naming the parameter by the block's own name for it, where no
+// fragment gives the name its page does.
+template <class Message, class... Args>
+void raiseParamError(SysObjAdaptorSFun* block, int index, const std::string& name, Args&&... args) {
+    VELSimCommon::dspError(block, Message(VELSimCommon::dspParamField(index, name), std::forward<Args>(args)...),
+                           paramValueText(block, index));
+}
 
 // Floating-point and fixed-point (or integer) ports side by side
 // (dspshared::system::inputOutputTypesDiffer), with every typed port named:

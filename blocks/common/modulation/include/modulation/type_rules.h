@@ -4,12 +4,17 @@
 #pragma once
 
 #include "callbackbridge/types.h"
+#include "messages/BaseMsgID.h"
 
 // Output outPort is floating point and input inPort is not (the input is
 // tested only when the output is floating point).
 bool isFloatOutNonFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort);
-// comm::system::fltOutNonFltInNotSupport when isFloatOutNonFloatIn holds.
-void checkFloatOutRequiresFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort);
+// comm::system::fltOutNonFltInNotSupport when isFloatOutNonFloatIn holds,
+// naming the input's type and the output-data-type popup (parameter
+// popupIndex, named by `field`) with the ports' types and the popup's value
+// beside the text.
+void checkFloatOutRequiresFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort, int popupIndex,
+                                  const resource_core::BaseMsgID& field);
 
 // With honourOverride and an active data-type override, the override's type;
 // otherwise the target's unsigned integer of wordLength bits.
@@ -17,8 +22,10 @@ int getIntOrOverrideDataTypeId(SysObjAdaptorSFun* block, int wordLength, bool ho
 
 // An open output becomes floatTypeId when the input is floating point, else
 // the target's unsigned integer of wordLength bits; a typed output is only
-// checked with checkFloatOutRequiresFloatIn.
-void setOutputTypeFromInput(SysObjAdaptorSFun* block, int inPort, int floatTypeId, int outPort, int wordLength);
+// checked with checkFloatOutRequiresFloatIn (popupIndex and field name the
+// output-data-type popup).
+void setOutputTypeFromInput(SysObjAdaptorSFun* block, int inPort, int floatTypeId, int outPort, int wordLength,
+                            int popupIndex, const resource_core::BaseMsgID& field);
 
 // A floating output sets input inPort to typeId; an unsigned unit-slope
 // zero-bias fixed-point output (unsigned integers included) needs at least
@@ -56,9 +63,16 @@ int getOverrideOutputDataTypeId(SysObjAdaptorSFun* block);
 // With bits > 1, an integer type narrower than bits (unsigned) or bits + 1
 // (signed) raises comm::system::outWrdLenTooSmallForRange(bits, bits + 1),
 // with the popup's value and type beside the text ("parameter 5 is 5
-// (int8)"; popupIndex is the popup's parameter). The id is returned in every
-// case.
+// (int8)"; popupIndex is the popup's parameter, named by `field`, by default
+// the fragment "Output data type"). The id is returned in every case.
 int getOutputDataTypeIdFromPopup(SysObjAdaptorSFun* block, int popupIndex, int popup, int bits);
+int getOutputDataTypeIdFromPopup(SysObjAdaptorSFun* block, int popupIndex, int popup, int bits,
+                                 const resource_core::BaseMsgID& field);
+
+// The fragment of a demodulator's output-data-type popup where there is one
+// popup per output form: "Output data type, bit output" or "Output data
+// type, integer output".
+const resource_core::BaseMsgID& outputDataTypeField(bool bitOutput);
 
 // Fewest bits of one output element: 1 for bit output (parameter 1 is 1),
 // else bits per symbol of M (parameter 0; M = 2 when empty in simulation

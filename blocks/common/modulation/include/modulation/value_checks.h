@@ -34,6 +34,9 @@ void checkNormalizationParam(SysObjAdaptorSFun* block, int normalizationType, in
 
 // A real scalar, never empty.
 void checkPhaseOffset(SysObjAdaptorSFun* block, int paramIndex);
+// The same for the phase rotation of the differential blocks, named so
+// ("Parameter 3 (Phase rotation)") where the fragment says phase offset.
+void checkPhaseRotation(SysObjAdaptorSFun* block, int paramIndex);
 // A positive real scalar, never empty.
 void checkNoiseVariance(SysObjAdaptorSFun* block, int paramIndex);
 // A dialog variance positive in double can round to 0 in a single-precision
