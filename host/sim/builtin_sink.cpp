@@ -75,7 +75,7 @@ void sinkStart(SysObjAdaptorSFun* S) {
     st.variableSize = S->inputs[0].dimsMode == 1;
     st.width = S->inputs[0].width();
     st.periodSteps = S->rates.empty() || S->rates[0].periodSteps < 1 ? 1 : S->rates[0].periodSteps;
-    const bool triggered = S->rates.empty() || (S->rates[0].period == -1.0 && S->rates[0].offset <= -1.0);
+    const bool triggered = S->rates.empty() || detail::triggeredRate(S->rates[0]);
     st.regular = !st.variableSize && !triggered;
     if (st.config.path.empty()) return;
     st.file.open(st.config.path, std::ios::out | std::ios::trunc);

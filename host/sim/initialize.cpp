@@ -242,7 +242,7 @@ void Model::buildSchedule() {
         SysObjAdaptorSFun* S = b->record();
         bool everyStep = !multitasking_ && !S->rates.empty();
         for (const auto& r : S->rates)
-            everyStep = everyStep && r.periodSteps == 1 && r.offsetSteps == 0 && !(r.period == -1.0 && r.offset <= -1.0);
+            everyStep = everyStep && r.periodSteps == 1 && r.offsetSteps == 0 && !detail::triggeredRate(r);
         const bool sizeRules = S->signalSizesComputeType == 0 && !S->outputDimsRules.empty();
         schedule_.push_back({b, S, b->callbacks_.outputs, everyStep, sizeRules});
         // Steps call mdlOutputs alone; the name stays set between them (other

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +14,17 @@ class Block;
 }
 
 namespace sim::detail {
+
+// Rates as the block record holds them: a port-based block (rates set port
+// by port), a triggered rate (period -1, offset -1 or less), and whether a
+// rate of whole base steps has a hit at a base step.
+inline bool portBased(const SysObjAdaptorSFun* S) { return S->numSampleTimes == -1; }
+inline bool triggeredRate(double period, double offset) { return period == -1.0 && offset <= -1.0; }
+inline bool triggeredRate(const sysobj::host::BlockRate& r) { return triggeredRate(r.period, r.offset); }
+inline bool rateHits(const sysobj::host::BlockRate& r, std::int64_t step) {
+    if (r.periodSteps == 1) return step >= r.offsetSteps;  // no division for the base rate
+    return r.periodSteps > 0 && step >= r.offsetSteps && (step - r.offsetSteps) % r.periodSteps == 0;
+}
 
 // Records a host error / warning ("host:system:<name>") on the block.
 void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text);

@@ -34,7 +34,7 @@ std::string dimsText(const sysobj::host::PortRecord& p) {
 }
 
 std::string rateText(double period, double offset, const std::string& trigger) {
-    if (period == -1.0 && offset <= -1.0) return "triggered" + (trigger.empty() ? std::string() : " by '" + trigger + "'");
+    if (triggeredRate(period, offset)) return "triggered" + (trigger.empty() ? std::string() : " by '" + trigger + "'");
     if (std::isinf(period)) return "constant";
     return "sample time " + formatNumber(period) + ", offset " + formatNumber(offset);
 }

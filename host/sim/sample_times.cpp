@@ -16,9 +16,9 @@ using sysobj::host::PortRecord;
 
 namespace {
 
-bool portBased(const SysObjAdaptorSFun* S) { return S->numSampleTimes == -1; }
+using detail::portBased;
+using detail::triggeredRate;
 bool inheritedRate(double period, double offset) { return period == -1.0 && offset > -1.0; }
-bool triggeredRate(double period, double offset) { return period == -1.0 && offset <= -1.0; }
 // A period of whole base steps: neither continuous (0) nor constant (Inf).
 bool discrete(double period) { return period > 0.0 && std::isfinite(period); }
 

@@ -9,20 +9,11 @@
 
 namespace sim {
 
-namespace {
-
-bool rateHits(const sysobj::host::BlockRate& r, std::int64_t step) {
-    if (r.periodSteps == 1) return step >= r.offsetSteps;  // no division for the base rate
-    return r.periodSteps > 0 && step >= r.offsetSteps && (step - r.offsetSteps) % r.periodSteps == 0;
-}
-
-bool triggered(const sysobj::host::BlockRate& r) { return r.period == -1.0 && r.offset <= -1.0; }
-
-}  // namespace
+using detail::rateHits;
 
 bool Model::hits(const Block& b, int tid) const {
     for (const auto& r : b.record()->rates) {
-        if (triggered(r)) {
+        if (detail::triggeredRate(r)) {
             // on its trigger's steps, in the fastest task
             if ((!multitasking_ || tid == 0) && b.trigger_ && b.trigger_->firing_) return true;
             continue;

@@ -15,15 +15,11 @@ namespace {
 
 using sysobj::host::BlockRate;
 
-bool triggered(const BlockRate& r) { return r.period == -1.0 && r.offset <= -1.0; }
+using detail::rateHits;
 
 const BlockRate* portRate(const SysObjAdaptorSFun* S, const sysobj::host::PortRecord& p) {
     const auto k = static_cast<std::size_t>(p.sampleTimeIndex);
     return k < S->rates.size() ? &S->rates[k] : nullptr;
-}
-
-bool hitAt(const BlockRate& r, std::int64_t step) {
-    return r.periodSteps > 0 && step >= r.offsetSteps && (step - r.offsetSteps) % r.periodSteps == 0;
 }
 
 // Whether the input reads every frame its driver sends: a constant sends
@@ -33,14 +29,14 @@ bool hitAt(const BlockRate& r, std::int64_t step) {
 // misses frames of a periodic one.
 bool readsEveryFrame(const BlockRate& from, const std::vector<std::int64_t>* triggerSteps, const BlockRate& in) {
     if (std::isinf(from.period)) return true;
-    if (triggered(in)) return triggered(from);
-    if (triggered(from)) {
+    if (detail::triggeredRate(in)) return detail::triggeredRate(from);
+    if (detail::triggeredRate(from)) {
         if (!triggerSteps) return true;
         for (std::int64_t step : *triggerSteps)
-            if (!hitAt(in, step)) return false;
+            if (!rateHits(in, step)) return false;
         return true;
     }
-    return in.periodSteps > 0 && from.periodSteps % in.periodSteps == 0 && hitAt(in, from.offsetSteps);
+    return in.periodSteps > 0 && from.periodSteps % in.periodSteps == 0 && rateHits(in, from.offsetSteps);
 }
 
 }  // namespace
@@ -48,7 +44,7 @@ bool readsEveryFrame(const BlockRate& from, const std::vector<std::int64_t>* tri
 void Model::warnUnreadFrames() {
     for (const Connection& c : connections_) {
         SysObjAdaptorSFun* D = c.dst->record();
-        if (D->numSampleTimes != -1) continue;  // a block of one rate runs at the fastest of its inputs
+        if (!detail::portBased(D)) continue;  // a block of one rate runs at the fastest of its inputs
         const SysObjAdaptorSFun* S = c.src->record();
         const auto& out = S->outputs[static_cast<std::size_t>(c.out)];
         const auto& in = D->inputs[static_cast<std::size_t>(c.in)];
