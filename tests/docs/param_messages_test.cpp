@@ -859,7 +859,7 @@ const RefusedParam kRefusedParams[] = {
 
 // The page's first model, with the block's parameters changed (and, when
 // sourceType or sourceDims is given, every source of that type or shape).
-std::string refusedModel(const shapes::Page& page, const std::map<std::size_t, std::string>& values,
+std::string refusedModel(const shapes::PageModel& page, const std::map<std::size_t, std::string>& values,
                          const char* sourceType, const char* sourceDims = nullptr) {
     shapes::Json model = page.model;
     for (shapes::Json& b : model["blocks"]) {
@@ -871,10 +871,10 @@ std::string refusedModel(const shapes::Page& page, const std::map<std::size_t, s
     return model.dump(1);
 }
 
-const shapes::Page& firstPageModel(const std::string& block) {
-    static std::map<std::string, shapes::Page> pages;
+const shapes::PageModel& firstPageModel(const std::string& block) {
+    static std::map<std::string, shapes::PageModel> pages;
     auto found = pages.find(block);
-    if (found == pages.end()) found = pages.emplace(block, shapes::readPages(DOCS_DIR, block).front()).first;
+    if (found == pages.end()) found = pages.emplace(block, shapes::firstModelOfPage(DOCS_DIR, block)).first;
     return found->second;
 }
 
@@ -941,7 +941,7 @@ class RefusedPortTypes : public ::testing::TestWithParam<RefusedPortType> {};
 
 TEST_P(RefusedPortTypes, TheValuesNameThePortAndItsType) {
     const RefusedPortType& row = GetParam();
-    const shapes::Page& page = firstPageModel(row.block);
+    const shapes::PageModel& page = firstPageModel(row.block);
     shapes::Json model = shapes::Json::parse(refusedModel(page, row.also, nullptr));
     for (shapes::Json& b : model["blocks"]) {
         if (b["name"] != row.endpoint && b["name"] != row.alsoEndpoint) continue;
