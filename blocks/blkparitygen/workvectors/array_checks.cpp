@@ -98,6 +98,15 @@ bool encoderParamsReal(SysObjAdaptorSFun* block) {
     return true;
 }
 
+bool encoderArraysWhole(SysObjAdaptorSFun* block) {
+    VELSimCommon::dspParamCheckerID whole(VELSimCommon::ProductPrefix::comm);
+    whole.setValueRule(1);
+    for (int index = kParamFirstArray; index < kNumEncoderParams; ++index) {
+        if (!whole.check(block, index, encoderParamName(index), VELSimCommon::PARAM_ERROR_REPORT, 0)) return false;
+    }
+    return true;
+}
+
 bool encoderArraysValid(SysObjAdaptorSFun* block, int64_t K, int64_t parity) {
     const int32_t method = readIntDialogParam(block, kParamMethod);
     if (method < -1 || method > 1) {
