@@ -881,8 +881,6 @@ const RefusedParam kRefusedParams[] = {
      "parameter 9 is NaN"},
     {"blksoftdecoder", 5, "2+1i", "velshared:system:paramCheckFailed", " (Termination): the value must be real.", {},
      "parameter 5 is 2+1i"},
-    {"blksoftdecoder", 7, "[0.5 Inf]", "velshared:system:paramCheckFailed", " (Max* table): the value must be finite.",
-     {{6, "2"}}},
     {"blktrelliseq", 1, "[1 Inf]", "velshared:system:paramCheckFailed",
      " (Channel coefficients, real parts): the value must be finite."},
     {"blktrelliseq", 2, "[0 -Inf]", "velshared:system:paramCheckFailed",

@@ -21,7 +21,7 @@ void noteRecordedErrors(const sim::Model& model, ModelOutcome& out) {
     }
 }
 
-const char* className(yxClassID id) {
+const char* className(int id) {
     switch (id) {
         case yxDOUBLE_CLASS: return "";
         case yxSINGLE_CLASS: return "single";

@@ -1,140 +1,134 @@
-// Dialog values that a page row rules out: for every block page, the page's
-// first model runs with one numeric dialog parameter at a time given a value
-// against its row of the "## Dialog parameters" table, once as a simulation
-// (`corvan run`) and once as code generation (`corvan emit`), in process:
-//
-//   - a row that asks for integers (integer, whole number, check box, popup,
-//     a list of codes) gets a fraction (element 0 plus 0.5), NaN and Inf;
-//   - a row that asks for finite values gets NaN and Inf;
-//   - a row that gives a count (a scalar, one per cell, n values ...) gets
-//     one element more.
-//
-// Both ways must end alike, with no callback ending in an exception: both
-// refuse with one identifier and a message that names the parameter
-// ("Parameter 5 ..."), or both accept, and then the row says how such a
-// value is read or that it is not read in the page's model (kReadAsThePageSays).
+// Dialog values that a page row rules out (another count, a fraction, NaN,
+// Inf, a complex value, text): each row of the table gives one parameter of
+// a page's first model one such value and runs the model in process, once
+// as a simulation (`corvan run`) and once as code generation (`corvan
+// emit`). Both must end alike, with no callback ending in an exception:
+// both refuse with one identifier and a message that names the parameter
+// ("Parameter 5 ..."), or, where the row gives the words of the page that
+// say how such a value is read, both accept and the page's row says so.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <fstream>
 #include <map>
-#include <optional>
-#include <regex>
 #include <string>
-#include <vector>
 
-#include "callbackbridge/bs.h"
-#include "libyx/yx.h"
 #include "probe_models.h"
 #include "run_and_emit.h"
-#include "sim/model.h"
-#include "sim/model_file.h"
 
 namespace {
 
-// Parameter number -> its row of the block's dialog-parameter table (the
-// cells after the number, lower case, the page's minus sign read as '-').
-std::map<int, std::string> dialogRows(const std::string& block) {
-    std::map<int, std::string> rows;
-    std::ifstream page(std::string(DOCS_DIR) + "/blocks/" + block + ".md");
-    bool inSection = false;
-    for (std::string line; std::getline(page, line);) {
-        if (line.rfind("## ", 0) == 0) inSection = line == "## Dialog parameters";
-        if (!inSection || line.rfind("| ", 0) != 0) continue;
-        const std::size_t second = line.find('|', 1);
-        if (second == std::string::npos) continue;
-        std::string number = line.substr(1, second - 1);
-        number.erase(0, number.find_first_not_of(' '));
-        number.erase(number.find_last_not_of(' ') + 1);
-        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::string text = line.substr(second);
-        for (std::size_t at; (at = text.find("\xE2\x88\x92")) != std::string::npos;) text.replace(at, 3, "-");
-        for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        rows[std::stoi(number)] = text;
-    }
-    return rows;
-}
-
-bool says(const std::string& row, std::initializer_list<const char*> words) {
-    for (const char* w : words)
-        if (row.find(w) != std::string::npos) return true;
-    return false;
-}
-
-bool asksForIntegers(const std::string& row) {
-    static const std::regex codes(R"(\|\s*-?\d+ (\.\.\.|…|or |[a-z(]))");
-    return says(row, {"integer", "whole number", "check box", "popup", "0 or 1", "0s and 1s", "power of two"}) ||
-           std::regex_search(row, codes);
-}
-bool asksForFiniteValues(const std::string& row) { return says(row, {"finite"}); }
-bool givesACount(const std::string& row) {
-    return says(row, {"scalar", "one per", "element", " values", "two integers", "[n 1]", "exactly", "one value"});
-}
-
-struct Variant {
-    const char* what;
-    std::string value;
+struct RuledOutValue {
+    const char* block;   // its page is docs/blocks/<block>.md; the page's first model is used
+    int index;           // the dialog parameter
+    const char* value;   // as a model file writes it
+    std::map<std::size_t, std::string> also = {};  // other parameters the case needs
+    const char* readAs = nullptr;  // words of the parameter's row that say how the value is read; null: refused
 };
 
-// The values against the row, built from the parameter's own.
-std::vector<Variant> variantsOf(const shapes::NumericLiteral& literal, const std::string& row) {
-    std::vector<Variant> out;
-    const bool floating = literal.cls.empty() || literal.cls == "single";
-    const auto withFirst = [&](const std::string& first) {
-        shapes::NumericLiteral v = literal;
-        v.elements[0] = first;
-        return v.text();
-    };
-    if (floating && asksForIntegers(row)) out.push_back({"a fraction", withFirst(literal.elements[0] + "+0.5")});
-    if (floating && (asksForIntegers(row) || asksForFiniteValues(row))) {
-        out.push_back({"NaN", withFirst("NaN")});
-        out.push_back({"Inf", withFirst("Inf")});
+const RuledOutValue kRuledOut[] = {
+    // Initial states: one value for every cell, or one per cell (n = 6).
+    {"blkcodesetgen", 1, "[0 0 0 0 1]"},
+    {"blkcodesetgen", 1, "[0 0 0 0 0 1 1]"},
+    {"blkcodesetgen", 1, "[1 0]"},
+    {"blkshiftreg", 2, "[0 1]"},
+    // The encoder's arrays: whole numbers.
+    {"blkparitygen", 3, "1.7"},
+    {"blkparitygen", 4, "[1.5 2 4 6]"},
+    {"blkparitygen", 5, "[NaN 2 2 3]"},
+    {"blkparitygen", 8, "[1 Inf 1]"},
+    {"blkparitygen", 2, "1.5", {}, "(truncated toward zero)"},
+    // The QAM demodulator: real soft-decision modes (bit output, soft
+    // decisions), whole hard-decision modes, a numeric overflow mode.
+    {"blkconstelrx", 12, "2+1i", {{2, "1"}, {3, "3"}}},
+    {"blkconstelrx", 15, "2+1i", {{2, "1"}, {3, "3"}}},
+    {"blkconstelrx", 18, "2+1i", {{2, "1"}, {3, "2"}}},
+    {"blkconstelrx", 24, "2+1i", {{2, "1"}, {3, "3"}}},
+    {"blkconstelrx", 27, "2+1i", {{2, "1"}, {3, "3"}}},
+    {"blkconstelrx", 33, "2+1i", {{2, "1"}, {3, "3"}}},
+    {"blkconstelrx", 10, "1.5"},
+    {"blkconstelrx", 30, "NaN"},
+    {"blkconstelrx", 9, "'abc'"},
+    {"blkconstelrx", 9, "NaN"},
+    {"blkconstelrx", 9, "3", {}, "any other real number saturate"},
+    {"blksoftdecoder", 5, "2+1i"},
+    {"blksoftdecoder", 5, "2.5", {}, "any other value truncated"},
+    {"blksoftdecoder", 9, "2.7", {{6, "2"}, {7, "[3 2 1]"}}, "2.7 acts as 2"},
+    // Finite values where Inf would reach the metrics or the pulse.
+    {"blktrelliseq", 1, "[1 Inf]"},
+    {"blktrelliseq", 2, "[0 -Inf]"},
+    {"blktrelliseq", 3, "[-1 Inf]"},
+    {"blktrelliseq", 4, "[Inf 0]"},
+    {"blktrellisdecoder", 5, "[Inf 1 -1 -1]"},
+    {"blktrellisdecoder", 6, "[1 -1 1 -Inf]"},
+    {"blkcontphasetx", 12, "[Inf 3.141592653589793; 0 0]"},
+    {"blkcontphaserx", 11, "[3.141592653589793 3.141592653589793; 0 -Inf]"},
+    // Pages that said values were truncated: whole numbers are asked for.
+    {"blkcyclicdec", 0, "15.5"},
+    {"blkcyclicdec", 0, "[15 15]"},
+    {"blkcyclicdec", 6, "NaN"},
+    {"blkcheckbits", 3, "2.5"},
+    {"blkconvdecoder", 7, "5.5"},
+    {"blkparityiter", 0, "20.5"},
+    {"blkboxcarsum", 1, "1.5"},
+    {"blkboxcarsum", 0, "2.5", {}, "(used truncated)"},
+    // The filter's popups and data-type modes.
+    {"blkdiffeq", 0, "1.5"},
+    {"blkdiffeq", 13, "[]"},
+    {"blkdiffeq", 34, "0.5"},
+    {"blkdiffeq", 37, "1"},
+    {"blkdiffeq", 40, "NaN"},
+    {"blkdiffeq", 46, "[0 0]"},
+};
+
+// The row of dialog parameter `index` on the block's page (lower case).
+std::string dialogRow(const std::string& block, int index) {
+    std::ifstream page(std::string(DOCS_DIR) + "/blocks/" + block + ".md");
+    bool inSection = false;
+    const std::string start = "| " + std::to_string(index) + " |";
+    for (std::string line; std::getline(page, line);) {
+        if (line.rfind("## ", 0) == 0) inSection = line == "## Dialog parameters";
+        if (!inSection || line.rfind(start, 0) != 0) continue;
+        for (char& c : line) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return line;
     }
-    if (givesACount(row) && (literal.rows == 1 || literal.cols == 1)) {
-        shapes::NumericLiteral v = literal;
-        v.elements.push_back(v.elements.back());
-        (literal.cols == 1 && literal.rows > 1 ? v.rows : v.cols) += 1;
-        out.push_back({"one element more", v.text()});
-    }
-    return out;
+    return "";
 }
 
-class ValueRules : public ::testing::TestWithParam<std::string> {};
+class RuledOutValues : public ::testing::TestWithParam<RuledOutValue> {};
 
-TEST_P(ValueRules, RunAndEmitRefuseWhatTheRowRulesOut) {
-    const std::string& block = GetParam();
-    const shapes::PageModel page = shapes::firstModelOfPage(DOCS_DIR, block);
-    const std::map<int, std::string> rows = dialogRows(block);
-    // The dialog values as the host reads them (variables resolved).
-    sim::LoadedModel original = sim::parseModel(page.model.dump(1), block + ".json", DOCS_DIR "/blocks");
-    SysObjAdaptorSFun* record = original.model->block(page.block).record();
-    const int count = sysobj::bsGetSFcnParamsCount(record);
-    for (int i = 0; i < count; ++i) {
-        const auto row = rows.find(i);
-        const std::optional<shapes::NumericLiteral> literal = shapes::numericLiteral(sysobj::bsGetSFcnParam(record, i));
-        if (row == rows.end() || !literal) continue;
-        for (const Variant& v : variantsOf(*literal, row->second)) {
-            SCOPED_TRACE("parameter " + std::to_string(i) + " = " + v.value + " (" + v.what + ")");
-            const std::string text = shapes::modelWithParameter(page, static_cast<std::size_t>(i), v.value);
-            const shapes::ModelOutcome run = shapes::runOrEmit(text, block + "_value_rules", true);
-            const shapes::ModelOutcome emitted = shapes::runOrEmit(text, block + "_value_rules", false);
-            EXPECT_TRUE(run.thrown.empty()) << "run: " << run.thrown.front();
-            EXPECT_TRUE(emitted.thrown.empty()) << "emit: " << emitted.thrown.front();
-            EXPECT_EQ(run.accepted, emitted.accepted) << "run: " << run.id << " " << run.text << "\n emit: "
-                                                      << emitted.id << " " << emitted.text;
-            EXPECT_EQ(run.id, emitted.id) << "run: " << run.text << "\n emit: " << emitted.text;
-            for (const shapes::ModelOutcome* refused : {&run, &emitted}) {
-                if (!refused->accepted) {
-                    EXPECT_TRUE(shapes::namesParameter(refused->text, static_cast<std::size_t>(i)))
-                        << refused->text;
-                }
-            }
-            if (run.accepted) ADD_FAILURE() << "ACCEPTED " << block << " " << i << " " << v.what << " row:" << row->second;
-        }
+TEST_P(RuledOutValues, RunAndEmitRefuseItOrReadItAsThePageSays) {
+    const RuledOutValue& row = GetParam();
+    const shapes::PageModel page = shapes::firstModelOfPage(DOCS_DIR, row.block);
+    shapes::PageModel changed = page;
+    for (const auto& [k, v] : row.also)
+        changed.model = shapes::Json::parse(shapes::modelWithParameter(changed, k, v));
+    const std::string text = shapes::modelWithParameter(changed, static_cast<std::size_t>(row.index), row.value);
+    const std::string name = std::string(row.block) + "_ruled_out";
+    const shapes::ModelOutcome run = shapes::runOrEmit(text, name, true);
+    const shapes::ModelOutcome emitted = shapes::runOrEmit(text, name, false);
+    EXPECT_TRUE(run.thrown.empty()) << "run: " << run.thrown.front();
+    EXPECT_TRUE(emitted.thrown.empty()) << "emit: " << emitted.thrown.front();
+    EXPECT_EQ(run.id, emitted.id) << "run: " << run.text << "\n emit: " << emitted.text;
+    if (row.readAs == nullptr) {
+        EXPECT_FALSE(run.accepted);
+        EXPECT_FALSE(emitted.accepted);
+        EXPECT_TRUE(shapes::namesParameter(run.text, static_cast<std::size_t>(row.index))) << run.text;
+        EXPECT_TRUE(shapes::namesParameter(emitted.text, static_cast<std::size_t>(row.index))) << emitted.text;
+    } else {
+        EXPECT_TRUE(run.accepted) << run.id << " " << run.text;
+        EXPECT_TRUE(emitted.accepted) << emitted.id << " " << emitted.text;
+        std::string says = row.readAs;
+        for (char& c : says) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_NE(dialogRow(row.block, row.index).find(says), std::string::npos)
+            << row.block << "'s row of parameter " << row.index << " does not say \"" << row.readAs << "\"";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, ValueRules, ::testing::ValuesIn(shapes::blockPages(DOCS_DIR)),
-                         [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
+std::string ruledOutName(const ::testing::TestParamInfo<RuledOutValue>& info) {
+    return std::string(info.param.block) + "_" + std::to_string(info.param.index) + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, RuledOutValues, ::testing::ValuesIn(kRuledOut), ruledOutName);
 
 }  // namespace

@@ -25,11 +25,14 @@ int popup(SysObjAdaptorSFun* block, int index) {
 }
 
 // Raises the message, naming the parameter, and gives false when parameter
-// index is outside 1..last or complex.
+// index is not one real whole number from 1 to last.
 template <class Msg>
 bool modeInRange(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, int last) {
-    const int v = popup(block, index);
-    if (v >= 1 && v <= last && !isComplexDialogParam(block, index)) {
+    VELSimCommon::dspParamCheckerID choice = initIntegerScalarChecker(ProductPrefix::comm);
+    VELSimCommon::setValueClassCheck(choice, 1);
+    choice.setRelation(9);
+    choice.setBounds(1, last);
+    if (choice.check(block, index, field, VELSimCommon::PARAM_ERROR_SILENT, 0)) {
         return true;
     }
     raiseParamError<Msg>(block, index, field, static_cast<std::int64_t>(last));
