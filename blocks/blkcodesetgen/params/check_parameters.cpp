@@ -1,5 +1,5 @@
 // mdlCheckParameters: the polynomial (binary, 2 to 20 cells), the initial
-// states (binary vector or 0/1 scalar), the index [k m], the shift within
+// states (a binary vector of one value per cell, or a 0/1 scalar), the index [k m], the shift within
 // the start build's reach, the variable-size settings, the sample time and
 // the frame. The first failure ends the checks.
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "messages/comm_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "params/ks_params.h"
+#include "seqgen/initial_states.h"
 #include "velshared/velshared.h"
 
 using namespace kasami;
@@ -60,7 +61,7 @@ bool checkPolynomial(SysObjAdaptorSFun* block) {
     return true;
 }
 
-// A binary vector, or one 0 or 1 for every cell.
+// A binary vector of one value per cell, or one 0 or 1 for every cell.
 bool checkInitialStates(SysObjAdaptorSFun* block) {
     bool valid = false;
     if (binaryVectorChecker().check(block, kParamIniStates, fragment::mapBlkInitialStates(), PARAM_ERROR_SILENT, 0)) {
@@ -69,8 +70,11 @@ bool checkInitialStates(SysObjAdaptorSFun* block) {
                                                        PARAM_ERROR_SILENT, 0)) {
         valid = allZeroOrOne(block, kParamIniStates);
     }
-    if (!valid) raiseParamError<comm::system::initStatNotRealIntSclOrBin>(block, kParamIniStates, fragment::mapBlkInitialStates());
-    return valid;
+    if (!valid) {
+        raiseParamError<comm::system::initStatNotRealIntSclOrBin>(block, kParamIniStates, fragment::mapBlkInitialStates());
+        return false;
+    }
+    return seqgen::initialStatesCountFits(block, kParamIniStates, kParamPolynomial, getRegisterLength(block));
 }
 
 // Exactly two integers [k m], k >= -2 and m >= -1: the pairs the writers and

@@ -1,6 +1,7 @@
-// mdlCheckParameters: the popups, the fixed-point modes of a hard decision,
-// the constellation (both parts real vectors of one length) and the dialog
-// variance of a soft decision, stopping at the first failure.
+// mdlCheckParameters: the popups, the fixed-point modes of a hard decision
+// (of a soft decision: real), the overflow mode, the constellation (both
+// parts real vectors of one length) and the dialog variance of a soft
+// decision, stopping at the first failure.
 #include <cstddef>
 
 #include "callbackbridge/bs.h"
@@ -29,7 +30,9 @@ void checkQamPopupParams(SysObjAdaptorSFun* block) {
         return;
     }
     if (isSoftDecision(block)) {
-        dspIsPopupParamValid(block, kParamVarianceSource, 1, 2, frag::mapBlkSoftDecisionVarianceSource());
+        if (dspIsPopupParamValid(block, kParamVarianceSource, 1, 2, frag::mapBlkSoftDecisionVarianceSource())) {
+            checkSoftDecisionModesReal(block);
+        }
         return;
     }
     constexpr const char* kBitOutputType = "Output data type, bit output";
@@ -72,6 +75,11 @@ void checkConstellation(SysObjAdaptorSFun* block) {
 
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
     checkQamPopupParams(block);
+    if (errorPending(block)) {
+        return;
+    }
+    // Read by every fixed-point run and by the code generator.
+    checkOverflowMode(block);
     if (errorPending(block)) {
         return;
     }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "foundation/checker_presets.h"
+#include "foundation/checker_runs.h"
 #include "foundation/param_helpers.h"
 #include "foundation/raise_error.h"
 #include "messages/comm_system.h"
@@ -24,11 +25,14 @@ int popup(SysObjAdaptorSFun* block, int index) {
 }
 
 // Raises the message, naming the parameter, and gives false when parameter
-// index is outside 1..last or complex.
+// index is not one real whole number from 1 to last.
 template <class Msg>
 bool modeInRange(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, int last) {
-    const int v = popup(block, index);
-    if (v >= 1 && v <= last && !isComplexDialogParam(block, index)) {
+    VELSimCommon::dspParamCheckerID choice = initIntegerScalarChecker(ProductPrefix::comm);
+    VELSimCommon::setValueClassCheck(choice, 1);
+    choice.setRelation(9);
+    choice.setBounds(1, last);
+    if (choice.check(block, index, field, VELSimCommon::PARAM_ERROR_SILENT, 0)) {
         return true;
     }
     raiseParamError<Msg>(block, index, field, static_cast<std::int64_t>(last));
@@ -71,6 +75,22 @@ void checkFixptPopups(SysObjAdaptorSFun* block) {
         modeInRange<msg::invVarModeWrong>(block, 30, frag::mapBlkFixedpointInvVarianceDataMode(), 3) &&
         modeInRange<msg::outModeWrong>(block, 33, frag::mapBlkFixedpointOutputDataMode(), 2) &&
         VELSimCommon::dspIsPopupParamValid(block, kParamRounding, 1, 7, frag::mapBlkFixedpointRoundingMode());
+}
+
+void checkSoftDecisionModesReal(SysObjAdaptorSFun* block) {
+    for (const int index : {int{kParamRounding}, 10, 12, 15, 18, 21, 24, 27, 30, 33}) {
+        if (!passesRealCheck(block, index, qamParamField(index))) {
+            return;
+        }
+    }
+}
+
+void checkOverflowMode(SysObjAdaptorSFun* block) {
+    VELSimCommon::dspParamCheckerID checker(ProductPrefix::comm);
+    VELSimCommon::setValueClassCheck(checker, 1);
+    checker.setComplexityRule(1);
+    checker.setDimsRule(1);
+    checker.check(block, kParamOverflow, qamParamField(kParamOverflow), VELSimCommon::PARAM_ERROR_REPORT, 0);
 }
 
 void checkFixptParams(SysObjAdaptorSFun* block) {

@@ -8,6 +8,13 @@
 // largest valid choice, then the rounding popup within 1..7; the first
 // failure ends the checks.
 void checkFixptPopups(SysObjAdaptorSFun* block);
+// A soft decision's rounding and mode popups, which its checks leave
+// unranged, real: else velshared::system::paramCheckFailed ("... must be
+// real") naming the first complex one.
+void checkSoftDecisionModesReal(SysObjAdaptorSFun* block);
+// The overflow popup (1 wrap, any other value saturate) a real numeric
+// scalar, not NaN; else velshared::system::paramCheckFailed naming it.
+void checkOverflowMode(SysObjAdaptorSFun* block);
 // Word lengths in [2, 128] and positive integer fraction lengths of the
 // signals set from the dialog; the first failure ends the checks.
 void checkFixptParams(SysObjAdaptorSFun* block);

@@ -1,7 +1,7 @@
 // mdlCheckParameters: K and N - K positive integer scalars, the arrays full
-// numeric arrays (they become run-time parameters), and the method and the
-// arrays real. Their contents are checked once registered, in
-// mdlSetWorkWidths.
+// numeric arrays (they become run-time parameters), the method and the
+// arrays real, and the arrays whole numbers. Their contents are checked once
+// registered, in mdlSetWorkWidths.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/checker_presets.h"
@@ -27,5 +27,5 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
             paramValueText(block, index));
         return;
     }
-    encoderParamsReal(block);
+    if (encoderParamsReal(block)) encoderArraysWhole(block);
 }

@@ -8,6 +8,7 @@
 #include "foundation/param_helpers.h"
 #include "foundation/raise_error.h"
 #include "messages/comm_system.h"
+#include "messages/velshared_system.h"
 #include "velshared/velshared.h"
 #include "params/encoder_params.h"
 
@@ -94,6 +95,19 @@ bool rowOrderValid(SysObjAdaptorSFun* block, int64_t parity) {
 bool encoderParamsReal(SysObjAdaptorSFun* block) {
     for (int index = kParamMethod; index < kNumEncoderParams; ++index) {
         if (!passesRealCheck(block, index, encoderParamName(index))) return false;
+    }
+    return true;
+}
+
+bool encoderArraysWhole(SysObjAdaptorSFun* block) {
+    VELSimCommon::dspParamCheckerID whole(VELSimCommon::ProductPrefix::comm);
+    whole.setValueRule(1);
+    for (int index = kParamFirstArray; index < kNumEncoderParams; ++index) {
+        const std::string rule = whole.firstFailingRule(sysobj::bsGetSFcnParam(block, index));
+        if (rule.empty()) continue;
+        VELSimCommon::dspError(block, velshared::system::paramCheckFailed(encoderParamName(index), rule),
+                               paramValueText(block, index));
+        return false;
     }
     return true;
 }

@@ -13,6 +13,13 @@
 // copy them as integers, which a complex value does not fit.
 bool encoderParamsReal(SysObjAdaptorSFun* block);
 
+// Every element of the arrays (dialog parameters 3 ... 12) a finite whole
+// number: else velshared::system::paramCheckFailed names the first array
+// that holds another value ("... must be finite and integer-valued") with
+// its value. The run-time parameters would truncate a fraction and read NaN
+// as 0.
+bool encoderArraysWhole(SysObjAdaptorSFun* block);
+
 // The encoding method (dialog parameter 2) in {-1, 0, 1}, judged on its
 // saturating truncation before it is narrowed; for A (K columns), B (N - K
 // columns) and, under method 0, L (N - K columns): one count and one start

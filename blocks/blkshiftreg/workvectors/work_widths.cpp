@@ -14,6 +14,7 @@
 #include "messages/dspshared_systemmessagefragment.h"
 #include "params/pn_params.h"
 #include "ports/output_dims.h"
+#include "seqgen/initial_states.h"
 #include "velshared/velshared.h"
 #include "workvectors/shift_to_mask.h"
 
@@ -35,8 +36,8 @@ bool isScalarOrRegisterLength(SysObjAdaptorSFun* block, int index, const resourc
 }
 
 bool checkLengthsAgainstPolynomial(SysObjAdaptorSFun* block) {
-    if (!isParam1Value2(block) && !isScalarOrRegisterLength(block, kParamIniStates, fragment::mapBlkInitialStates())) {
-        raiseParamError<comm::system::initStatesGenPolyMismatch>(block, kParamIniStates, fragment::mapBlkInitialStates());
+    if (!isParam1Value2(block) &&
+        !seqgen::initialStatesCountFits(block, kParamIniStates, kParamPolynomial, getRegisterLength(block))) {
         return false;
     }
     if (!isMaskFromPort(block) && !isScalarOrRegisterLength(block, kParamMaskOrShift, fragment::mapBlkMask())) {

@@ -2,8 +2,8 @@
 // first failure. Besides the shape and value of each field it bounds k (30)
 // and n (32) and the trellis size S x 2^k, checks the trellis tables against
 // k, n and S (the kernels index the metrics by next state and the coded
-// ratios by output bit), and under max* requires a table length within the
-// table and a scale of at least 1.
+// ratios by output bit), requires a real termination, and under max*
+// requires a table length within the table and a scale of at least 1.
 #include <cstdint>
 #include <string>
 
@@ -66,7 +66,8 @@ bool maxStarSettingsFit(SysObjAdaptorSFun* block) {
 bool checkAll(SysObjAdaptorSFun* block) {
     const TrellisParamIndices trellis{kParamUncodedBits, kParamCodedBits, kParamNumStates, kParamTrellisOutputs,
                                       kParamTrellisNextStates};
-    if (!checkTrellisParams(block, trellis, kMaxAppUncodedBits, kMaxAppCodedBits)) {
+    if (!checkTrellisParams(block, trellis, kMaxAppUncodedBits, kMaxAppCodedBits) ||
+        !passesRealCheck(block, kParamTermination, VELSimCommon::dspParamField(kParamTermination, "Termination"))) {
         return false;
     }
     if (!VELSimCommon::dspIsPopupParamValid(block, kParamAlgorithm, 1, 3, "Algorithm")) {

@@ -1,4 +1,6 @@
 // The seventeen checker presets: the rules each sets, and what they then accept.
+// Every preset takes finite values only (value rule 2, or rule 1 for the
+// integer ones).
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,22 +25,22 @@ struct PresetCase {
 };
 
 const PresetCase kPresets[] = {
-    {"initRealParamChecker", initRealParamChecker, 0, 0, 0},
-    {"initRealScalarChecker", initRealScalarChecker, 1, 0, 0},
-    {"initPositiveRealScalarChecker", initPositiveRealScalarChecker, 1, 0, 5},
-    {"initNonNegativeRealScalarChecker", initNonNegativeRealScalarChecker, 1, 0, 7},
+    {"initRealParamChecker", initRealParamChecker, 0, 2, 0},
+    {"initRealScalarChecker", initRealScalarChecker, 1, 2, 0},
+    {"initPositiveRealScalarChecker", initPositiveRealScalarChecker, 1, 2, 5},
+    {"initNonNegativeRealScalarChecker", initNonNegativeRealScalarChecker, 1, 2, 7},
     {"initPositiveRule2ScalarChecker", initPositiveRule2ScalarChecker, 1, 2, 5},
     {"initIntegerScalarChecker", initIntegerScalarChecker, 1, 1, 0},
     {"initPositiveIntegerScalarChecker", initPositiveIntegerScalarChecker, 1, 1, 5},
-    {"initRealVectorChecker", initRealVectorChecker, 2, 0, 0},
-    {"initPositiveRealVectorChecker", initPositiveRealVectorChecker, 2, 0, 5},
-    {"initNonNegativeRealVectorChecker", initNonNegativeRealVectorChecker, 2, 0, 7},
+    {"initRealVectorChecker", initRealVectorChecker, 2, 2, 0},
+    {"initPositiveRealVectorChecker", initPositiveRealVectorChecker, 2, 2, 5},
+    {"initNonNegativeRealVectorChecker", initNonNegativeRealVectorChecker, 2, 2, 7},
     {"initNonNegativeIntegerVectorChecker", initNonNegativeIntegerVectorChecker, 2, 1, 7},
     {"initIntegerVectorChecker", initIntegerVectorChecker, 2, 1, 0},
-    {"initRealDims4Checker", initRealDims4Checker, 4, 0, 0},
-    {"initNonNegativeRealDims4Checker", initNonNegativeRealDims4Checker, 4, 0, 7},
-    {"initRealDims5Checker", initRealDims5Checker, 5, 0, 0},
-    {"initNonNegativeRealDims5Checker", initNonNegativeRealDims5Checker, 5, 0, 7},
+    {"initRealDims4Checker", initRealDims4Checker, 4, 2, 0},
+    {"initNonNegativeRealDims4Checker", initNonNegativeRealDims4Checker, 4, 2, 7},
+    {"initRealDims5Checker", initRealDims5Checker, 5, 2, 0},
+    {"initNonNegativeRealDims5Checker", initNonNegativeRealDims5Checker, 5, 2, 7},
     {"initNonNegativeIntegerDims5Checker", initNonNegativeIntegerDims5Checker, 5, 1, 7},
 };
 
@@ -133,6 +135,9 @@ TEST(CheckerPresets, AcceptAndRejectThroughTheChecker) {
         {initNonNegativeRealDims5Checker, "[0 0.5]", true},
         {initNonNegativeIntegerDims5Checker, "[]", false},
         {initRealParamChecker, "[]", true},
+        {initRealParamChecker, "[1 -Inf]", false},
+        {initRealVectorChecker, "[0.5 Inf]", false},
+        {initRealScalarChecker, "Inf", false},
     };
     for (const AcceptCase& c : cases) {
         SCOPED_TRACE(c.literal);

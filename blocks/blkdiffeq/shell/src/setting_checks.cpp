@@ -1,6 +1,8 @@
 #include "setting_checks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
 
 #include "callbackbridge/bs.h"
@@ -38,12 +40,27 @@ constexpr const char* kFracLengthRule = "a real integer scalar from -1024 to 102
 
 struct DataTypeSetting {
     int mode;
-    const char* name;  // "Accumulator": "Accumulator mode", "Accumulator word length", ...
+    const char* name;   // "Accumulator": "Accumulator mode", "Accumulator word length", ...
+    const char* codes;  // the mode's codes, "0, 2 or 3"
+    std::initializer_list<double> values;
 };
+
+// One real, finite element of a numeric or logical class, among `values`.
+bool isOneOf(SysObjAdaptorSFun* block, int index, std::initializer_list<double> values) {
+    const yxArray_tag* a = sysobj::bsGetSFcnParam(block, index);
+    if (a == nullptr || !(yxIsNumeric(a) || yxIsLogical(a)) || yxGetNumberOfElements(a) != 1 || yxIsComplex(a)) {
+        return false;
+    }
+    const double v = yxGetRealElementAsDouble(a, 0);
+    return std::find(values.begin(), values.end(), v) != values.end();
+}
 
 bool checkDataTypeSetting(SysObjAdaptorSFun* block, const LengthCheckers& checkers, const DataTypeSetting& s) {
     const std::string name = s.name;
-    if (!VELSimCommon::dspIsPopupParamValid(block, s.mode, -2, 5, (name + " mode").c_str())) {
+    if (!isOneOf(block, s.mode, s.values)) {
+        VELSimCommon::dspError(
+            block, velshared::system::paramCheckFailed(VELSimCommon::dspParamField(s.mode, name + " mode"), s.codes),
+            paramValueText(block, s.mode));
         return false;
     }
     const double v = readFilterDouble(block, s.mode);
@@ -177,23 +194,23 @@ bool fracLengthPasses(SysObjAdaptorSFun* block, const LengthCheckers& checkers, 
 }
 
 bool checkCoefficientSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
-    return checkDataTypeSetting(block, checkers, {kParamCoeffMode, "Coefficient"});
+    return checkDataTypeSetting(block, checkers, {kParamCoeffMode, "Coefficient", "0, 1 or 2", {0, 1, 2}});
 }
 
 bool checkProductOutputSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
-    return checkDataTypeSetting(block, checkers, {kParamProdOutMode, "Product output"});
+    return checkDataTypeSetting(block, checkers, {kParamProdOutMode, "Product output", "0 or 2", {0, 2}});
 }
 
 bool checkAccumulatorSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
-    return checkDataTypeSetting(block, checkers, {kParamAccumMode, "Accumulator"});
+    return checkDataTypeSetting(block, checkers, {kParamAccumMode, "Accumulator", "0, 2 or 3", {0, 2, 3}});
 }
 
 bool checkStateSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
-    return checkDataTypeSetting(block, checkers, {kParamStateMode, "State"});
+    return checkDataTypeSetting(block, checkers, {kParamStateMode, "State", "0, 2 or 4", {0, 2, 4}});
 }
 
 bool checkOutputSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {
-    return checkDataTypeSetting(block, checkers, {kParamOutputMode, "Output"});
+    return checkDataTypeSetting(block, checkers, {kParamOutputMode, "Output", "0, 2 or 4", {0, 2, 4}});
 }
 
 bool checkTapSumSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers) {

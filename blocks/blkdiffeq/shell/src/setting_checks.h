@@ -21,8 +21,10 @@ bool wordLengthPasses(SysObjAdaptorSFun* block, const LengthCheckers& checkers, 
 bool fracLengthPasses(SysObjAdaptorSFun* block, const LengthCheckers& checkers, int index,
                       const resource_core::BaseMsgID& fragment);
 
-// The five data-type settings (mode popup -2..5, word length, fraction
-// length), each false with its message pending.
+// The five data-type settings (the mode one of its codes, else
+// velshared::system::paramCheckFailed naming them: coefficient 0, 1, 2;
+// product output 0, 2; accumulator 0, 2, 3; state and output 0, 2, 4; then
+// word length and fraction length), each false with its message pending.
 bool checkCoefficientSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers);
 bool checkProductOutputSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers);
 bool checkAccumulatorSettings(SysObjAdaptorSFun* block, const LengthCheckers& checkers);

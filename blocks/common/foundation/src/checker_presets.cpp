@@ -16,6 +16,7 @@ dspParamCheckerID initRealParamChecker(ProductPrefix prefix) {
     dspParamCheckerID checker(prefix);
     checker.setComplexityRule(1);
     checker.setValueClass(6);
+    checker.setValueRule(2);  // finite: Inf fails as NaN does
     return checker;
 }
 

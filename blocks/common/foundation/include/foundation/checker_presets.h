@@ -5,7 +5,9 @@
 
 #include "velshared/checkers.h"
 
-// Real (complexity 1), numeric of class 6.
+// Real (complexity 1), numeric of class 6, finite (value rule 2). The
+// presets below start from it: the integer ones replace the value rule by
+// rule 1, which requires finite values too.
 VELSimCommon::dspParamCheckerID initRealParamChecker(VELSimCommon::ProductPrefix prefix);
 // ... and a scalar (dims 1).
 VELSimCommon::dspParamCheckerID initRealScalarChecker(VELSimCommon::ProductPrefix prefix);
@@ -13,7 +15,7 @@ VELSimCommon::dspParamCheckerID initRealScalarChecker(VELSimCommon::ProductPrefi
 VELSimCommon::dspParamCheckerID initPositiveRealScalarChecker(VELSimCommon::ProductPrefix prefix);
 // Real scalar, greater than or equal to 0 (relation 7, bound 0).
 VELSimCommon::dspParamCheckerID initNonNegativeRealScalarChecker(VELSimCommon::ProductPrefix prefix);
-// Positive real scalar, finite (value rule 2).
+// Positive real scalar, finite (value rule 2, set again).
 VELSimCommon::dspParamCheckerID initPositiveRule2ScalarChecker(VELSimCommon::ProductPrefix prefix);
 // Real scalar, integer-valued (value rule 1).
 VELSimCommon::dspParamCheckerID initIntegerScalarChecker(VELSimCommon::ProductPrefix prefix);

@@ -1,0 +1,45 @@
+// A page's first model with one dialog parameter changed, run in process as
+// `corvan run` does and generated as `corvan emit` does, for the tables that
+// compare the two on values the page rules out.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "libyx/yx.h"
+#include "probe_models.h"
+
+namespace shapes {
+
+// How one way of running the model ended.
+struct ModelOutcome {
+    bool accepted = true;
+    std::string id;    // the refusal's identifier
+    std::string text;  // its message
+    std::vector<std::string> thrown;  // callbacks that ended with an exception
+};
+
+// Runs the model's text (simulate: true) or generates its code.
+ModelOutcome runOrEmit(const std::string& text, const std::string& name, bool simulate);
+
+// The page's model with the block's parameter `index` written as `value`.
+std::string modelWithParameter(const PageModel& page, std::size_t index, const std::string& value);
+
+// "Parameter 5" followed by no further digit.
+bool namesParameter(const std::string& text, std::size_t index);
+
+// A real, full, non-empty 2-D numeric array as a model file writes it, in
+// parts a table can change: its elements column by column, its shape and
+// its class ("" for double).
+struct NumericLiteral {
+    std::vector<std::string> elements;
+    std::size_t rows = 0, cols = 0;
+    std::string cls;
+    std::string text() const;  // "[1 2; 3 4]", "int8([1 2])"
+};
+// Nothing for text, logical, struct, sparse, empty or complex values.
+std::optional<NumericLiteral> numericLiteral(const yxArray_tag* a);
+
+}  // namespace shapes
