@@ -151,6 +151,12 @@ BlockError Model::errorOf(const Block& b, const char* callback, std::size_t firs
 void Model::fail(Block& b, const char* callback) {
     failed_ = true;
     BlockError err = errorOf(b, callback);
+    // A block that refuses a rate says why; the rates it was given are the
+    // host's to name.
+    const std::string& at = err.callback();
+    if (err.detail().empty() && (at == "mdlInitializeSampleTimes" || at == "mdlSetInputPortSampleTime" ||
+                                 at == "mdlSetOutputPortSampleTime"))
+        err = BlockError(err.block(), at, err.id(), err.text(), err.args(), detail::portRatesText(b.record()));
     terminateBlocks();
     throw err;
 }
