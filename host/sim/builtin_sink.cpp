@@ -56,7 +56,7 @@ void sinkSizes(SysObjAdaptorSFun* S) {
         bsSetInputPortDimensionInfo(S, 0, &rec);
     }
     bsSetInputPortFrameData(S, 0, c.frame);
-    bsSetInputPortDataType(S, 0, c.dataType);
+    bsSetInputPortDataType(S, 0, detail::overriddenSignalType(S, c.dataType));
     bsSetInputPortComplexSignal(S, 0, c.complexity);
     bsSetInputPortDimensionsMode(S, 0, -1);
     bsSetInputPortDirectFeedThrough(S, 0, 1);
