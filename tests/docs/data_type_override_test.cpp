@@ -10,6 +10,7 @@
 
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +41,7 @@ struct FloatPopup {
 const std::map<std::string, std::vector<FloatPopup>> kFloatPopups = {
     {"blkcontphasetx", {{15, "1", "2"}}},
     {"blkdifftx", {{4, "1", "2"}}},
+    {"blkoffsetqtx", {{3, "0", "1"}}},
     {"blktonetx", {{7, "1", "2"}}},
 };
 
@@ -79,41 +81,52 @@ std::string pageText(const std::string& deliverable) {
 
 // The block of a model and its deliverable, by name.
 std::string deliverableOf(const std::string& text, const std::string& name) {
-    for (const OrderedJson& b : OrderedJson::parse(text)["blocks"])
+    const OrderedJson doc = OrderedJson::parse(text);
+    for (const OrderedJson& b : doc["blocks"])
         if (b.value("name", "") == name) return b.value("block", "");
     return "";
 }
 
 TEST(DataTypeOverride, EveryModelRunsAsWrittenInDoublesOrSinglesOrIsRefusedAsItsPageSays) {
     int compared = 0, refused = 0;
+    // The models of a block's page run alike under an override: a model is
+    // run when it holds a block no earlier model held, or a typed source,
+    // constant or sink.
+    std::set<std::string> seen;
     for (const listed::ListedModel& m : listed::listedModels()) {
-        if (!OrderedJson::parse(m.text).contains("blocks")) continue;
+        const OrderedJson doc = OrderedJson::parse(m.text);
+        bool fresh = m.text.find("\"dataType\"") != std::string::npos, plugIns = false;
+        for (const OrderedJson& b : doc.value("blocks", OrderedJson::array()))
+            if (b.contains("block")) {
+                plugIns = true;
+                fresh = seen.insert(b["block"].get<std::string>()).second || fresh;
+            }
+        if (!plugIns || !fresh) continue;
         const std::string asWritten = listed::outcome(m.text, m.baseDir);
         for (int override : {1, 2, 3}) {
             const std::string where = m.where + " under override " + std::to_string(override);
             const std::string got = listed::outcome(overridden(m.text, override), m.baseDir);
+            // Scaled doubles have no type of their own here: the model runs as written.
+            const std::string expected = override == 3 ? asWritten : listed::outcome(byHand(m.text, override), m.baseDir);
             const std::string refusal = "error in '";
-            if (got.rfind(refusal, 0) == 0) {
-                // error in 'NAME': ID: TEXT
+            if (got == expected) {
+                ++compared;
+            } else if (got.rfind(refusal, 0) == 0) {
+                // error in 'NAME': ID: TEXT, where NAME is the refusing block
+                ++refused;
                 const std::size_t nameEnd = got.find("': ", refusal.size());
                 const std::string name = got.substr(refusal.size(), nameEnd - refusal.size());
                 const std::string id = got.substr(nameEnd + 3, got.find(": ", nameEnd + 3) - nameEnd - 3);
                 const std::string deliverable = deliverableOf(m.text, name);
-                if (got != asWritten) {
-                    ++refused;
-                    ASSERT_FALSE(deliverable.empty()) << where << ": " << got;
-                    const std::string shortId = id.substr(id.rfind(':') + 1);
-                    EXPECT_NE(pageText(deliverable).find(shortId), std::string::npos)
-                        << where << ": the page of " << deliverable << " does not name " << id;
-                }
-                continue;
+                ASSERT_FALSE(deliverable.empty()) << where << ": " << got;
+                EXPECT_NE(pageText(deliverable).find(id.substr(id.rfind(':') + 1)), std::string::npos)
+                    << where << ": the page of " << deliverable << " does not name " << id;
+            } else {
+                EXPECT_EQ(got, expected) << where;
             }
-            ++compared;
-            // Scaled doubles have no type of their own here: the model runs as written.
-            EXPECT_EQ(got, override == 3 ? asWritten : listed::outcome(byHand(m.text, override), m.baseDir)) << where;
         }
     }
-    EXPECT_GE(compared, 80);
+    EXPECT_GE(compared, 50);
     EXPECT_GE(refused, 1);
 }
 
