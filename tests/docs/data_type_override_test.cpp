@@ -1,6 +1,7 @@
 // The model's data-type override against the same model written by hand in
-// doubles or singles: every page and example model under "dataTypeOverride"
-// 1 and 2 must end as the model does with the types of its sources,
+// doubles or singles: page and example models (each block's first, and
+// every model with a typed source, constant or sink) under
+// "dataTypeOverride" 1 and 2 must end as the model does with the types of its sources,
 // constants and typed sinks rewritten (single and fixed point to double, or
 // double and fixed point to single; integers and boolean kept) and the
 // dialog's floating output type set to the override's, sample for sample;
