@@ -68,3 +68,34 @@ TEST(RateExtremes, EveryModelRunsOrRefusesTheRateByName) {
 }
 
 }  // namespace
+
+// A multirate block divides or multiplies the rate of its input: a
+// constant rate leaves it nothing to divide, and is refused as a
+// continuous one is, naming the rate (the frame-based form runs once).
+TEST(RateExtremes, AMultirateBlockRefusesAConstantRate) {
+    const auto oqpsk = [](const std::string& frame, const std::string& rate) {
+        return R"({"steps": 4, "blocks": [
+            {"name": "x", "source": {"values": "[1+1i -1+1i 1-1i -1-1i]", "complex": true, )" + frame +
+               R"(, "sampleTime": )" + rate + R"(}},
+            {"name": "rx", "block": "blkoffsetqrx",
+             "parameters": ["1", "0", "3", "3", "1", "1", "1", "1", "16", "1", "32", "30", "1", "16", "14"]},
+            {"name": "out", "sink": {}}],
+            "connections": [{"from": "x", "to": "rx"}, {"from": "rx", "to": "out"}]})";
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        const char* error;  // empty: runs
+    } rows[] = {
+        {"sample-based, constant", oqpsk(R"("frameSize": 1)", R"("inf")"),
+         "dspshared:system:sampTimeNotDiscreteNonConst: The sample time must be discrete and not constant."},
+        {"sample-based, every base step", oqpsk(R"("frameSize": 1)", "0"),
+         "dspshared:system:sampTimeNotDiscreteNonConst: The sample time must be discrete and not constant."},
+        {"frame-based, constant", oqpsk(R"("frameSize": 4, "frameBased": true)", R"("inf")"), ""},
+    };
+    for (const auto& row : rows) {
+        const std::string got = listed::outcome(row.text, DOCS_DIR);
+        if (*row.error) EXPECT_EQ(got.rfind(std::string("error in 'rx': ") + row.error, 0), 0u) << row.what << ": " << got;
+        else EXPECT_EQ(got, "out:\n0 0 0 0\n") << row.what;  // once, at step 0: one frame decided
+    }
+}
