@@ -167,7 +167,7 @@ void Model::fail(Block& b, const char* callback) {
     for (auto& m : b.record()->messages) {
         if (m.severity != sysobj::host::Severity::error) continue;
         const std::string rates = detail::portRatesText(b.record());
-        if (aboutRates(m) && !rates.empty()) {
+        if (aboutRates(m) && !rates.empty() && m.message.detail.find(rates) == std::string::npos) {
             const std::string before = m.message.detail;
             m.message.detail = before.empty() ? rates : before + "; " + rates;
             for (auto it = log_.rbegin(); it != log_.rend(); ++it)
