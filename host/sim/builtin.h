@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sim/builtin_blocks.h"
@@ -25,5 +26,8 @@ BuiltinBlock makeSink(const SinkSpec& config);
 const SinkData& settledSink(void* state);
 // A sink reserves room for the samples of this many more hits.
 void reserveSink(void* state, std::int64_t hits);
+// The file a sink writes, resolved (absolute, "." and ".." and symbolic
+// links of its existing folders followed), or "" when it writes none.
+std::string sinkFile(const void* state);
 
 }  // namespace sim::detail

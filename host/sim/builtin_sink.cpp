@@ -1,6 +1,7 @@
 // The host's signal sink: at every hit it keeps its input, writes it to a
 // file as a line, or both; a sink that does neither counts its hits.
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 
@@ -17,6 +18,7 @@ namespace {
 
 struct SinkState {
     SinkSpec config;
+    std::string resolvedPath;  // config.path as one file is named by any path to it
     SinkData data;
     // Decided at start, so that a hit looks nothing up.
     bool variableSize = false;
@@ -54,7 +56,7 @@ void sinkSizes(SysObjAdaptorSFun* S) {
         bsSetInputPortDimensionInfo(S, 0, &rec);
     }
     bsSetInputPortFrameData(S, 0, c.frame);
-    bsSetInputPortDataType(S, 0, c.dataType);
+    bsSetInputPortDataType(S, 0, detail::overriddenSignalType(S, c.dataType));
     bsSetInputPortComplexSignal(S, 0, c.complexity);
     bsSetInputPortDimensionsMode(S, 0, -1);
     bsSetInputPortDirectFeedThrough(S, 0, 1);
@@ -192,6 +194,11 @@ BuiltinBlock makeSink(const SinkSpec& config) {
     BuiltinBlock b;
     auto st = std::make_shared<SinkState>();
     st->config = config;
+    if (!config.path.empty()) {
+        std::error_code ec;
+        const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(config.path), ec);
+        st->resolvedPath = ec ? std::filesystem::absolute(config.path).lexically_normal().string() : resolved.string();
+    }
     b.sink = &st->data;
     b.state = st;
     b.callbacks.initializeSizes = &sinkSizes;
@@ -201,6 +208,8 @@ BuiltinBlock makeSink(const SinkSpec& config) {
     b.callbacks.terminate = &sinkTerminate;
     return b;
 }
+
+std::string sinkFile(const void* state) { return static_cast<const SinkState*>(state)->resolvedPath; }
 
 const SinkData& settledSink(void* state) {
     SinkState& st = *static_cast<SinkState*>(state);

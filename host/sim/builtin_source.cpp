@@ -46,7 +46,7 @@ void sourceSizes(SysObjAdaptorSFun* S) {
     else
         bsSetOutputPortVectorDimension(S, 0, sp.frameSize);
     bsSetOutputPortFrameData(S, 0, sp.frameBased ? 1 : 0);
-    bsSetOutputPortDataType(S, 0, sp.dataType);
+    bsSetOutputPortDataType(S, 0, detail::overriddenSignalType(S, sp.dataType));
     bsSetOutputPortComplexSignal(S, 0, sp.complex ? 1 : 0);
     bsSetOutputPortDimensionsMode(S, 0, variableSize(sp) ? 1 : 0);
     bsSetNumSampleTimes(S, 1);
@@ -62,12 +62,13 @@ void sourceStart(SysObjAdaptorSFun* S) {
     SourceState& st = state(S);
     const SourceSpec& sp = st.config;
     const std::size_t parts = sp.complex ? 2 : 1;
-    st.elementBytes = static_cast<std::size_t>(sysobj::host::dataTypeSize(sp.dataType)) * parts;
+    const int type = sysobj::bsGetOutputPortDataType(S, 0);  // the model's type, or the override's
+    st.elementBytes = static_cast<std::size_t>(sysobj::host::dataTypeSize(type)) * parts;
     st.total = sp.re.size();
     st.typed.assign(st.total * st.elementBytes, 0);
     for (std::size_t i = 0; i < st.total; ++i) {
-        sysobj::host::setElementFromDouble(st.typed.data(), sp.dataType, i * parts, sp.re[i]);
-        if (sp.complex) sysobj::host::setElementFromDouble(st.typed.data(), sp.dataType, i * parts + 1, sp.im[i]);
+        sysobj::host::setElementFromDouble(st.typed.data(), type, i * parts, sp.re[i]);
+        if (sp.complex) sysobj::host::setElementFromDouble(st.typed.data(), type, i * parts + 1, sp.im[i]);
     }
 }
 

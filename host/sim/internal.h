@@ -46,6 +46,9 @@ std::string dimsText(const sysobj::host::PortRecord& p);
 // "triggered by 'events'" (trigger: the name of the triggering source, or
 // empty).
 std::string rateText(double period, double offset, const std::string& trigger);
+// The rates of a block's ports that are known, as a sample-time refusal
+// names them: "input 0 (\"rx:0\") sample time 0, offset 0; output 0 ...".
+std::string portRatesText(const SysObjAdaptorSFun* S);
 // Shortest text that reads back as the same double (libyx/number_text.h).
 std::string formatNumber(double v);
 
@@ -64,6 +67,13 @@ bool refuseVariableSize(SysObjAdaptorSFun* S, int port, DimensionsMode_T propose
 // returns the refused block, or null.
 Block* refuseMoreThan2DAcross(Block& src, int out, Block& dst, int in);
 Block* refuseVariableSizeAcross(Block& src, int out, Block& dst, int in);
+
+// The type the host's own sources and sinks carry for a type of the model
+// file under the model's data-type override: true doubles (1) make single
+// and fixed-point types double, true singles (2) make double and fixed-point
+// types single; the built-in integers, boolean, an open type (-1) and every
+// type under scaled doubles (3) stay as they are.
+int overriddenSignalType(const SysObjAdaptorSFun* S, int dataType);
 
 // Answers "bdroot" and "simget" for the model through zabCallCORVAN.
 void registerModelFunctions(const std::string& modelName, const std::string& dstWorkspace);

@@ -39,6 +39,20 @@ std::string rateText(double period, double offset, const std::string& trigger) {
     return "sample time " + formatNumber(period) + ", offset " + formatNumber(offset);
 }
 
+std::string portRatesText(const SysObjAdaptorSFun* S) {
+    std::string text;
+    for (const bool input : {true, false}) {
+        const auto& ports = input ? S->inputs : S->outputs;
+        for (std::size_t k = 0; k < ports.size(); ++k) {
+            const auto& p = ports[k];
+            if (p.period == -1.0 && p.offset > -1.0) continue;  // still inherited
+            text += (text.empty() ? "" : "; ") + portLabel(input, static_cast<int>(k), S->name) + " " +
+                    rateText(p.period, p.offset, "");
+        }
+    }
+    return text;
+}
+
 void hostWarning(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text) {
     sysobj::host::recordWarning(S, {"host:system:" + name, std::move(args), std::move(text)});
 }

@@ -78,6 +78,12 @@ Block& Model::addSource(const std::string& name, const SourceSpec& config) {
 
 Block& Model::addSink(const std::string& name, const SinkSpec& config) {
     detail::BuiltinBlock bb = detail::makeSink(config);
+    // Two sinks writing one file would each truncate it and leave one's lines.
+    const std::string file = detail::sinkFile(bb.state.get());
+    for (const auto& other : blocks_)
+        if (!file.empty() && other->sink_ && detail::sinkFile(other->builtinState_.get()) == file)
+            throw ModelError("sinks '" + other->name() + "' and '" + name + "' both write the file '" + file +
+                             "'; give each sink a file of its own");
     Block& b = newBlock(name);
     b.callbacks_ = bb.callbacks;
     b.builtinState_ = bb.state;
@@ -142,8 +148,36 @@ BlockError Model::errorOf(const Block& b, const char* callback, std::size_t firs
                       first ? first->message.detail : std::string());
 }
 
+namespace {
+// A message about the rates a block was given: from a sample-time callback,
+// or naming sample times in its identifier (a check made later, in
+// mdlSetWorkWidths or mdlStart).
+bool aboutRates(const sysobj::host::RecordedMessage& m) {
+    const std::string& c = m.callback;
+    const std::string& id = m.message.id;
+    return c == "mdlInitializeSampleTimes" || c == "mdlSetInputPortSampleTime" || c == "mdlSetOutputPortSampleTime" ||
+           id.find("ampleTime") != std::string::npos || id.find("ampTime") != std::string::npos;
+}
+}  // namespace
+
 void Model::fail(Block& b, const char* callback) {
     failed_ = true;
+    // A block that refuses a rate says why; the rates it was given are the
+    // host's to name, as the values of the message.
+    for (auto& m : b.record()->messages) {
+        if (m.severity != sysobj::host::Severity::error) continue;
+        const std::string rates = detail::portRatesText(b.record());
+        if (aboutRates(m) && !rates.empty() && m.message.detail.find(rates) == std::string::npos) {
+            const std::string before = m.message.detail;
+            m.message.detail = before.empty() ? rates : before + "; " + rates;
+            for (auto it = log_.rbegin(); it != log_.rend(); ++it)
+                if (it->block == m.block && it->message.id == m.message.id && it->message.detail == before) {
+                    it->message.detail = m.message.detail;
+                    break;
+                }
+        }
+        break;
+    }
     BlockError err = errorOf(b, callback);
     terminateBlocks();
     throw err;

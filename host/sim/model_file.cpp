@@ -365,17 +365,28 @@ void addSink(Reader& r, Model& m, const std::string& name, const Json& s, Loaded
     r.setPrefix("sink.");
     config.period = r.number(s, "sampleTime", -1.0);
     if (config.period != -1.0 && !(config.period > 0.0)) r.fail("sampleTime", "must be positive or -1");
-    if (s.contains("file")) config.path = r.path(r.text(s, "file", ""));
+    if (s.contains("file")) {
+        const std::string file = r.text(s, "file", "");
+        if (file.empty()) r.fail("file", "must name a file (leave \"file\" out for a sink that writes none)");
+        config.path = r.path(file);
+    }
     const bool print = r.flag(s, "print", config.path.empty());
     // A sink nobody reads back keeps nothing unless asked: memory stays flat.
     config.keep = r.flag(s, "keep", print);
+    if (print && !config.keep)
+        r.fail("keep", "false contradicts \"print\": true (a sink prints the samples it keeps); leave \"keep\" out, or "
+                       "set \"print\": false");
     // A typed sink fixes these on its input and proposes them to its driver.
     if (s.contains("dataType")) config.dataType = r.dataType(s, "dataType");
     if (s.contains("complex")) config.complexity = r.flag(s, "complex", false) ? 1 : 0;
     if (s.contains("frameBased")) config.frame = r.flag(s, "frameBased", false) ? 1 : 0;
     config.dims = r.integers(s, "dims", 0, 1 << 24, 32);
+    try {
+        m.addSink(name, config);
+    } catch (const ModelError& e) {
+        r.fail(config.path.empty() ? "" : "file", e.what());
+    }
     r.setPrefix("");
-    m.addSink(name, config);
     if (print) out.printedSinks.push_back(name);
 }
 

@@ -32,7 +32,8 @@ double gcdOf(double a, double b) {
     return a;
 }
 
-bool sameTime(double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
+// (A constant rate is one rate: Inf - Inf would compare as no time at all.)
+bool sameTime(double a, double b) { return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
 
 bool knownRate(const PortRecord& p) { return !inheritedRate(p.period, p.offset); }
 // The faster of two known, untriggered rates: the shorter period (0, every

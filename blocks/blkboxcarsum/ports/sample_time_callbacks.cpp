@@ -1,6 +1,8 @@
 // Port sample times. One-sample input with one output per period is
 // multirate: the output runs N times slower, so the input must be discrete
 // and not triggered. Every other form runs the output at the input's rate.
+#include <cmath>
+
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/raise_error.h"
@@ -24,7 +26,7 @@ bool multirateAllows(SysObjAdaptorSFun* block, bool multirate, double period, do
         raiseError<comm::system::multRateInTrigNotAllow>(block);
         return false;
     }
-    if (period == 0.0) {
+    if (period == 0.0 || std::isinf(period)) {  // no rate to divide or multiply
         raiseError<dspshared::system::sampTimeNotDiscreteNonConst>(block);
         return false;
     }

@@ -128,3 +128,20 @@ const std::array<OutputStepFcn, 10> cpmDemodOutputFcnTable = {
 int cpmDemodOutputFcnIndex(int inputDataType, int outputDataTypePopup) {
     return (inputDataType != 0 ? 5 : 0) + outputDataTypePopup - 1;
 }
+
+int cpmDemodOutputPopupOfType(int outputDataType) {
+    switch (outputDataType) {
+        case 8:
+            return 1;  // boolean
+        case 2:
+            return 2;  // int8
+        case 4:
+            return 3;  // int16
+        case 6:
+            return 4;  // int32
+        case 0:
+            return 5;  // double
+        default:
+            return 0;
+    }
+}

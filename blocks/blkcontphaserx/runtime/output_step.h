@@ -18,3 +18,8 @@ extern const std::array<OutputStepFcn, 10> cpmDemodOutputFcnTable;
 
 // The table index of an input data type and output data-type popup (1..5).
 int cpmDemodOutputFcnIndex(int inputDataType, int outputDataTypePopup);
+
+// The popup entry (1..5) whose element the output port holds: the port's
+// type, which a data-type override of the model may have made double where
+// the popup asked for boolean or an integer; 0 for any other type.
+int cpmDemodOutputPopupOfType(int outputDataType);

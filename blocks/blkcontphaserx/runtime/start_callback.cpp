@@ -23,9 +23,10 @@ namespace fragment = dspshared::systemmessagefragment;
 
 constexpr int kBooleanPopup = 1;
 
-// int8 and int16 hold the bipolar values up to M - 1 only from log2 M + 1 bits.
-bool integerTypeHoldsSymbols(SysObjAdaptorSFun* block, int popup) {
-    if (popup != 2 && popup != 3) {
+// int8 and int16 hold the bipolar values up to M - 1 only from log2 M + 1
+// bits (the port's element, popup numbering).
+bool integerTypeHoldsSymbols(SysObjAdaptorSFun* block, int element) {
+    if (element != 2 && element != 3) {
         return true;
     }
     const int m = readMaryNumber(block);
@@ -35,7 +36,7 @@ bool integerTypeHoldsSymbols(SysObjAdaptorSFun* block, int popup) {
     int exponent = 0;
     std::frexp(static_cast<double>(m), &exponent);
     const int bits = exponent - 1;
-    const int wordLength = popup == 2 ? 8 : 16;
+    const int wordLength = element == 2 ? 8 : 16;
     if (wordLength < bits + 1) {
         raiseErrorWithValues<comm::system::outWrdLenTooSmallForRange>(
             block, paramValuesText(block, {kParamOutputDataType, kParamMaryNumber}),
@@ -52,7 +53,10 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
     if (bsGetErrorStatus(block) != nullptr) {
         return;
     }
-    const int index = cpmDemodOutputFcnIndex(bsGetInputPortDataType(block, 0), popup);
+    // The output function writes the element the port holds, which the
+    // model's data-type override may have changed from p17's.
+    const int element = cpmDemodOutputPopupOfType(bsGetOutputPortDataType(block, 0));
+    const int index = element == 0 ? -1 : cpmDemodOutputFcnIndex(bsGetInputPortDataType(block, 0), element);
     // On failure bnCalloc has recorded the memory error; the user data stays
     // null and mdlOutputs does nothing.
     bsSetUserData(block, VELSimCommon::bnCalloc(block, 1, sizeof(CpmDemodUserData)));
@@ -72,7 +76,7 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
             refuseOutputDataType(block, false);
             return;
         }
-        if (!integerTypeHoldsSymbols(block, popup)) {
+        if (!integerTypeHoldsSymbols(block, element)) {
             return;
         }
     }

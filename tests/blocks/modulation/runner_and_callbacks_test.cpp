@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -129,7 +130,10 @@ TEST(MultirateChecks, PartnerPortPeriod) {
     EXPECT_TRUE(partnerPortPeriod(f.block(), false, 2e-3, 0.0, 0.5, &partner));
     EXPECT_EQ(partner, 1e-3);
     EXPECT_FALSE(partnerPortPeriod(f.block(), false, 0.0, 0.0, 0.5, &partner));
-    EXPECT_EQ(f.messageIds(), (std::vector<std::string>{"dspshared:system:sampTimeNotDiscreteNonConst"}));
+    EXPECT_FALSE(partnerPortPeriod(f.block(), false, std::numeric_limits<double>::infinity(), 0.0, 0.5, &partner));
+    EXPECT_TRUE(partnerPortPeriod(f.block(), true, std::numeric_limits<double>::infinity(), 0.0, 0.5, &partner));
+    EXPECT_EQ(f.messageIds(), (std::vector<std::string>{"dspshared:system:sampTimeNotDiscreteNonConst",
+                                                         "dspshared:system:sampTimeNotDiscreteNonConst"}));
 }
 
 }  // namespace

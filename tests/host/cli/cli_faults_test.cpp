@@ -82,6 +82,10 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
     const Case cases[] = {
         {"a sink that cannot write its file", {{"m.json", sinkToFile}}, {"run", "m.json"}, 1,
          "identifier: host:system:sinkWriteFailed"},
+        {"two sinks writing one file", {{"m.json", R"({"steps": 1, "blocks": [{"name": "src", "source": {"values": "1"}},
+            {"name": "a", "sink": {"file": "out.txt"}}, {"name": "b", "sink": {"file": "./out.txt"}}],
+            "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}]})"}},
+         {"run", "m.json"}, 2, "block 'b', field 'sink.file': sinks 'a' and 'b' both write the file '"},
         {"misspelt parameters", {{"m.json", R"({"steps": 1, "blocks": [{"name": "g", "block": "fxscale", "paramters": ["2"]}]})"}},
          {"run", "m.json"}, 2, "block 'g': unknown key 'paramters' in the block (did you mean 'parameters'?)"},
         {"misspelt frameSize", {{"m.json", R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "[1 2]", "framesize": 2}}]})"}},

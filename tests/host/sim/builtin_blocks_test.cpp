@@ -6,9 +6,11 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "sim/model_file.h"
 #include "sim_test_util.h"
 
 using namespace simtest;
@@ -230,6 +232,51 @@ TEST(Sinks, AFileThatCannotBeWrittenIsAnError) {
         EXPECT_EQ(m.errors().size(), 1u);
         EXPECT_NO_THROW(m.terminate());  // once
     }
+}
+
+// Sink settings that would lose samples without a word: two sinks writing
+// one file (each truncates it; one's lines would be lost), an empty file
+// name, a printed sink that keeps nothing to print. Each is a model-file
+// error naming the sinks and the file; the same sinks otherwise run.
+TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
+    const std::string made = testing::TempDir() + "/sim_sinks_" + std::to_string(::getpid());
+    std::filesystem::create_directories(made + "/sub");
+    const std::string dir = std::filesystem::canonical(made).string();
+    const auto model = [](const std::string& a, const std::string& b) {
+        return R"({"steps": 2, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
+            {"name": "a", "sink": )" + a + R"(}, {"name": "b", "sink": )" + b + R"(}],
+            "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}]})";
+    };
+    const std::string both = "sinks 'a' and 'b' both write the file '" + dir + "/x.txt'";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string error;  // empty: runs
+    } rows[] = {
+        {"one file, one name", model(R"({"file": "x.txt"})", R"({"file": "x.txt"})"),
+         "m.json: block 'b', field 'sink.file': " + both},
+        {"one file, two names", model(R"({"file": "x.txt"})", R"({"file": "./sub/../x.txt"})"), both},
+        {"one file, an absolute name", model(R"({"file": "x.txt"})", R"({"file": ")" + dir + R"(/x.txt"})"), both},
+        {"two files", model(R"({"file": "x.txt"})", R"({"file": "sub/x.txt"})"), ""},
+        {"an empty file name", model("{}", R"({"file": ""})"), "m.json: block 'b', field 'sink.file': must name a file"},
+        {"printed, keeping nothing", model("{}", R"({"print": true, "keep": false})"),
+         "m.json: block 'b', field 'sink.keep': false contradicts \"print\": true"},
+        {"not printed, keeping nothing", model("{}", R"({"print": false, "keep": false})"), ""},
+    };
+    for (const auto& row : rows) {
+        std::string error;
+        try {
+            sim::LoadedModel loaded = sim::parseModel(row.text, "m.json", dir);
+            loaded.run();
+            loaded.model->terminate();
+        } catch (const sim::ModelError& e) {
+            error = e.what();
+        }
+        if (row.error.empty()) EXPECT_EQ(error, "") << row.what;
+        else EXPECT_NE(error.find(row.error), std::string::npos) << row.what << ": " << error;
+    }
+    EXPECT_EQ(readAll(dir + "/x.txt"), "1\n2\n");  // the model that ran wrote its two lines
+    std::filesystem::remove_all(dir);
 }
 
 TEST(SourceFiles, MustBeRegularFilesOfBoundedTokens) {

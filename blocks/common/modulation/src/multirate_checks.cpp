@@ -1,5 +1,7 @@
 #include "modulation/multirate_checks.h"
 
+#include <cmath>
+
 #include "callbackbridge/bs.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
@@ -10,7 +12,7 @@ bool isDivisibleRate(SysObjAdaptorSFun* block, double period, double offset) {
         VELSimCommon::dspError(block, comm::system::multRateNotSupTrigSubSys());
         return false;
     }
-    if (period == 0.0) {
+    if (period == 0.0 || std::isinf(period)) {  // no rate to divide or multiply
         VELSimCommon::dspError(block, dspshared::system::sampTimeNotDiscreteNonConst());
         return false;
     }

@@ -5,8 +5,8 @@
 #include "callbackbridge/types.h"
 
 // False, with the error raised, for a triggered or asynchronous rate
-// (comm::system::multRateNotSupTrigSubSys) or a period of 0
-// (dspshared::system::sampTimeNotDiscreteNonConst).
+// (comm::system::multRateNotSupTrigSubSys) or a continuous (0) or constant
+// (Inf) period, which no factor changes (dspshared::system::sampTimeNotDiscreteNonConst).
 bool isDivisibleRate(SysObjAdaptorSFun* block, double period, double offset);
 
 // The period the other port of a rate-changing block takes from a proposal:

@@ -1,0 +1,134 @@
+// The model's data-type override against the same model written by hand in
+// doubles or singles: page and example models (each block's first, and
+// every model with a typed source, constant or sink) under
+// "dataTypeOverride" 1 and 2 must end as the model does with the types of its sources,
+// constants and typed sinks rewritten (single and fixed point to double, or
+// double and fixed point to single; integers and boolean kept) and the
+// dialog's floating output type set to the override's, sample for sample;
+// under 3 (scaled doubles) as written. A block that cannot take an override
+// refuses it, and its page names the refusal.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "listed_models.h"
+
+namespace {
+
+using OrderedJson = nlohmann::ordered_json;
+
+// Whether a model-file data type is one the override reaches: a floating
+// type, or a fixed-point type that is not a built-in integer.
+bool overridable(const OrderedJson& type) {
+    if (type.is_string()) return type == "double" || type == "single";
+    const int wl = type.value("wordLength", 0), fl = type.value("fractionLength", 0);
+    return !(fl == 0 && (wl == 8 || wl == 16 || wl == 32));
+}
+
+// A dialog parameter that picks a floating output type, and its values for
+// double and single.
+struct FloatPopup {
+    int index;
+    const char* asDouble;
+    const char* asSingle;
+};
+const std::map<std::string, std::vector<FloatPopup>> kFloatPopups = {
+    {"blkcontphasetx", {{15, "1", "2"}}},
+    {"blkdifftx", {{4, "1", "2"}}},
+    {"blkoffsetqtx", {{3, "0", "1"}}},
+    {"blktonetx", {{7, "1", "2"}}},
+};
+
+// The model as its author would write it in doubles (1) or singles (2).
+std::string byHand(const std::string& text, int override) {
+    OrderedJson doc = OrderedJson::parse(text);
+    const char* type = override == 1 ? "double" : "single";
+    for (OrderedJson& b : doc["blocks"]) {
+        for (const char* kind : {"source", "constant", "sink"}) {
+            if (!b.contains(kind)) continue;
+            OrderedJson& spec = b[kind];
+            const bool typed = spec.contains("dataType");
+            if ((typed && overridable(spec["dataType"])) || (!typed && kind != std::string("sink")))
+                spec["dataType"] = type;
+        }
+        const auto popups = kFloatPopups.find(b.value("block", ""));
+        if (popups == kFloatPopups.end()) continue;
+        for (const FloatPopup& p : popups->second)
+            if (b["parameters"][p.index] == p.asDouble || b["parameters"][p.index] == p.asSingle)
+                b["parameters"][p.index] = override == 1 ? p.asDouble : p.asSingle;
+    }
+    return doc.dump(1);
+}
+
+std::string overridden(const std::string& text, int override) {
+    OrderedJson doc = OrderedJson::parse(text);
+    doc["dataTypeOverride"] = override;
+    return doc.dump(1);
+}
+
+std::string pageText(const std::string& deliverable) {
+    std::ifstream in(std::string(DOCS_DIR) + "/blocks/" + deliverable + ".md");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The block of a model and its deliverable, by name.
+std::string deliverableOf(const std::string& text, const std::string& name) {
+    const OrderedJson doc = OrderedJson::parse(text);
+    for (const OrderedJson& b : doc["blocks"])
+        if (b.value("name", "") == name) return b.value("block", "");
+    return "";
+}
+
+TEST(DataTypeOverride, EveryModelRunsAsWrittenInDoublesOrSinglesOrIsRefusedAsItsPageSays) {
+    int compared = 0, refused = 0;
+    // The models of a block's page run alike under an override: a model is
+    // run when it holds a block no earlier model held, or a typed source,
+    // constant or sink.
+    std::set<std::string> seen;
+    for (const listed::ListedModel& m : listed::listedModels()) {
+        const OrderedJson doc = OrderedJson::parse(m.text);
+        bool fresh = m.text.find("\"dataType\"") != std::string::npos, plugIns = false;
+        for (const OrderedJson& b : doc.value("blocks", OrderedJson::array()))
+            if (b.contains("block")) {
+                plugIns = true;
+                fresh = seen.insert(b["block"].get<std::string>()).second || fresh;
+            }
+        if (!plugIns || !fresh) continue;
+        const std::string asWritten = listed::outcome(m.text, m.baseDir);
+        for (int override : {1, 2, 3}) {
+            const std::string where = m.where + " under override " + std::to_string(override);
+            const std::string got = listed::outcome(overridden(m.text, override), m.baseDir);
+            // Scaled doubles have no type of their own here: the model runs as written.
+            const std::string expected = override == 3 ? asWritten : listed::outcome(byHand(m.text, override), m.baseDir);
+            const std::string refusal = "error in '";
+            if (got == expected) {
+                ++compared;
+            } else if (got.rfind(refusal, 0) == 0) {
+                // error in 'NAME': ID: TEXT, where NAME is the refusing block
+                ++refused;
+                const std::size_t nameEnd = got.find("': ", refusal.size());
+                const std::string name = got.substr(refusal.size(), nameEnd - refusal.size());
+                const std::string id = got.substr(nameEnd + 3, got.find(": ", nameEnd + 3) - nameEnd - 3);
+                const std::string deliverable = deliverableOf(m.text, name);
+                ASSERT_FALSE(deliverable.empty()) << where << ": " << got;
+                EXPECT_NE(pageText(deliverable).find(id.substr(id.rfind(':') + 1)), std::string::npos)
+                    << where << ": the page of " << deliverable << " does not name " << id;
+            } else {
+                EXPECT_EQ(got, expected) << where;
+            }
+        }
+    }
+    EXPECT_GE(compared, 50);
+    EXPECT_GE(refused, 1);
+}
+
+}  // namespace
