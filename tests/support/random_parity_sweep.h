@@ -44,7 +44,7 @@ public:
     int between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     bool coin() { return between(0, 1) == 1; }
     template <class T>
-    const T& pick(std::initializer_list<T> from) { return from.begin()[between(0, static_cast<int>(from.size()) - 1)]; }
+    T pick(std::initializer_list<T> from) { return from.begin()[between(0, static_cast<int>(from.size()) - 1)]; }
     std::mt19937_64& engine() { return rng_; }
 
 private:
@@ -52,8 +52,9 @@ private:
 };
 
 // Runs the sweep: draw(d) makes case i's configuration from seed + i, and
-// describe and parity give its text and its first difference. An exception
-// of the configuration's run fails the case like a difference.
+// describe and parity give its text and its first difference (a harness
+// that checks by itself returns none). An exception of the configuration's
+// run fails the case like a difference.
 template <class Config>
 void run(std::uint64_t defaultSeed, std::uint64_t defaultCases, const std::function<Config(Draw&)>& draw,
          const std::function<std::string(const Config&)>& describe,
@@ -68,6 +69,7 @@ void run(std::uint64_t defaultSeed, std::uint64_t defaultCases, const std::funct
             return "seed " + std::to_string(seed) + ", index " + std::to_string(i) + " (alone: CORVAN_SWEEP_SEED=" +
                    std::to_string(seed + i) + " CORVAN_SWEEP_CASES=1): " + describe(c);
         };
+        SCOPED_TRACE(where());  // for the checks of a harness's own
         try {
             const emit::Difference diff = parity(c);
             if (diff.found) ADD_FAILURE() << where() << "\n  " << diff.describe();
