@@ -69,12 +69,12 @@ void run(std::uint64_t defaultSeed, std::uint64_t defaultCases, const std::funct
             return "seed " + std::to_string(seed) + ", index " + std::to_string(i) + " (alone: CORVAN_SWEEP_SEED=" +
                    std::to_string(seed + i) + " CORVAN_SWEEP_CASES=1): " + describe(c);
         };
-        SCOPED_TRACE(where());  // for the checks of a harness's own
+        SCOPED_TRACE(where());  // printed with every failure of the case
         try {
             const emit::Difference diff = parity(c);
-            if (diff.found) ADD_FAILURE() << where() << "\n  " << diff.describe();
+            if (diff.found) ADD_FAILURE() << diff.describe();
         } catch (const std::exception& e) {
-            ADD_FAILURE() << where() << "\n  " << e.what();
+            ADD_FAILURE() << e.what();
         }
     }
 }

@@ -6,6 +6,7 @@
 // variance from the dialog or the port, fixed and variable-size frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <string>
@@ -41,16 +42,22 @@ qamtest::Config drawQam(sweep::Draw& d)
     } else {
         c.varianceSource = d.between(1, 2);
         c.variance = d.pick({0.5, 0.125, 3.0});
+        // port variances positive in the input's format (the generated
+        // quotient does not test the variance, as the block's page says)
+        const double lsb = std::ldexp(1.0, -fl);
+        c.portVariances.clear();
+        for (double f : {0.01, 0.05, 0.3}) c.portVariances.push_back(std::max(lsb, std::round(range * f / lsb) * lsb));
     }
     std::string modes;
     c.settings[8] = std::to_string(d.between(1, 7));
     c.settings[9] = std::to_string(d.between(1, 2));
     // mode 2 (from the dialog) at random lengths, or the internal rule
+    // (the block takes positive fraction lengths of its dialog only)
     auto format = [&](int modeIndex, bool withFraction, int lo, int hi) {
         if (d.coin()) return;
         c.settings[modeIndex] = "2";
         c.settings[modeIndex + 1] = std::to_string(d.between(lo, hi));
-        if (withFraction) c.settings[modeIndex + 2] = std::to_string(d.between(-6, 40));
+        if (withFraction) c.settings[modeIndex + 2] = std::to_string(d.between(1, 40));
     };
     format(10, false, 4, 24);  // constellation
     format(12, true, 6, 48);   // accumulator 1
@@ -63,7 +70,7 @@ qamtest::Config drawQam(sweep::Draw& d)
         if (d.coin()) {
             c.settings[30] = std::to_string(d.between(2, 3));  // inverse noise variance
             c.settings[31] = std::to_string(d.between(8, 40));
-            c.settings[32] = std::to_string(d.between(-2, 30));
+            c.settings[32] = std::to_string(d.between(1, 30));
         }
         format(33, true, 8, 48);  // output
     }
