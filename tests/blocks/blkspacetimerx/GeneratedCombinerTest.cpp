@@ -331,8 +331,9 @@ CombinerCase drawCombiner(sweep::Draw& d) {
     c.scale = std::ldexp(1.0, wl - 3 - fl);
     c.params = combinerCode(code.numTx, code.rate, numRx);
     c.params.set(3, std::to_string(d.between(1, 7))).set(4, std::to_string(d.between(1, 2)));
+    // (the block takes positive fraction lengths of its dialog only)
     auto lengths = [&](int index, int wlLo, int wlHi) {
-        c.params.set(index, std::to_string(d.between(wlLo, wlHi))).set(index + 1, std::to_string(d.between(-4, 36)));
+        c.params.set(index, std::to_string(d.between(wlLo, wlHi))).set(index + 1, std::to_string(d.between(1, 36)));
     };
     c.params.set(5, std::to_string(d.between(1, 2)));
     lengths(6, 3, 40);

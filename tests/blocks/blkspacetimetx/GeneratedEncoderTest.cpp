@@ -139,12 +139,13 @@ EncoderCase drawEncoder(sweep::Draw& d) {
     c.params = codeParams(code.numTx, code.rate);
     c.params.rounding = std::to_string(d.between(1, 7));
     c.params.overflow = std::to_string(d.between(1, 2));
-    const int T = code.numTx == 2 ? 2 : 4;  // symbols of one code block
+    // symbols of one code block
+    const int K = code.numTx == 2 ? 2 : (code.rate == 0.75 ? 3 : 4);
     const bool matrix = d.coin();
     const int blocks = d.between(1, 3);
-    std::vector<int> dims = matrix ? std::vector<int>{2, T * blocks} : std::vector<int>{T * blocks, 1};
+    std::vector<int> dims = matrix ? std::vector<int>{2, K * blocks} : std::vector<int>{K * blocks, 1};
     std::vector<std::vector<int>> variable;
-    if (d.coin()) variable = {dims, matrix ? std::vector<int>{1, T} : std::vector<int>{T, 1}, matrix ? std::vector<int>{2, 0}
+    if (d.coin()) variable = {dims, matrix ? std::vector<int>{1, K} : std::vector<int>{K, 1}, matrix ? std::vector<int>{2, 0}
                                                                                                   : std::vector<int>{0, 1}};
     c.source = symbols(dims, type, variable);
     // symbols spread over the format's range, its most negative value among them

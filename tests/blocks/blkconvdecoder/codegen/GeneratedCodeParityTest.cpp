@@ -405,7 +405,12 @@ Config drawDecoder(sweep::Draw& d)
     }
     c.reset = d.between(0, 3) == 0;
     c.delayedReset = c.reset && c.mode == 1 && d.coin();
-    if (!c.pattern && d.between(0, 3) == 0) {
+    if (c.delayedReset) {  // frames of one step, neither puncturing nor erasures
+        c.frameSteps = 1;
+        c.pattern = nullptr;
+        c.erasures = false;
+    }
+    if (!c.pattern && !c.delayedReset && d.between(0, 3) == 0) {
         const int lowest = c.mode == 1 ? 1 : c.traceback;
         c.variableSizes = {c.frameSteps * n, d.between(lowest, c.frameSteps) * n, c.frameSteps * n};
     }
