@@ -396,7 +396,7 @@ Config drawDecoder(sweep::Draw& d)
     c.outputPopup = d.pick({1, 2});
     c.mode = d.between(1, 3);
     c.traceback = d.between(1, 12);
-    c.stateMetricWordLength = d.between(12, 32);
+    c.stateMetricWordLength = d.between(std::max(12, c.softBits + 8), 32);  // metrics that hold the soft values
     c.frameSteps = 2 * d.between(1, 6) + (c.mode == 1 ? 0 : 2 * ((c.traceback + 1) / 2));
     if (!c.rate23 && d.between(0, 2) == 0) {
         c.pattern = "[1; 1; 0; 1]";
