@@ -11,16 +11,24 @@ namespace sim {
 
 using detail::rateHits;
 
+bool Model::rateHitsNow(const Block& b, const sysobj::host::BlockRate& r) const {
+    // a triggered rate on its trigger's steps, the others by their period
+    if (detail::triggeredRate(r)) return b.trigger_ && b.trigger_->firing_;
+    return rateHits(r, step_);
+}
+
 bool Model::hits(const Block& b, int tid) const {
-    for (const auto& r : b.record()->rates) {
-        if (detail::triggeredRate(r)) {
-            // on its trigger's steps, in the fastest task
-            if ((!multitasking_ || tid == 0) && b.trigger_ && b.trigger_->firing_) return true;
-            continue;
-        }
-        if ((!multitasking_ || r.taskId == tid) && rateHits(r, step_)) return true;
-    }
+    for (const auto& r : b.record()->rates)
+        if ((!multitasking_ || r.taskId == tid) && rateHitsNow(b, r)) return true;
     return false;
+}
+
+std::vector<int> Model::taskHits(const Block& b) const {
+    std::vector<int> flags(std::max<std::size_t>(1, taskPeriods_.size()), 0);
+    for (const auto& r : b.record()->rates)
+        if (r.taskId >= 0 && static_cast<std::size_t>(r.taskId) < flags.size() && rateHitsNow(b, r))
+            flags[static_cast<std::size_t>(r.taskId)] = 1;
+    return flags;
 }
 
 void Model::updateVariableSizes(Block& b) {

@@ -20,7 +20,8 @@ const CG::ScalarType* scalarForId(int id)
     return CG::TypeFactory::fixedT(info.isSigned, info.wordLength, info.fracLength);
 }
 
-CG::StorageDesc describe(const std::string& name, int typeId, int complexity, int64_t width, int numDims, bool varDims)
+CG::StorageDesc describe(const std::string& name, int typeId, int complexity, int64_t width, int numDims, bool varDims,
+                         const std::vector<int>& dims = {})
 {
     CG::StorageDesc d;
     d.name = name;
@@ -31,6 +32,7 @@ CG::StorageDesc describe(const std::string& name, int typeId, int complexity, in
     d.width = width < 0 ? 0 : width;
     d.numDims = numDims < 1 ? 1 : numDims;
     d.varDims = varDims;
+    d.dims.assign(dims.begin(), dims.end());
     return d;
 }
 
@@ -72,11 +74,11 @@ CG::BlockDesc describeBlock(const SysObjAdaptorSFun& S)
     for (const yxArray_tag* p : S.params) d.dialog.push_back(dialogText(p));
     for (size_t i = 0; i < S.inputs.size(); ++i) {
         const auto& p = S.inputs[i];
-        d.inputs.push_back(describe("u" + std::to_string(i), p.dataType, p.complexity, p.width(), p.numDims, p.dimsMode == 1));
+        d.inputs.push_back(describe("u" + std::to_string(i), p.dataType, p.complexity, p.width(), p.numDims, p.dimsMode == 1, p.dims));
     }
     for (size_t i = 0; i < S.outputs.size(); ++i) {
         const auto& p = S.outputs[i];
-        d.outputs.push_back(describe("y" + std::to_string(i), p.dataType, p.complexity, p.width(), p.numDims, p.dimsMode == 1));
+        d.outputs.push_back(describe("y" + std::to_string(i), p.dataType, p.complexity, p.width(), p.numDims, p.dimsMode == 1, p.dims));
     }
     for (const auto& w : S.dworks)
         d.dworks.push_back(describe(w.orvIdentifier.empty() ? w.name : w.orvIdentifier, w.dataType, w.complexity, w.width, 1, false));

@@ -11,6 +11,7 @@
 
 #include "c_printer.h"
 #include "c_syntax.h"
+#include "current_size_guard.h"
 #include "runtime_pieces.h"
 #include "runtime_text.h"
 
@@ -107,9 +108,11 @@ std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
     addList(unit.desc.outputs, CG::VarKind::Output, "y", "output port");
     addList(unit.desc.dworks, CG::VarKind::DWork, nullptr, "work vector");
     addList(unit.desc.params, CG::VarKind::Param, nullptr, "run-time parameter (the caller supplies its values)");
+    std::vector<std::string> inputDimsFields;
     auto addDims = [&](const std::vector<CG::StorageDesc>& list, CG::VarKind k, const char* prefix, const char* role) {
         for (size_t i = 0; i < list.size(); ++i) {
             std::string n = field(std::string(prefix) + std::to_string(i) + "_dims");
+            if (k == CG::VarKind::InputDims) inputDimsFields.push_back(n);
             pr.setStorageName(k, static_cast<int>(i), n);
             st << "    int32_t* " << n << ";\n";
             bind << "    ctx->" << n << " = (int32_t*)slots[" << slots.size() << "];\n";
@@ -148,7 +151,9 @@ std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
             fns << header << "\n{\n    (void)ctx;\n" << (isOutput ? "    (void)taskHits;\n" : "") << "}\n\n";
             continue;
         }
-        fns << pr.function(it->second, header, false, isOutput) << "\n";
+        const bool readsSizes = isOutput || fcn == CG::SystemFcn::OutputDims;
+        fns << pr.function(it->second, header, false, isOutput, readsSizes ? currentSizeGuard(unit.desc, inputDimsFields) : "")
+            << "\n";
     }
     declared.push_back(blk + "_ctx_size(): the size of the context struct " + blk + "_ctx");
     declared.push_back(blk + "_bind(ctx, slots): points the context at the caller's buffers");

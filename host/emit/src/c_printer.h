@@ -14,7 +14,9 @@ namespace emit::detail {
 class Printer {
 public:
     void setStorageName(CG::VarKind k, int index, const std::string& n) { storageNames_[{static_cast<int>(k), index}] = n; }
-    std::string function(const CG::Function& f, const std::string& header, bool outlined, bool isOutput);
+    // prologue: statements that open the body, after the declarations
+    std::string function(const CG::Function& f, const std::string& header, bool outlined, bool isOutput,
+                         const std::string& prologue = "");
     // file-scope sinks of out-of-range element accesses, by name: C type
     const std::map<std::string, std::string>& sinks() const { return sinks_; }
 

@@ -176,7 +176,8 @@ std::string Printer::assignment(const CG::Expr& e, const std::string& ind)
            "[cg_k] = " + src + ";";
 }
 
-std::string Printer::function(const CG::Function& f, const std::string& header, bool outlined, bool isOutput)
+std::string Printer::function(const CG::Function& f, const std::string& header, bool outlined, bool isOutput,
+                              const std::string& prologue)
 {
     outlined_ = outlined;
     isOutput_ = isOutput;
@@ -223,7 +224,7 @@ std::string Printer::function(const CG::Function& f, const std::string& header, 
     }
     std::ostringstream code;
     block(code, body, 1);
-    const std::string text = code.str();
+    const std::string text = prologue + code.str();
     if (!outlined && text.find("ctx->") == std::string::npos) voids += "    (void)ctx;\n";
     if (isOutput && text.find("taskHits[") == std::string::npos) voids += "    (void)taskHits;\n";
     os << voids << text;

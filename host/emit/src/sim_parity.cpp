@@ -86,77 +86,67 @@ Difference SimParity::run(long steps)
 {
     SysObjAdaptorSFun& S = *model_.block(name_).record();
     const size_t numTasks = std::max<size_t>(model_.taskPeriods().size(), 1);
-    // What the block's storage held when each of its output calls of a step
+    // The block's output calls of a step, as the simulator makes them (on the
+    // block's hits, triggered rates included): the task, the task flags the
+    // generated call gets (every hit task in single-tasking, the call's task
+    // in multitasking), and what the block's storage held when the call
     // began: the inputs it saw (an upstream block in another task may change
     // them between calls) and the state up to that call.
+    struct Call {
+        size_t task;
+        std::vector<int> flags;
+    };
+    std::vector<Call> calls;
     std::vector<std::unique_ptr<StorageCopy>> atCall(numTasks);
-    std::vector<char> seen(numTasks, 0);
-    int lastTask = -1;
     for (auto& c : atCall) c = std::make_unique<StorageCopy>(live_);
     const sim::Block* self = &model_.block(name_);
     model_.setOutputsObserver([&](const sim::Block& b, int tid) {
         if (&b != self || tid < 0 || static_cast<size_t>(tid) >= numTasks) return;
-        atCall[static_cast<size_t>(tid)]->copyInputsFrom(live_);
-        atCall[static_cast<size_t>(tid)]->copyStateFrom(live_);
-        seen[static_cast<size_t>(tid)] = 1;
-        lastTask = tid;
+        const size_t t = static_cast<size_t>(tid);
+        std::vector<int> flags(numTasks, 0);
+        if (S.multitasking) flags[t] = 1;
+        else flags = model_.taskHits(b);
+        flags.resize(numTasks, 0);
+        calls.push_back({t, std::move(flags)});
+        atCall[t]->copyInputsFrom(live_);
+        atCall[t]->copyStateFrom(live_);
     });
     struct ObserverOff {
         sim::Model& m;
         ~ObserverOff() { m.setOutputsObserver(nullptr); }
     } observerOff{model_};
     for (long n = 0; n < steps; ++n) {
-        const int64_t step = model_.stepCount();
-        const long st = static_cast<long>(step);
+        const long st = static_cast<long>(model_.stepCount());
         bool more = true, simError = false, ownError = false;
-        std::fill(seen.begin(), seen.end(), 0);
-        lastTask = -1;
+        calls.clear();
         try {
             more = model_.step();
         } catch (const sim::BlockError& e) {
             simError = true;
             ownError = e.block() == name_;
         }
-        std::vector<int> hit(numTasks, 0);
-        for (const auto& r : S.rates)
-            if (r.periodSteps > 0 && step >= r.offsetSteps && (step - r.offsetSteps) % r.periodSteps == 0 && r.taskId >= 0 &&
-                static_cast<size_t>(r.taskId) < numTasks)
-                hit[static_cast<size_t>(r.taskId)] = 1;
-        // the generated calls of the step, in the simulation's order: one per
-        // hit task in multitasking, one with every hit task otherwise
-        std::vector<std::pair<size_t, std::vector<int>>> calls;
-        if (S.multitasking) {
-            for (size_t t = 0; t < numTasks; ++t) {
-                if (!hit[t]) continue;
-                std::vector<int> flags(numTasks, 0);
-                flags[t] = 1;
-                calls.emplace_back(t, flags);
-            }
-        } else if (std::find(hit.begin(), hit.end(), 1) != hit.end()) {
-            calls.emplace_back(0, hit);
-        }
-        // one generated call with the inputs its simulated call saw (a call the
-        // simulation did not reach gets them as they stand); true on an error
-        auto genCall = [&](size_t t, const std::vector<int>& flags) {
+        // one generated call with the inputs its simulated call saw; true on an error
+        auto genCall = [&](const Call& c) {
             const int before = compiled_->status().errorCount;
-            copy_->copyInputsFrom(seen[t] ? atCall[t]->view() : live_);
+            copy_->copyInputsFrom(atCall[c.task]->view());
             if (hasOutputDims_) compiled_->outputDims();
-            compiled_->output(flags.data());
+            compiled_->output(c.flags.data());
             return compiled_->status().errorCount > before;
         };
         const bool genStopBefore = compiled_->status().stopRequested != 0;
         if (simError) {
-            // compared up to the error, and the run ends here
-            for (const auto& [t, flags] : calls) {
-                if (!seen[t]) break;  // the simulation stopped before this call
-                if (ownError && static_cast<int>(t) == lastTask) {
-                    Difference d = compareOutputSizes(atCall[t]->view(), copy_->view(), st);
-                    if (!d.found) d = compareStorage(atCall[t]->view(), copy_->view(), st, rules_);
+            // compared up to the error, and the run ends here: the block's
+            // own error is raised in its last call of the step
+            for (size_t i = 0; i < calls.size(); ++i) {
+                const Call& c = calls[i];
+                if (ownError && i + 1 == calls.size()) {
+                    Difference d = compareOutputSizes(atCall[c.task]->view(), copy_->view(), st);
+                    if (!d.found) d = compareStorage(atCall[c.task]->view(), copy_->view(), st, rules_);
                     if (d.found) return d;
-                    if (!genCall(t, flags)) return statusDifference(st, true, false, false, compiled_->status().stopRequested != 0);
+                    if (!genCall(c)) return statusDifference(st, true, false, false, compiled_->status().stopRequested != 0);
                     return Difference{};
                 }
-                if (genCall(t, flags)) return statusDifference(st, false, false, true, compiled_->status().stopRequested != 0);
+                if (genCall(c)) return statusDifference(st, false, false, true, compiled_->status().stopRequested != 0);
             }
             if (ownError) return statusDifference(st, true, false, false, genStopBefore);
             // another block failed: this block's completed calls are compared
@@ -164,7 +154,7 @@ Difference SimParity::run(long steps)
             return d.found ? d : compareStorage(live_, copy_->view(), st, rules_);
         }
         bool genError = false;
-        for (const auto& [t, flags] : calls) genError = genCall(t, flags) || genError;
+        for (const Call& c : calls) genError = genCall(c) || genError;
         const bool simStop = S.stopRequested, genStop = compiled_->status().stopRequested != 0;
         if (genError || simStop != genStop) return statusDifference(st, false, simStop, genError, genStop);
         Difference d = compareOutputSizes(live_, copy_->view(), st);

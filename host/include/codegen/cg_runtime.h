@@ -55,6 +55,16 @@ CG_INLINE int32_t cg_check(cg_status* st, int32_t value, int32_t expected, const
     return value;
 }
 
+/* Whether a current size of a variable-size input lies within 0..max; where
+   not, an error is counted (errorPath names the slot of the sizes, errorLine
+   the dimension) and the caller returns without writing anything. */
+CG_INLINE int cg_size_ok(cg_status* st, int32_t size, int32_t max, const char* slot, int32_t dim)
+{
+    if (size >= 0 && size <= max) return 1;
+    cg_check(st, 1, 0, slot, dim);
+    return 0;
+}
+
 /* ---- comparisons: as functions, so that comparisons the generator could
    not know to be constant (an unsigned value with 0, a boolean with 2, a
    value with itself) compile without warnings ---- */

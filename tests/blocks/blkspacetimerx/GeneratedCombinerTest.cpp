@@ -10,12 +10,14 @@
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "callbackbridge/host_services.h"
 #include "combiner_harness.h"
+#include "random_parity_sweep.h"
 #include "sim/errors.h"
 #include "sim/model_file.h"
 
@@ -299,6 +301,70 @@ TEST(OstbcCombinerGeneratedCode, SizeChecksFailInTheSimulationsStep) {
         EXPECT_EQ(m->stepCount(), 1);
         EXPECT_GT(parity.compiled().status().errorCount, 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The seeded random parity sweep of the fixed-point combiner: every code,
+// one and two receive antennas, the layouts, input formats (narrow and wide,
+// fraction lengths beyond the word and negative), every rounding mode, wrap
+// and saturate, each intermediate by its rule or at random lengths.
+struct CombinerCase {
+    CombinerParams params;
+    Layout layout;
+    int type = 0;
+    double scale = 1.0;
+    std::string name;
+};
+
+CombinerCase drawCombiner(sweep::Draw& d) {
+    CombinerCase c;
+    const Code code = kCodes[static_cast<size_t>(d.between(0, static_cast<int>(kCodes.size()) - 1))];
+    const int numRx = d.between(1, 2);
+    const std::vector<Layout> ls = layouts(code.numTx, numRx);
+    c.layout = ls[static_cast<size_t>(d.between(0, static_cast<int>(ls.size()) - 1))];
+    const int wl = d.pick({6, 8, 12, 16, 20});
+    const int fl = d.between(-2, wl + 2);
+    c.type = sysobj::host::registerFixptType(true, wl, fl);
+    c.scale = std::ldexp(1.0, wl - 3 - fl);
+    c.params = combinerCode(code.numTx, code.rate, numRx);
+    c.params.set(3, std::to_string(d.between(1, 7))).set(4, std::to_string(d.between(1, 2)));
+    // (the block takes positive fraction lengths of its dialog only)
+    auto lengths = [&](int index, int wlLo, int wlHi) {
+        c.params.set(index, std::to_string(d.between(wlLo, wlHi))).set(index + 1, std::to_string(d.between(1, 36)));
+    };
+    c.params.set(5, std::to_string(d.between(1, 2)));
+    lengths(6, 3, 40);
+    c.params.set(8, std::to_string(d.between(1, 3)));
+    lengths(9, 4, 48);
+    c.params.set(11, std::to_string(d.between(1, 3)));
+    lengths(12, 3, 48);
+    c.params.set(14, std::to_string(d.between(1, 4)));
+    lengths(15, 4, 48);
+    c.params.set(17, std::to_string(d.between(1, 2)));
+    lengths(18, 4, 40);
+    c.name = codeName(code, numRx) + ", " + c.layout.name + ", sfix" + std::to_string(wl) + " fraction " +
+             std::to_string(fl) + ", dialog";
+    for (const std::string& v : c.params.literals()) c.name += " " + v;
+    return c;
+}
+
+emit::Difference combinerParity(const CombinerCase& c) {
+    std::mt19937 gen(static_cast<unsigned>(std::hash<std::string>{}(c.name)));
+    sim::SourceSpec rx = source(c.layout.rx, c.type, gen), ch = source(c.layout.ch, c.type, gen);
+    for (sim::SourceSpec* s : {&rx, &ch})
+        for (auto* v : {&s->re, &s->im})
+            for (double& x : *v) x *= c.scale;
+    auto m = model(c.params, rx, ch);
+    emit::SimParity parity(*m, "comb");
+    emit::Difference d = parity.checkInitialization();
+    return d.found ? d : parity.run(3);
+}
+
+TEST(OstbcCombinerRandomParitySweep, FixedPointGeneratedCodeEqualsTheSimulation) {
+    sweep::run<CombinerCase>(126, 6, drawCombiner, [](const CombinerCase& c) { return c.name; }, combinerParity);
 }
 
 }  // namespace

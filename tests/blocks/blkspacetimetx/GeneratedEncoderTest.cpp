@@ -5,11 +5,13 @@
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "callbackbridge/host_services.h"
 #include "encoder_harness.h"
+#include "random_parity_sweep.h"
 
 namespace {
 
@@ -112,6 +114,60 @@ TEST(OstbcEncoderGeneratedCode, ShapeOfTheCode) {
     EXPECT_NE(fixed.find("mOutDim01Len"), std::string::npos);
     const std::string variable = runParity("variable", codeParams(2, 1.0), symbols({12, 1}, 0, {{12, 1}}), 1);
     EXPECT_NE(variable.find("cg_check"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The seeded random parity sweep of the fixed-point encoder: every code,
+// column and matrix frames, fixed and variable size, input formats (narrow
+// and wide, fraction lengths beyond the word and negative) with their most
+// negative value among the symbols, every rounding mode, wrap and saturate.
+struct EncoderCase {
+    EncoderParams params;
+    sim::SourceSpec source;
+    std::string name;
+};
+
+EncoderCase drawEncoder(sweep::Draw& d) {
+    EncoderCase c;
+    const Code code = kCodes[static_cast<size_t>(d.between(0, static_cast<int>(kCodes.size()) - 1))];
+    const int wl = d.pick({2, 4, 8, 16, 24, 32});
+    const int fl = d.between(-3, wl + 3);
+    const int type = sysobj::host::registerFixptType(true, wl, fl);
+    c.params = codeParams(code.numTx, code.rate);
+    c.params.rounding = std::to_string(d.between(1, 7));
+    c.params.overflow = std::to_string(d.between(1, 2));
+    // symbols of one code block
+    const int K = code.numTx == 2 ? 2 : (code.rate == 0.75 ? 3 : 4);
+    const bool matrix = d.coin();
+    const int blocks = d.between(1, 3);
+    std::vector<int> dims = matrix ? std::vector<int>{2, K * blocks} : std::vector<int>{K * blocks, 1};
+    std::vector<std::vector<int>> variable;
+    if (d.coin()) variable = {dims, matrix ? std::vector<int>{1, K} : std::vector<int>{K, 1}, matrix ? std::vector<int>{2, 0}
+                                                                                                  : std::vector<int>{0, 1}};
+    c.source = symbols(dims, type, variable);
+    // symbols spread over the format's range, its most negative value among them
+    const double lsb = std::ldexp(1.0, -fl), top = std::ldexp(1.0, wl - 1);
+    for (auto* v : {&c.source.re, &c.source.im})
+        for (double& x : *v) x = std::fmod(std::round(x * 37.0 / 8), top) * lsb;
+    c.source.im[1] = -top * lsb;
+    c.name = codeName(code) + (matrix ? ", matrix " : ", column ") + std::to_string(dims[0]) + " x " +
+             std::to_string(dims[1]) + (variable.empty() ? "" : " variable") + ", sfix" + std::to_string(wl) +
+             " fraction " + std::to_string(fl) + ", rounding " + c.params.rounding + ", overflow " + c.params.overflow;
+    return c;
+}
+
+TEST(OstbcEncoderRandomParitySweep, FixedPointGeneratedCodeEqualsTheSimulation) {
+    sweep::run<EncoderCase>(
+        126, 6, drawEncoder, [](const EncoderCase& c) { return c.name; },
+        [](const EncoderCase& c) {
+            auto model = encoderModel(c.params, c.source);
+            emit::SimParity parity(*model, "enc");
+            emit::Difference d = parity.checkInitialization();
+            return d.found ? d : parity.run(4);
+        });
 }
 
 }  // namespace

@@ -71,6 +71,36 @@ TEST(EmitSimParity, TaskSectionsFollowSingleAndMultitaskingSchedules)
     }
 }
 
+// A triggered source (steps 0, 2 and 5) drives cgacc, which inherits the
+// triggered rate: the simulation calls it on those steps only, and so must
+// the runner call its generated code, or the accumulator runs ahead from
+// step 1 on.
+TEST(EmitSimParity, ATriggeredBlockRunsOnItsTriggersStepsOnly)
+{
+    for (int mode : {1, 2}) {
+        sim::Model m;
+        m.settings().solverMode = mode;
+        sim::SourceSpec s;
+        for (int i = 1; i <= 6; ++i) s.re.push_back(i);
+        s.frameSize = 2;
+        s.triggered = true;
+        s.triggerSteps = {0, 2, 5};
+        m.addSource("src", s);
+        m.addBlock("acc", "cgacc", params(2.0, 0, 0));
+        m.addSink("out");
+        m.connect("src", 0, "acc", 0);
+        m.connect("acc", 0, "out", 0);
+        emit::SimParity p(m, "acc");
+        EXPECT_FALSE(p.checkInitialization().found);
+        emit::Difference d = p.run(7);
+        EXPECT_FALSE(d.found) << "solver mode " << mode << ": " << d.describe();
+        // three calls: acc = 0 + 2(1 + 3 + 5), 1 + 2(2 + 4 + 6)
+        const auto* acc = static_cast<const double*>(p.generatedStorage().dworks[0].data);
+        EXPECT_EQ(acc[0], 18.0) << mode;
+        EXPECT_EQ(acc[1], 25.0) << mode;
+    }
+}
+
 // a variable-size source of frames of 4, 3, 2 samples -> cghalf -> sink
 void buildHalf(sim::Model& m, int slip)
 {

@@ -38,10 +38,12 @@ public:
     // with atReset and the step that comes next).
     Difference reset();
     // Runs up to `steps` base steps of the model and, after each, the
-    // generated output function with the block's task flags of that step
-    // (once with every hit task in single-tasking, once per task in
-    // multitasking), then compares outputs, work vectors, current output
-    // sizes, run-time errors and stop requests. Each generated call gets
+    // generated output function once for each output call the simulation
+    // made of the block in that step (on the block's hits as the simulator
+    // decides them, a triggered block on its trigger's steps only), with the
+    // block's task flags of that call (every hit task in single-tasking, the
+    // call's task in multitasking), then compares outputs, work vectors,
+    // current output sizes, run-time errors and stop requests. Each generated call gets
     // the inputs the simulated block saw at its call for the same task.
     // A step in which the simulation raises an error is compared up to that
     // error and ends the run: the generated calls of the tasks the block

@@ -197,6 +197,11 @@ public:
     // those the call will see. An empty function removes the observer.
     using OutputsObserver = std::function<void(const Block&, int tid)>;
     void setOutputsObserver(OutputsObserver fn) { outputsObserver_ = std::move(fn); }
+    // The tasks in which a block has a hit in the step being run, one flag
+    // per task (read during a step, from the outputs observer): the rule
+    // that decides the block's calls, a triggered rate hitting on its
+    // trigger's steps only.
+    std::vector<int> taskHits(const Block& b) const;
 
     double baseStep() const { return baseStep_; }
     std::int64_t stepCount() const { return step_; }
@@ -269,6 +274,7 @@ private:
     void checkCurrentSizes(Block& b, const char* callback);
     void updateVariableSizes(Block& b);
     bool hits(const Block& b, int tid) const;
+    bool rateHitsNow(const Block& b, const sysobj::host::BlockRate& r) const;
 
     std::string name_;
     std::string dstWorkspace_ = "base";

@@ -90,6 +90,12 @@ TEST(ErrorRateGeneratedCode, EqualsTheSimulation) {
         s.rxVarSizes = {5, 2, 4};
         configs.push_back({"variable size, mode 2", s, 8});
     }
+    {
+        // the block runs on the trigger's steps only, and so does its code
+        ErrorRateSetup s = frames(4).set(0, "1");
+        s.triggerSteps = {0, 2, 3};
+        configs.push_back({"triggered on steps 0, 2 and 3", s, 6});
+    }
     for (const Config& c : configs) runParity(c);
 }
 

@@ -15,6 +15,7 @@
 #include "RuntimeHarness.h"
 #include "callbackbridge/host_services.h"
 #include "numformat/HardwareTypes.h"
+#include "random_parity_sweep.h"
 
 namespace vrt {
 namespace {
@@ -365,6 +366,74 @@ TEST(GeneratedCodeParity, WideSoftDecisions)
     hardware.productionHardware = true;
     runParity(hardware);
     sysobj::host::setProdHWFiller(nullptr);
+}
+
+}  // namespace
+}  // namespace vrt
+
+namespace vrt {
+namespace {
+
+// The seeded random parity sweep of the fixed-point decoder: hard and soft
+// decisions of 1 to 8 bits, rate 1/2 and 2/3 codes, the three modes,
+// traceback depths, state-metric word lengths, puncturing, erasures,
+// resets, variable-size frames, the production hardware's unsigned
+// integer input, several frames.
+Config drawDecoder(sweep::Draw& d)
+{
+    Config c;
+    c.rate23 = d.between(0, 3) == 0;
+    const int n = c.rate23 ? 3 : 2;
+    c.decision = d.between(2, 3);
+    c.softBits = c.decision == 2 ? 1 : d.between(1, 8);
+    c.productionHardware = c.decision == 3 && d.between(0, 4) == 0;
+    if (c.productionHardware) {
+        c.softBits = 8;
+        c.inputType = 3;  // uint8
+    } else {
+        c.inputType = sysobj::host::registerFixptType(false, c.softBits, 0);
+    }
+    c.outputPopup = d.pick({1, 2});
+    c.mode = d.between(1, 3);
+    c.traceback = d.between(1, 12);
+    c.stateMetricWordLength = d.between(std::max(12, c.softBits + 8), 32);  // metrics that hold the soft values
+    c.frameSteps = 2 * d.between(1, 6) + (c.mode == 1 ? 0 : 2 * ((c.traceback + 1) / 2));
+    if (!c.rate23 && d.between(0, 2) == 0) {
+        c.pattern = "[1; 1; 0; 1]";
+        c.kept = 3;
+        c.erasures = d.coin();
+    }
+    c.reset = d.between(0, 3) == 0;
+    c.delayedReset = c.reset && c.mode == 1 && d.coin();
+    if (c.delayedReset) {  // frames of one step, neither puncturing nor erasures
+        c.frameSteps = 1;
+        c.pattern = nullptr;
+        c.erasures = false;
+    }
+    if (!c.pattern && !c.delayedReset && d.between(0, 3) == 0) {
+        const int lowest = c.mode == 1 ? 1 : c.traceback;
+        c.variableSizes = {c.frameSteps * n, d.between(lowest, c.frameSteps) * n, c.frameSteps * n};
+    }
+    c.frames = 4;
+    c.name = std::string(c.decision == 2 ? "hard" : "soft " + std::to_string(c.softBits) + " bits") +
+             (c.productionHardware ? " uint8 on the production hardware" : "") + (c.rate23 ? ", rate 2/3" : ", rate 1/2") +
+             ", mode " + std::to_string(c.mode) + ", traceback " + std::to_string(c.traceback) + ", metrics " +
+             std::to_string(c.stateMetricWordLength) + " bits, output popup " + std::to_string(c.outputPopup) + ", " +
+             std::to_string(c.frameSteps) + " steps a frame" + (c.pattern ? ", punctured" : "") +
+             (c.erasures ? ", erasures" : "") + (c.reset ? (c.delayedReset ? ", delayed reset" : ", reset") : "") +
+             (c.variableSizes.empty() ? "" : ", variable size");
+    return c;
+}
+
+TEST(DecoderRandomParitySweep, FixedPointGeneratedCodeEqualsTheSimulation)
+{
+    sweep::run<Config>(
+        126, 6, drawDecoder, [](const Config& c) { return c.name; },
+        [](const Config& c) {
+            runParityWith(c, emit::CompiledBlock::compilerCommand(), false);
+            sysobj::host::setProdHWFiller(nullptr);
+            return emit::Difference{};
+        });
 }
 
 }  // namespace
