@@ -188,6 +188,12 @@ const RefusedParam kRefusedParams[] = {
      " (D, traceback depth) must not exceed the number of symbols per frame in truncated or terminated mode: at most "
      "14, not 40.",
      {{8, "2"}}},
+    {"blkconvdecoder", 0, "23", "velshared:system:paramCheckFailed",
+     " (k, uncoded bits per trellis step): the value must be between 1 and 22."},
+    {"blkconvdecoder", 1, "21", "velshared:system:paramCheckFailed",
+     " (n, coded bits per trellis step): the value must be between 1 and 20."},
+    {"blktrellisdecoder", 0, "23", "velshared:system:paramCheckFailed",
+     " (k, uncoded bits per trellis step): the value must be between 1 and 22."},
     {"blkconvdecoder", 2, "2097153", "comm:system:decoderSizeTooLarge",
      " (S, number of trellis states): the value must be at most 2097152,"},
     {"blkconvdecoder", 7, "3000000", "comm:system:decoderSizeTooLarge",
