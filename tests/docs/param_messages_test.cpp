@@ -169,7 +169,10 @@ const RefusedParam kRefusedParams[] = {
     {"blkcyclicgen", 5, "1", "comm:system:cdWrdLenPlusShortGTFieldSize",
      " (S, shortened length) is too large: N + S, 16, must not exceed 2^m - 1 = 15.", {},
      "parameter 0 is 15, parameter 5 is 1, parameter 2 is 4"},
-    {"blkcyclicgen", 3, "31", "comm:system:primPolyNotPrimitive", " (Primitive polynomial): the value must be"},
+    {"blkcyclicgen", 3, "31", "comm:system:primPolyNotPrimitive", " (Primitive polynomial): the value must be", {},
+     "parameter 3 is 31, m = 4"},
+    {"blkcyclicdec", 4, "17", "comm:system:primPolyNotPrimitive", " (Primitive polynomial): the value must be", {},
+     "parameter 4 is 17, m = 4"},
     {"blkcyclicdec", 3, "3", "comm:system:corrCapGTHalfParityLen",
      " (t, error-correcting capability) is too large: twice the error-correcting capability, 6, must not exceed the "
      "codeword length minus the message length, N - K = 4."},
@@ -203,7 +206,9 @@ const RefusedParam kRefusedParams[] = {
      "at most 6, not 40."},
     {"blktrellisdecoder", 7, "2000000", "comm:system:decoderSizeTooLarge",
      " (D, traceback depth): the value must be at most"},
-    {"blktrellisdecoder", 6, "[1 -1 1]", "comm:system:sigConstWrongSize", ""},
+    {"blktrellisdecoder", 6, "[1 -1 1]", "comm:system:sigConstWrongSize",
+     " (Constellation, imaginary parts): the real and imaginary parts of the signal constellation must be real "
+     "vectors of equal length, with at least 2^(Parameter 1 (n, coded bits per trellis step)) = 4 points."},
     {"blksoftdecoder", 2, "2097153", "comm:system:decoderSizeTooLarge",
      " (S, number of trellis states): the value must be at most 2097152,"},
     // Trellis decoders: popups, check boxes, the tables against k, n and S,
@@ -423,7 +428,9 @@ const RefusedParam kRefusedParams[] = {
     {"blktrelliseq", 2, "[0 0 0]", "comm:system:chanReImLenMismatch",
      " (Channel coefficients, imaginary parts) must have as many elements as the real parts, 2, "
      "not 3."},
-    {"blktrelliseq", 4, "[0 0 0]", "comm:system:sigConstWrongSize", ""},
+    {"blktrelliseq", 4, "[0 0 0]", "comm:system:sigConstWrongSize",
+     " (Constellation, imaginary parts): the real and imaginary parts of the signal constellation must be "
+     "real vectors of equal length, with at least one point."},
     {"blktrelliseq", 0, "3", "velshared:system:popupParamInvalid",
      " (Channel source) must be one of its choices: an integer from 1 to 2."},
     {"blktrelliseq", 7, "2", "velshared:system:checkboxParamInvalid", " (Preamble) is a check box: it must be 0 or 1."},
@@ -797,6 +804,8 @@ const RefusedParam kRefusedParams[] = {
      {}, "parameter 4 is [1 2]", nullptr, "[4, 1]"},
     {"blkbitcount", 5, "[]", "velshared:system:paramCheckFailed",
      " (Workspace variable name): the value must be a workspace variable name", {{4, "1"}}},
+    {"blkbitcount", 5, "NaN", "velshared:system:paramCheckFailed",
+     " (Workspace variable name): the value must be a workspace variable name", {{4, "1"}}, "parameter 5 is NaN"},
     {"blkboxcarsum", 3, "6", "velshared:system:popupParamInvalid",
      " (Accumulator mode) must be one of its choices: an integer from -2 to 5."},
     {"blkboxcarsum", 6, "6", "velshared:system:popupParamInvalid",

@@ -84,10 +84,13 @@ bool dialogChannelPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* blo
     return true;
 }
 
+// The equalizer's rule for its constellation, as its refusal states it.
+constexpr const char* kOnePointAtLeast = "at least one point";
+
 bool constellationPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* block) {
     if (!passesSilently(vector, block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal())) {
         raiseParamError<comm::system::sigConstWrongSize>(block, kParamConstellationReal,
-                                                         fragment::mapBlkSignalConstellationReal());
+                                                         fragment::mapBlkSignalConstellationReal(), kOnePointAtLeast);
         return false;
     }
     if (!reports(vector, block, kParamConstellationImag, fragment::mapBlkSignalConstellationImag())) {
@@ -96,7 +99,7 @@ bool constellationPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* blo
     if (elementCount(block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal()) !=
         elementCount(block, kParamConstellationImag, fragment::mapBlkSignalConstellationImag())) {
         raiseParamError<comm::system::sigConstWrongSize>(block, kParamConstellationImag,
-                                                         fragment::mapBlkSignalConstellationImag());
+                                                         fragment::mapBlkSignalConstellationImag(), kOnePointAtLeast);
         return false;
     }
     return true;
