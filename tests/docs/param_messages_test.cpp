@@ -17,8 +17,8 @@
 // letter or digit: it may add words (", number of trellis states", " (dB)"),
 // never another name. The first letter's case is free in a name of two
 // characters or more (a message may capitalise it); a one-letter name is a
-// symbol and keeps its case (k and K differ). The host's own messages know no
-// page: they name a dialog parameter by its number ("Dialog parameter 2").
+// symbol and keeps its case (k and K differ). The host's own messages name a
+// dialog parameter as the block's messages do.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -346,6 +346,11 @@ const RefusedParam kRefusedParams[] = {
      {{7, "2"}, {12, "2"}}, "", kSfix16En12},
     {"blkconstelrx", 14, "-1", "velshared:system:paramCheckFailed", " (Accumulator 1 fraction length): the value must",
      {{7, "2"}, {12, "2"}}, "", kSfix16En12},
+    {"blkconstelrx", 14, "0", "velshared:system:paramCheckFailed",
+     " (Accumulator 1 fraction length): the value must be greater than 0.", {{7, "2"}, {12, "2"}}, "", kSfix16En12},
+    {"blkconstelrx", 32, "0", "velshared:system:paramCheckFailed",
+     " (Inverse noise variance fraction length): the value must be greater than 0.",
+     {{2, "1"}, {3, "3"}, {30, "3"}}, "", kSfix16En12},
     {"blkconstelrx", 16, "2.5", "comm:system:prodInWdLenWrong", " (Product input word length) must be a real integer",
      {{7, "2"}, {15, "2"}}, "", kSfix16En12},
     {"blkconstelrx", 19, "0", "comm:system:prodOutWdLenWrong", " (Product output word length) must be a real integer",
@@ -792,11 +797,17 @@ const RefusedParam kRefusedParams[] = {
     {"blkparitygen", 0, "0", "velshared:system:paramCheckFailed", " (K, information bits): the value must be"},
     {"blkparitygen", 7, "'ab'", "velshared:system:paramCheckFailed",
      " (B, column starts): the value must be a full numeric array.", {}, "parameter 7 is not numeric"},
-    // The host knows no page: its own refusal names the dialog parameter by
-    // its number, the run-time parameter by its name, and shows the value.
+    // The host's own refusal names the dialog parameter as the block does,
+    // the run-time parameter by its name, and shows the value.
     {"blkcarriershift", 2, "sparse(1)", "host:system:rtpSourceNotNumeric",
-     " must be a full numeric or logical array: the block makes run-time parameter 'Freq' of it.", {},
-     "parameter 2 is sparse"},
+     " (Frequency offset) must be a full numeric or logical array: the block makes run-time parameter 'Freq' of it.",
+     {}, "parameter 2 is sparse"},
+    {"blkshiftreg", 4, "sparse(1)", "host:system:rtpSourceNotNumeric",
+     " (Output mask, or shift) must be a full numeric or logical array", {}, "parameter 4 is sparse"},
+    {"blkcontphasetx", 9, "sparse(1)", "host:system:rtpSourceNotNumeric",
+     " (Phase offset) must be a full numeric or logical array", {}, "parameter 9 is sparse"},
+    {"blkvecerror", 6, "sparse(50)", "host:system:rtpSourceNotNumeric",
+     " (Percentile, in percent) must be a full numeric or logical array", {{5, "1"}}, "parameter 6 is sparse"},
     {"blkgaussnoise", 4, "0", "velshared:system:paramCheckFailed", " (Bits per symbol): the value must be"},
     {"blkgaussnoise", 4, "[1 2]", "comm:system:bitsPerSymWrongDim",
      " (Bits per symbol) must be a scalar or have one element per channel, and keep its element count when tuned: "
@@ -911,10 +922,7 @@ TEST_P(RefusedParameters, TheMessageNamesTheParameterByItsNumber) {
         shown = e.detail();
     }
     EXPECT_EQ(id, row.id) << text;
-    // The host knows no page: its own messages name a dialog parameter by its
-    // number only ("Dialog parameter 2 must be ...").
-    const bool fromHost = std::string(row.id).rfind("host:", 0) == 0;
-    const std::string named = (fromHost ? "Dialog parameter " : "Parameter ") + std::to_string(row.index) + row.says;
+    const std::string named = "Parameter " + std::to_string(row.index) + row.says;
     EXPECT_NE(text.find(named), std::string::npos) << text << "\n  expected: " << named;
     EXPECT_NE(shown.find(row.shows), std::string::npos) << shown << "\n  expected: " << row.shows;
     expectPageNames(row.block, text);
