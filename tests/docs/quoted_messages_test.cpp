@@ -3,11 +3,13 @@
 // its identifier ("comm:system:puncVecWrongLen ... "Parameter 8 (Puncture
 // vector) must have one element per parity symbol: ...""). Each such quote
 // that reads as a message (it begins with a capital letter and has more than
-// two words) is compared with the catalogue texts of the identifiers of its
-// paragraph, the program's own texts with their placeholders: the quote must
-// be a part of a text the program renders, "..." standing for what the quote
-// leaves out. A placeholder %d stands for a number; a placeholder %s for any
-// text, ending where the text after it in the catalogue begins. A quote that
+// two words, and is not introduced as the values shown beside the text) is
+// compared with the catalogue texts of the identifiers of its paragraph, the
+// program's own texts with their placeholders: the quote must be a part of a
+// text the program renders, "..." standing for what the quote leaves out. A
+// placeholder %d stands for a number; a placeholder %s for a name, number or
+// phrase without a rule of its own, ending where the text after it in the
+// catalogue begins. A quote that
 // begins with "Parameter N (" is checked wherever it stands, against every
 // catalogue text, and the parameters it names are compared with the page's
 // table (page_names.h).
@@ -68,6 +70,10 @@ int optionalParts(const std::string& text) {
     return n;
 }
 
+// What a %s may stand for: a name, a number, a type or a short phrase, never
+// a rule of its own ("... must ...").
+bool isArgumentText(const std::string& text) { return text.find(" must ") == std::string::npos; }
+
 // Whether `piece`, read from position `q`, follows the template from item
 // `t` on until the piece ends: literal items match literally, %d takes the
 // digits (and sign) that stand there, %s takes the text up to where the
@@ -91,13 +97,14 @@ bool followsFrom(const std::string& piece, std::size_t q, const Template& tmpl, 
             for (std::size_t k = t + 1; k < tmpl.size() && tmpl[k].kind == TemplateItem::literal && next.size() < 12; ++k)
                 next += tmpl[k].c;
             ++t;
-            if (next.empty()) return true;  // nothing literal follows: the placeholder takes the rest
             // The first place where the text after the placeholder begins, or
-            // a tail of the piece that begins it.
-            std::size_t end = q;
+            // a tail of the piece that begins it; nothing literal after it: the
+            // rest of the piece.
+            std::size_t end = next.empty() ? piece.size() : q;
             while (end < piece.size() && piece.compare(end, next.size(), next) != 0 &&
                    next.compare(0, piece.size() - end, piece, end, piece.size() - end) != 0)
                 ++end;
+            if (!isArgumentText(piece.substr(q, end - q))) return false;
             if (end == piece.size()) return true;  // the piece ends within the placeholder
             q = end;
         }
@@ -185,6 +192,18 @@ bool readsAsAMessage(const std::string& quote) {
     return std::count(quote.begin(), quote.end(), ' ') >= 2;
 }
 
+// Whether the words since the last identifier before the quote introduce
+// it as the values shown beside a text ("whose values give both sizes
+// ("Tx input 0 is [4x1], ...")").
+bool introducedAsValues(const std::string& paragraph, std::size_t quoteAt, const std::regex& identifier) {
+    std::size_t from = 0;
+    for (std::sregex_iterator it(paragraph.begin(), paragraph.end(), identifier), end; it != end; ++it) {
+        const std::size_t idEnd = static_cast<std::size_t>(it->position() + it->length());
+        if (idEnd <= quoteAt) from = idEnd;
+    }
+    return paragraph.substr(from, quoteAt - from).find("values") != std::string::npos;
+}
+
 struct QuotedPage {
     fs::path path;
     std::string block;  // "" for a page that is not a block's
@@ -213,6 +232,7 @@ TEST(QuotedMessages, EveryMessageAPageQuotesIsOneTheProgramPrints) {
                 const std::string quote = plainText((*it)[1].str());
                 const bool namesAParameter = std::regex_search(quote, std::regex(R"(^Parameter [0-9]+ \()"));
                 if (!readsAsAMessage(quote) || (ids.empty() && !namesAParameter)) continue;
+                if (introducedAsValues(paragraph, static_cast<std::size_t>(it->position()), identifier)) continue;
                 std::vector<std::string> texts;
                 if (ids.empty()) {
                     for (const auto& d : resource_core::catalogue()) texts.emplace_back(d.text);
@@ -247,6 +267,10 @@ TEST(QuotedMessages, AQuoteMustFollowTheCatalogueText) {
                           "elements, not 3.",
                           wrongLength));
     EXPECT_FALSE(isPartOf("an element count of N - K = four", wrongLength));
+    // A placeholder does not stand for a rule of its own.
+    EXPECT_FALSE(isPartOf("Parameter 8 (Puncture vector) must have one element per parity symbol, N - K = 4 "
+                          "elements, not 3.",
+                          "%s must not puncture more than 2t = %d parity symbols, not %d."));
     const std::string optional = "The tables are too large.%[ Here %s is too large.%] Reduce them.";
     EXPECT_TRUE(isPartOf("Here Parameter 2 (S) is too large.", optional));
     EXPECT_TRUE(isPartOf("The tables are too large. Reduce them.", optional));

@@ -90,7 +90,8 @@ constexpr const char* kOnePointAtLeast = "at least one point";
 bool constellationPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* block) {
     if (!passesSilently(vector, block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal())) {
         raiseParamError<comm::system::sigConstWrongSize>(block, kParamConstellationReal,
-                                                         fragment::mapBlkSignalConstellationReal(), kOnePointAtLeast);
+                                                         fragment::mapBlkSignalConstellationReal(),
+                                                         std::string(kOnePointAtLeast));
         return false;
     }
     if (!reports(vector, block, kParamConstellationImag, fragment::mapBlkSignalConstellationImag())) {
@@ -99,7 +100,8 @@ bool constellationPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* blo
     if (elementCount(block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal()) !=
         elementCount(block, kParamConstellationImag, fragment::mapBlkSignalConstellationImag())) {
         raiseParamError<comm::system::sigConstWrongSize>(block, kParamConstellationImag,
-                                                         fragment::mapBlkSignalConstellationImag(), kOnePointAtLeast);
+                                                         fragment::mapBlkSignalConstellationImag(),
+                                                         std::string(kOnePointAtLeast));
         return false;
     }
     return true;
