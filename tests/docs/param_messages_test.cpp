@@ -713,7 +713,7 @@ const RefusedParam kRefusedParams[] = {
     {"blkcarriershift", 2, "sparse(1)", "host:system:rtpSourceNotNumeric",
      " (Frequency offset) must be a full numeric or logical array: the block makes run-time parameter 'Freq' of it.",
      {}, "parameter 2 is sparse"},
-    {"blkshiftreg", 4, "sparse(1)", "host:system:rtpSourceNotNumeric",
+    {"blkshiftreg", 4, "sparse([0 0 1])", "host:system:rtpSourceNotNumeric",
      " (Output mask, or shift) must be a full numeric or logical array", {}, "parameter 4 is sparse"},
     {"blkcontphasetx", 9, "sparse(1)", "host:system:rtpSourceNotNumeric",
      " (Phase offset) must be a full numeric or logical array", {}, "parameter 9 is sparse"},

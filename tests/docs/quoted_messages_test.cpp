@@ -19,7 +19,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -78,14 +77,17 @@ bool isArgumentText(const std::string& text) { return text.find(" must ") == std
 // `t` on until the piece ends: literal items match literally, %d takes the
 // digits (and sign) that stand there, %s takes the text up to where the
 // literal text after it begins (its first 12 characters, or as much of them
-// as the piece still holds).
-bool followsFrom(const std::string& piece, std::size_t q, const Template& tmpl, std::size_t t) {
+// as the piece still holds). A piece that lies within one placeholder follows
+// only when it stands beside "..." (`elided`).
+bool followsFrom(const std::string& piece, std::size_t q, const Template& tmpl, std::size_t t, bool elided) {
+    bool literalMatched = elided;  // a piece beside "..." may lie within a placeholder
     while (q < piece.size()) {
         if (t == tmpl.size()) return false;
         const TemplateItem& item = tmpl[t];
         if (item.kind == TemplateItem::literal) {
             if (piece[q] != item.c) return false;
             ++q, ++t;
+            literalMatched = true;
         } else if (item.kind == TemplateItem::number) {
             const std::size_t start = q;
             if (piece[q] == '-') ++q;
@@ -105,7 +107,7 @@ bool followsFrom(const std::string& piece, std::size_t q, const Template& tmpl, 
                    next.compare(0, piece.size() - end, piece, end, piece.size() - end) != 0)
                 ++end;
             if (!isArgumentText(piece.substr(q, end - q))) return false;
-            if (end == piece.size()) return true;  // the piece ends within the placeholder
+            if (end == piece.size()) return literalMatched;  // the piece ends within the placeholder
             q = end;
         }
     }
@@ -113,13 +115,13 @@ bool followsFrom(const std::string& piece, std::size_t q, const Template& tmpl, 
 }
 
 // Whether the piece is a part of some rendering of the catalogue text.
-bool isPartOf(const std::string& piece, const std::string& text) {
+bool isPartOf(const std::string& piece, const std::string& text, bool elided = false) {
     const int parts = optionalParts(text);
     for (unsigned keep = 0; keep < (1u << parts); ++keep) {
         const Template tmpl = templateOf(text, keep);
         for (std::size_t t = 0; t < tmpl.size(); ++t) {
             const bool startsHere = tmpl[t].kind != TemplateItem::literal || tmpl[t].c == piece[0];
-            if (startsHere && followsFrom(piece, 0, tmpl, t)) return true;
+            if (startsHere && followsFrom(piece, 0, tmpl, t, elided)) return true;
         }
     }
     return false;
@@ -187,20 +189,48 @@ std::vector<std::string> paragraphsOf(const fs::path& page) {
     return paragraphs;
 }
 
+bool namesAParameter(const std::string& quote) {
+    std::size_t i = std::string("Parameter ").size();
+    if (quote.rfind("Parameter ", 0) != 0 || i >= quote.size() || !std::isdigit(static_cast<unsigned char>(quote[i])))
+        return false;
+    while (i < quote.size() && std::isdigit(static_cast<unsigned char>(quote[i]))) ++i;
+    return quote.compare(i, 2, " (") == 0;
+}
+
+// A sentence of a message, or a part of one, rather than a name: it begins
+// with a capital letter, has more than two words, and ends a sentence, leaves
+// something out or names a parameter.
 bool readsAsAMessage(const std::string& quote) {
     if (quote.empty() || !std::isupper(static_cast<unsigned char>(quote[0]))) return false;
-    return std::count(quote.begin(), quote.end(), ' ') >= 2;
+    if (std::count(quote.begin(), quote.end(), ' ') < 2) return false;
+    return quote.back() == '.' || quote.find("...") != std::string::npos || namesAParameter(quote);
+}
+
+// The identifiers a paragraph names ("comm:system:puncVecWrongLen"), with
+// where each ends.
+std::vector<std::pair<std::string, std::size_t>> identifiersIn(const std::string& paragraph) {
+    static const std::set<std::string> namespaces = {"comm", "dsp", "dspshared", "velshared", "host"};
+    std::vector<std::pair<std::string, std::size_t>> ids;
+    const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    for (std::size_t at = paragraph.find(":system:"); at != std::string::npos;
+         at = paragraph.find(":system:", at + 1)) {
+        std::size_t begin = at, end = at + 8;
+        while (begin > 0 && word(paragraph[begin - 1])) --begin;
+        while (end < paragraph.size() && word(paragraph[end])) ++end;
+        if (namespaces.count(paragraph.substr(begin, at - begin)) && end > at + 8)
+            ids.emplace_back(paragraph.substr(begin, end - begin), end);
+    }
+    return ids;
 }
 
 // Whether the words since the last identifier before the quote introduce
 // it as the values shown beside a text ("whose values give both sizes
 // ("Tx input 0 is [4x1], ...")").
-bool introducedAsValues(const std::string& paragraph, std::size_t quoteAt, const std::regex& identifier) {
+bool introducedAsValues(const std::string& paragraph, std::size_t quoteAt,
+                        const std::vector<std::pair<std::string, std::size_t>>& ids) {
     std::size_t from = 0;
-    for (std::sregex_iterator it(paragraph.begin(), paragraph.end(), identifier), end; it != end; ++it) {
-        const std::size_t idEnd = static_cast<std::size_t>(it->position() + it->length());
-        if (idEnd <= quoteAt) from = idEnd;
-    }
+    for (const auto& id : ids)
+        if (id.second <= quoteAt) from = id.second;
     return paragraph.substr(from, quoteAt - from).find("values") != std::string::npos;
 }
 
@@ -220,35 +250,39 @@ std::vector<QuotedPage> pagesWithQuotes() {
 }
 
 TEST(QuotedMessages, EveryMessageAPageQuotesIsOneTheProgramPrints) {
-    const std::regex identifier(R"((comm|dsp|dspshared|velshared|host):system:[A-Za-z0-9]+)");
-    const std::regex quoted("\"([^\"]+)\"");
     int checked = 0;
     for (const QuotedPage& page : pagesWithQuotes()) {
         for (const std::string& paragraph : paragraphsOf(page.path)) {
-            std::set<std::string> ids;
-            for (std::sregex_iterator it(paragraph.begin(), paragraph.end(), identifier), end; it != end; ++it)
-                ids.insert(it->str());
-            for (std::sregex_iterator it(paragraph.begin(), paragraph.end(), quoted), end; it != end; ++it) {
-                const std::string quote = plainText((*it)[1].str());
-                const bool namesAParameter = std::regex_search(quote, std::regex(R"(^Parameter [0-9]+ \()"));
-                if (!readsAsAMessage(quote) || (ids.empty() && !namesAParameter)) continue;
-                if (introducedAsValues(paragraph, static_cast<std::size_t>(it->position()), identifier)) continue;
+            const auto ids = identifiersIn(paragraph);
+            for (std::size_t open = paragraph.find('"'); open != std::string::npos;
+                 open = paragraph.find('"', open + 1)) {
+                const std::size_t close = paragraph.find('"', open + 1);
+                if (close == std::string::npos) break;
+                const std::size_t at = open;
+                open = close;
+                const std::string quote = plainText(paragraph.substr(at + 1, close - at - 1));
+                if (!readsAsAMessage(quote) || (ids.empty() && !namesAParameter(quote))) continue;
+                if (introducedAsValues(paragraph, at, ids)) continue;
                 std::vector<std::string> texts;
                 if (ids.empty()) {
                     for (const auto& d : resource_core::catalogue()) texts.emplace_back(d.text);
                 } else {
-                    for (const std::string& id : ids)
-                        if (const auto* d = resource_core::findMessage(id)) texts.emplace_back(d->text);
+                    for (const auto& id : ids)
+                        if (const auto* d = resource_core::findMessage(id.first)) texts.emplace_back(d->text);
                 }
                 if (texts.empty()) continue;  // identifiers of texts the host writes itself
                 ++checked;
-                for (const std::string& piece : piecesOf(quote)) {
+                const std::vector<std::string> pieces = piecesOf(quote);
+                const bool elided = quote.find("...") != std::string::npos;
+                for (const std::string& piece : pieces) {
                     bool found = false;
-                    for (const std::string& text : texts) found = found || isPartOf(piece, text);
+                    for (const std::string& text : texts) found = found || isPartOf(piece, text, elided);
                     EXPECT_TRUE(found) << page.path.filename().string() << " quotes \"" << piece
                                        << "\", which no message of its paragraph prints:\n  " << paragraph;
                 }
-                if (!page.block.empty()) pagenames::expectPageNames(page.block, quote);
+                // A name left out ("Parameter 5 (...)") is not compared.
+                if (!page.block.empty() && quote.find("(...)") == std::string::npos)
+                    pagenames::expectPageNames(page.block, quote);
             }
         }
     }
@@ -262,7 +296,8 @@ TEST(QuotedMessages, AQuoteMustFollowTheCatalogueText) {
                          "of N - K = 4, not 3.",
                          wrongLength));
     EXPECT_TRUE(isPartOf("an element count of N - K = 4", wrongLength));
-    EXPECT_TRUE(isPartOf("Parameter 8 (Puncture vector)", wrongLength));
+    EXPECT_FALSE(isPartOf("Parameter 8 (Puncture vector)", wrongLength));  // within a placeholder
+    EXPECT_TRUE(isPartOf("Parameter 8 (", wrongLength, true));                // beside "..."
     EXPECT_FALSE(isPartOf("Parameter 8 (Puncture vector) must have one element per parity symbol, N - K = 4 "
                           "elements, not 3.",
                           wrongLength));
