@@ -86,6 +86,7 @@ yxArray_tag* maskToShift(const fnregformconv::ShiftRegister& reg, const yxArray_
 extern "C" __attribute__((visibility("default"))) void zabFunction(std::int32_t nlhs, yxArray_tag* plhs[],
                                                                    std::int32_t nrhs, const yxArray_tag* prhs[]) {
     if (nrhs != 2) raise("InvalidNumOfInpArgs", "fnregformconv requires two input arguments.");
+    if (nlhs > 1) raise("InvalidNumOfOutArgs", "fnregformconv requires at most one output argument.");
     if (!fn::isNonemptyRealDoubleMatrix(prhs[0]) || !fn::isNonemptyRealDoubleMatrix(prhs[1]))
         raise("InvalidInputArgs", "Input arguments must be nonempty real matrices.");
     try {

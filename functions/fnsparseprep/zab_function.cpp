@@ -43,7 +43,7 @@ extern "C" __attribute__((visibility("default"))) void zabFunction(std::int32_t 
     const yxArray_tag* h = prhs[0];
     if (!h || !yxIsSparse(h))
         zabErrMsgIdAndTxt("linkset:system:LDPCDecoder_gpuExtractStructureMatrix",
-                          "fnsparseprep must have an input which is a sparse matrix of logicals.");
+                          "fnsparseprep must have an input which is a sparse matrix (logical or double).");
     if (nlhs < 6)
         zabErrMsgIdAndTxt("linkset:system:LDPCDecoder_gpuExtractStructureOutputs", "fnsparseprep needs six outputs.");
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <optional>
+#include <string>
 
 #include "array_printer.h"
 #include "command.h"
@@ -52,6 +54,15 @@ int runUsageError(const std::string& what) {
 }
 
 #ifdef CORVAN_SIM_MODEL_FILES
+// What ran out when memory does during the steps, and what to change: the
+// sinks that print or keep hold every sample of the run until it ends.
+std::string outOfMemoryText(std::int64_t done, std::int64_t total) {
+    return "corvan run: memory ran out at step " + std::to_string(done) + " of " + std::to_string(total) +
+           ": the sinks that print (or keep) hold every sample of the run in memory until it ends. Run fewer "
+           "steps (--steps N, or the model's \"steps\"), or give such sinks a \"file\" and \"print\": false, "
+           "which writes each hit to the file and keeps nothing in memory.";
+}
+
 // Runs the model's steps, showing progress; returns the steps run.
 std::int64_t runSteps(sim::LoadedModel& loaded, cli::RunProgress& progress, std::int64_t total) {
     std::int64_t done = 0;
@@ -103,12 +114,21 @@ int runModel(const std::vector<std::string>& args) {
     cli::RunProgress progress(0, false);
     std::string ending;
     std::optional<sim::BlockError> runError, endError;
+    std::int64_t total = 0;
     try {
-        const std::int64_t total = loaded.totalSteps();
+        total = loaded.totalSteps();
         progress = cli::RunProgress(total, !quiet && ::isatty(2));
         if (runSteps(loaded, progress, total) < total) ending = " (a block asked to stop)";
     } catch (const sim::BlockError& e) {
         runError = e;
+    } catch (const std::bad_alloc&) {
+        progress.finish();
+        std::cerr << outOfMemoryText(model.stepCount(), total) << "\n";
+        try {
+            model.terminate();
+        } catch (const std::exception&) {
+        }
+        return cli::exitFailed;
     } catch (const sim::ModelFileError& e) {
         // A stop time beyond the step limit, known once the base step is.
         std::cerr << "corvan run: " << e.what() << "\n";

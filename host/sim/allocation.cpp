@@ -1,4 +1,8 @@
 // Allocation after mdlSetWorkWidths: port buffers, work vectors (zero-filled).
+#include <new>
+#include <string>
+#include <vector>
+
 #include "callbackbridge/bs.h"
 #include "internal.h"
 #include "sim/model.h"
@@ -10,37 +14,52 @@ using sysobj::host::PortRecord;
 namespace {
 constexpr long long kMaxBytes = 1LL << 31;
 
-// Bytes of width elements of a type, or -1 when the type is unknown or the
-// buffer would be too large.
+// Bytes of width elements of a type; -1 when the type is unknown or the width
+// negative (a fault of the block).
 long long bufferBytes(long long width, int typeId, int complexity) {
     const int size = sysobj::host::dataTypeSize(typeId);
-    if (size <= 0 || width < 0) return -1;
-    const long long bytes = width * size * (complexity == 1 ? 2 : 1);
-    return bytes > kMaxBytes ? -1 : bytes;
+    if (size <= 0 || width < 0 || width > kMaxBytes) return -1;
+    return width * size * (complexity == 1 ? 2 : 1);
 }
 }  // namespace
 
 void Model::allocate() {
-    auto sizeError = [&](Block& b, const std::string& what) {
-        detail::hostError(b.record(), "allocationFailed", {what},
-                          "Cannot allocate " + what + " of block '" + b.name() + "': its size or type is not valid.");
+    // Sizes a buffer of `bytes` bytes, or reports what kept it from being
+    // allocated: a size or type that is not valid, a size beyond what one
+    // buffer may take, or memory that ran out.
+    auto allocateBuffer = [&](Block& b, sysobj::host::Buffer& buffer, long long bytes, const std::string& what) {
+        const std::string head = "Cannot allocate " + what + " of block '" + b.name() + "': ";
+        std::string reason;
+        if (bytes < 0) {
+            reason = "its size or type is not valid.";
+        } else if (bytes > kMaxBytes) {
+            reason = "its " + std::to_string(bytes) + " bytes are more than one buffer may take (" +
+                     std::to_string(kMaxBytes) + " bytes). Choose parameters or port sizes that make it smaller.";
+        } else {
+            try {
+                buffer.resize(static_cast<std::size_t>(bytes));
+                return;
+            } catch (const std::bad_alloc&) {
+                reason = "memory ran out for its " + std::to_string(bytes) +
+                         " bytes. Choose parameters or port sizes that make it smaller.";
+            }
+        }
+        detail::hostError(b.record(), "allocationFailed", {what}, head + reason);
         fail(b, "allocation");
     };
     for (const auto& bp : blocks_) {
         SysObjAdaptorSFun* S = bp->record();
         for (std::size_t i = 0; i < S->outputs.size(); ++i) {
             PortRecord& p = S->outputs[i];
-            const long long bytes = bufferBytes(p.width(), p.dataType, p.complexity);
-            if (bytes < 0) sizeError(*bp, detail::portLabel(false, static_cast<int>(i), S->name));
-            p.buffer.resize(static_cast<std::size_t>(bytes));
+            allocateBuffer(*bp, p.buffer, bufferBytes(p.width(), p.dataType, p.complexity),
+                           detail::portLabel(false, static_cast<int>(i), S->name));
             p.currentDims = p.dims;
         }
         if (S->numDWork < 0) S->numDWork = 0;
         for (std::size_t i = 0; i < S->dworks.size(); ++i) {
             auto& d = S->dworks[i];
-            const long long bytes = bufferBytes(d.width, d.dataType, d.complexity);
-            if (bytes < 0) sizeError(*bp, "work vector " + std::to_string(i) + " ('" + d.name + "')");
-            d.buffer.resize(static_cast<std::size_t>(bytes));
+            allocateBuffer(*bp, d.buffer, bufferBytes(d.width, d.dataType, d.complexity),
+                           "work vector " + std::to_string(i) + " ('" + d.name + "')");
         }
     }
     for (const auto& bp : blocks_) {
@@ -55,9 +74,8 @@ void Model::allocate() {
                 p.source = out.buffer.data();
                 p.sourceCurrentDims = &out.currentDims;
             } else {
-                const long long bytes = bufferBytes(p.width(), p.dataType, p.complexity);
-                if (bytes < 0) sizeError(*bp, detail::portLabel(true, static_cast<int>(i), S->name));
-                p.buffer.resize(static_cast<std::size_t>(bytes));
+                allocateBuffer(*bp, p.buffer, bufferBytes(p.width(), p.dataType, p.complexity),
+                               detail::portLabel(true, static_cast<int>(i), S->name));
                 p.currentDims = p.dims;
             }
         }

@@ -17,8 +17,8 @@
 // letter or digit: it may add words (", number of trellis states", " (dB)"),
 // never another name. The first letter's case is free in a name of two
 // characters or more (a message may capitalise it); a one-letter name is a
-// symbol and keeps its case (k and K differ). The host's own messages know no
-// page: they name a dialog parameter by its number ("Dialog parameter 2").
+// symbol and keeps its case (k and K differ). The host's own messages name a
+// dialog parameter as the block's messages do.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "page_names.h"
 #include "probe_models.h"
 #include "sim/errors.h"
 #include "sim/model.h"
@@ -34,97 +35,7 @@
 
 namespace {
 
-std::string trimmedCell(const std::string& s) {
-    const auto b = s.find_first_not_of(' ');
-    return b == std::string::npos ? "" : s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
-// The page's name of a name cell (see above).
-std::string pageNameOf(std::string cell) {
-    cell = trimmedCell(cell.substr(0, cell.find(':')));
-    if (!cell.empty() && cell.back() == ')') {
-        int depth = 0;
-        for (std::size_t i = cell.size(); i-- > 0;) {
-            depth += cell[i] == ')' ? 1 : cell[i] == '(' ? -1 : 0;
-            if (depth == 0) {
-                cell = trimmedCell(cell.substr(0, i));
-                break;
-            }
-        }
-    }
-    for (std::size_t at; (at = cell.find("\xE2\x88\x92")) != std::string::npos;) cell.replace(at, 3, "-");
-    return cell;
-}
-
-// Parameter number -> the page's name, from the block's dialog-parameter table.
-const std::map<std::size_t, std::string>& pageNames(const std::string& block) {
-    static std::map<std::string, std::map<std::size_t, std::string>> pages;
-    auto found = pages.find(block);
-    if (found != pages.end()) return found->second;
-    std::map<std::size_t, std::string>& names = pages[block];
-    std::ifstream page(std::string(DOCS_DIR) + "/blocks/" + block + ".md");
-    bool inSection = false;
-    for (std::string line; std::getline(page, line);) {
-        if (line.rfind("## ", 0) == 0) inSection = line == "## Dialog parameters";
-        if (!inSection || line.rfind("| ", 0) != 0) continue;
-        const std::size_t second = line.find('|', 1), third = line.find('|', second + 1);
-        if (second == std::string::npos || third == std::string::npos) continue;
-        const std::string number = trimmedCell(line.substr(1, second - 1));
-        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) continue;
-        names[std::stoul(number)] = pageNameOf(line.substr(second + 1, third - second - 1));
-    }
-    return names;
-}
-
-// Whether a message's name of a parameter begins with the page's name (see above).
-bool namesAsThePage(const std::string& said, const std::string& page) {
-    if (page.empty() || said.size() < page.size()) return false;
-    for (std::size_t i = 0; i < page.size(); ++i) {
-        const auto a = static_cast<unsigned char>(said[i]), b = static_cast<unsigned char>(page[i]);
-        if (a != b && !(i == 0 && page.size() > 1 && std::tolower(a) == std::tolower(b))) return false;
-    }
-    return said.size() == page.size() || !std::isalnum(static_cast<unsigned char>(said[page.size()]));
-}
-
-// Every "Parameter N" of a text, with the name in the parentheses that
-// follow it ("" when none follow).
-std::vector<std::pair<std::size_t, std::string>> parametersNamedIn(const std::string& text) {
-    std::vector<std::pair<std::size_t, std::string>> out;
-    const std::string word = "Parameter ";
-    for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
-        std::size_t i = at + word.size(), digits = i;
-        while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) ++digits;
-        if (digits == i) continue;
-        std::string name;
-        if (text.compare(digits, 2, " (") == 0) {
-            int depth = 0;
-            for (std::size_t j = digits + 1; j < text.size(); ++j) {
-                depth += text[j] == '(' ? 1 : text[j] == ')' ? -1 : 0;
-                if (depth == 0) {
-                    name = text.substr(digits + 2, j - digits - 2);
-                    break;
-                }
-            }
-        }
-        out.emplace_back(std::stoul(text.substr(i, digits - i)), name);
-    }
-    return out;
-}
-
-// The names a message gives parameters, each compared with the page.
-void expectPageNames(const std::string& block, const std::string& text) {
-    const std::map<std::size_t, std::string>& names = pageNames(block);
-    for (const auto& [index, said] : parametersNamedIn(text)) {
-        const auto row = names.find(index);
-        if (row == names.end()) {
-            ADD_FAILURE() << block << "'s page has no row for parameter " << index << ": " << text;
-            continue;
-        }
-        EXPECT_TRUE(namesAsThePage(said, row->second))
-            << block << " parameter " << index << " is named \"" << said << "\", its page says \"" << row->second
-            << "\": " << text;
-    }
-}
+using pagenames::expectPageNames;
 
 struct RefusedParam {
     const char* block;     // its page is docs/blocks/<block>.md; the page's first model is used
@@ -169,7 +80,10 @@ const RefusedParam kRefusedParams[] = {
     {"blkcyclicgen", 5, "1", "comm:system:cdWrdLenPlusShortGTFieldSize",
      " (S, shortened length) is too large: N + S, 16, must not exceed 2^m - 1 = 15.", {},
      "parameter 0 is 15, parameter 5 is 1, parameter 2 is 4"},
-    {"blkcyclicgen", 3, "31", "comm:system:primPolyNotPrimitive", " (Primitive polynomial): the value must be"},
+    {"blkcyclicgen", 3, "31", "comm:system:primPolyNotPrimitive", " (Primitive polynomial): the value must be", {},
+     "parameter 3 is 31, m = 4"},
+    {"blkcyclicdec", 4, "17", "comm:system:primPolyNotPrimitive", " (Primitive polynomial): the value must be", {},
+     "parameter 4 is 17, m = 4"},
     {"blkcyclicdec", 3, "3", "comm:system:corrCapGTHalfParityLen",
      " (t, error-correcting capability) is too large: twice the error-correcting capability, 6, must not exceed the "
      "codeword length minus the message length, N - K = 4."},
@@ -188,6 +102,12 @@ const RefusedParam kRefusedParams[] = {
      " (D, traceback depth) must not exceed the number of symbols per frame in truncated or terminated mode: at most "
      "14, not 40.",
      {{8, "2"}}},
+    {"blkconvdecoder", 0, "23", "velshared:system:paramCheckFailed",
+     " (k, uncoded bits per trellis step): the value must be between 1 and 22."},
+    {"blkconvdecoder", 1, "21", "velshared:system:paramCheckFailed",
+     " (n, coded bits per trellis step): the value must be between 1 and 20."},
+    {"blktrellisdecoder", 0, "23", "velshared:system:paramCheckFailed",
+     " (k, uncoded bits per trellis step): the value must be between 1 and 22."},
     {"blkconvdecoder", 2, "2097153", "comm:system:decoderSizeTooLarge",
      " (S, number of trellis states): the value must be at most 2097152,"},
     {"blkconvdecoder", 7, "3000000", "comm:system:decoderSizeTooLarge",
@@ -197,7 +117,9 @@ const RefusedParam kRefusedParams[] = {
      "at most 6, not 40."},
     {"blktrellisdecoder", 7, "2000000", "comm:system:decoderSizeTooLarge",
      " (D, traceback depth): the value must be at most"},
-    {"blktrellisdecoder", 6, "[1 -1 1]", "comm:system:sigConstWrongSize", ""},
+    {"blktrellisdecoder", 6, "[1 -1 1]", "comm:system:sigConstWrongSize",
+     " (Constellation, imaginary parts): the real and imaginary parts of the signal constellation must be real "
+     "vectors of equal length, with at least 2^(Parameter 1 (n, coded bits per trellis step)) = 4 points."},
     {"blksoftdecoder", 2, "2097153", "comm:system:decoderSizeTooLarge",
      " (S, number of trellis states): the value must be at most 2097152,"},
     // Trellis decoders: popups, check boxes, the tables against k, n and S,
@@ -335,6 +257,11 @@ const RefusedParam kRefusedParams[] = {
      {{7, "2"}, {12, "2"}}, "", kSfix16En12},
     {"blkconstelrx", 14, "-1", "velshared:system:paramCheckFailed", " (Accumulator 1 fraction length): the value must",
      {{7, "2"}, {12, "2"}}, "", kSfix16En12},
+    {"blkconstelrx", 14, "0", "velshared:system:paramCheckFailed",
+     " (Accumulator 1 fraction length): the value must be greater than 0.", {{7, "2"}, {12, "2"}}, "", kSfix16En12},
+    {"blkconstelrx", 32, "0", "velshared:system:paramCheckFailed",
+     " (Inverse noise variance fraction length): the value must be greater than 0.",
+     {{2, "1"}, {3, "3"}, {30, "3"}}, "", kSfix16En12},
     {"blkconstelrx", 16, "2.5", "comm:system:prodInWdLenWrong", " (Product input word length) must be a real integer",
      {{7, "2"}, {15, "2"}}, "", kSfix16En12},
     {"blkconstelrx", 19, "0", "comm:system:prodOutWdLenWrong", " (Product output word length) must be a real integer",
@@ -417,7 +344,9 @@ const RefusedParam kRefusedParams[] = {
     {"blktrelliseq", 2, "[0 0 0]", "comm:system:chanReImLenMismatch",
      " (Channel coefficients, imaginary parts) must have as many elements as the real parts, 2, "
      "not 3."},
-    {"blktrelliseq", 4, "[0 0 0]", "comm:system:sigConstWrongSize", ""},
+    {"blktrelliseq", 4, "[0 0 0]", "comm:system:sigConstWrongSize",
+     " (Constellation, imaginary parts): the real and imaginary parts of the signal constellation must be "
+     "real vectors of equal length, with at least one point."},
     {"blktrelliseq", 0, "3", "velshared:system:popupParamInvalid",
      " (Channel source) must be one of its choices: an integer from 1 to 2."},
     {"blktrelliseq", 7, "2", "velshared:system:checkboxParamInvalid", " (Preamble) is a check box: it must be 0 or 1."},
@@ -779,11 +708,17 @@ const RefusedParam kRefusedParams[] = {
     {"blkparitygen", 0, "0", "velshared:system:paramCheckFailed", " (K, information bits): the value must be"},
     {"blkparitygen", 7, "'ab'", "velshared:system:paramCheckFailed",
      " (B, column starts): the value must be a full numeric array.", {}, "parameter 7 is not numeric"},
-    // The host knows no page: its own refusal names the dialog parameter by
-    // its number, the run-time parameter by its name, and shows the value.
+    // The host's own refusal names the dialog parameter as the block does,
+    // the run-time parameter by its name, and shows the value.
     {"blkcarriershift", 2, "sparse(1)", "host:system:rtpSourceNotNumeric",
-     " must be a full numeric or logical array: the block makes run-time parameter 'Freq' of it.", {},
-     "parameter 2 is sparse"},
+     " (Frequency offset) must be a full numeric or logical array: the block makes run-time parameter 'Freq' of it.",
+     {}, "parameter 2 is sparse"},
+    {"blkshiftreg", 4, "sparse([0 0 1])", "host:system:rtpSourceNotNumeric",
+     " (Output mask, or shift) must be a full numeric or logical array", {}, "parameter 4 is sparse"},
+    {"blkcontphasetx", 9, "sparse(1)", "host:system:rtpSourceNotNumeric",
+     " (Phase offset) must be a full numeric or logical array", {}, "parameter 9 is sparse"},
+    {"blkvecerror", 6, "sparse(50)", "host:system:rtpSourceNotNumeric",
+     " (Percentile, in percent) must be a full numeric or logical array", {{5, "1"}}, "parameter 6 is sparse"},
     {"blkgaussnoise", 4, "0", "velshared:system:paramCheckFailed", " (Bits per symbol): the value must be"},
     {"blkgaussnoise", 4, "[1 2]", "comm:system:bitsPerSymWrongDim",
      " (Bits per symbol) must be a scalar or have one element per channel, and keep its element count when tuned: "
@@ -791,6 +726,8 @@ const RefusedParam kRefusedParams[] = {
      {}, "parameter 4 is [1 2]", nullptr, "[4, 1]"},
     {"blkbitcount", 5, "[]", "velshared:system:paramCheckFailed",
      " (Workspace variable name): the value must be a workspace variable name", {{4, "1"}}},
+    {"blkbitcount", 5, "NaN", "velshared:system:paramCheckFailed",
+     " (Workspace variable name): the value must be a workspace variable name", {{4, "1"}}, "parameter 5 is NaN"},
     {"blkboxcarsum", 3, "6", "velshared:system:popupParamInvalid",
      " (Accumulator mode) must be one of its choices: an integer from -2 to 5."},
     {"blkboxcarsum", 6, "6", "velshared:system:popupParamInvalid",
@@ -944,10 +881,7 @@ TEST_P(RefusedParameters, TheMessageNamesTheParameterByItsNumber) {
         shown = e.detail();
     }
     EXPECT_EQ(id, row.id) << text;
-    // The host knows no page: its own messages name a dialog parameter by its
-    // number only ("Dialog parameter 2 must be ...").
-    const bool fromHost = std::string(row.id).rfind("host:", 0) == 0;
-    const std::string named = (fromHost ? "Dialog parameter " : "Parameter ") + std::to_string(row.index) + row.says;
+    const std::string named = "Parameter " + std::to_string(row.index) + row.says;
     EXPECT_NE(text.find(named), std::string::npos) << text << "\n  expected: " << named;
     EXPECT_NE(shown.find(row.shows), std::string::npos) << shown << "\n  expected: " << row.shows;
     expectPageNames(row.block, text);

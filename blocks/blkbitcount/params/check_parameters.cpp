@@ -85,7 +85,8 @@ bool variableNameValid(SysObjAdaptorSFun* block) {
         VELSimCommon::dspError(block, velshared::system::paramCheckFailed(
                                           VELSimCommon::dspParamField(kParamVariableName, fragment::mapBlkVariableName()),
                                           std::string("a workspace variable name: a letter, then letters, digits or "
-                                                      "underscores, at most 63 characters (such as 'errorRate')")));
+                                                      "underscores, at most 63 characters (such as 'errorRate')")),
+                               paramValueText(block, kParamVariableName));
     return valid;
 }
 

@@ -6,6 +6,8 @@
 
 #include "callbackbridge/bs.h"
 #include "codegen/CGOQPSKDemod.h"
+#include "codegen/fixpt_width_error.h"
+#include "codegen/too_wide_refusal.h"
 #include "foundation/callback_export.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
@@ -59,9 +61,12 @@ FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
         generator.constructCode();
     } catch (const std::bad_alloc&) {
         VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed(std::string("sblkoffsetqrx")));
-    } catch (const CG::GenError&) {
+    } catch (const CG::FixptWidthError& e) {
         // An accumulator far finer than the input (or the reverse) aligns
         // their sum beyond the widest intermediate of generated code.
-        VELSimCommon::dspError(block, comm::system::fixptCodeTooWide());
+        refuseTooWideForGeneratedCode(block, std::to_string(e.bits()));
+    } catch (const CG::GenError&) {
+        // Any other value of those formats that generated code cannot hold.
+        refuseTooWideForGeneratedCode(block, "more than 256");
     }
 }

@@ -38,7 +38,9 @@ bool constellationFits(SysObjAdaptorSFun* block, std::int64_t n) {
         raiseErrorWithValues<comm::system::sigConstWrongSize>(
             block, std::to_string(points) + " real and " + std::to_string(im.getNumberOfElements()) +
                        " imaginary parts, 2^n = " + std::to_string(std::int64_t{1} << n),
-            VELSimCommon::dspParamField(kParamImagPoints, fragment::mapBlkSignalConstellationImag()));
+            VELSimCommon::dspParamField(kParamImagPoints, fragment::mapBlkSignalConstellationImag()),
+            "at least 2^(" + VELSimCommon::dspParamField(kParamCodedBits, fragment::mapBlkNumberOfCodedBits()) +
+                ") = " + std::to_string(std::int64_t{1} << n) + " points");
         return false;
     }
     return true;

@@ -84,10 +84,14 @@ bool dialogChannelPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* blo
     return true;
 }
 
+// The equalizer's rule for its constellation, as its refusal states it.
+constexpr const char* kOnePointAtLeast = "at least one point";
+
 bool constellationPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* block) {
     if (!passesSilently(vector, block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal())) {
         raiseParamError<comm::system::sigConstWrongSize>(block, kParamConstellationReal,
-                                                         fragment::mapBlkSignalConstellationReal());
+                                                         fragment::mapBlkSignalConstellationReal(),
+                                                         std::string(kOnePointAtLeast));
         return false;
     }
     if (!reports(vector, block, kParamConstellationImag, fragment::mapBlkSignalConstellationImag())) {
@@ -96,7 +100,8 @@ bool constellationPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* blo
     if (elementCount(block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal()) !=
         elementCount(block, kParamConstellationImag, fragment::mapBlkSignalConstellationImag())) {
         raiseParamError<comm::system::sigConstWrongSize>(block, kParamConstellationImag,
-                                                         fragment::mapBlkSignalConstellationImag());
+                                                         fragment::mapBlkSignalConstellationImag(),
+                                                         std::string(kOnePointAtLeast));
         return false;
     }
     return true;

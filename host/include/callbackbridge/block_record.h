@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,8 +124,10 @@ struct SysObjAdaptorSFun {
     std::vector<sysobj::host::RecordedMessage>* modelLog = nullptr;  // model-wide log, in order
     void* hostContext = nullptr;          // the host's own use (built-in blocks)
 
-    // Dialog parameters (owned by the host).
+    // Dialog parameters (owned by the host), and the fields the block's
+    // messages name them by, as far as the block has named them.
     std::vector<const yxArray_tag*> params;
+    std::map<int, std::string> paramFields;
     std::vector<int> tunable;
     int declaredParamCount = -1;
     sysobj::BlockFcn checkParametersFcn = nullptr;

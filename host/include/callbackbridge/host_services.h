@@ -42,6 +42,16 @@ void recordWarning(SysObjAdaptorSFun* S, MessageRecord message);
 // Every message recorded for the block, in order.
 const std::vector<RecordedMessage>& messages(const SysObjAdaptorSFun* S);
 
+// ---- Names of dialog parameters ----------------------------------------------------
+// How the block's own messages name dialog parameter `index` ("Parameter 4
+// (Output mask, or shift)"), learned from the names the block passes to the
+// host's checks and readers (velshared), so that the host's messages name a
+// parameter as the block does. The first name given is kept; a field without
+// a name ("Parameter 4") is not noted.
+void noteParamField(SysObjAdaptorSFun* S, int index, const std::string& field);
+// The field noted for `index`, or "" when the block has named none.
+std::string paramField(const SysObjAdaptorSFun* S, int index);
+
 // ---- Data types ----------------------------------------------------------------
 // Built-in ids: 0 double, 1 single, 2 int8, 3 uint8, 4 int16, 5 uint16,
 // 6 int32, 7 uint32, 8 boolean. Fixed-point types (binary-point scaling,

@@ -25,6 +25,17 @@ const std::vector<RecordedMessage>& messages(const SysObjAdaptorSFun* S) {
     return S ? S->messages : none;
 }
 
+void noteParamField(SysObjAdaptorSFun* S, int index, const std::string& field) {
+    if (!S || field.empty() || field == "Parameter " + std::to_string(index)) return;
+    S->paramFields.emplace(index, field);
+}
+
+std::string paramField(const SysObjAdaptorSFun* S, int index) {
+    if (!S) return "";
+    const auto found = S->paramFields.find(index);
+    return found == S->paramFields.end() ? "" : found->second;
+}
+
 namespace detail {
 void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text) {
     recordError(S, MessageRecord{"host:system:" + name, std::move(args), std::move(text)});

@@ -58,18 +58,20 @@ std::string unfitValueText(const yxArray_tag* a) {
     return "not numeric";
 }
 
-// A refused value names the dialog parameter by its number (the host knows
-// no block's page) and the run-time parameter by its name, and says what the
-// value is.
+// A refused value names the dialog parameter as the block's messages do
+// (by its number alone when the block has given it no name) and the
+// run-time parameter by its name, and says what the value is.
 bool valuesFromDialog(SysObjAdaptorSFun* S, int dlgIdx, const std::string& rtpName, const yxArray_tag* a,
                       Values& v) {
     if (!a || !(yxIsNumeric(a) || yxIsLogical(a)) || yxIsSparse(a)) {
         const std::string index = std::to_string(dlgIdx);
+        const std::string named = host::paramField(S, dlgIdx);
+        const std::string field = named.empty() ? "Dialog parameter " + index : named;
         host::recordError(S, host::MessageRecord{
                                  "host:system:rtpSourceNotNumeric",
-                                 {index, rtpName},
-                                 "Dialog parameter " + index + " must be a full numeric or logical array: the block " +
-                                     "makes run-time parameter '" + rtpName + "' of it.",
+                                 {field, rtpName},
+                                 field + " must be a full numeric or logical array: the block makes run-time " +
+                                     "parameter '" + rtpName + "' of it.",
                                  "parameter " + index + " is " + (a ? unfitValueText(a) : "missing")});
         return false;
     }

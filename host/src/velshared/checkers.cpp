@@ -231,14 +231,16 @@ bool reportFailure(SysObjAdaptorSFun* block, int idx, const std::string& field, 
 
 bool dspParamCheckerID::check(SysObjAdaptorSFun* block, int idx, const resource_core::BaseMsgID& fragment,
                               paramErrorMode mode, int condition) const {
-    const std::string failing = failingRule(*this, block, idx);
-    return reportFailure(block, idx, failing.empty() ? "" : dspParamField(idx, fragment), failing, mode);
+    const std::string field = dspParamField(idx, fragment);
+    sysobj::host::noteParamField(block, idx, field);
+    return reportFailure(block, idx, field, failingRule(*this, block, idx), mode);
 }
 
 bool dspParamCheckerID::check(SysObjAdaptorSFun* block, int idx, const std::string& name, paramErrorMode mode,
                               int /*condition*/) const {
-    const std::string failing = failingRule(*this, block, idx);
-    return reportFailure(block, idx, failing.empty() ? "" : dspParamField(idx, name), failing, mode);
+    const std::string field = dspParamField(idx, name);
+    sysobj::host::noteParamField(block, idx, field);
+    return reportFailure(block, idx, field, failingRule(*this, block, idx), mode);
 }
 
 bool dspParamCheckerID::check(SysObjAdaptorSFun* block, int idx, const resource_core::BaseMsgID& fragment, int mode,

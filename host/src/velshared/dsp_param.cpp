@@ -53,6 +53,7 @@ dspParam::~dspParam() = default;
 
 void dspParam::open(SysObjAdaptorSFun* block) {
     if (!block) return;
+    sysobj::host::noteParamField(block, index_, fieldName_);
     const yxArray_tag* a = sysobj::bsGetSFcnParam(block, index_);  // the host reports a bad index
     if (!a) return;
     if (!yxIsNumeric(a) && !yxIsLogical(a)) {

@@ -22,6 +22,12 @@ bool realFiniteScalar(SysObjAdaptorSFun* block, int idx, double& value) {
     return std::isfinite(value);
 }
 
+// The field, noted as the block's name of the parameter.
+const std::string& notedField(SysObjAdaptorSFun* block, int idx, const std::string& field) {
+    sysobj::host::noteParamField(block, idx, field);
+    return field;
+}
+
 bool popupValid(SysObjAdaptorSFun* block, int idx, int lo, int hi, const std::string& field) {
     double v = 0.0;
     if (realFiniteScalar(block, idx, v) && std::trunc(v) == v && v >= lo && v <= hi) return true;
@@ -47,20 +53,20 @@ bool registerSFunctionParams(SysObjAdaptorSFun* block, int n) {
 }
 
 bool dspIsPopupParamValid(SysObjAdaptorSFun* block, int idx, int lo, int hi, const char* name) {
-    return popupValid(block, idx, lo, hi, dspParamField(idx, name ? name : ""));
+    return popupValid(block, idx, lo, hi, notedField(block, idx, dspParamField(idx, name ? name : "")));
 }
 
 bool dspIsPopupParamValid(SysObjAdaptorSFun* block, int idx, int lo, int hi,
                           const resource_core::BaseMsgID& fragment) {
-    return popupValid(block, idx, lo, hi, dspParamField(idx, fragment));
+    return popupValid(block, idx, lo, hi, notedField(block, idx, dspParamField(idx, fragment)));
 }
 
 bool dspIsCheckboxParamValid(SysObjAdaptorSFun* block, int idx, const char* name) {
-    return checkboxValid(block, idx, dspParamField(idx, name ? name : ""));
+    return checkboxValid(block, idx, notedField(block, idx, dspParamField(idx, name ? name : "")));
 }
 
 bool dspIsCheckboxParamValid(SysObjAdaptorSFun* block, int idx, const resource_core::BaseMsgID& fragment) {
-    return checkboxValid(block, idx, dspParamField(idx, fragment));
+    return checkboxValid(block, idx, notedField(block, idx, dspParamField(idx, fragment)));
 }
 
 std::string dspParamValueText(SysObjAdaptorSFun* block, int index) {

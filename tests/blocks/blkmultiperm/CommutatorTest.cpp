@@ -146,6 +146,22 @@ TEST(MultiplexedInterleaver, Messages) {
     EXPECT_EQ(initializeError(*twoColumns), "dspshared:system:multChanNotSupport");
 }
 
+// Delays within the block's limits whose buffer is more than one buffer of
+// the host may take: the host says so, naming the work vector and its bytes,
+// rather than calling its size invalid.
+TEST(MultiplexedInterleaver, ABufferBeyondTheHostsLimitIsNamedWithItsBytes) {
+    auto model = chainModel({oneToNine(), {}, 0, 3}, {"[400000000 1 2]"});
+    std::string text;
+    try {
+        model->initialize();
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "host:system:allocationFailed");
+        text = e.text();
+    }
+    EXPECT_NE(text.find("Cannot allocate work vector 0 ('DelayElems') of block"), std::string::npos) << text;
+    EXPECT_NE(text.find(" bytes are more than one buffer may take (2147483648 bytes)."), std::string::npos) << text;
+}
+
 // The block prepared up to its work widths; the dialog may be changed after
 // the parameter check, as a mode that skips checks of empty values would.
 std::string workWidthsWith(const std::string& delays, const std::string& initial, double sampleTime = 1.0) {

@@ -123,6 +123,12 @@ TEST(TcmShell, ParameterFaults) {
         {"unequal constellation parts", params8psk(), 6, "[0 1 0 -1]", "comm:system:sigConstWrongSize"},
         {"n = 4 with 4 points", params75(), 1, "4", "comm:system:sigConstWrongSize"},
         {"k = 200", params8psk(), 0, "200", "velshared:system:paramCheckFailed"},
+        // k = 22 with one state fills the table budget: its own check passes
+        // and the 1 x 8 tables are then refused for their shape.
+        {"k = 22, one state", params1state(), 0, "22", "comm:system:trellisTableWrongShape"},
+        {"k = 23, one state", params1state(), 0, "23", "velshared:system:paramCheckFailed"},
+        {"n = 20", params8psk(), 1, "20", "comm:system:sigConstWrongSize"},
+        {"n = 21", params8psk(), 1, "21", "velshared:system:paramCheckFailed"},
         {"n = 40", params8psk(), 1, "40", "velshared:system:paramCheckFailed"},
         {"S = 2^40", params8psk(), 2, "1099511627776", "comm:system:trellisMemoryTooLarge"},
         {"D = 2^31", params8psk(), 7, "2147483648", "comm:system:trellisMemoryTooLarge"},

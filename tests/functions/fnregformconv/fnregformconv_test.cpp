@@ -243,5 +243,10 @@ TEST(Fnregformconv, Errors) {
         for (const auto& a : c.args) shown += a + " ";
         EXPECT_EQ(errorId("fnregformconv", 1, c.args), c.id) << shown;
     }
+    // One result at most, as every function refuses an extra one; none asked
+    // still fills the first slot.
+    EXPECT_EQ(errorMessage("fnregformconv", 2, {"[1 0 0 1 1]", "7"}),
+              e + "InvalidNumOfOutArgs: fnregformconv requires at most one output argument.");
+    EXPECT_EQ(errorId("fnregformconv", 0, {"[1 0 0 1 1]", "7"}), "");
 }
 }  // namespace

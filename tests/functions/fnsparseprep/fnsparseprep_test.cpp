@@ -140,6 +140,10 @@ TEST(Fnsparseprep, Errors) {
     EXPECT_EQ(errorIdArrays("fnsparseprep", 5, {h.get()}), p + "Outputs");
     EXPECT_EQ(errorIdArrays("fnsparseprep", 0, {h.get()}), p + "Outputs");
     EXPECT_EQ(errorIdArrays("fnsparseprep", 7, {h.get()}), "");
+    // The refusal says what is accepted: a sparse double passes as a logical does.
+    EXPECT_EQ(errorMessage("fnsparseprep", 6, {"[1 0; 0 1]"}),
+              p + "Matrix: fnsparseprep must have an input which is a sparse matrix (logical or double).");
+    EXPECT_EQ(errorId("fnsparseprep", 6, {"sparse([1 0; 0 1])"}), "");
 }
 
 // Degrees of 65536 no longer wrap to 0 in the 16-bit results.

@@ -51,6 +51,20 @@ TEST(Fntobase8, Errors) {
     }
 }
 
+// The refusal of an element names it, its value and what is wrong with it.
+TEST(Fntobase8, ARefusedElementIsNamedWithItsValueAndTheRule) {
+    const std::string prefix =
+        "comm:private:fntobase8:NegDecimalInpArg: fntobase8 requires a nonnegative decimal input argument: the ";
+    const std::pair<const char*, const char*> cases[] = {
+        {"[3 -1]", "2nd element is -1, negative."},
+        {"[1 2; 3 1.5]", "4th element is 1.5, not a whole number."},
+        {"NaN", "1st element is NaN, not finite."},
+        {"[0 0 -Inf]", "3rd element is -Inf, not finite."},
+        {"2147483648", "1st element is 2147483648, beyond the largest value, 2147483647 (2^31 - 1)."},
+    };
+    for (const auto& [argument, says] : cases) EXPECT_EQ(errorMessage("fntobase8", 1, {argument}), prefix + says);
+}
+
 TEST(Fntobase8, NoResultAskedStillFillsTheFirstSlot) {
     auto r = call("fntobase8", 0, {"8"});
     expectSameArray(r.at(0).get(), "10");

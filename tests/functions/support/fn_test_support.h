@@ -46,6 +46,16 @@ inline std::string errorId(const std::string& fn, int nlhs, const std::vector<st
     return "";
 }
 
+// The "identifier: text" of the error a call raises, or "" when it succeeds.
+inline std::string errorMessage(const std::string& fn, int nlhs, const std::vector<std::string>& literals) {
+    try {
+        call(fn, nlhs, literals);
+    } catch (const zab::CallError& e) {
+        return e.id() + ": " + e.text();
+    }
+    return "";
+}
+
 inline std::string errorIdArrays(const std::string& fn, int nlhs, const std::vector<const yxArray_tag*>& args) {
     try {
         callArrays(fn, nlhs, args);

@@ -70,8 +70,10 @@ bool checkPrimitivePolynomial(SysObjAdaptorSFun* block, const CyclicCodeSettings
     // Degree exactly m: bit m set, no higher bit.
     const bool degreeM = p >> m == 1;
     if (degreeM && isPrimitivePolynomial(static_cast<int32_t>(m), static_cast<int32_t>(p))) return true;
-    return reject<comm::system::primPolyNotPrimitive>(
-        block, VELSimCommon::dspParamField(index, dspshared::systemmessagefragment::mapBlkPrimitivePolynomial()));
+    raiseErrorWithValues<comm::system::primPolyNotPrimitive>(
+        block, paramValueText(block, index) + ", m = " + std::to_string(m),
+        VELSimCommon::dspParamField(index, dspshared::systemmessagefragment::mapBlkPrimitivePolynomial()));
+    return false;
 }
 
 namespace {

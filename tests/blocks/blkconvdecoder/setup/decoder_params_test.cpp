@@ -135,6 +135,10 @@ TEST(DecoderCheckParameters, BoundsKeepDerivedSizesIn32Bits) {
          "comm:system:decoderSizeTooLarge"},
         {"n = 20", DecoderParams().set(1, "20").set(3, "[0 3; 3 0; 2 1; 1 2]"), kPass},
         {"n = 21", DecoderParams().set(1, "21"), kParamCheckFailed},
+        // k = 22 with one state fills the table budget: its own check passes
+        // and the 4 x 2 tables are then refused for their shape.
+        {"k = 22", DecoderParams().set(0, "22").set(2, "1"), "comm:system:trellisTableWrongShape"},
+        {"k = 23", DecoderParams().set(0, "23").set(2, "1"), kParamCheckFailed},
         {"S x 2^k beyond the table budget", DecoderParams().set(2, "2097153"), "comm:system:decoderSizeTooLarge"},
         {"D huge", DecoderParams().set(7, "1e15"), tooLarge},
     });

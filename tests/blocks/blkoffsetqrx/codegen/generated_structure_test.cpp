@@ -130,6 +130,13 @@ TEST(GeneratedOqpskStructure, AnAccumulatorTooFineForGeneratedCodeIsReported) {
     }
     EXPECT_NE(message.find("comm:system:fixptCodeTooWide"), std::string::npos) << message;
     EXPECT_EQ(message.find("callbackThrew"), std::string::npos) << message;
+    // The parameters that set the format, and the bits the sum needs.
+    EXPECT_NE(message.find(", Parameter 10 (Accumulator word length), Parameter 11 (Accumulator fraction length), "
+                           "Parameter 13 (Mapping-input word length) and Parameter 14 (Mapping-input fraction length) "
+                           "give sums whose exact value needs "),
+              std::string::npos)
+        << message;
+    EXPECT_NE(message.find("parameter 11 is 60000"), std::string::npos) << message;
 }
 
 TEST(GeneratedOqpskStructure, ClangWithoutOptimisationAgrees) {

@@ -12,17 +12,19 @@
 #include "callbackbridge/types.h"
 #include "messages/messages.h"
 
-// Upper bound of k: 2^k must fit a 32-bit signed integer.
-constexpr int kMaxUncodedBits = 30;
-// Upper bound of n: one step computes up to n x 2^n branch-metric terms into a
-// work vector of 2^n metrics (8 MB of doubles at n = 20).
-constexpr int kMaxCodedBits = 20;
 // Entries of each trellis table (S x 2^k) and of each traceback table
 // ((D + 1) x S): 16 MB a table as 32-bit run-time parameters or work vectors,
 // so that a decoder's memory stays well within 256 MB and one step's work
 // stays within a few million operations.
 constexpr std::int64_t kMaxTrellisEntries = std::int64_t{1} << 22;
 constexpr std::int64_t kMaxTracebackEntries = std::int64_t{1} << 22;
+// Upper bound of k: the trellis tables of a single state (S = 1) hold 2^k
+// entries, within kMaxTrellisEntries.
+constexpr int kMaxUncodedBits = 22;
+static_assert((std::int64_t{1} << kMaxUncodedBits) == kMaxTrellisEntries);
+// Upper bound of n: one step computes up to n x 2^n branch-metric terms into a
+// work vector of 2^n metrics (8 MB of doubles at n = 20).
+constexpr int kMaxCodedBits = 20;
 
 // The dialog parameters that give a trellis: k, n, S, the output table and
 // the next-state table.
