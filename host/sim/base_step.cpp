@@ -47,7 +47,7 @@ BaseStep baseStepOf(const std::vector<RateTime>& times) {
         const auto t = readTime(times[i].time);
         if (!t)
             return refusal(i, {formatNumber(times[i].time)},
-                           "The " + timeText(times[i]) + " lies outside the times the host can step, 1e-24 to 1e+24");
+                           "The " + timeText(times[i]) + " lies outside the times the host can step, from 1e-24 up to 1e+24");
         exact.push_back(*t);
     }
     std::optional<ExactTime> step = exact[0];

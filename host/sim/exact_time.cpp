@@ -11,7 +11,8 @@ namespace sim::detail {
 namespace {
 
 constexpr int kDigits = 12;
-constexpr int kMaxExponent = 24;
+// times from 1e-24 up to (not including) 1e24
+constexpr int kMinExponent = -24, kMaxExponent = 23;
 
 Int128 powerOfTen(int n) {
     Int128 p = 1;
@@ -72,7 +73,7 @@ std::optional<ExactTime> readTime(double t) {
     if (!(t > 0.0) || !std::isfinite(t)) return std::nullopt;
     long long m = 0;
     int e = 0;
-    if (!decimalDigits(t, m, e) || e < -kMaxExponent || e > kMaxExponent) return std::nullopt;
+    if (!decimalDigits(t, m, e) || e < kMinExponent || e > kMaxExponent) return std::nullopt;
     // u = m / 10^11 in [1, 10): the decimal of its digits, or the simplest
     // fraction in the interval that rounds to those digits when its
     // denominator is far smaller (its square below the decimal's).

@@ -22,8 +22,8 @@ struct ExactTime {
     bool operator==(const ExactTime&) const = default;
 };
 
-// A positive finite time read to 12 significant digits; empty outside
-// 1e-24 to 1e24, where the fractions would no longer fit.
+// A positive finite time read to 12 significant digits; empty below 1e-24
+// and from 1e24 on, where the fractions would no longer fit.
 std::optional<ExactTime> readTime(double t);
 
 // Whether two sample times (or offsets) are one: positive finite times that

@@ -195,15 +195,19 @@ TEST(Rates, AStopTimeRunsEveryStepOfTheExactBaseStep) {
 }
 
 // Sample times whose greatest common step divides one of them into more
-// than 10^12 steps are refused before the first step, naming both.
+// than 10^12 steps are refused before the first step, naming both; a time
+// beyond what the host can hold exactly, naming it.
 TEST(Rates, SampleTimesWithoutACommonStepWithinTheLimitAreRefused) {
+    const std::string pair = "The sample time 1000000000000 of block 'a' and the sample time ";
     const struct {
         double a, b;
-        const char* steps;
+        const char* block;
+        std::vector<std::string> parts;
     } rows[] = {
-        {1e12, 1e-9, "into 1e+21 steps"},
-        {1e12, 0.5, "into 2000000000000 steps"},
-        {1e12, 1.0 / 3, "into 3000000000000 steps"},
+        {1e12, 1e-9, "a", {pair + "1e-09 of block 'b' have no common step within the host's limit", "into 1e+21 steps"}},
+        {1e12, 0.5, "a", {pair + "0.5 of block 'b'", "divides 1000000000000 into 2000000000000 steps"}},
+        {1e12, 1.0 / 3, "a", {pair, "into 3000000000000 steps"}},
+        {1, 1e-25, "b", {"The sample time 1e-25 of block 'b' lies outside the times the host can step"}},
     };
     for (const auto& r : rows) {
         sim::Model m;
@@ -211,15 +215,17 @@ TEST(Rates, SampleTimesWithoutACommonStepWithinTheLimitAreRefused) {
         m.addSource("b", ramp(2, 1, r.b));
         try {
             m.initialize();
-            ADD_FAILURE() << r.steps;
+            ADD_FAILURE() << r.parts[0];
         } catch (const sim::BlockError& e) {
             EXPECT_EQ(e.id(), "host:system:noCommonBaseStep");
-            EXPECT_EQ(e.block(), "a");
+            EXPECT_EQ(e.block(), r.block);
             const std::string text = e.text();
-            for (const char* part : {"The sample time 1000000000000 of block 'a' and the sample time ",
-                                     " of block 'b' have no common step within the host's limit", r.steps,
-                                     "12 significant digits", "10^12 steps"})
-                EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+            for (const std::string& part : r.parts) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+            EXPECT_NE(text.find("(the host reads sample times to 12 significant digits and steps a model by their "
+                                "greatest common step, which may divide no sample time or offset into more than 10^12 "
+                                "steps)."),
+                      std::string::npos)
+                << text;
         }
     }
 }
