@@ -7,6 +7,7 @@
 #include "builtin.h"
 #include "callbackbridge/block_record.h"
 #include "callbackbridge/bs.h"
+#include "exact_time.h"
 #include "internal.h"
 #include "sim/errors.h"
 
@@ -160,7 +161,8 @@ BuiltinBlock makeSource(const SourceSpec& config) {
         if (!(config.period >= 0.0) || (config.period > kMaxSourcePeriod && !std::isinf(config.period)))
             throw ModelError("source sample time must be 0 (continuous), positive up to 10^12, or Inf (constant), not " +
                              formatNumber(config.period));
-        if (!(config.offset >= 0.0) || (config.period > 0.0 && config.offset >= config.period) ||
+        if (!(config.offset >= 0.0) ||
+            (config.period > 0.0 && (config.offset >= config.period || sameTime(config.offset, config.period))) ||
             (config.period == 0.0 && config.offset != 0.0) || std::isinf(config.offset))
             throw ModelError("source offset must be in [0, period), not " + formatNumber(config.offset));
     }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "callbackbridge/host_services.h"
+#include "exact_time.h"
 #include "internal.h"
 #include "libyx/literal.h"
 #include "model_file_json.h"
@@ -35,7 +36,7 @@ std::int64_t LoadedModel::totalSteps() {
     model->initialize();
     if (steps >= 0) return steps;
     if (!(stopTime >= 0.0)) return 0;
-    const double n = std::floor(stopTime / model->baseStep() + 1e-9) + 1.0;
+    const double n = detail::stepsThrough(stopTime, model->baseStep());
     if (!(n <= static_cast<double>(kMaxRunSteps)))
         throw ModelFileError(file, "", "stopTime",
                              "must imply at most " + std::to_string(kMaxRunSteps) + " base steps; " +
@@ -257,8 +258,10 @@ void readSourceRate(const Reader& r, const Json& config, SourceSpec& s) {
     if (!(s.period >= 0.0) || s.period > kMaxSourcePeriod)
         r.fail("sampleTime", "must be 0 (every base step), positive up to 10^12, or \"inf\" (a constant rate), not " +
                                  detail::formatNumber(s.period));
-    if (s.period == 0.0 ? s.offset != 0.0 : (s.offset < 0.0 || s.offset >= s.period))
-        r.fail("offset", "must lie in [0, sampleTime)");
+    if (s.period == 0.0 ? s.offset != 0.0
+                        : (s.offset < 0.0 || s.offset >= s.period || detail::sameTime(s.offset, s.period)))
+        r.fail("offset", "must lie in [0, sampleTime) (two times that agree to 12 significant digits are one), not " +
+                               detail::formatNumber(s.offset));
 }
 
 void addSource(Reader& r, Model& m, const std::string& name, const Json& config, bool constant) {

@@ -5,7 +5,9 @@
 #include <map>
 #include <string>
 
+#include "base_step.h"
 #include "callbackbridge/bs.h"
+#include "exact_time.h"
 #include "internal.h"
 #include "sim/model.h"
 
@@ -16,24 +18,13 @@ using sysobj::host::PortRecord;
 
 namespace {
 
+using detail::ExactTime;
 using detail::portBased;
+using detail::sameTime;
 using detail::triggeredRate;
 bool inheritedRate(double period, double offset) { return period == -1.0 && offset > -1.0; }
 // A period of whole base steps: neither continuous (0) nor constant (Inf).
 bool discrete(double period) { return period > 0.0 && std::isfinite(period); }
-
-double gcdOf(double a, double b) {
-    const double tol = 1e-9 * std::min(a, b);
-    while (b > tol) {
-        const double t = std::fmod(a, b);
-        a = b;
-        b = t;
-    }
-    return a;
-}
-
-// (A constant rate is one rate: Inf - Inf would compare as no time at all.)
-bool sameTime(double a, double b) { return a == b || std::fabs(a - b) <= 1e-12 * std::max(std::fabs(a), std::fabs(b)); }
 
 bool knownRate(const PortRecord& p) { return !inheritedRate(p.period, p.offset); }
 // The faster of two known, untriggered rates: the shorter period (0, every
@@ -315,20 +306,38 @@ void Model::assignTasks() {
                         p.sampleTimeIndex = static_cast<int>(k);
     }
 
+    // Distinct discrete periods (one task each, fastest first) and the
+    // base step, the greatest common step of them and their offsets.
     std::vector<double> periods;
-    double base = 0.0;
+    std::vector<detail::RateTime> times;
+    std::vector<Block*> timeBlocks;
     for (const auto& b : blocks_)
         for (const BlockRate& r : b->record()->rates) {
             if (!discrete(r.period)) continue;
             bool seen = false;
             for (double p : periods) seen = seen || sameTime(p, r.period);
             if (!seen) periods.push_back(r.period);
-            base = base == 0.0 ? r.period : gcdOf(std::max(base, r.period), std::min(base, r.period));
-            if (r.offset > 0.0) base = gcdOf(std::max(base, r.offset), std::min(base, r.offset));
+            for (const double t : {r.period, r.offset}) {
+                bool known = !(t > 0.0);
+                for (const detail::RateTime& k : times) known = known || sameTime(k.time, t);
+                if (known) continue;
+                times.push_back({t, t != r.period, b->name()});
+                timeBlocks.push_back(b.get());
+            }
         }
     std::sort(periods.begin(), periods.end());
     taskPeriods_ = periods;
-    baseStep_ = base > 0.0 ? base : 1.0;
+    ExactTime base{1, 1};
+    if (!times.empty()) {
+        const detail::BaseStep found = detail::baseStepOf(times);
+        if (found.refused < times.size()) {
+            Block& blamed = *timeBlocks[found.refused];
+            detail::hostError(blamed.record(), "noCommonBaseStep", found.args, found.text);
+            fail(blamed, "propagation");
+        }
+        base = found.step;
+    }
+    baseStep_ = detail::toDouble(base);
     multitasking_ = settings_.solverMode == 2;
 
     for (const auto& b : blocks_) {
@@ -357,16 +366,9 @@ void Model::assignTasks() {
             r.taskId = 0;
             for (std::size_t k = 0; k < periods.size(); ++k)
                 if (sameTime(periods[k], r.period)) r.taskId = static_cast<int>(k);
-            r.periodSteps = std::llround(r.period / baseStep_);
-            r.offsetSteps = r.offset > 0.0 ? std::llround(r.offset / baseStep_) : 0;
-            if (r.periodSteps < 1 || !sameTime(static_cast<double>(r.periodSteps) * baseStep_, r.period)) {
-                detail::hostError(S, "sampleTimeNotMultipleOfBase",
-                                  {detail::formatNumber(r.period), detail::formatNumber(baseStep_)},
-                                  "Sample time " + detail::formatNumber(r.period) + " of block '" + S->name +
-                                      "' is not a whole multiple of the base step " + detail::formatNumber(baseStep_) +
-                                      ".");
-                fail(*b, "propagation");
-            }
+            r.periodSteps = static_cast<std::int64_t>(*detail::stepsOf(*detail::readTime(r.period), base));
+            r.offsetSteps =
+                r.offset > 0.0 ? static_cast<std::int64_t>(*detail::stepsOf(*detail::readTime(r.offset), base)) : 0;
         }
     }
 }

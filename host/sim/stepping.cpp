@@ -4,6 +4,7 @@
 
 #include "builtin.h"
 #include "callbackbridge/bs.h"
+#include "exact_time.h"
 #include "internal.h"
 #include "sim/model.h"
 
@@ -120,7 +121,7 @@ std::int64_t Model::run(std::int64_t steps) {
 std::int64_t Model::runUntil(double stopTime) {
     initialize();
     if (!(stopTime >= 0.0)) return 0;
-    const double n = std::floor(stopTime / baseStep_ + 1e-9) + 1.0;
+    const double n = detail::stepsThrough(stopTime, baseStep_);
     return run(n > 1e12 ? static_cast<std::int64_t>(1e12) : static_cast<std::int64_t>(n));
 }
 

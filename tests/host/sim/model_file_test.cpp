@@ -134,6 +134,9 @@ TEST(ModelFile, ErrorsNameTheFileTheBlockAndTheField) {
         {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "sampleTime": 1e14}}]})",
          "m.json: block 's', field 'source.sampleTime': must be 0 (every base step), positive up to 10^12, or \"inf\" "
          "(a constant rate), not 100000000000000"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "sampleTime": 1, "offset": 0.9999999999999}}]})",
+         "m.json: block 's', field 'source.offset': must lie in [0, sampleTime) (two times that agree to 12 significant "
+         "digits are one), not 0.9999999999999"},
         {R"({"steps": 1, "blocks": [{"name": "k", "constant": {"value": "1", "sampleTime": -2}}]})",
          "m.json: block 'k', field 'constant.sampleTime': must be 0 (every base step), positive up to 10^12, or \"inf\" "
          "(a constant rate), not -2"},

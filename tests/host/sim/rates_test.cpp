@@ -136,3 +136,96 @@ TEST(Rates, TheLongestSourcePeriodIsTenToTheTwelfth) {
         }
     }
 }
+
+// The host reads sample times and offsets to 12 significant digits: the
+// base step is their greatest common step, found exactly, and each rate is
+// a whole number of base steps. Times that agree to 12 digits are one rate
+// (one task); a rate a block derives by a division is a fraction (a third,
+// not 0.333333333333).
+TEST(Rates, TheBaseStepIsTheExactCommonStepOfTheSampleTimes) {
+    const struct {
+        double a, offsetA, b;
+        double base;
+        std::int64_t stepsA, offsetStepsA, stepsB;
+        std::size_t tasks;
+    } rows[] = {
+        {1, 0, 1e-8, 1e-8, 100000000, 0, 1, 2},
+        {1, 0, 70e-6, 1e-5, 100000, 0, 7, 2},
+        {1, 0, 1.5e-6, 5e-7, 2000000, 0, 3, 2},
+        {1, 0, 0.123e-3, 1e-6, 1000000, 0, 123, 2},
+        {1, 0, 0.3e-6, 1e-7, 10000000, 0, 3, 2},
+        {1, 0, 1e-9, 1e-9, 1000000000, 0, 1, 2},
+        {1, 0, 1.0001, 1e-4, 10000, 0, 10001, 2},
+        {1, 0, 1.000000000001, 1, 1, 0, 1, 1},
+        {0.25, 0, 0.1, 0.05, 5, 0, 2, 2},
+        {1, 0.3, 0.5, 0.1, 10, 3, 5, 2},
+        {1, 0, 1.0 / 3, 1.0 / 3, 3, 0, 1, 2},
+        {1e-3, 0, 1e-3 / 7, 1.0 / 7000, 7, 0, 1, 2},
+        {1e12, 0, 1, 1, 1000000000000, 0, 1, 2},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.a) + " offset " + std::to_string(r.offsetA) + " beside " + std::to_string(r.b));
+        sim::Model m;
+        sim::SourceSpec a = ramp(2, 1, r.a);
+        a.offset = r.offsetA;
+        m.addSource("a", a);
+        m.addSource("b", ramp(2, 1, r.b));
+        m.initialize();
+        EXPECT_EQ(m.baseStep(), r.base);
+        EXPECT_EQ(m.taskPeriods().size(), r.tasks);
+        const auto& rateA = m.block("a").record()->rates.at(0);
+        EXPECT_EQ(rateA.periodSteps, r.stepsA);
+        EXPECT_EQ(rateA.offsetSteps, r.offsetStepsA);
+        EXPECT_EQ(m.block("b").record()->rates.at(0).periodSteps, r.stepsB);
+    }
+}
+
+// A stop time counts the steps of that base step, up to and including it.
+TEST(Rates, AStopTimeRunsEveryStepOfTheExactBaseStep) {
+    sim::Model m;
+    m.addSource("a", ramp(3, 1, 1));
+    m.addSource("b", ramp(2, 1, 1.0001));
+    m.addSink("aOut");
+    m.addSink("bOut");
+    m.connect("a", 0, "aOut", 0);
+    m.connect("b", 0, "bOut", 0);
+    EXPECT_EQ(m.runUntil(2.0), 20001);
+    EXPECT_EQ(m.block("aOut").sinkData().hitSteps, (std::vector<std::int64_t>{0, 10000, 20000}));
+    EXPECT_EQ(m.block("bOut").sinkData().hitSteps, (std::vector<std::int64_t>{0, 10001}));
+}
+
+// Sample times whose greatest common step divides one of them into more
+// than 10^12 steps are refused before the first step, naming both; a time
+// beyond what the host can hold exactly, naming it.
+TEST(Rates, SampleTimesWithoutACommonStepWithinTheLimitAreRefused) {
+    const std::string pair = "The sample time 1000000000000 of block 'a' and the sample time ";
+    const struct {
+        double a, b;
+        const char* block;
+        std::vector<std::string> parts;
+    } rows[] = {
+        {1e12, 1e-9, "a", {pair + "1e-09 of block 'b' have no common step within the host's limit", "into 1e+21 steps"}},
+        {1e12, 0.5, "a", {pair + "0.5 of block 'b'", "divides 1000000000000 into 2000000000000 steps"}},
+        {1e12, 1.0 / 3, "a", {pair, "into 3000000000000 steps"}},
+        {1, 1e-25, "b", {"The sample time 1e-25 of block 'b' lies outside the times the host can step"}},
+    };
+    for (const auto& r : rows) {
+        sim::Model m;
+        m.addSource("a", ramp(2, 1, r.a));
+        m.addSource("b", ramp(2, 1, r.b));
+        try {
+            m.initialize();
+            ADD_FAILURE() << r.parts[0];
+        } catch (const sim::BlockError& e) {
+            EXPECT_EQ(e.id(), "host:system:noCommonBaseStep");
+            EXPECT_EQ(e.block(), r.block);
+            const std::string text = e.text();
+            for (const std::string& part : r.parts) EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
+            EXPECT_NE(text.find("(the host reads sample times to 12 significant digits and steps a model by their "
+                                "greatest common step, which may divide no sample time or offset into more than 10^12 "
+                                "steps)."),
+                      std::string::npos)
+                << text;
+        }
+    }
+}

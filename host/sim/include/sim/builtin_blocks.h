@@ -18,7 +18,7 @@ namespace sim {
 
 // The longest sample time of a source (apart from a constant rate). The host
 // takes two sample times for one rate when they agree to 12 significant
-// digits (sample_times.cpp), so with the default step of 1 a longer period
+// digits (exact_time.h), so with the default step of 1 a longer period
 // could no longer be told from one a step longer.
 inline constexpr double kMaxSourcePeriod = 1e12;
 
