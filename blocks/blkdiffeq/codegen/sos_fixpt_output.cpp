@@ -108,9 +108,10 @@ void ORVCGBiquad::emitDF2TFixptOutput(const NumRef& input, const NumRef& output,
     append(numAccum = numCoeffs[numIdx + 2] * stageIn, kPath, __LINE__);
     useDenominatorTypes();
     const ExprH a2y = denCoeffs[denIdx + 1] * stageOut;  // a complex one combined in the denominator accumulator
-    useNumeratorTypes();
+    setDefaultAccumType(numAccumRealType);  // the difference in the numerator accumulator
     append(numAccum -= a2y, kPath, __LINE__);
     append(states[memIdx + 1] = numAccum, kPath, __LINE__);
+    useNumeratorTypes();
     append(stageIn = scaleValues[f.j + 1] * stageOut, kPath, __LINE__);
     endCFor(kPath, __LINE__);
     append(output[f.ioIdx] = scaleValues[numSections] * stageOut, kPath, __LINE__);
