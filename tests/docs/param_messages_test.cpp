@@ -574,6 +574,10 @@ const RefusedParam kRefusedParams[] = {
      " (Numerator coefficients) must hold at least two coefficients: the symmetric and antisymmetric FIR structures "
      "(7, 8) take no scalar numerator.",
      {{2, "7"}}},
+    {"blkdiffeq", 5, "2", "dsp:system:scalarCoeffNotAllowFixptIIRDirI",
+     " (Numerator coefficients) must hold at least two coefficients: a fixed-point IIR filter in direct form I (2) "
+     "takes no scalar numerator or denominator.",
+     {{1, "0"}, {2, "2"}, {6, "[1 0.5]"}}},
     {"blkdiffeq", 15, "1", "dsp:system:dfiltInWordLenOutRange",
      " (Filter input word length) must be a real integer scalar from 2 to 128.", {{0, "3"}, {14, "2"}}},
     {"blkdiffeq", 17, "0.5", "dsp:system:denFracLenNotInt",

@@ -28,6 +28,11 @@ public:
     // values, else every channel's states from the same per-channel values.
     void emitInitialConditions(int workVector, int parameter, int icCount);
 
+    // Whether the product or accumulator type in force is the denominator's
+    // where it differs from the numerator's: after a generation that
+    // stopped, whether it stopped in a denominator statement.
+    bool denominatorTypesInForce() const;
+
     // Floating-point output code by structure (u input, y output, c the five
     // coefficients of each section, g the scale values).
     void emitDF1FltptOutput(const NumRef& u, const NumRef& y, const NumRef& zs, const NumRef& ps, const NumRef& c,

@@ -27,6 +27,11 @@ public:
     // |a0|^2, then multiplied by conj(a0)).
     void emitA0Normalization(const NumRef& value, const IdxRef& sampleIdx, const NumRef& den);
 
+    // Whether the product or accumulator type in force is the denominator's
+    // where it differs from the numerator's: after a generation that
+    // stopped, whether it stopped in a denominator statement.
+    bool denominatorTypesInForce() const;
+
 private:
     static constexpr const char* kPath = "toolbox/dsp/src/sfun/shared/diffeqcore_iir_cg";
 

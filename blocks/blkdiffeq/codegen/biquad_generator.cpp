@@ -2,6 +2,7 @@
 // object and run once.
 #include "callbackbridge/bs.h"
 #include "codegen/ORVCGBiquad.h"
+#include "codegen/denominator_width_error.h"
 #include "codegen/generator_args.h"
 #include "diffeq/filter_params.h"
 
@@ -11,7 +12,7 @@ void runBiquadGenerator(SysObjAdaptorSFun* block, void* context, const BiquadArg
     ORVCGBiquad generator(block, context, a.accNumId, a.prodNumId, a.accDenId, a.prodDenId, a.sectionInId,
                           a.sectionOutId, a.multiplicandTypeId, a.numSections, a.numChannels, a.frameLength,
                           a.roundingMode, a.overflowMode, a.structure);
-    generator.constructCode();
+    constructCodeNamingDenominator(block, generator, a.prodDenId, a.accDenId, a.structure == kDF1T);
 }
 
 }  // namespace diffeq

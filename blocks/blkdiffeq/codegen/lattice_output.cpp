@@ -9,7 +9,10 @@
 
 ORVCG_POLES_OR_ZEROS::NumVal ORVCG_POLES_OR_ZEROS::backwardCoefficient(const NumRef& coeffs,
                                                                        const IdxRef& cfIdx) const {
-    if (coeffsComplex) return complexConjugate(coeffs[cfIdx]);
+    // Formed in the coefficients' own format, as the filter object forms
+    // it: the negated imaginary part wraps or saturates there (the most
+    // negative value has no positive twin in it).
+    if (coeffsComplex) return cast(complexConjugate(coeffs[cfIdx]), matrixBaseT(coeffs));
     return coeffs[cfIdx];
 }
 

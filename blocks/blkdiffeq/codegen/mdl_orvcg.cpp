@@ -13,6 +13,7 @@
 #include "codegen/ORVCGIIR.h"
 #include "codegen/ORVCGIir_scalarGain.h"
 #include "codegen/codegen_type_ids.h"
+#include "codegen/denominator_width_error.h"
 #include "codegen/generator_args.h"
 #include "codegen/tap_sum_width_error.h"
 #include "diffeq/filter_params.h"
@@ -91,7 +92,7 @@ void generateIir(SysObjAdaptorSFun* block, void* context, const Common& c) {
                        ids.multiplicand, static_cast<int32_t>(lengths.numerator - 1),
                        static_cast<int32_t>(lengths.denominator - 1), c.numChannels, c.frameLength, c.rounding,
                        c.overflow, c.structure);
-    generator.constructCode();
+    constructCodeNamingDenominator(block, generator, ids.prodDen, ids.accDen, c.structure == kDF1T);
 }
 
 void generatePolesOrZeros(SysObjAdaptorSFun* block, void* context, int type, const Common& c) {
@@ -147,6 +148,18 @@ void raiseTooWide(SysObjAdaptorSFun* block, const std::string& formats, int bits
                                                                  std::to_string(bits)));
 }
 
+// "the denominator's product output T and accumulator U (parameters 31
+// and 32)", with its state V and parameter 33 where the states take it.
+std::string denominatorFormatsText(SysObjAdaptorSFun* block, const DenominatorWidthError& e) {
+    const std::string prod = dataTypeText(block, e.prodTypeId());
+    const std::string accum = dataTypeText(block, e.accumTypeId());
+    if (e.stateTypeId() == kNoTypeId) {
+        return "the denominator's product output " + prod + " and accumulator " + accum + " (parameters 31 and 32)";
+    }
+    return "the denominator's product output " + prod + ", accumulator " + accum + " and state " +
+           dataTypeText(block, e.stateTypeId()) + " (parameters 31 to 33)";
+}
+
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
@@ -157,6 +170,8 @@ FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
         } catch (const TapSumWidthError& e) {
             const std::string format = "the tap-sum format " + dataTypeText(block, e.tapSumTypeId());
             raiseTooWide(block, format + " (parameters 19 to 21)", e.bits());
+        } catch (const DenominatorWidthError& e) {
+            raiseTooWide(block, denominatorFormatsText(block, e), e.bits());
         } catch (const CG::FixptWidthError& e) {
             raiseTooWide(block, "the product output, accumulator and state formats (parameters 37 to 45)", e.bits());
         }

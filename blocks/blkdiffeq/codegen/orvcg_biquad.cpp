@@ -3,6 +3,7 @@
 #include "codegen/ORVCGBiquad.h"
 
 #include "callbackbridge/bs.h"
+#include "codegen/denominator_width_error.h"
 #include "diffeq/filter_params.h"
 #include "velshared/predicates.h"
 #include "velshared/rtp.h"
@@ -30,6 +31,11 @@ ORVCGBiquad::ORVCGBiquad(SysObjAdaptorSFun* block, void* context, int32_t accNum
 }
 
 ORVCGBiquad::~ORVCGBiquad() = default;
+
+bool ORVCGBiquad::denominatorTypesInForce() const {
+    return diffeq::denominatorTypesInForce(builder()->modes(), numProdType, numAccumRealType, denProdType,
+                                           denAccumRealType);
+}
 
 void ORVCGBiquad::setImplementedFcns() {
     implementsFcn[BNCG::SystemFcnOutput] = true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "callbackbridge/bs.h"
+#include "codegen/denominator_width_error.h"
 #include "diffeq/filter_params.h"
 #include "velshared/predicates.h"
 #include "velshared/rtp.h"
@@ -35,6 +36,11 @@ ORVCGIIR::ORVCGIIR(SysObjAdaptorSFun* block, void* context, bool dialogCoeffs, b
 }
 
 ORVCGIIR::~ORVCGIIR() = default;
+
+bool ORVCGIIR::denominatorTypesInForce() const {
+    return diffeq::denominatorTypesInForce(builder()->modes(), numProdType, numAccumRealType, denProdType,
+                                           denAccumRealType);
+}
 
 void ORVCGIIR::setImplementedFcns() {
     implementsFcn[BNCG::SystemFcnInitialize] = true;

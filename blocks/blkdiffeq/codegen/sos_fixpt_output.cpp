@@ -69,9 +69,11 @@ void ORVCGBiquad::emitDF2FixptOutput(const NumRef& input, const NumRef& output, 
 
 // Direct form II transposed: y = z1 + b0 x; z1 = (z2 + b1 x) - a1 y in the
 // denominator accumulator; z2 = b2 x - a2 y in the numerator accumulator,
-// with a2 y in the denominator product type, as the section object forms it
-// (not copied into the denominator accumulator: with separate fraction
-// lengths that would give other numbers than the simulation).
+// as the section object forms it (not copied into the denominator
+// accumulator: with separate fraction lengths that would give other numbers
+// than the simulation). The product a2 y is the denominator coefficient's,
+// so it takes the denominator types: its product type and, for complex
+// values, the accumulator its partial products are combined in.
 void ORVCGBiquad::emitDF2TFixptOutput(const NumRef& input, const NumRef& output, const NumRef& states,
                                       const NumRef& numCoeffs, const NumRef& denCoeffs, const NumRef& scaleValues) {
     const NumRef numAccum = localNumVar(numAccumType, "numAccum");
@@ -104,8 +106,10 @@ void ORVCGBiquad::emitDF2TFixptOutput(const NumRef& input, const NumRef& output,
     append(states[memIdx] = denAccum, kPath, __LINE__);
     useNumeratorTypes();
     append(numAccum = numCoeffs[numIdx + 2] * stageIn, kPath, __LINE__);
-    setDefaultProdType(denProdType);  // the denominator product, summed in the numerator accumulator
-    append(numAccum -= denCoeffs[denIdx + 1] * stageOut, kPath, __LINE__);
+    useDenominatorTypes();
+    const ExprH a2y = denCoeffs[denIdx + 1] * stageOut;  // a complex one combined in the denominator accumulator
+    setDefaultAccumType(numAccumRealType);  // the difference in the numerator accumulator
+    append(numAccum -= a2y, kPath, __LINE__);
     append(states[memIdx + 1] = numAccum, kPath, __LINE__);
     useNumeratorTypes();
     append(stageIn = scaleValues[f.j + 1] * stageOut, kPath, __LINE__);

@@ -5,6 +5,7 @@
 // coefficients, one and three channels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -149,5 +150,61 @@ TEST(LatticeCodegenParity, TypesComplexitiesAndLayouts) {
         narrowAccum.inputType = fixedInputType();
         narrowAccum.dialog = withNarrowAccumulators(losslessDialog(), 2);
         check(narrowAccum);
+    }
+}
+
+// Complex reflection coefficients whose imaginary part is the most negative
+// value of the coefficient format: its conjugate does not fit there, and
+// wraps onto itself or saturates to the largest value, in the code as in the
+// simulation. Frames [1 0] first; a row's hand-worked output is sample 1 of
+// the simulation (k2 = -0.5i at fraction 16 conjugates to -0.5i with wrap,
+// so y(1) = 0.3·conj(k2) rounds to -0.150146484375i in the FIR lattice and
+// +0.14990234375i in the all-pole lattice). Only the backward path takes
+// the conjugate, so the last coefficient's never enters.
+TEST(LatticeCodegenParity, ConjugateOfTheMostNegativeImaginaryPart) {
+    struct Row {
+        int type;
+        CxVec k;
+        int coeffWordLength;
+        int coeffFracLength;  // -1: best precision
+        int overflowPopup;    // 1 wrap, 2 saturate
+        Cx sample1 = Cx(0, 0);
+        bool handWorked = false;
+    };
+    const Row rows[] = {
+        {1, {0, Cx(0, -0.5), 0.3}, 16, -1, 1, Cx(0, -0.150146484375), true},
+        {2, {0, Cx(0, -0.5), 0.3}, 16, -1, 1, Cx(0, 0.14990234375), true},
+        {1, {Cx(0, -0.5), 0.3}, 16, -1, 2},  // the first coefficient
+        {2, {Cx(0, -1), 0.5}, 16, -1, 2},
+        {1, {Cx(0, -0.95), 0.25}, 8, 8, 1},  // -0.95 saturated to -0.5 in 8 bits
+        {2, {Cx(0, -0.95), 0.25}, 8, 8, 2},
+        {1, {Cx(-0.5, -0.5), 0.25}, 12, -1, 2},
+        {2, {Cx(-0.5, -0.5), 0.25}, 12, -1, 1},
+    };
+    for (const Row& r : rows) {
+        LatticeCase c;
+        c.name = "most negative imaginary part, overflow popup " + std::to_string(r.overflowPopup);
+        c.type = r.type;
+        c.k = r.k;
+        c.frameLength = 2;
+        c.inputType = sfixType(16, 12);
+        c.complexInput = true;
+        FilterDialog& d = c.dialog;
+        d.set(34, r.coeffFracLength < 0 ? "1" : "0").set(35, std::to_string(r.coeffWordLength));
+        d.set(36, std::to_string(std::max(r.coeffFracLength, 0)));
+        d.set(38, "32").set(39, "20").set(41, "40").set(42, "20").set(44, "24").set(45, "12");
+        d.set(47, "16").set(48, "12").set(49, "3").set(50, std::to_string(r.overflowPopup));
+        FilterRunSpec setup = setupOf(c);
+        setup.input.samples = {1, 0, Cx(0, 1), Cx(-0.5, 0.25), 0.75, Cx(-1, -1), 0, 1};
+        SCOPED_TRACE(c.name + (c.type == 1 ? ", FIR, " : ", all-pole, ") + literalOf(c.k));
+        if (r.handWorked) {
+            FilterRun run(setup);
+            run.run(1);
+            EXPECT_EQ(run.outputs().at(1), r.sample1);
+        }
+        ParityOptions options;
+        options.steps = kSteps;
+        options.resetAfter = kSteps / 2;
+        expectParity(setup, options);
     }
 }

@@ -62,15 +62,25 @@ TEST(WholeBlockSweep, EveryTypeAndStructureOnBothPaths) {
 // generated code beyond about ±230: they are refused naming the input and
 // the format that meets it; below, with a tap sum as the input, and in the
 // structures that meet the input only in a product, the code equals the
-// simulation.
+// simulation. Likewise a denominator format of its own (coefficient source
+// 3) far from the input's fraction length 12: the refusal names the
+// denominator's formats, the states' too where they take parameter 33.
 TEST(WholeBlockSweep, InputFractionLengthsAtTheEdgeOfGeneratedCode) {
     const char* const kAccumulation = "the product output, accumulator and state formats (parameters 37 to 45)";
     const char* const kTapSum = "the tap-sum format sfix62_En40 (parameters 19 to 21)";
+    const char* const kDenAccumulator =
+        "the denominator's product output sfix32_En12 and accumulator sfix40_En300 (parameters 31 and 32)";
+    const char* const kDenProduct =
+        "the denominator's product output sfix32_E250 and accumulator sfix40_En12 (parameters 31 and 32)";
+    const char* const kDenWithState = "the denominator's product output sfix32_En12, accumulator sfix40_En300 and "
+                                      "state sfix16_En12 (parameters 31 to 33)";
     struct Row {
         Structure s;
         int fractionLength;
         const char* formatNamed;  // null: the code generates
         bool tapSumAsInput = false;
+        int denParam = 0;  // in filter-object mode, parameter 31, 32 or 33 set to denFrac
+        int denFrac = 0;
     };
     const Row rows[] = {
         {{0, 5}, -200, nullptr},       {{0, 5}, 200, nullptr},     {{0, 5}, -250, kAccumulation},
@@ -78,15 +88,21 @@ TEST(WholeBlockSweep, InputFractionLengthsAtTheEdgeOfGeneratedCode) {
         {{1, 0}, 300, nullptr},        {{1, 7}, -250, kTapSum},    {{1, 8}, 300, kTapSum},
         {{1, 7}, -250, nullptr, true}, {{1, 8}, 300, nullptr, true}, {{2, 1}, -250, kAccumulation},
         {{2, 0}, 300, nullptr},        {{3, 3}, 300, kAccumulation}, {{3, 5}, -250, nullptr},
+        {{0, 5}, 12, kDenAccumulator, false, 32, 300}, {{0, 5}, 12, nullptr, false, 32, 200},
+        {{3, 5}, 12, kDenProduct, false, 31, -250},    {{0, 3}, 12, kDenWithState, false, 32, 300},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "type " << r.s.type << ", structure " << r.s.structure
                                         << ", input fraction length " << r.fractionLength
-                                        << (r.tapSumAsInput ? ", tap sum as input" : ""));
+                                        << (r.tapSumAsInput ? ", tap sum as input" : "")
+                                        << (r.denParam != 0 ? ", parameter " + std::to_string(r.denParam) + " = " +
+                                                                  std::to_string(r.denFrac)
+                                                            : std::string()));
         FilterDialog d = dialogFor(r.s);
         d.set(37, "0").set(38, "32").set(39, "12").set(40, "0").set(41, "40").set(42, "12");
         d.set(43, "2").set(46, "0").set(47, "16").set(48, "12");
         if (r.tapSumAsInput) d.set(19, "1");
+        if (r.denParam != 0) d.set(0, "3").set(31, "12").set(32, "12").set(r.denParam, std::to_string(r.denFrac));
         const FilterRunSpec setup = simpleSpec(d, sfixType(16, r.fractionLength), 1, 4, 3);
         if (r.formatNamed == nullptr) {
             expectParity(setup, ParityOptions{});

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "codegen_run.h"
 #include "sos_run.h"
@@ -72,4 +73,43 @@ TEST(SosFixptParity, PortableC) {
     expectParity(simpleSpec(fixed, sfixType(16, 8), 2, 4, 2), options);
     const FilterDialog complex = sectionDialog(2, {{Cx(0.5, 0.25), 0.25, -0.75, Cx(-0.5, 0.125), 0.25}}, {1, 0.5});
     expectParity(simpleSpec(complex, 1, 1, 4, 2, true), options);
+}
+
+// Filter-object mode with complex coefficients and denominator formats
+// unlike the numerator's: a complex product of a denominator coefficient
+// combines its partial products in the denominator accumulator, also where
+// direct form II transposed sums it in the numerator accumulator
+// (z2 = b2·u - a2·y). One section [1 0 0.5] / [1 0 0.5-0.25i], input
+// 1+1i in the first step: a2·y = 0.75+0.25i wraps to 0 in the 24-bit
+// accumulator of fraction length 28, so z2 = 0.5+0.5i after that step (not
+// -0.25+0.25i) in direct form II transposed; with denominator fraction
+// lengths -2, -4 and -1 the input 6+6i (after the reset) makes a2·y 4+4i,
+// rounded to 0 in the denominator accumulator. Every structure.
+TEST(SosFixptParity, ComplexDenominatorFormatsApart) {
+    struct Row {
+        int structure;
+        const char* denFracs[3];  // parameters 31 to 33
+        bool handWorked = false;
+    };
+    const Row rows[] = {
+        {5, {"30", "28", "20"}, true}, {5, {"-2", "-4", "-1"}}, {2, {"30", "28", "20"}}, {2, {"-2", "-4", "-1"}},
+        {3, {"30", "28", "20"}},       {3, {"-2", "-4", "-1"}}, {4, {"30", "28", "20"}}, {4, {"-2", "-4", "-1"}},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("structure " + std::to_string(r.structure) + ", denominator fraction lengths " +
+                     r.denFracs[0] + ", " + r.denFracs[1] + ", " + r.denFracs[2]);
+        FilterDialog d = sectionDialog(r.structure, {{1, 0, 0.5, 0, Cx(0.5, -0.25)}}, {1, 1});
+        d.set(0, "3").set(49, "4").set(50, "1");  // nearest, wrap
+        d.set(37, "0").set(38, "32").set(39, "20").set(40, "0").set(41, "24").set(42, "12");
+        d.set(43, "0").set(44, "24").set(45, "20").set(46, "0").set(47, "16").set(48, "12");
+        d.set(31, r.denFracs[0]).set(32, r.denFracs[1]).set(33, r.denFracs[2]);
+        FilterRunSpec setup = simpleSpec(d, sfixType(16, 12), 1, 1, 4, true);
+        setup.input.samples = {Cx(1, 1), 0, Cx(6, 6), Cx(0.25, -1)};
+        if (r.handWorked) {
+            FilterRun run(setup);
+            run.run(1);
+            EXPECT_EQ(run.filter().dworkValues(0), (std::vector<double>{0, 0, 0.5, 0.5}));
+        }
+        check("complex, denominator formats apart", setup);
+    }
 }
