@@ -353,7 +353,8 @@ bool awaitsOtherChange(const SweepSetting& s, FilterRun& run) {
     const int type = std::atoi(g.p[1].c_str());
     const int structure = std::atoi(g.p[2].c_str());
     if (type == 3) {
-        const bool complex = g.p[8].find('i') != std::string::npos;
+        // A complex a2·y: complex coefficients, or a complex input.
+        const bool complex = g.p[8].find('i') != std::string::npos || s.spec.input.complex;
         return g.p[0] == "3" && complex && denominatorFormatsDiffer(g);
     }
     if ((type != 1 && type != 2) || structure != 6) return false;

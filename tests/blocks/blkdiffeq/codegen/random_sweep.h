@@ -26,5 +26,6 @@ SweepSetting sweepSetting(std::uint64_t seed);
 // negative imaginary part of its format (the conjugate does not fit), and
 // second-order sections in filter-object mode (parameter 0 = 3) whose
 // denominator formats differ from the numerator's, with complex
-// coefficients. The run must be initialized.
+// coefficients or a complex input (a complex a2·y). The run must be
+// initialized.
 bool awaitsOtherChange(const SweepSetting& s, FilterRun& run);

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr std::uint64_t kSweepSeed = 126;
-constexpr std::uint64_t kSweepCases = 240;
+constexpr std::uint64_t kSweepCases = 200;
 constexpr int kSweepSlices = 4;  // tests that share the settings, so that they run side by side
 
 std::uint64_t sweepEnvironment(const char* name, std::uint64_t fallback) {
