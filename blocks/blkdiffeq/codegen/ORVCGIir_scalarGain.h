@@ -1,7 +1,9 @@
 // Code generator of an IIR filter with one numerator and one denominator
 // coefficient: every output sample is the input sample times b0/a0 (b0
 // alone on the fixed-point path, where a0 is one). No states, so only the
-// output function.
+// output function. mdlORVCG builds it on the floating-point path only: on
+// the fixed-point path the filter objects run the structure, whose
+// accumulators and states quantize x·b0, and so does the IIR generator.
 #pragma once
 
 #include <codegen/codegen.h>

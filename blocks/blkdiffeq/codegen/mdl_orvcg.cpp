@@ -82,7 +82,11 @@ void generateIir(SysObjAdaptorSFun* block, void* context, const Common& c) {
     }
     CodegenTypeIds ids;
     if (!codegenTypeIds(block, kIir, c.structure, &ids)) return;
-    if (lengths.numerator == 1 && lengths.denominator == 1) {
+    // One coefficient each: a gain on the floating-point path. The
+    // fixed-point objects run the structure's kernel even then (its
+    // accumulators, multiplicand and states quantize the gain's product),
+    // and so does the structure's code.
+    if (lengths.numerator == 1 && lengths.denominator == 1 && canUseFloatFastPath(block, 0)) {
         ORVCGIir_scalarGain generator(block, context, dialogCoeffs, a0IsOne, ids.accNum, ids.prodNum, c.rounding,
                                       c.overflow);
         generator.constructCode();

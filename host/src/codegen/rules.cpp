@@ -316,11 +316,19 @@ ExprP binary(Op op, ExprP a, ExprP b, const Modes& m)
                 if (!ca) return makeComplex(binary(op, ar, br, m), op == Op::Sub ? unary(Op::Neg, bi, m) : bi, m);
                 if (!cb) return makeComplex(binary(op, ar, br, m), ai, m);
                 return makeComplex(binary(op, ar, br, m), binary(op, ai, bi, m), m);
-            case Op::Mul:
-                if (!ca) return makeComplex(binary(Op::Mul, ar, br, m), binary(Op::Mul, ar, bi, m), m);
-                if (!cb) return makeComplex(binary(Op::Mul, ar, br, m), binary(Op::Mul, ai, br, m), m);
+            case Op::Mul: {
+                // A real value times a complex one: each part product is put
+                // into the default accumulator type, as the combined parts of
+                // a complex-by-complex product are.
+                auto partProduct = [&](ExprP x, ExprP y) {
+                    ExprP p = binary(Op::Mul, std::move(x), std::move(y), m);
+                    return m.accumType && !m.accumType->isFloat() ? cast(p, m.accumType, m) : p;
+                };
+                if (!ca) return makeComplex(partProduct(ar, br), partProduct(ar, bi), m);
+                if (!cb) return makeComplex(partProduct(ar, br), partProduct(ai, br), m);
                 return makeComplex(binary(Op::Sub, binary(Op::Mul, ar, br, m), binary(Op::Mul, ai, bi, m), m),
                                    binary(Op::Add, binary(Op::Mul, ar, bi, m), binary(Op::Mul, ai, br, m), m), m);
+            }
             default: throw GenError("complex fixed-point operator (use division())");
             }
         }

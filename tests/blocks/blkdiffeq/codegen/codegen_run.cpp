@@ -5,11 +5,16 @@
 #include <emit/portable_c.h>
 #include <gtest/gtest.h>
 
-void expectParity(const FilterRunSpec& setup, const ParityOptions& options) {
+std::string parityDifference(const FilterRunSpec& setup, const ParityOptions& options,
+                             const std::string& compilerCommand) {
+    FilterRun run(setup);
+    return parityDifference(run, options, compilerCommand);
+}
+
+std::string parityDifference(FilterRun& run, const ParityOptions& options, const std::string& compilerCommand) {
     const int steps = options.steps;
     const int resetAfter = options.resetAfter;
-    FilterRun run(setup);
-    emit::SimParity parity(run.model(), "filt");
+    emit::SimParity parity(run.model(), "filt", compilerCommand);
     emit::ComparisonRules rules;
     const emit::Tolerance tolerance = options.absolute > 0.0 ? emit::Tolerance::absolute(options.absolute)
                                                              : emit::Tolerance::ulps(options.ulps);
@@ -21,19 +26,22 @@ void expectParity(const FilterRunSpec& setup, const ParityOptions& options) {
     }
     parity.setRules(rules);
     if (options.checkPortable) {
-        EXPECT_EQ(emit::portabilityErrors(parity.source()), "");
+        const std::string errors = emit::portabilityErrors(parity.source());
+        if (!errors.empty()) return "not portable: " + errors;
     }
     const emit::Difference init = parity.checkInitialization();
-    EXPECT_FALSE(init.found) << init.describe() << "\n" << parity.source();
-    if (init.found) return;
+    if (init.found) return init.describe() + "\n" + parity.source();
     const int first = resetAfter > 0 ? resetAfter : steps;
     emit::Difference d = parity.run(first);
-    EXPECT_FALSE(d.found) << d.describe() << "\n" << parity.source();
-    if (d.found || resetAfter <= 0) return;
+    if (d.found || resetAfter <= 0) return d.found ? d.describe() + "\n" + parity.source() : "";
     d = parity.reset();
-    EXPECT_FALSE(d.found) << d.describe();
+    if (d.found) return d.describe();
     d = parity.run(steps - first);
-    EXPECT_FALSE(d.found) << d.describe() << "\n" << parity.source();
+    return d.found ? d.describe() + "\n" + parity.source() : "";
+}
+
+void expectParity(const FilterRunSpec& setup, const ParityOptions& options) {
+    EXPECT_EQ(parityDifference(setup, options), "");
 }
 
 RecordedCode recordCode(const FilterRunSpec& setup) {

@@ -20,7 +20,15 @@ struct ParityOptions {
 
 // Compiles the generated C of the model's filter and runs it beside the
 // simulation, comparing outputs and work vectors after every step and the
-// work vectors after initialization and reset.
+// work vectors after initialization and reset: the first difference with
+// the generated C, or "" when they agree. A refused setting throws the
+// block's error (sim::BlockError).
+std::string parityDifference(const FilterRunSpec& setup, const ParityOptions& options,
+                             const std::string& compilerCommand = emit::CompiledBlock::compilerCommand());
+// The same for a model made already (not stepped yet).
+std::string parityDifference(FilterRun& run, const ParityOptions& options,
+                             const std::string& compilerCommand = emit::CompiledBlock::compilerCommand());
+// The same, as a test expectation.
 void expectParity(const FilterRunSpec& setup, const ParityOptions& options);
 
 // What the filter's generator recorded, after the model's start-up.

@@ -22,11 +22,20 @@ FilterSetup iir(const std::string& num, const std::string& den, int inputType, i
 }
 
 TEST(EntryDecisions, ScalarGainForOneCoefficientEach) {
-    const GeneratedIr gain = generateIr(iir("0.5", "1", fixedInput()));
+    const GeneratedIr gain = generateIr(iir("0.5", "1", 0));
     ASSERT_EQ(gain.setupError, "");
     EXPECT_EQ(gain.error, "");
     EXPECT_EQ(gain.functions, 1u);  // output only
     EXPECT_EQ(gain.paths, std::set<std::string>{kGainTag});
+    // On the fixed-point path the filter objects run the structure, and so
+    // does the code.
+    for (int structure : {3, 4, 5}) {
+        const GeneratedIr fixed = generateIr(iir("0.5", "1", fixedInput(), structure));
+        ASSERT_EQ(fixed.setupError, "");
+        EXPECT_EQ(fixed.error, "");
+        EXPECT_EQ(fixed.functions, 2u) << structure;
+        EXPECT_EQ(fixed.paths, std::set<std::string>{kIirTag}) << structure;
+    }
 
     const GeneratedIr iirGen = generateIr(iir("0.5", "[1 -0.5]", fixedInput()));
     EXPECT_EQ(iirGen.functions, 2u);  // initialize and output
@@ -38,12 +47,13 @@ TEST(EntryDecisions, ScalarGainForOneCoefficientEach) {
 TEST(EntryDecisions, PerSampleSetsOfOneCoefficientGiveTheScalarGain) {
     FilterDialog d;
     d.set(0, "2").set(3, "1").set(1, "0").set(2, "5").set(4, "1");
-    const int type = fixedInput();
-    const GeneratedIr g = generateIr(with(d, {PortSetup{type, {4, 1}, 0, 1}, PortSetup{type, {4, 1}, 0, 0},
-                                              PortSetup{type, {4, 1}, 0, 0}}));
-    ASSERT_EQ(g.setupError, "");
-    EXPECT_EQ(g.paths, std::set<std::string>{kGainTag});
-    EXPECT_TRUE(g.outputLocals.count("k") && g.outputLocals.count("i"));
+    for (const int type : {0, fixedInput()}) {
+        const GeneratedIr g = generateIr(with(d, {PortSetup{type, {4, 1}, 0, 1}, PortSetup{type, {4, 1}, 0, 0},
+                                                  PortSetup{type, {4, 1}, 0, 0}}));
+        ASSERT_EQ(g.setupError, "");
+        EXPECT_EQ(g.paths, std::set<std::string>{type == 0 ? kGainTag : kIirTag});
+        EXPECT_TRUE(g.outputLocals.count("k") && g.outputLocals.count("i"));
+    }
 }
 
 TEST(EntryDecisions, A0NormalizationOnTheFloatingPointPathOnly) {

@@ -155,3 +155,49 @@ TEST(FirCodegenParity, TypesComplexitiesAndLayouts) {
         check(logged);
     }
 }
+
+// A real value times a complex one in the direct form, worked by hand: each
+// part of the product is put into the accumulator format before the sum
+// takes it. Input sfix16_En12, coefficients at best precision in 16 bits,
+// product 32/20, output 16/12, rounding toward zero, saturation; the first
+// output is x·h0 + s·h1 with the initial state s.
+TEST(FirCodegenParity, RealByComplexProductsEnterTheAccumulatorFormat) {
+    struct Row {
+        const char* name;
+        Cx x;
+        const char* coefficients;
+        const char* state;
+        int accumWord, accumFrac;
+        Cx first;
+    };
+    const Row rows[] = {
+        // -7.2-2.4i saturates to -0.125-0.125i, 1.04 to 0.125-2^-20: their sum
+        // rounds to 0 (summed before the quantization: 0.124755859375).
+        {"real input, complex coefficients, saturating", Cx(-8, 0), "[0.9+0.3i -1.3]", "-0.8", 18, 20, Cx(0, -0.125)},
+        // 0.90021... floors to 0.8984375 and -0.00017... to 0 at 8 bits,
+        // where their sum would give 0.89453125.
+        {"real input, complex coefficients, rounding", Cx(1.000244140625, 0), "[0.9+0.3i 0.7]", "-0.000244140625",
+         40, 8, Cx(0.8984375, 0.296875)},
+        {"complex input, real coefficients", Cx(-8, 0), "[0.9 -1.3]", "-0.8", 18, 20, Cx(0, 0)},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        FilterDialog d = losslessDialog();
+        d.set(0, "1").set(1, "1").set(2, "0").set(5, r.coefficients).set(10, r.state);
+        d.set(34, "1").set(35, "16");
+        d.set(37, "0").set(38, "32").set(39, "20");
+        d.set(40, "0").set(41, std::to_string(r.accumWord)).set(42, std::to_string(r.accumFrac));
+        d.set(46, "0").set(47, "16").set(48, "12");
+        d.set(49, "7").set(50, "2");
+        const bool complexInput = std::string(r.name).rfind("complex input", 0) == 0;
+        FilterRunSpec setup = simpleSpec(d, sfixType(16, 12), 1, 1, 2, complexInput);
+        setup.input.samples = {r.x, r.x};
+        FilterRun run(setup);
+        run.run(1);
+        ASSERT_FALSE(run.outputs().empty());
+        EXPECT_EQ(run.outputs()[0], r.first);
+        ParityOptions options;
+        options.steps = 2;
+        expectParity(setup, options);
+    }
+}

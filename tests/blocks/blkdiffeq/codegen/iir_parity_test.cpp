@@ -72,8 +72,7 @@ TEST(IirParity, ScalarGainComplexAndSingle) {
     c.b = {Cx(0.5, 0.75)};
     c.a = reals({1});
     c.complexInput = true;
-    c.structure = 4;  // its kernel keeps w = x in a state the gain never writes
-    c.statesKept = false;
+    c.structure = 4;  // the code keeps w = x in its state, as the kernel does
     checkIirParity(c);
 }
 
@@ -244,6 +243,69 @@ TEST(IirParity, NarrowFormats) {
         c.dialog = withNarrowAccumulators(losslessDialog(), overflow);
         c.b = reals({1.5, 0.75, -1.25});
         c.a = reals({1, -0.75, 0.5});
+        checkIirParity(c);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// One numerator and one denominator coefficient on the fixed-point path:
+// b = [1.7] (1.70001220703125 at best precision in 16 bits), a = [1], input
+// sfix16_En12, product 32/20, states 32/12, output 16/12, floor,
+// saturation. The objects run the structure: x (and in direct form I
+// transposed and II the multiplicand or state holding it) and b0·x pass
+// through the accumulators, which an accumulator of 18 bits with 20
+// fraction bits saturates below 0.125 and one of 40 bits with 8 floors to
+// 1.69921875; the output of the first sample, x = 1, worked by hand.
+TEST(IirParity, OneCoefficientEachPassesTheAccumulators) {
+    struct Row {
+        int structure;
+        int accumWord, accumFrac;
+        double first;
+    };
+    const Row rows[] = {{3, 18, 20, 0.124755859375}, {4, 18, 20, 0.124755859375}, {5, 18, 20, 0.124755859375},
+                        {3, 40, 8, 1.69921875},      {4, 40, 8, 1.69921875},      {5, 40, 8, 1.69921875}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "structure " << r.structure << ", accumulator " << r.accumWord << "/"
+                                        << r.accumFrac);
+        FilterDialog d = losslessDialog();
+        d.set(0, "1").set(1, "0").set(2, std::to_string(r.structure)).set(5, "1.7").set(6, "1");
+        d.set(34, "1").set(35, "16");
+        d.set(37, "0").set(38, "32").set(39, "20").set(31, "20");
+        d.set(40, "0").set(41, std::to_string(r.accumWord)).set(42, std::to_string(r.accumFrac));
+        d.set(32, std::to_string(r.accumFrac));
+        d.set(43, "0").set(44, "32").set(45, "12").set(33, "12");
+        d.set(46, "0").set(47, "16").set(48, "12");
+        d.set(28, "1");  // multiplicand as the output
+        d.set(49, "3").set(50, "2");
+        FilterRunSpec setup = simpleSpec(d, sfixType(16, 12), 1, 2, 2);
+        setup.input.samples = reals({1, -1, 1, -1});
+        FilterRun run(setup);
+        run.run(1);
+        ASSERT_FALSE(run.outputs().empty());
+        EXPECT_EQ(run.outputs()[0], Cx(r.first, 0.0));
+        ParityOptions options;
+        options.steps = 2;
+        expectParity(setup, options);
+    }
+}
+
+// Real coefficients on a complex input in direct form II transposed: the
+// real-by-complex products, rounded (8 fraction bits into 4) and
+// overflowing (accumulators of 8 bits), in every rounding mode.
+TEST(IirParity, RealCoefficientsOnComplexInputInEveryRoundingMode) {
+    for (int rounding = 1; rounding <= 7; ++rounding) {
+        const int overflow = 1 + rounding % 2;
+        IirCase c = fixedCase("complex input, real coefficients, rounding popup " + std::to_string(rounding) +
+                              ", overflow popup " + std::to_string(overflow));
+        c.dialog.set(40, "0").set(41, "8").set(42, "4").set(32, "4");
+        c.dialog.set(49, std::to_string(rounding)).set(50, std::to_string(overflow));
+        c.b = reals({0.3, 0.7, -0.1});
+        c.a = reals({1, -0.45, 0.2});
+        c.complexInput = true;
+        c.channels = 2;
         checkIirParity(c);
     }
 }

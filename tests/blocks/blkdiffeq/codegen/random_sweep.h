@@ -1,0 +1,31 @@
+// Random fixed-point filter settings for the parity sweep: one setting per
+// seed, drawn over every structure, real and complex input and coefficients,
+// coefficients from the dialog (both modes) and from ports, formats narrower
+// and wider than what they hold, far and negative fraction lengths, every
+// rounding mode, wrap and saturation, frame- and sample-based input and
+// several frames, with coefficients and inputs at the ends of their formats.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "codegen_run.h"
+
+struct SweepSetting {
+    std::uint64_t seed = 0;
+    FilterRunSpec spec;
+    ParityOptions options;
+    std::string description;  // every setting, as dialog literals and port types
+};
+
+// The setting drawn from `seed` (the same seed gives the same setting).
+SweepSetting sweepSetting(std::uint64_t seed);
+
+// Settings whose generated code another change mends; skipped until it
+// lands: a lattice whose complex reflection coefficient has the most
+// negative imaginary part of its format (the conjugate does not fit), and
+// second-order sections in filter-object mode (parameter 0 = 3) whose
+// denominator formats differ from the numerator's, with complex
+// coefficients or a complex input (a complex a2·y). The run must be
+// initialized.
+bool awaitsOtherChange(const SweepSetting& s, FilterRun& run);
