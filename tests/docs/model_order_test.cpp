@@ -302,7 +302,9 @@ TEST(ModelOrder, MixedInputRatesFollowOneRule) {
     for (const auto& row : rows) {
         const std::string written = sameInEveryOrder(row.text, DOCS_DIR, row.name);
         EXPECT_NE(written.find(row.expected), std::string::npos) << row.name << ":\n" << written;
-        if (row.absent) EXPECT_EQ(written.find(row.absent), std::string::npos) << row.name << ":\n" << written;
+        if (row.absent) {
+            EXPECT_EQ(written.find(row.absent), std::string::npos) << row.name << ":\n" << written;
+        }
     }
 }
 
@@ -466,28 +468,35 @@ TEST(ModelOrder, TheLinkCounterCountsEveryFrameWhateverItsSinkRuns) {
     expectHeld(watch, reference.sinks.at("seen"), "dbpsk_link");
 }
 
-// Adding a sink to an output of a model, at 2, at 0.5 or inheriting,
-// changes nothing that any other sink of the model collects over the same
-// time. One added sink per model and rate, on the outputs of the port-based
-// blocks first.
-TEST(ModelOrder, AnAddedSinkChangesNoOtherSink) {
+// Adding sinks to outputs of a model, at 2, at 0.5 and inheriting, changes
+// nothing that any other sink of the model collects over the same time.
+// One added sink per rate, each on another output (those of the port-based
+// blocks first), all in one run; no sink at 0.5 beside a trigger, whose
+// steps count base steps (a new base step would make another model).
+TEST(ModelOrder, AddedSinksChangeNoOtherSink) {
     for (const ListedModel& m : listedModels()) {
         const OrderedJson doc = OrderedJson::parse(m.text);
         if (!doc.contains("blocks") || !doc.contains("connections")) continue;
         const SinkRun reference = runSinks(doc, m.baseDir);
         if (!reference.error.empty() || reference.pluginOutputs.empty()) continue;
+        const bool triggered = m.text.find("triggerSteps") != std::string::npos;
+        OrderedJson added = doc;
+        std::string where = m.where + ", sinks";
         for (std::size_t k = 0; k < std::size(kSinkRates); ++k) {
+            const std::string rate = kSinkRates[k];
+            if (triggered && rate == "0.5") continue;
             const std::string from = reference.pluginOutputs[k % reference.pluginOutputs.size()];
-            const std::string where = m.where + ", a sink at " + (*kSinkRates[k] ? kSinkRates[k] : "the inherited rate") +
-                                      " on " + from;
-            const SinkRun run = runSinks(withSink(doc, "addedSink", from, kSinkRates[k], reference), m.baseDir);
-            // triggers count base steps: a new base step makes another model
-            if (!sameTimeOf(run.baseStep, reference.baseStep) && m.text.find("triggerSteps") != std::string::npos)
-                continue;
-            EXPECT_EQ(run.error, "") << where;
-            for (const auto& [name, series] : reference.sinks)
-                if (run.sinks.count(name)) expectSameSeries(run.sinks.at(name), series, where + ", " + name);
-                else ADD_FAILURE() << where << ": " << name << " printed nothing";
+            added = withSink(added, "addedSink" + std::to_string(k), from, rate, reference);
+            where += " at " + (rate.empty() ? std::string("the inherited rate") : rate) + " on " + from + ";";
+        }
+        const SinkRun run = runSinks(added, m.baseDir);
+        if (triggered && !sameTimeOf(run.baseStep, reference.baseStep)) continue;
+        EXPECT_EQ(run.error, "") << where;
+        for (const auto& [name, series] : reference.sinks) {
+            if (run.sinks.count(name))
+                expectSameSeries(run.sinks.at(name), series, where + " " + name);
+            else
+                ADD_FAILURE() << where << " " << name << " printed nothing";
         }
     }
 }
