@@ -25,6 +25,10 @@ inline bool rateHits(const sysobj::host::BlockRate& r, std::int64_t step) {
     if (r.periodSteps == 1) return step >= r.offsetSteps;  // no division for the base rate
     return r.periodSteps > 0 && step >= r.offsetSteps && (step - r.offsetSteps) % r.periodSteps == 0;
 }
+// The hits of a periodic rate on the base steps up to and including step.
+inline std::int64_t rateHitsUpTo(const sysobj::host::BlockRate& r, std::int64_t step) {
+    return r.periodSteps > 0 && step >= r.offsetSteps ? (step - r.offsetSteps) / r.periodSteps + 1 : 0;
+}
 
 // Records a host error / warning ("host:system:<name>") on the block.
 void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 
 #include "base_step.h"
@@ -40,7 +41,11 @@ bool faster(const PortRecord& a, const PortRecord& b) {
 // their rates (a slower input holds its last frame between its hits). A
 // port-based block is proposed its driven inputs' rates at the same moment,
 // the fastest first; an input its callbacks then leave slower than its
-// driver is warned of (warnUnreadFrames). Each
+// driver is warned of (warnUnreadFrames). A rate goes back from an input
+// to the port-based block that drives it only once that block has no driven
+// input left open (its drivers decide first), and never from a block whose
+// rate is its own (a sink given a sample time collects at its own hits and
+// sets no rate upstream). Each
 // pass reads what the previous one left and goes through blocks by name and
 // ports by number, never in the order of the model's lists, so neither the
 // order of the blocks nor that of the connections changes the result.
@@ -63,6 +68,22 @@ void Model::propagateSampleTimes() {
     for (Block* b : byName)
         if (!portBased(b->record()) && b->callbacks().initializeSampleTimes)
             invoke(*b, "mdlInitializeSampleTimes", b->callbacks().initializeSampleTimes);
+    // Blocks of one rate that declared it themselves rather than inheriting it.
+    std::set<const Block*> ownRate;
+    for (Block* b : byName) {
+        const SysObjAdaptorSFun* S = b->record();
+        if (!portBased(S) && !S->rates.empty() && std::none_of(S->rates.begin(), S->rates.end(), [](const BlockRate& r) {
+                return inheritedRate(r.period, r.offset);
+            }))
+            ownRate.insert(b);
+    }
+    // Whether a port-based block still has a driven input whose rate is open.
+    auto awaitsDrivers = [&](const Block& b) {
+        const auto it = drivenInputs.find(&b);
+        return it != drivenInputs.end() && std::any_of(it->second.begin(), it->second.end(), [&](const Connection* c) {
+                   return !knownRate(b.input(c->in));
+               });
+    };
 
     // The inherited rate of a block of one rate from its driven inputs: all
     // of them, or (partial, in a loop) those known so far. Returns whether
@@ -193,7 +214,7 @@ void Model::propagateSampleTimes() {
         std::vector<const Connection*> ready;
         for (const Connection* c : byOutput)
             if (portBased(c->src->record()) && c->dst->input(c->in).period != -1.0 &&
-                c->src->output(c->out).period == -1.0)
+                c->src->output(c->out).period == -1.0 && !ownRate.count(c->dst) && !awaitsDrivers(*c->src))
                 ready.push_back(c);
         for (const Connection* c : ready) {
             if (c->src->output(c->out).period != -1.0) continue;  // set by an earlier proposal

@@ -3,12 +3,21 @@
 // examples/ is run in process as written and with its blocks and its
 // connections listed in a few fixed other orders, and each run must end the
 // same way (the same error, or none) with the same samples in every printed
-// sink and the same workspace variables.
+// sink and the same workspace variables. Rates follow one rule: a block of
+// one rate or a port-based one takes them from its driven inputs, and a
+// sink added to an output, at a sample time of its own or inheriting,
+// changes what no other sink collects.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +29,12 @@ namespace {
 using OrderedJson = nlohmann::ordered_json;
 using listed::ListedModel;
 using listed::outcome;
+
+// blkdiffeq as a one-channel FIR filter in direct form with numerator 1: y = x.
+const std::string kIdentityFir =
+    R"(["1", "1", "0", "0", "1", "[1]", "1", "0.5", "[1; 0; 0; 0; 0]", "[1 1]", "0", "0", "0", "1", "1", "16", "15",
+    "8", "8", "2", "20", "8", "2", "20", "20", "8", "20", "8", "2", "20", "8", "8", "8", "8", "0", "16", "8", "0",
+    "32", "12", "0", "40", "12", "2", "16", "4", "0", "16", "8", "3", "2"])";
 
 std::vector<std::size_t> asWritten(std::size_t n) {
     std::vector<std::size_t> order(n);
@@ -98,19 +113,36 @@ TEST(ModelOrder, MixedInputRatesFollowOneRule) {
     const std::string frames = R"("frameSize": 2, "dims": [1, 2], "frameBased": true)";
     // Tx frames [1 0] [0 0] [0 0] [1 0] and Rx frames [1 1] [1 0] [0 1] [1 1]
     // at the given rates into the error-rate block, four steps.
-    const auto errorRate = [](const std::string& txRate, const std::string& rxRate) {
+    const auto errorRate = [](const std::string& txRate, const std::string& rxRate, int steps = 4) {
         const std::string frames2 = R"(, "frameSize": 2, "frameBased": true, )";
-        return R"({"steps": 4, "blocks": [{"name": "tx", "source": {"values": "[1 0 0 0 0 0 1 0]")" + frames2 + txRate +
+        return R"({"steps": )" + std::to_string(steps) +
+               R"(, "blocks": [{"name": "tx", "source": {"values": "[1 0 0 0 0 0 1 0]")" + frames2 + txRate +
                R"(}}, {"name": "rx", "source": {"values": "[1 1 1 0 0 1 1 1]")" + frames2 + rxRate +
                R"(}}, {"name": "ber", "block": "blkbitcount",
                "parameters": ["0", "0", "1", "[]", "2", "'x'", "0", "0", "100", "1000"]},
                {"name": "y", "sink": {"print": true}}],
                "connections": [{"from": "tx", "to": "ber:0"}, {"from": "rx", "to": "ber:1"}, {"from": "ber", "to": "y"}]})";
     };
+    // Tx all zeros, Rx frames with 1 2 3 4 0 1 2 3 errors, Rx through an
+    // identity filter, the counts into a sink of the given rate; eight steps.
+    const auto filteredRx = [](const std::string& sinkRate) {
+        return R"({"steps": 8, "blocks": [
+            {"name": "tx", "source": {"values": "[0 0 0 0]", "frameSize": 4, "frameBased": true, "cyclic": true}},
+            {"name": "rx", "source": {"values": "[1 0 0 0 1 1 0 0 1 1 1 0 1 1 1 1 0 0 0 0 1 0 0 0 1 1 0 0 1 1 1 0]",
+                                      "frameSize": 4, "frameBased": true}},
+            {"name": "fir", "block": "blkdiffeq", "parameters": )" +
+               kIdentityFir + R"(},
+            {"name": "ber", "block": "blkbitcount", "parameters": ["0", "0", "1", "[]", "2", "'ber'", "0", "0", "100", "1000"]},
+            {"name": "y", "sink": {"print": true)" +
+               sinkRate + R"(}}],
+            "connections": [{"from": "tx", "to": "ber:0"}, {"from": "rx", "to": "fir"}, {"from": "fir", "to": "ber:1"},
+                            {"from": "ber", "to": "y"}]})";
+    };
     const struct {
         const char* name;
         std::string text;
-        std::string expected;  // part of the outcome
+        std::string expected;          // part of the outcome
+        const char* absent = nullptr;  // not part of it
     } rows[] = {
         {"the noise faster: the signal held",
          R"({"steps": 4, "blocks": [{"name": "x", "source": {"values": "[1 2 3 4]", )" + frames +
@@ -155,10 +187,228 @@ TEST(ModelOrder, MixedInputRatesFollowOneRule) {
          "y:\n0.5 1 2\n0.5 2 4\nwarning in 'ber': host:system:inputFramesUnread: Block 'ber', input 1 (\"ber:1\") "
          "runs at a rate (triggered by 'tx') whose hits miss frames of block 'rx', which drives it (sample time 1, "
          "offset 0): those frames are never read.\n"},
+        // Every frame is read: Rx frames at 0 3 6 (or 1 3 5) are compared at
+        // the block's hits 0 2 4 6 with Tx frames 0 1 2 3.
+        {"error rate, Rx slower than the block: each frame held and read",
+         errorRate(R"("sampleTime": 2)", R"("sampleTime": 3)", 7), "y:\n0.5 1 2\n0.75 3 4\n0.6666666666666666 4 6\n0.75 6 8\n",
+         "inputFramesUnread"},
+        {"error rate, Rx at Tx's period one step later: each frame read at the next hit",
+         errorRate(R"("sampleTime": 2)", R"("sampleTime": 2, "offset": 1)", 7),
+         "y:\n0.5 1 2\n0.75 3 4\n0.6666666666666666 4 6\n0.75 6 8\n", "inputFramesUnread"},
+        {"error rate, Tx triggered on every step beside a periodic Rx",
+         errorRate(R"("triggerSteps": [0, 1, 2, 3])", R"("sampleTime": 1)"), "y:\n0.5 1 2\n0.5 2 4\n0.5 3 6\n0.5 4 8\n",
+         "inputFramesUnread"},
+        // The counter runs at Rx's rate through the filter, whatever the
+        // sink's: cumulative errors 1 3 6 10 10 11 13 16 over 4 8 ... 32.
+        {"error rate, Rx through a filter, a sink at 2", filteredRx(R"(, "sampleTime": 2)"),
+         "y:\n0.25 1 4\n0.5 6 12\n0.5 10 20\n0.4642857142857143 13 28\n", "inputFramesUnread"},
+        {"error rate, Rx through a filter, a sink at 0.5", filteredRx(R"(, "sampleTime": 0.5)"),
+         "y:\n0.25 1 4\n0.25 1 4\n0.375 3 8\n0.375 3 8\n0.5 6 12\n0.5 6 12\n0.625 10 16\n0.625 10 16\n",
+         "inputFramesUnread"},
+        {"error rate, Rx through a filter, an inherited sink", filteredRx(""),
+         "y:\n0.25 1 4\n0.375 3 8\n0.5 6 12\n0.625 10 16\n0.5 10 20\n0.4583333333333333 11 24\n"
+         "0.4642857142857143 13 28\n0.5 16 32\n",
+         "inputFramesUnread"},
     };
     for (const auto& row : rows) {
         const std::string written = sameInEveryOrder(row.text, DOCS_DIR, row.name);
         EXPECT_NE(written.find(row.expected), std::string::npos) << row.name << ":\n" << written;
+        if (row.absent) {
+            EXPECT_EQ(written.find(row.absent), std::string::npos) << row.name << ":\n" << written;
+        }
+    }
+}
+
+// What the printed sinks of a run collected, hit by hit, by time.
+using Series = std::vector<std::pair<double, std::string>>;  // (time, the hit's line)
+struct SinkRun {
+    std::string error;  // how the run ended, when not well
+    double baseStep = 1.0;
+    std::int64_t steps = 0;
+    std::map<std::string, Series> sinks;
+    std::vector<std::string> warnings;       // identifiers
+    std::vector<std::string> pluginOutputs;  // "block:port", the port-based blocks' first
+};
+
+SinkRun runSinks(const OrderedJson& doc, const std::string& baseDir) {
+    zab::clearWorkspaces();
+    SinkRun out;
+    try {
+        sim::LoadedModel loaded = sim::parseModel(doc.dump(1), "sinks.json", baseDir);
+        try {
+            out.steps = loaded.run();
+            loaded.model->terminate();
+        } catch (const sim::BlockError& e) {
+            out.error = e.id() + ": " + e.text();
+        }
+        sim::Model& model = *loaded.model;
+        out.baseStep = model.baseStep();
+        for (const std::string& name : loaded.printedSinks) {
+            const sim::SinkData& d = model.block(name).sinkData();
+            std::ostringstream text;
+            d.writeText(text);
+            std::istringstream lines(text.str());
+            std::string line;
+            for (std::size_t k = 0; k < d.hitSteps.size() && std::getline(lines, line); ++k)
+                out.sinks[name].emplace_back(static_cast<double>(d.hitSteps[k]) * out.baseStep, line);
+        }
+        for (const auto& w : model.warnings()) out.warnings.push_back(w.message.id);
+        std::vector<std::string> others;
+        for (const auto& b : doc["blocks"]) {
+            if (!b.contains("block")) continue;
+            const sim::Block& block = model.block(b["name"].get<std::string>());
+            for (int k = 0; k < block.numOutputs(); ++k)
+                (block.record()->numSampleTimes == -1 ? out.pluginOutputs : others)
+                    .push_back(block.name() + ":" + std::to_string(k));
+        }
+        out.pluginOutputs.insert(out.pluginOutputs.end(), others.begin(), others.end());
+    } catch (const sim::ModelFileError& e) {
+        out.error = e.what();
+    } catch (const sim::BlockError& e) {
+        out.error = e.id() + ": " + e.text();
+    }
+    zab::clearWorkspaces();
+    return out;
+}
+
+bool sameTimeOf(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max(1.0, std::fabs(a)); }
+
+void expectSameSeries(const Series& got, const Series& want, const std::string& where) {
+    ASSERT_EQ(got.size(), want.size()) << where;
+    for (std::size_t k = 0; k < got.size(); ++k) {
+        EXPECT_TRUE(sameTimeOf(got[k].first, want[k].first)) << where << ", hit " << k;
+        EXPECT_EQ(got[k].second, want[k].second) << where << ", hit " << k;
+    }
+}
+
+// Each hit of `watch` shows the line `seen` collected last at or before it.
+void expectHeld(const Series& watch, const Series& seen, const std::string& where) {
+    EXPECT_FALSE(watch.empty()) << where;
+    std::size_t last = 0;
+    for (const auto& [time, line] : watch) {
+        while (last < seen.size() && (seen[last].first < time || sameTimeOf(seen[last].first, time))) ++last;
+        ASSERT_GT(last, 0u) << where << ", nothing collected by " << time;
+        EXPECT_EQ(line, seen[last - 1].second) << where << ", at " << time;
+    }
+}
+
+// The model with a printed sink `name` on `from` ("block:port") at the
+// given sample time ("" inherits), run over the time `reference` ran.
+OrderedJson withSink(OrderedJson doc, const std::string& name, const std::string& from, const std::string& sampleTime,
+                     const SinkRun& reference) {
+    OrderedJson sink = {{"print", true}};
+    if (!sampleTime.empty()) sink["sampleTime"] = std::stod(sampleTime);
+    doc["blocks"].push_back({{"name", name}, {"sink", sink}});
+    doc["connections"].push_back({{"from", from}, {"to", name}});
+    if (doc.contains("steps") && reference.steps > 0) {
+        doc.erase("steps");
+        doc["stopTime"] = static_cast<double>(reference.steps - 1) * reference.baseStep;
+    }
+    return doc;
+}
+
+const char* const kSinkRates[] = {"2", "0.5", ""};
+
+// A port-based block whose inputs come through other blocks takes its rates
+// from them, whatever watches its output: a sink there at its own sample
+// time collects at each of its hits what the block wrote last (as an
+// inherited sink saw it in the page's own model), and every sink of the
+// page's model prints what it printed. Each source that drives the block
+// directly is moved behind an identity filter.
+TEST(ModelOrder, ASinkOfItsOwnRateSetsNoRateUpstream) {
+    const std::vector<ListedModel> models = listedModels();
+    for (const std::string deliverable : {"blkbitcount", "blkboxcarsum", "blkclockrec", "blkminshiftclock",
+                                          "blkcontphaserx", "blkoffsetqtx", "blkoffsetqrx"}) {
+        const auto page = std::find_if(models.begin(), models.end(), [&](const ListedModel& m) {
+            return m.where.rfind("blocks/" + deliverable + ".md:", 0) == 0 &&
+                   m.text.find("\"" + deliverable + "\"") != std::string::npos;
+        });
+        ASSERT_NE(page, models.end()) << deliverable;
+        const OrderedJson doc = OrderedJson::parse(page->text);
+        std::string block;
+        std::set<std::string> sources;
+        for (const auto& b : doc["blocks"]) {
+            if (b.value("block", "") == deliverable) block = b["name"];
+            if (b.contains("source")) sources.insert(b["name"].get<std::string>());
+        }
+        const SinkRun reference = runSinks(withSink(doc, "seen", block + ":0", "", {}), page->baseDir);
+        ASSERT_EQ(reference.error, "") << page->where;
+
+        OrderedJson filtered = doc;
+        filtered["connections"] = OrderedJson::array();
+        for (const auto& c : doc["connections"]) {
+            const std::string from = c["from"], to = c["to"];
+            if (!sources.count(from) || to.rfind(block, 0) != 0 || (to != block && to[block.size()] != ':')) {
+                filtered["connections"].push_back(c);
+                continue;
+            }
+            const std::string fir = "fir_" + from;
+            filtered["blocks"].push_back({{"name", fir}, {"block", "blkdiffeq"}, {"parameters", OrderedJson::parse(kIdentityFir)}});
+            filtered["connections"].push_back({{"from", from}, {"to", fir}});
+            filtered["connections"].push_back({{"from", fir}, {"to", to}});
+        }
+        for (const std::string rate : kSinkRates) {
+            const std::string where = page->where + ", a sink at " + (rate.empty() ? "the inherited rate" : rate);
+            const SinkRun run = runSinks(withSink(withSink(filtered, "seen", block + ":0", "", reference), "watch",
+                                                  block + ":0", rate, reference),
+                                         page->baseDir);
+            ASSERT_EQ(run.error, "") << where;
+            for (const auto& [name, series] : reference.sinks) expectSameSeries(run.sinks.at(name), series, where + ", " + name);
+            expectHeld(run.sinks.at("watch"), reference.sinks.at("seen"), where);
+            EXPECT_EQ(std::count(run.warnings.begin(), run.warnings.end(), "host:system:inputFramesUnread"), 0) << where;
+        }
+    }
+}
+
+// The DBPSK link's 0 dB counter, whose Rx comes through the channel and the
+// demodulator, counts every frame though a sink at 2 watches it: 19900 bits
+// by the last hit at time 198.
+TEST(ModelOrder, TheLinkCounterCountsEveryFrameWhateverItsSinkRuns) {
+    std::ifstream in(std::string(EXAMPLES_DIR) + "/dbpsk_link.json");
+    OrderedJson doc = OrderedJson::parse(in);
+    for (auto& b : doc["blocks"])
+        if (b["name"] == "errors0dB") b["parameters"][4] = "2";
+    const SinkRun reference = runSinks(withSink(doc, "seen", "errors0dB", "", {}), EXAMPLES_DIR);
+    ASSERT_EQ(reference.error, "");
+    const SinkRun run = runSinks(withSink(doc, "watch", "errors0dB", "2", reference), EXAMPLES_DIR);
+    ASSERT_EQ(run.error, "");
+    const Series& watch = run.sinks.at("watch");
+    ASSERT_EQ(watch.size(), 100u);
+    EXPECT_TRUE(sameTimeOf(watch.back().first, 198.0));
+    EXPECT_EQ(watch.back().second.substr(watch.back().second.rfind(' ') + 1), "19900");
+    expectHeld(watch, reference.sinks.at("seen"), "dbpsk_link");
+}
+
+// Adding sinks to outputs of a model, at 2, at 0.5 and inheriting, changes
+// nothing that any other sink of the model collects over the same time.
+// One added sink per rate, each on another output (those of the port-based
+// blocks first), all in one run; no sink at 0.5 beside a trigger, whose
+// steps count base steps (a new base step would make another model).
+TEST(ModelOrder, AddedSinksChangeNoOtherSink) {
+    for (const ListedModel& m : listedModels()) {
+        const OrderedJson doc = OrderedJson::parse(m.text);
+        if (!doc.contains("blocks") || !doc.contains("connections")) continue;
+        const SinkRun reference = runSinks(doc, m.baseDir);
+        if (!reference.error.empty() || reference.pluginOutputs.empty()) continue;
+        const bool triggered = m.text.find("triggerSteps") != std::string::npos;
+        OrderedJson added = doc;
+        std::string where = m.where + ", sinks";
+        for (std::size_t k = 0; k < std::size(kSinkRates); ++k) {
+            const std::string rate = kSinkRates[k];
+            if (triggered && rate == "0.5") continue;
+            const std::string from = reference.pluginOutputs[k % reference.pluginOutputs.size()];
+            added = withSink(added, "addedSink" + std::to_string(k), from, rate, reference);
+            where += " at " + (rate.empty() ? std::string("the inherited rate") : rate) + " on " + from + ";";
+        }
+        const SinkRun run = runSinks(added, m.baseDir);
+        if (triggered && !sameTimeOf(run.baseStep, reference.baseStep)) continue;
+        EXPECT_EQ(run.error, "") << where;
+        for (const auto& [name, series] : reference.sinks) {
+            if (run.sinks.count(name))
+                expectSameSeries(run.sinks.at(name), series, where + " " + name);
+            else
+                ADD_FAILURE() << where << " " << name << " printed nothing";
+        }
     }
 }
 
