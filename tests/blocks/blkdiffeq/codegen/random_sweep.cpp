@@ -161,16 +161,6 @@ std::string describeSweepPort(const char* name, const PortSignal& p, const Sweep
     return s.str();
 }
 
-// The numerator and denominator fraction lengths of the product output,
-// accumulator and states as the block takes them, filter-object mode on.
-bool denominatorFormatsDiffer(const FilterDialog& g) {
-    auto at = [&](int i) { return std::atoi(g.p[static_cast<std::size_t>(i)].c_str()); };
-    const bool product = at(37) == 0 && at(31) != at(39);
-    const bool accum = (at(40) == 0 && at(32) != at(42)) || (at(40) == 3 && product);
-    const bool states = at(43) == 0 && at(33) != at(45);
-    return product || accum || states;
-}
-
 }  // namespace
 
 SweepSetting sweepSetting(std::uint64_t seed) {
@@ -346,38 +336,4 @@ SweepSetting sweepSetting(std::uint64_t seed) {
     for (std::size_t k = 0; k < g.p.size(); ++k) text << " " << k << "=" << g.p[k];
     s.description = text.str();
     return s;
-}
-
-bool awaitsOtherChange(const SweepSetting& s, FilterRun& run) {
-    const FilterDialog& g = s.spec.dialog;
-    const int type = std::atoi(g.p[1].c_str());
-    const int structure = std::atoi(g.p[2].c_str());
-    if (type == 3) {
-        // A complex a2·y: complex coefficients, or a complex input.
-        const bool complex = g.p[8].find('i') != std::string::npos || s.spec.input.complex;
-        return g.p[0] == "3" && complex && denominatorFormatsDiffer(g);
-    }
-    if ((type != 1 && type != 2) || structure != 6) return false;
-    // The reflection coefficients as the filter holds them.
-    int typeId = 0;
-    std::vector<double> values;  // interleaved
-    bool complex = false;
-    if (g.p[0] == "2") {
-        const PortSignal& p = s.spec.coefficientPorts.at(0);
-        typeId = p.dataType;
-        complex = p.complex;
-        for (const Cx& v : p.samples) values.insert(values.end(), {v.real(), v.imag()});
-    } else {
-        const bsParamRec_tag* rtp = run.filter().runTimeParam(1);
-        typeId = rtp->dataTypeId;
-        complex = rtp->complexSignal != 0;
-        values = run.filter().runTimeParamValues(1);
-    }
-    sysobj::host::DataTypeInfo info;
-    if (!complex || !sysobj::host::findDataType(typeId, info) || !info.isFixpt) return false;
-    const double mostNegative = -std::ldexp(1.0, info.wordLength - 1 - info.fracLength);
-    for (std::size_t k = 1; k < values.size(); k += 2) {
-        if (values[k] == mostNegative) return true;
-    }
-    return false;
 }

@@ -20,12 +20,3 @@ struct SweepSetting {
 
 // The setting drawn from `seed` (the same seed gives the same setting).
 SweepSetting sweepSetting(std::uint64_t seed);
-
-// Settings whose generated code another change mends; skipped until it
-// lands: a lattice whose complex reflection coefficient has the most
-// negative imaginary part of its format (the conjugate does not fit), and
-// second-order sections in filter-object mode (parameter 0 = 3) whose
-// denominator formats differ from the numerator's, with complex
-// coefficients or a complex input (a complex a2·y). The run must be
-// initialized.
-bool awaitsOtherChange(const SweepSetting& s, FilterRun& run);

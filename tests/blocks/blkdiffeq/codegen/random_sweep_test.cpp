@@ -37,7 +37,7 @@ class RandomParitySweep : public testing::TestWithParam<int> {};
 TEST_P(RandomParitySweep, GeneratedCodeEqualsTheSimulation) {
     const std::uint64_t seed = sweepEnvironment("CORVAN_SWEEP_SEED", kSweepSeed);
     const std::uint64_t cases = sweepEnvironment("CORVAN_SWEEP_CASES", kSweepCases);
-    int agreed = 0, refused = 0, awaiting = 0;
+    int agreed = 0, refused = 0;
     std::map<std::string, int> refusals;  // by identifier
     for (std::uint64_t index = static_cast<std::uint64_t>(GetParam()); index < cases; index += kSweepSlices) {
         const SweepSetting s = sweepSetting(seed + index);
@@ -47,10 +47,6 @@ TEST_P(RandomParitySweep, GeneratedCodeEqualsTheSimulation) {
         try {
             FilterRun run(s.spec);
             run.model().initialize();
-            if (awaitsOtherChange(s, run)) {
-                ++awaiting;
-                continue;
-            }
             const std::string difference = parityDifference(run, s.options, kSweepCompiler);
             if (difference.empty()) {
                 ++agreed;
@@ -65,11 +61,10 @@ TEST_P(RandomParitySweep, GeneratedCodeEqualsTheSimulation) {
             ADD_FAILURE() << rerun << "\n" << e.what();
         }
     }
-    std::printf("random parity sweep, slice %d: %d agree, %d refused, %d skipped\n", GetParam(), agreed, refused,
-                awaiting);
+    std::printf("random parity sweep, slice %d: %d agree, %d refused\n", GetParam(), agreed, refused);
     for (const auto& [id, count] : refusals) std::printf("  refused %d: %s\n", count, id.c_str());
     // Most settings run: a sweep of refusals would prove nothing.
-    EXPECT_GE(agreed, 2 * (refused + awaiting));
+    EXPECT_GE(agreed, 2 * refused);
 }
 
 INSTANTIATE_TEST_SUITE_P(Slices, RandomParitySweep, testing::Range(0, kSweepSlices));
