@@ -22,12 +22,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "libyx/yx.h"
+#include "libzab/zab.h"
 #include "listed_models.h"
+#include "sim/errors.h"
+#include "sim/model.h"
+#include "sim/model_file.h"
 
 namespace {
 
 using OrderedJson = nlohmann::ordered_json;
 using listed::ListedModel;
+using listed::listedModels;
 using listed::outcome;
 
 // blkdiffeq as a one-channel FIR filter in direct form with numerator 1: y = x.

@@ -116,7 +116,7 @@ struct StorageDesc {
     int64_t width = 1;        // element count (maximum for a variable-size port)
     int numDims = 1;
     bool varDims = false;
-    std::vector<int64_t> dims;  // size of each dimension (the maximum for a variable-size port); empty: width
+    std::vector<int64_t> dims{};  // size of each dimension (the maximum for a variable-size port); empty: width
 };
 
 struct BlockDesc {
