@@ -144,13 +144,21 @@ void CGPSKDemod::emitFixPtDerotation(const NumRef& x, const NumRef& r, const Num
     const char* p = kPath;
     setNumRoundingMode(FXP_ROUND_NEAREST);
     setNumOverflowMode(FXP_OVERFLOW_SATURATE);
+    // Sums and negations are formed exactly and saturate into the input's
+    // type on assignment. A built-in integer type would take C's rules there
+    // (promoted to 32 bits and wrapped), so its parts are read in the
+    // binary-point type of the same format.
+    const CG::Type* T = inputElemType;
+    const CG::ScalarType* S = CG::Type::cast(T);
+    const CG::Type* F = CG::TypeFactory::fixedT(S->isSigned(), S->wordLength(), S->fractionLength());
+    const NumVal xRe = cast(x.re(), F);
+    const NumVal xIm = cast(x.im(), F);
     if (useDerotation) {
         const PskRtpRole cosRole = pair == 0 ? PskRtpRole::cosInitPhase : PskRtpRole::cos3Pi8Phase;
         const PskRtpRole sinRole = pair == 0 ? PskRtpRole::sinInitPhase : PskRtpRole::sin3Pi8Phase;
         const NumVal c = phaseParam(static_cast<int>(cosRole))[0];
         const NumVal s = phaseParam(static_cast<int>(sinRole))[0];
-        const CG::Type* T = inputElemType;
-        NumRef tmpV = localNumVar(T, "tmpV");
+        NumRef tmpV = localNumVar(F, "tmpV");
         append(r = x.re(), p, 2454);
         append(r = multiply(r, c, T, T), p, 2456);
         append(tmpV = x.im(), p, 2457);
@@ -163,17 +171,17 @@ void CGPSKDemod::emitFixPtDerotation(const NumRef& x, const NumRef& r, const Num
         append(i = i - tmpV, p, 2469);
     } else if (M == 2) {
         if (sinPhaseOffset == 1) {
-            append(r = x.im(), p, 2472);
-            append(i = -x.re(), p, 2473);
+            append(r = xIm, p, 2472);
+            append(i = -xRe, p, 2473);
         } else if (sinPhaseOffset == -1) {
-            append(r = -x.im(), p, 2475);
-            append(i = x.re(), p, 2476);
+            append(r = -xIm, p, 2475);
+            append(i = xRe, p, 2476);
         } else if (cosPhaseOffset == 1) {
-            append(r = x.re(), p, 2478);
-            append(i = x.im(), p, 2479);
+            append(r = xRe, p, 2478);
+            append(i = xIm, p, 2479);
         } else {
-            append(r = -x.re(), p, 2481);
-            append(i = -x.im(), p, 2482);
+            append(r = -xRe, p, 2481);
+            append(i = -xIm, p, 2482);
         }
     }
 }

@@ -63,6 +63,7 @@ TEST(GeneratedPskDemod, FixedPointHardDecisionsEqualTheSimulation) {
     const int sfix16En14 = sysobj::host::registerFixptType(true, 16, 14);
     const int int8 = 2;
     const int int16 = 4;
+    const int int32 = 6;
     expectParity({
         {"BPSK 0 sfix16_En14 uint8", 2, 2, 1, 0.0, "6", 1, 1, sfix16En14, 1.5},
         {"BPSK pi/2 int8 user int16", 2, 2, 3, kPi / 2, "7", 1, 1, int8, 100.0},
@@ -80,6 +81,12 @@ TEST(GeneratedPskDemod, FixedPointHardDecisionsEqualTheSimulation) {
         {"8-PSK 0 int16 bits user uint16 wl12", 8, 1, 3, 0.0, "8", 1, 1, int16, 20000.0, 2},
         {"8-PSK 0.3 sfix16_En14 integers binary int32 wl12", 8, 2, 1, 0.3, "9", 1, 1, sfix16En14, 1.5, 2},
         {"8-PSK -1.1 int8 integers user int8", 8, 2, 3, -1.1, "5", 1, 1, int8, 100.0},
+        // Derotated sums beyond int32 saturate (named as the sweep's case of
+        // seed 2014, whose samples overflow one), and so does a negated
+        // int32 minimum.
+        {"8-PSK bits popup 9 mapping 2 phase 4.712389, input type 6, scale 1932735283.200000, sine/cosine mode 2", 8, 1,
+         2, 3 * kPi / 2, "9", 1, 1, int32, 1932735283.2, 2},
+        {"BPSK pi int32 full scale integers binary uint8", 2, 2, 1, kPi, "6", 1, 1, int32, 2147483648.0},
     });
 }
 
