@@ -320,14 +320,17 @@ const char* const kSinkRates[] = {"2", "0.5", ""};
 // time collects at each of its hits what the block wrote last (as an
 // inherited sink saw it in the page's own model), and every sink of the
 // page's model prints what it printed. Each source that drives the block
-// directly is moved behind an identity filter.
+// directly is moved behind an identity filter. The page's first
+// single-tasking model: in multitasking a faster sink reads a slower
+// block's frame of the step before.
 TEST(ModelOrder, ASinkOfItsOwnRateSetsNoRateUpstream) {
     const std::vector<ListedModel> models = listedModels();
     for (const std::string deliverable : {"blkbitcount", "blkboxcarsum", "blkclockrec", "blkminshiftclock",
                                           "blkcontphaserx", "blkoffsetqtx", "blkoffsetqrx"}) {
         const auto page = std::find_if(models.begin(), models.end(), [&](const ListedModel& m) {
             return m.where.rfind("blocks/" + deliverable + ".md:", 0) == 0 &&
-                   m.text.find("\"" + deliverable + "\"") != std::string::npos;
+                   m.text.find("\"" + deliverable + "\"") != std::string::npos &&
+                   m.text.find("\"solverMode\": \"multi\"") == std::string::npos;
         });
         ASSERT_NE(page, models.end()) << deliverable;
         const OrderedJson doc = OrderedJson::parse(page->text);

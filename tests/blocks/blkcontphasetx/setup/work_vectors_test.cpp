@@ -168,8 +168,12 @@ TEST(CpmModWorkVectors, WidthsBeyondTheLimitAreRefused) {
         EXPECT_EQ(error, "comm:system:frameSizeTooLarge");
     }
     {
+        // the output rate takes the count as the most a sample rate can be
+        // divided by, 2^31 - 1: a symbol period of as many steps gives the
+        // model a base step, and the widths are what is refused
         CpmModSource source;
         source.frameBased = false;
+        source.period = 2147483647.0;
         auto model = buildCpmModModel(CpmModParams().set(11, "2").set(10, "2147483648").set(12, "[]"), source);
         model->settings().simMode = 1;
         EXPECT_EQ(errorThrough(*model, sim::Stage::workWidths), "comm:system:frameSizeTooLarge");

@@ -95,12 +95,13 @@ TEST(EntryFaults, LoggedFloatingInputComputesInItsOwnTypeForEveryFilterType) {
 }
 
 TEST(EntryFaults, LoggedFloatingInputEqualsTheSimulation) {
-    // Mode 1 for products and accumulators: no format, so only the input's
-    // own type can make the generated code compute as the simulation.
+    // Products and accumulators "as input": no format of their own, so only
+    // the input's own type can make the generated code compute as the
+    // simulation.
     IirCase c;
     c.inputType = 0;
     c.logging = 1;
-    c.dialog.set(37, "1").set(40, "1");
+    c.dialog.set(37, "2").set(40, "2");
     c.b = reals({0.3, -0.7, 0.2});
     c.a = reals({1, -0.4, 0.1});
     c.channels = 2;

@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "random_parity_sweep.h"
 #include "random_sweep.h"
 #include "sim/errors.h"
 
@@ -21,12 +22,6 @@ constexpr std::uint64_t kSweepSeed = 126;
 constexpr std::uint64_t kSweepCases = 200;
 constexpr int kSweepSlices = 4;  // tests that share the settings, so that they run side by side
 
-std::uint64_t sweepEnvironment(const char* name, std::uint64_t fallback) {
-    const char* v = std::getenv(name);
-    if (v == nullptr || *v == '\0') return fallback;
-    return std::strtoull(v, nullptr, 10);
-}
-
 // Unoptimized: the sweep's time goes into compiling, and the optimisation
 // level does not change what generated code computes.
 const char* const kSweepCompiler =
@@ -35,8 +30,8 @@ const char* const kSweepCompiler =
 class RandomParitySweep : public testing::TestWithParam<int> {};
 
 TEST_P(RandomParitySweep, GeneratedCodeEqualsTheSimulation) {
-    const std::uint64_t seed = sweepEnvironment("CORVAN_SWEEP_SEED", kSweepSeed);
-    const std::uint64_t cases = sweepEnvironment("CORVAN_SWEEP_CASES", kSweepCases);
+    const std::uint64_t seed = sweep::fromEnvironment("CORVAN_SWEEP_SEED", kSweepSeed);
+    const std::uint64_t cases = sweep::fromEnvironment("CORVAN_SWEEP_CASES", kSweepCases);
     int agreed = 0, refused = 0;
     std::map<std::string, int> refusals;  // by identifier
     for (std::uint64_t index = static_cast<std::uint64_t>(GetParam()); index < cases; index += kSweepSlices) {

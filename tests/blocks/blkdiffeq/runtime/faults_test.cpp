@@ -15,15 +15,22 @@ FilterDialog firDirect() {
 }
 
 TEST(FilterFaults, SettingsWithoutAFormatAreRefusedForAFixedPointInput) {
+    // Modes outside the codes the page lists name no format: refused before
+    // anything is allocated, whatever the input.
     const std::pair<const char*, const char*> modes[] = {{"1", "0"}, {"0", "4"}, {"1", "3"}};
     for (const auto& [product, accum] : modes) {
         SCOPED_TRACE(testing::Message() << "product mode " << product << ", accumulator mode " << accum);
         FilterRun fixed(simpleSpec(firDirect().set(37, product).set(40, accum), sfixType(16, 4)));
-        EXPECT_EQ(initializeError(fixed), "dspshared:system:failReadFixptSettings");
+        EXPECT_EQ(initializeError(fixed), "velshared:system:paramCheckFailed");
         EXPECT_EQ(fixed.filter().record()->userData, nullptr);
-
-        // A floating input computes in its own type: the settings change nothing.
-        FilterRunSpec floating = simpleSpec(firDirect().set(37, product).set(40, accum), 0);
+        FilterRun floating(simpleSpec(firDirect().set(37, product).set(40, accum), 0));
+        EXPECT_EQ(initializeError(floating), "velshared:system:paramCheckFailed");
+    }
+    // A floating input computes in its own type: the formats change nothing.
+    const std::pair<const char*, const char*> listed[] = {{"2", "0"}, {"0", "3"}, {"2", "2"}};
+    for (const auto& [product, accum] : listed) {
+        SCOPED_TRACE(testing::Message() << "product mode " << product << ", accumulator mode " << accum);
+        FilterRunSpec floating = simpleSpec(firDirect().set(37, product).set(40, accum).set(38, "4").set(41, "5"), 0);
         floating.logging = 1;
         FilterRunSpec plain = simpleSpec(firDirect(), 0);
         plain.logging = 1;

@@ -441,6 +441,10 @@ TEST(Ports, StartChecksOfShapesAndSymbolPeriod) {
         const char* error;
         const char* values;  // shown beside the message's text
     };
+    // the rates the host names beside a refusal about sample times
+#define HOST_RATES \
+    "; input 0 (\"awgn:0\") sample time 1, offset 0; input 1 (\"awgn:1\") sample time 1, offset 0; " \
+    "input 2 (\"awgn:2\") sample time 1, offset 0; output 0 (\"awgn:0\") sample time 1, offset 0"
     const Row rows[] = {
         {"seed", 9, "4", "[1 2 3]", "comm:system:seedWrongDim", "parameter 9 is [1 2 3]"},
         {"seed per channel", 9, "4", "[1 2]", "", ""},
@@ -453,14 +457,18 @@ TEST(Ports, StartChecksOfShapesAndSymbolPeriod) {
         {"SNR", 3, "3", "[1 2 3]", "comm:system:ebEsSNRWrongDim", "parameter 3 is [1 2 3]"},
         {"variance", 7, "4", "[1 2 3]", "comm:system:varWrongDim", "parameter 7 is [1 2 3]"},
         // Shorter than the element period Ts/N = 1/4, though far from
-        // exceeding the sample time 1.
+        // exceeding the sample time 1; the host adds the rates the block was
+        // given.
         {"symbol period short", 6, "2", "0.2", "comm:system:symPeriodSampTimeMismatch",
-         "symbol period 0.2, Ts 1, N 4, Ts/N 0.25"},
+         "symbol period 0.2, Ts 1, N 4, Ts/N 0.25"
+         HOST_RATES},
         {"symbol period short, second channel", 6, "1", "[0.25 0.2]", "comm:system:symPeriodSampTimeMismatch",
-         "the 2nd value of parameter 6 is 0.2, Ts 1, N 4, Ts/N 0.25"},
+         "the 2nd value of parameter 6 is 0.2, Ts 1, N 4, Ts/N 0.25"
+         HOST_RATES},
         {"symbol period equal", 6, "2", "0.25", "", ""},
         {"symbol period within epsilon", 6, "2", "0.2499999", "", ""},
     };
+#undef HOST_RATES
     for (const Row& row : rows) {
         NoiseSetup s;  // 4 x 2 frames, Ts = 1: element period 0.25
         s.set(0, row.mode).set(6, "0.25").set(row.index, row.value);

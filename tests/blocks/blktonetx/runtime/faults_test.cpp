@@ -30,6 +30,7 @@ TEST(FskModFaults, OverrideGivesThePortsPrecision) {
         source.frameSize = 4;
         source.values = {1, 0, 1, 1};
         source.period = 4.0;  // T 1
+        source.dataType = 8;  // boolean bits, which no override changes
         auto model = buildFskModel(FskModParams().set(7, c.p7).set(4, "2"), source);
         model->settings().dataTypeOverride = c.overrideFlag;
         const auto y = runAndCollect(*model, 2);
@@ -44,6 +45,14 @@ TEST(FskModFaults, OverrideGivesThePortsPrecision) {
             EXPECT_EQ(y[1].real(), static_cast<double>(static_cast<float>(y[1].real())));
         }
     }
+    // Under true singles a double source sends single bits, which the input refuses.
+    FskModSource doubles;
+    doubles.frameSize = 4;
+    doubles.values = {1, 0, 1, 1};
+    doubles.period = 4.0;
+    auto model = buildFskModel(FskModParams().set(4, "2"), doubles);
+    model->settings().dataTypeOverride = 2;
+    EXPECT_EQ(errorThrough(*model, sim::Stage::workWidths), "comm:system:inDataTypeNotDblBoolWhenBit");
 }
 
 // A bit of 2 in the second symbol: the error, and output and phases as

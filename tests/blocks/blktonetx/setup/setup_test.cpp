@@ -128,8 +128,12 @@ TEST(FskModPorts, FrameSizeBeyond32BitsIsRefused) {
     // Two symbols of 2^31 samples each.
     EXPECT_EQ(b.firstErrorValues(),
               "input 0 has 2 rows, parameter 5 is 2147483648: output 0 would have more than 2147483647 rows");
+    // the output rate takes the count as the most a sample rate can be
+    // divided by, 2^31 - 1: a symbol period of as many steps gives the
+    // model a base step, and the widths are what is refused
     FskModSource source;
     source.frameBased = false;
+    source.period = 2147483647.0;
     auto model = buildFskModel(with(5, "2147483648").set(6, "2"), source);
     EXPECT_EQ(errorThrough(*model, sim::Stage::workWidths), "comm:system:frameSizeTooLarge");
 }
