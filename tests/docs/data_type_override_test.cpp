@@ -53,10 +53,10 @@ std::string byHand(const std::string& text, int override) {
     for (OrderedJson& b : doc["blocks"]) {
         for (const char* kind : {"source", "constant", "sink"}) {
             if (!b.contains(kind)) continue;
-            OrderedJson& spec = b[kind];
-            const bool typed = spec.contains("dataType");
-            if ((typed && overridable(spec["dataType"])) || (!typed && kind != std::string("sink")))
-                spec["dataType"] = type;
+            OrderedJson& settings = b[kind];
+            const bool typed = settings.contains("dataType");
+            if ((typed && overridable(settings["dataType"])) || (!typed && kind != std::string("sink")))
+                settings["dataType"] = type;
         }
         const auto popups = kFloatPopups.find(b.value("block", ""));
         if (popups == kFloatPopups.end()) continue;

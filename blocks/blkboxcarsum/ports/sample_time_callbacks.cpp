@@ -1,10 +1,9 @@
 // Port sample times. One-sample input with one output per period is
 // multirate: the output runs N times slower, so the input must be discrete
 // and not triggered. Every other form runs the output at the input's rate.
-#include <cmath>
-
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "params/boxcar_params.h"
 
@@ -26,11 +25,7 @@ bool multirateAllows(SysObjAdaptorSFun* block, bool multirate, double period, do
         raiseError<comm::system::multRateInTrigNotAllow>(block);
         return false;
     }
-    if (period == 0.0 || std::isinf(period)) {  // no rate to divide or multiply
-        raiseError<dspshared::system::sampTimeNotDiscreteNonConst>(block);
-        return false;
-    }
-    return true;
+    return !refuseNonDiscretePeriod(block, period);
 }
 
 bool isTriggered(double period, double offset) { return bsSampleAndOffsetAreTriggeredOrAsync(period, offset); }

@@ -31,6 +31,11 @@ enum CpmParam : int {
 };
 
 enum CpmOutputType : int { kBitOutput = 1, kIntegerOutput = 2 };
+
+// The host type id of each output data type popup (parameter 17, 1 to 5):
+// boolean, int8, int16, int32, double.
+inline constexpr int kCpmOutputTypeOfPopup[5] = {8, 2, 4, 6, 0};
+
 enum CpmRateOption : int { kSingleRate = 1, kMultirate = 2, kRateByFrame = 3 };
 
 // The options word: the demodulator's own bits, then multirate support.

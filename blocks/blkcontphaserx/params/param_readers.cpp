@@ -21,22 +21,12 @@ bool isSingleRateProcessing(SysObjAdaptorSFun* block, int port) {
 int getOutputDataTypeId(SysObjAdaptorSFun* block) {
     const int outputType = getOutputTypeParam(block);
     const int popup = readTruncatedParam(block, kParamOutputDataType, fragment::mapBlkOutputDatatype());
-    switch (popup) {
-        case 1:
-            return 8;  // boolean
-        case 5:
-            return 0;  // double
-        case 2:
-        case 3:
-        case 4:
-            if (outputType == kBitOutput) {
-                refuseOutputDataType(block, true);
-                return -1;
-            }
-            return popup == 2 ? 2 : popup == 3 ? 4 : 6;  // int8, int16, int32
-        default:
-            return -1;
+    if (popup < 1 || popup > 5) return -1;
+    if (outputType == kBitOutput && popup >= 2 && popup <= 4) {  // an integer type for bits
+        refuseOutputDataType(block, true);
+        return -1;
     }
+    return kCpmOutputTypeOfPopup[popup - 1];
 }
 
 int readMaryNumber(SysObjAdaptorSFun* block) {

@@ -130,18 +130,7 @@ int cpmDemodOutputFcnIndex(int inputDataType, int outputDataTypePopup) {
 }
 
 int cpmDemodOutputPopupOfType(int outputDataType) {
-    switch (outputDataType) {
-        case 8:
-            return 1;  // boolean
-        case 2:
-            return 2;  // int8
-        case 4:
-            return 3;  // int16
-        case 6:
-            return 4;  // int32
-        case 0:
-            return 5;  // double
-        default:
-            return 0;
-    }
+    for (int popup = 1; popup <= 5; ++popup)
+        if (kCpmOutputTypeOfPopup[popup - 1] == outputDataType) return popup;
+    return 0;
 }

@@ -1,10 +1,9 @@
 // Port sample times: no triggered or asynchronous rates; in multirate
 // processing the output runs N times faster than the input, which must be
 // discrete. mdlInitializeSampleTimes checks the resolved rates.
-#include <cmath>
-
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/port_helpers.h"
 #include "messages/messages.h"
 #include "params/fsk_mod_params.h"
 #include "velshared/velshared.h"
@@ -28,10 +27,7 @@ bool otherPeriod(SysObjAdaptorSFun* block, double period, double offset, bool fr
     if (!multirate(block)) return true;
     const int n = readFskSamplesPerSymbol(block);
     if (bsGetErrorStatus(block) != nullptr || n < 1) return false;
-    if (period == 0.0 || std::isinf(period)) {  // no rate to divide or multiply
-        VELSimCommon::dspError(block, dspshared::system::sampTimeNotDiscreteNonConst());
-        return false;
-    }
+    if (refuseNonDiscretePeriod(block, period)) return false;
     other = fromInput ? period / n : period * n;
     return true;
 }

@@ -1,5 +1,7 @@
 #include "foundation/port_helpers.h"
 
+#include <cmath>
+
 #include "callbackbridge/bs.h"
 #include "foundation/raise_error.h"
 
@@ -41,6 +43,12 @@ namespace {
 const char* sideName(PortSide side) { return side == PortSide::input ? "input" : "output"; }
 
 }  // namespace
+
+bool refuseNonDiscretePeriod(SysObjAdaptorSFun* block, double period) {
+    if (period != 0.0 && !std::isinf(period)) return false;
+    raiseError<dspshared::system::sampTimeNotDiscreteNonConst>(block);
+    return true;
+}
 
 bool refuseMoreThan2D(SysObjAdaptorSFun* block, PortSide side, int port, const DimsInfo_tag* dims) {
     if (dims == nullptr || dims->numDims <= 2) return false;

@@ -1,10 +1,8 @@
 #include "modulation/multirate_checks.h"
 
-#include <cmath>
-
 #include "callbackbridge/bs.h"
+#include "foundation/port_helpers.h"
 #include "messages/comm_system.h"
-#include "messages/dspshared_system.h"
 #include "velshared/errors.h"
 
 bool isDivisibleRate(SysObjAdaptorSFun* block, double period, double offset) {
@@ -12,11 +10,7 @@ bool isDivisibleRate(SysObjAdaptorSFun* block, double period, double offset) {
         VELSimCommon::dspError(block, comm::system::multRateNotSupTrigSubSys());
         return false;
     }
-    if (period == 0.0 || std::isinf(period)) {  // no rate to divide or multiply
-        VELSimCommon::dspError(block, dspshared::system::sampTimeNotDiscreteNonConst());
-        return false;
-    }
-    return true;
+    return !refuseNonDiscretePeriod(block, period);
 }
 
 bool partnerPortPeriod(SysObjAdaptorSFun* block, bool singleRate, double period, double offset, double factor,

@@ -2,10 +2,9 @@
 // input) runs its outputs and its reset input N times slower than its data
 // input; a frame-based block has one rate on every port. Triggered rates
 // only suit the frame-based form.
-#include <cmath>
-
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
+#include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "timrec/timrec_params.h"
 
@@ -44,11 +43,7 @@ bool scalarInputAllows(SysObjAdaptorSFun* block, double period, double offset) {
         raiseError<comm::system::multRateNotSupTrigSubSys>(block);
         return false;
     }
-    if (period == 0.0 || std::isinf(period)) {  // no rate to divide or multiply
-        raiseError<dspshared::system::sampTimeNotDiscreteNonConst>(block);
-        return false;
-    }
-    return true;
+    return !refuseNonDiscretePeriod(block, period);
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ SweepSetting sweepSetting(std::uint64_t seed) {
     const bool inputComplex = d.chance(50);
     const bool coeffsComplex = d.chance(50);
     const int processing = d.in(1, 3);
-    PortSignal& input = s.spec.input;
+    PortSignal& input = s.filter.input;
     input.dataType = sfixType(in.word, in.frac);
     input.complex = inputComplex;
     input.frameBased = processing != 2 && d.chance(70);  // elements as channels: a sample-based input
@@ -248,7 +248,7 @@ SweepSetting sweepSetting(std::uint64_t seed) {
                 p.frameBased = false;
                 p.frameLength = count * (perSample ? frameLength : 1);
                 p.samples = drawSamples(d, pf, coeffsComplex, static_cast<std::size_t>(steps * p.frameLength));
-                s.spec.coefficientPorts.push_back(p);
+                s.filter.coefficientPorts.push_back(p);
                 portText += describeSweepPort(port == 1 ? "numerator port" : "denominator port", p, pf);
             }
         }
@@ -271,7 +271,7 @@ SweepSetting sweepSetting(std::uint64_t seed) {
             p.frameBased = false;
             p.frameLength = count * (perSample ? frameLength : 1);
             p.samples = drawSamples(d, pf, coeffsComplex, static_cast<std::size_t>(steps * p.frameLength));
-            s.spec.coefficientPorts.push_back(p);
+            s.filter.coefficientPorts.push_back(p);
             portText += describeSweepPort("coefficient port", p, pf);
         }
     } else {
@@ -324,7 +324,7 @@ SweepSetting sweepSetting(std::uint64_t seed) {
     const std::string ic2 = d.chance(70) ? "0" : decimalText(std::ldexp(d.in(-64, 64), -d.in(0, 6)));
     g.set(10, ic).set(11, ic).set(12, ic2);
 
-    s.spec.dialog = g;
+    s.filter.dialog = g;
     s.options.steps = steps;
     s.options.resetAfter = d.chance(30) ? steps / 2 : 0;
 

@@ -13,7 +13,7 @@
 
 struct SweepSetting {
     std::uint64_t seed = 0;
-    FilterRunSpec spec;
+    FilterRunSpec filter;  // the filter run: dialog, input and coefficient ports
     ParityOptions options;
     std::string description;  // every setting, as dialog literals and port types
 };

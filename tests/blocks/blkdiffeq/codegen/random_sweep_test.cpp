@@ -40,7 +40,7 @@ TEST_P(RandomParitySweep, GeneratedCodeEqualsTheSimulation) {
                                   " (alone: CORVAN_SWEEP_SEED=" + std::to_string(seed + index) +
                                   " CORVAN_SWEEP_CASES=1)\n" + s.description;
         try {
-            FilterRun run(s.spec);
+            FilterRun run(s.filter);
             run.model().initialize();
             const std::string difference = parityDifference(run, s.options, kSweepCompiler);
             if (difference.empty()) {

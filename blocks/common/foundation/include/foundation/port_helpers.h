@@ -32,6 +32,11 @@ bool readDimsProposal(const DimsInfo_tag* dims, DimsProposal& proposal);
 // block sized its ports for, whatever host drives it.
 enum class PortSide { input, output };
 
+// True after refusing a continuous (0) or constant (Inf) period for a port
+// whose rate is another port's times a factor: no factor turns such a rate
+// into another (dspshared:system:sampTimeNotDiscreteNonConst).
+bool refuseNonDiscretePeriod(SysObjAdaptorSFun* block, double period);
+
 // True after refusing a proposal of more than two dimensions
 // (dspshared:system:portMoreThan2D, naming the port). Dimension callbacks
 // call it before they store or read a proposal.
