@@ -5,8 +5,11 @@
 // however many cycles have passed. One column of R rows a frame; u = 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "RotationHarness.h"
