@@ -481,6 +481,13 @@ const RefusedParam kRefusedParams[] = {
      " (Traceback length D) must be a real positive integer scalar."},
     {"blkcontphaserx", 16, "0.5", "comm:system:modIndexDenNotPosRealIntScl",
      " (Modulation-index denominator P) must be a real positive integer scalar."},
+    {"blkcontphaserx", 16, "2", "comm:system:modIndexNotOnPhaseGrid",
+     " (Modulation-index denominator P) must put every modulation index on the phase grid the trellis keeps, the P "
+     "multiples of 2 pi / P: h * P / 2 must be a whole number for every h of Parameter 15 (Modulation index h). For "
+     "h = p / q in lowest terms P is a multiple of 2q when p is odd, of q when p is even (P = 4 for h = 1/2).",
+     {}, "parameter 16 is 2, parameter 15 is 0.5, h * P / 2 is 0.5"},
+    {"blkcontphaserx", 16, "4", "comm:system:modIndexNotOnPhaseGrid", "", {{15, "[0.5 0.25]"}},
+     "parameter 16 is 4, parameter 15 is [0.5 0.25], the 2nd element of parameter 15 is 0.25, h * P / 2 is 0.5"},
     {"blkcontphaserx", 17, "3", "comm:system:outDataTypeNotDblBoolTypBit",
      " (Output data type) must be double or boolean when Parameter 1 (Output type) is bits."},
     {"blkcontphaserx", 17, "1", "comm:system:outDataTypeBoolWhenInt",

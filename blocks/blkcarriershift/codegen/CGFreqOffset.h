@@ -1,8 +1,9 @@
 // Code generator of the phase/frequency offset block: the initialize
 // function clears "omegatTnow"; the output function rotates every element
-// by exp(j(2*pi*w + phi)) and advances the accumulators, in the kernels'
-// order. Shape, layouts and the time between rows are fixed in the code;
-// the signals, "Phase", "Freq" and "omegatTnow" stay run-time references.
+// by exp(j(2*pi*w + phi)) and advances the accumulators modulo 1, in the
+// kernels' order. Shape, layouts and the time between rows are fixed in
+// the code; the signals, "Phase", "Freq" and "omegatTnow" stay run-time
+// references.
 #pragma once
 
 #include <codegen/codegen.h>

@@ -12,6 +12,7 @@ constexpr const char* kPath = "toolbox/comm/src/sfun/sblkcarriershift";
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int kSine = 7;
 constexpr int kCosine = 6;
+constexpr int kRemainder = 24;
 
 }  // namespace
 
@@ -104,5 +105,9 @@ void CGFreqOffset::emitRotation(const NumRef& u, const NumRef& y, const NumRef& 
     const NumVal s = callNumVal(CG::IntrinsicFcn::lookup(context(), kSine, elementType), arg);
     const NumVal c = callNumVal(CG::IntrinsicFcn::lookup(context(), kCosine, elementType), arg);
     append(y = multiply(u, complex(c, s), elementType), kPath, 2733);
-    append(w = add(w, multiply(f, constE(sampleStep), elementType), elementType), kPath, 2734);
+    // The accumulator drops whole turns (fmod by 1, sign kept), as in the kernels.
+    const NumVal advanced = add(w, multiply(f, constE(sampleStep), elementType), elementType);
+    append(w = callNumVal(CG::IntrinsicFcn::lookup(context(), kRemainder, elementType), advanced,
+                          numConst(1.0, elementType)),
+           kPath, 2734);
 }

@@ -1,6 +1,7 @@
 // mdlCheckParameters: the popups, then each field in a fixed order, stopping
 // at the first failure with the block's own message. The pulse coefficients
-// must also be real (the run time reads them as such), and M at most 2^30.
+// must also be real (the run time reads them as such), M at most 2^30, and
+// every modulation index on the phase grid of P.
 #include <cstdint>
 #include <cstdlib>
 
@@ -147,7 +148,8 @@ bool checkAll(SysObjAdaptorSFun* block) {
            cpmPassesOrRaises<comm::system::tracebkNotPosRealIntScl>(positive, block, kParamTracebackLength,
                                                                  fragment::mapBlkTracebackLength()) &&
            cpmPassesOrRaises<comm::system::modIndexDenNotPosRealIntScl>(positive, block, kParamIndexDenominator,
-                                                                     fragment::mapBlkModulationIndexDenominator());
+                                                                     fragment::mapBlkModulationIndexDenominator()) &&
+           modulationIndexOnPhaseGrid(block);
 }
 
 }  // namespace

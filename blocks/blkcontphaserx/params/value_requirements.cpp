@@ -1,5 +1,6 @@
 #include "params/value_requirements.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -33,6 +34,37 @@ bool prehistoryLengthPasses(SysObjAdaptorSFun* block) {
 
 bool prehistoryValuesPass(SysObjAdaptorSFun* block) {
     return cpmPrehistoryValuesPass(block, cpmDemodPulseParams());
+}
+
+bool modulationIndexOnPhaseGrid(SysObjAdaptorSFun* block) {
+    const dspParam indices(block, kComm, kParamModulationIndex, fragment::mapBlkModulationIndex());
+    if (pendingError(block)) {
+        return false;
+    }
+    const dspParam denominator(block, kComm, kParamIndexDenominator, fragment::mapBlkModulationIndexDenominator());
+    if (pendingError(block)) {
+        return false;
+    }
+    const double p = static_cast<double>(truncateDialogValue(denominator.getRealValueAsDouble(0)));
+    const std::int64_t count = indices.getNumberOfElements();
+    for (std::int64_t i = 0; i < count; ++i) {
+        const double h = indices.getRealValueAsDouble(static_cast<int>(i));
+        // A symbol +1 turns the phase by pi h, h P / 2 steps of the grid.
+        const double steps = h * p / 2.0;
+        if (std::fabs(steps - std::nearbyint(steps)) <= kPhaseGridTolerance * std::fmax(1.0, std::fabs(steps))) {
+            continue;
+        }
+        std::string values = paramValuesText(block, {kParamIndexDenominator, kParamModulationIndex});
+        if (count > 1) {
+            values += ", " + paramElementText(kParamModulationIndex, i, valueText(h));
+        }
+        raiseErrorWithValues<comm::system::modIndexNotOnPhaseGrid>(
+            block, values + ", h * P / 2 is " + valueText(steps),
+            VELSimCommon::dspParamField(kParamIndexDenominator, fragment::mapBlkModulationIndexDenominator()),
+            VELSimCommon::dspParamField(kParamModulationIndex, fragment::mapBlkModulationIndex()));
+        return false;
+    }
+    return true;
 }
 
 bool pulseCoefficientShapePasses(SysObjAdaptorSFun* block, const dspParam& filter, const dspParam& sps) {

@@ -16,6 +16,12 @@ CpmPulseParams cpmDemodPulseParams();
 bool prehistoryLengthPasses(SysObjAdaptorSFun* block);
 // Every prehistory value odd, with magnitude at most M - 1.
 bool prehistoryValuesPass(SysObjAdaptorSFun* block);
+// Every modulation index h of parameter 15 on the trellis's phase grid of
+// P states, the multiples of 2 pi / P: h * P / 2 a whole number, to within
+// kPhaseGridTolerance of its size (comm:system:modIndexNotOnPhaseGrid,
+// naming P and the h that misses).
+inline constexpr double kPhaseGridTolerance = 1e-9;
+bool modulationIndexOnPhaseGrid(SysObjAdaptorSFun* block);
 // sps columns and more than sps coefficients.
 bool pulseCoefficientShapePasses(SysObjAdaptorSFun* block, const VELSimCommon::dspParam& filter,
                                  const VELSimCommon::dspParam& sps);

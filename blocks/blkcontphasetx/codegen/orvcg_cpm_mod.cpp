@@ -219,9 +219,10 @@ void ORVCGCPMmod::emitPhaseCode(const NumRef& output, const IdxRef& /*start*/) {
     append(t = division(outBuff[mOutBufIdx0], numConst(samplesPerSymbol, outputScalarType), outputScalarType), p,
            __LINE__);
     append(mOutBufIdx0 = mOutBufIdx0 + one, p, __LINE__);
-    append(phaseVector[idx] = st, p, __LINE__);
-    append(st = st + t, p, __LINE__);
-    append(phaseVector[idx] = callNumVal(intrinsic(kRemainder), phaseVector[idx], twoPi), p, __LINE__);
+    // The phase reduced at every sample, the next advancing from it, as in
+    // the simulation.
+    append(phaseVector[idx] = callNumVal(intrinsic(kRemainder), st, twoPi), p, __LINE__);
+    append(st = phaseVector[idx] + t, p, __LINE__);
     const NumVal sine = callNumVal(intrinsic(kSin), phaseVector[idx]);
     append(output[idx] = complex(callNumVal(intrinsic(kCos), phaseVector[idx]), sine), p, __LINE__);
     append(idx = idx + one, p, __LINE__);

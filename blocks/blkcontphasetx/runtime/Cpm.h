@@ -84,8 +84,11 @@ public:
         *writeIndex = w >= ringLength ? 0 : w;
     }
 
-    // outW samples of the running phase. The stored phase is reduced once
-    // per step, keeping its sign, so single precision keeps its resolution.
+    // outW samples of the running phase. The phase is reduced modulo 2 pi
+    // (fmod, exact, sign kept) at every sample and the next sample's phase
+    // advances from the reduced one, so within a long frame as over long
+    // runs it never grows past one sample's advance and single precision
+    // keeps its resolution.
     void emitPhaseSamples(const Out*, const OutView& view) {
         using Trig = CpmTrig<Out>;
         const Out sps = static_cast<Out>(samplesPerSymbol);
@@ -95,7 +98,7 @@ public:
             const Out reduced = Trig::remainder(phi, Trig::twoPi);
             phaseVector[i] = reduced;
             view[i] = {Trig::cos(reduced), Trig::sin(reduced)};
-            phi = phi + d[i] / sps;
+            phi = reduced + d[i] / sps;
         }
         *phaseState = Trig::remainder(phi, Trig::twoPi);
         const std::int32_t r = *readIndex + outputWidth;

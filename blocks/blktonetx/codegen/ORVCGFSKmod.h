@@ -25,7 +25,9 @@ public:
     void generateInitializeFcn() override;
 
 private:
-    void createToneSamples(const NumRef& outputs, const NumRef& phase, const NumRef& increment, const IdxRef& position);
+    // N samples of one tone, the phase reduced modulo 2 pi at every sample.
+    void createToneSamples(const NumRef& outputs, const NumRef& phase, const NumRef& increment, const IdxRef& position,
+                           const NumRef& twoPi);
     // Tone indices into inputLookup; clears `valid` on a bad value.
     void createSymbolIndices(const IdxRef& valid);
     void createSingleRateContinuous();

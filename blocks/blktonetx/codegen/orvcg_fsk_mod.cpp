@@ -65,14 +65,14 @@ void ORVCGFSKmod::generateOutputFcn() {
 }
 
 void ORVCGFSKmod::createToneSamples(const NumRef& outputs, const NumRef& phase, const NumRef& increment,
-                                    const IdxRef& position) {
+                                    const IdxRef& position, const NumRef& twoPi) {
     const char* p = kPath;
     IdxRef i = localIdxVar(sint32T(), "i");
     beginCFor(i = 0, i < int32Const(samplesPerSymbol), ++i, p, __LINE__);
     const NumVal sine = callNumVal(intrinsic(kSin), phase);
     append(outputs[position] = complex(callNumVal(intrinsic(kCos), phase), sine), p, __LINE__);
     append(position = position + int32Const(1), p, __LINE__);
-    append(phase = phase + increment, p, __LINE__);
+    append(phase = callNumVal(intrinsic(kRemainder), phase + increment, twoPi), p, __LINE__);
     endCFor(p, __LINE__);
 }
 
@@ -168,9 +168,9 @@ void ORVCGFSKmod::createSingleRateContinuous() {
     append(k = 0, p, __LINE__);
     beginCFor(j = 0, j < int32Const(symbolsPerFrame), ++j, p, __LINE__);
     append(phaseInc = inc[inputLookup[j]], p, __LINE__);
-    createToneSamples(samples, initPhase, phaseInc, k);
+    createToneSamples(samples, initPhase, phaseInc, k, twoPi);
     endCFor(p, __LINE__);
-    append(phase[0] = callNumVal(intrinsic(kRemainder), initPhase, twoPi), p, __LINE__);
+    append(phase[0] = initPhase, p, __LINE__);
     beginCFor(i = 0, i < int32Const(outputWidth), ++i, p, __LINE__);
     append(y[i] = samples[i], p, __LINE__);
     endCFor(p, __LINE__);
@@ -198,7 +198,7 @@ void ORVCGFSKmod::createSingleRateDiscontinuous() {
     beginCFor(j = 0, j < int32Const(symbolsPerFrame), ++j, p, __LINE__);
     append(initPhase = phase[inputLookup[j]], p, __LINE__);
     append(phaseInc = inc[inputLookup[j]], p, __LINE__);
-    createToneSamples(samples, initPhase, phaseInc, k);
+    createToneSamples(samples, initPhase, phaseInc, k, twoPi);
     createToneAdvance(twoPi);
     endCFor(p, __LINE__);
     beginCFor(i = 0, i < int32Const(outputWidth), ++i, p, __LINE__);
@@ -244,8 +244,8 @@ void ORVCGFSKmod::createMultirateContinuousInput() {
     append(initPhase = phase[0], p, __LINE__);
     append(k = 0, p, __LINE__);
     append(phaseInc = inc[inputLookup[0]], p, __LINE__);
-    createToneSamples(samples, initPhase, phaseInc, k);
-    append(phase[0] = callNumVal(intrinsic(kRemainder), initPhase, twoPi), p, __LINE__);
+    createToneSamples(samples, initPhase, phaseInc, k, twoPi);
+    append(phase[0] = initPhase, p, __LINE__);
 }
 
 void ORVCGFSKmod::createMultirateDiscontinuousInput() {
@@ -261,7 +261,7 @@ void ORVCGFSKmod::createMultirateDiscontinuousInput() {
     append(initPhase = phase[inputLookup[0]], p, __LINE__);
     append(k = 0, p, __LINE__);
     append(phaseInc = inc[inputLookup[0]], p, __LINE__);
-    createToneSamples(samples, initPhase, phaseInc, k);
+    createToneSamples(samples, initPhase, phaseInc, k, twoPi);
     createToneAdvance(twoPi);
 }
 

@@ -2,10 +2,11 @@
 // tone per symbol with a continuous phase or from M free-running tone
 // oscillators, delivered as a frame or one sample per output hit. One
 // template over the group's behaviour and the input element type. Phases
-// are reduced modulo 2 pi (fmod, sign kept) whenever they are stored back,
-// so single precision keeps its frequency over long runs; single
-// precision takes fmod, cos and sin in double on the widened value and
-// rounds, as generated code does.
+// are reduced modulo 2 pi (fmod, exact, sign kept) at every sample, and
+// each tone's phase after every symbol's advance, so no phase grows past
+// one step within a long frame or symbol, and single precision keeps its
+// frequency; single precision takes fmod, cos and sin in double on the
+// widened value and rounds, as generated code does.
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -101,14 +102,14 @@ void fskModOutputStep(SysObjAdaptorSFun* block, int taskId) {
             const Out step = inc[j];
             for (std::int32_t i = 0; i < n; ++i) {
                 samples[w++] = T::sample(phi);
-                phi = phi + step;
+                phi = T::remainder(phi + step);
             }
             if constexpr (Discontinuous) {
                 const Out count = static_cast<Out>(n);
                 for (std::int32_t t = 0; t < m; ++t) phase[t] = T::remainder(count * inc[t] + phase[t]);
             }
         }
-        if constexpr (!Discontinuous) phase[0] = T::remainder(phi);
+        if constexpr (!Discontinuous) phase[0] = phi;
     }
     if constexpr (SingleRate) {
         const std::int64_t total = static_cast<std::int64_t>(u->symbolsPerFrame) * n;

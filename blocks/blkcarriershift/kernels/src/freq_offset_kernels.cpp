@@ -20,7 +20,9 @@ inline int64_t at(int64_t r, int64_t c, int64_t R) {
 }
 
 // One element: the output from the accumulator as it stands, then the
-// accumulator advances by frequency x sampleStep. Never reduced modulo 1.
+// accumulator advances by frequency x sampleStep and is reduced modulo 1
+// cycle, keeping its sign (fmod, exact). Whole turns are dropped, so the
+// addition rounds at the size of one step whatever the time elapsed.
 template <class T, bool Complex>
 inline void rotateElement(const FreqOffsetRecord& rec, int64_t i, int64_t a, int64_t f, int64_t p) {
     const T* freq = static_cast<const T*>(rec.freqData);
@@ -57,10 +59,11 @@ inline void rotateElement(const FreqOffsetRecord& rec, int64_t i, int64_t a, int
     }
     if constexpr (std::is_same_v<T, double>) {
         const double step = v * rec.sampleStep;
-        w[a] = step + w[a];
+        w[a] = std::fmod(step + w[a], 1.0);
     } else {
         const float step = static_cast<float>(rec.sampleStep) * v;
-        w[a] = step + w[a];
+        const float advanced = step + w[a];
+        w[a] = static_cast<float>(std::fmod(static_cast<double>(advanced), 1.0));
     }
 }
 

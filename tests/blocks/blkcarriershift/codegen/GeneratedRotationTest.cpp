@@ -107,6 +107,19 @@ TEST(FreqOffsetGeneratedCode, TypesComplexityAndFrequencyPort) {
     }
 }
 
+// Frequencies of more than a cycle a row, up and down: the accumulators drop
+// their whole cycles at every row, in the generated code as in the
+// simulation, in double and single.
+TEST(FreqOffsetGeneratedCode, AccumulatorsDropWholeCycles) {
+    for (int type : {0, 1}) {
+        OffsetSetup s = shaped({3, 2}, "[30 -45]", "[3.7 -2.45]");
+        s.dataType = type;
+        s.complex = true;
+        s.period = 1.0;
+        runParity({"type " + std::to_string(type), s}, 8);
+    }
+}
+
 bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
 
 TEST(FreqOffsetGeneratedCode, ShapeOfTheCode) {

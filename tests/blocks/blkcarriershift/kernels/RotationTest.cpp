@@ -113,13 +113,15 @@ TEST(Rotation, ZeroFrequencyGivesTheSameRotationEveryStep) {
     EXPECT_EQ(rig.accumulator(1), 0.0);
 }
 
+// 0.5 s between rows: 0.5 x (0.125 + 0.25 + 0.375 + 0.5) = 0.625 cycle a
+// step; the second step ends at 1.25, less its whole cycle.
 TEST(Rotation, OneColumnWithPerRowFrequencyAdvancesBySampleStepTimesTheSum) {
     const RotationCase k{4, 1, OffsetLayout::scalar, OffsetLayout::perRow, false, false, 2.0};
-    RotationRig<double> rig(k, {0.0}, {1.0, 2.0, 3.0, 4.0});
+    RotationRig<double> rig(k, {0.0}, {0.125, 0.25, 0.375, 0.5});
     rig.step({1, 1, 1, 1});
-    EXPECT_DOUBLE_EQ(rig.accumulator(0), 0.5 * (1 + 2 + 3 + 4));
+    EXPECT_EQ(rig.accumulator(0), 0.625);
     rig.step({1, 1, 1, 1});
-    EXPECT_DOUBLE_EQ(rig.accumulator(0), 2 * 0.5 * (1 + 2 + 3 + 4));
+    EXPECT_EQ(rig.accumulator(0), 0.25);
 }
 
 TEST(Rotation, MatrixWithPerRowFrequencyKeepsEqualChannelsEqual) {
@@ -138,14 +140,16 @@ TEST(Rotation, MatrixWithPerRowFrequencyKeepsEqualChannelsEqual) {
     }
 }
 
+// Two steps of 0.25 s: 0.5, -0.75 and 1.75 cycles, the last less its whole
+// cycle.
 TEST(Rotation, OneRowAdvancesEachChannelByItsFrequencyTimesTheSampleTime) {
     const RotationCase k{1, 3, OffsetLayout::scalar, OffsetLayout::perChannel, false, false, 0.25};
-    RotationRig<double> rig(k, {0.0}, {1.0, -2.0, 4.0});
+    RotationRig<double> rig(k, {0.0}, {1.0, -1.5, 3.5});
     rig.step({1, 1, 1});
     rig.step({1, 1, 1});
     EXPECT_DOUBLE_EQ(rig.accumulator(0), 0.5);
-    EXPECT_DOUBLE_EQ(rig.accumulator(1), -1.0);
-    EXPECT_DOUBLE_EQ(rig.accumulator(2), 2.0);
+    EXPECT_DOUBLE_EQ(rig.accumulator(1), -0.75);
+    EXPECT_DOUBLE_EQ(rig.accumulator(2), 0.75);
 }
 
 TEST(Rotation, RealInputGivesCosineAndSineParts) {
@@ -166,12 +170,17 @@ TEST(Rotation, SampleTimeZeroNeverAdvances) {
     EXPECT_EQ(rig.output(3).real(), static_cast<double>(c));
 }
 
-// The accumulator is never reduced modulo 1: it counts whole cycles.
-TEST(Rotation, AccumulatorGrowsPastOneCycle) {
-    const RotationCase k{1, 1, OffsetLayout::scalar, OffsetLayout::scalar, false, false, 1.0};
-    RotationRig<double> rig(k, {0.0}, {0.75});
-    for (int s = 0; s < 4; ++s) rig.step({1});
-    EXPECT_EQ(rig.accumulator(0), 3.0);
+// The accumulator drops whole cycles after each addition, keeping its sign:
+// 0.75, 0.5, 0.25, 0 for +0.75 a step; -0.75, -0.5, ... for -0.75.
+TEST(Rotation, AccumulatorDropsWholeCycles) {
+    const RotationCase k{1, 2, OffsetLayout::scalar, OffsetLayout::perChannel, false, false, 1.0};
+    RotationRig<double> rig(k, {0.0}, {0.75, -0.75});
+    const double expected[] = {0.75, 0.5, 0.25, 0.0};
+    for (double e : expected) {
+        rig.step({1, 1});
+        EXPECT_EQ(rig.accumulator(0), e);
+        EXPECT_EQ(rig.accumulator(1), -e);
+    }
 }
 
 }  // namespace

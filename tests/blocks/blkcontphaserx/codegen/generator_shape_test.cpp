@@ -106,7 +106,7 @@ TEST(CpmGeneratorShape, CompilesForEveryTarget) {
     CpmScheme l3;
     l3.m = 4;
     l3.l = 3;
-    l3.p = 4;
+    l3.p = 8;
     l3.h = {0.25, 0.5};
     l3.q = cpmtest::raisedCosine(3);
     l3.prehistory = {3, -1};

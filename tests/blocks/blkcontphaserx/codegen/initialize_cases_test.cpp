@@ -32,12 +32,13 @@ struct Initialized {
     }
 };
 
-CpmScheme quaternaryL3(int p, std::vector<int> prehistory) {
+// h 1/4 on the grid of P 8; h 2 on the grid of P 1.
+CpmScheme quaternaryL3(int p, std::vector<int> prehistory, double h = 0.25) {
     CpmScheme s;
     s.m = 4;
     s.l = 3;
     s.p = p;
-    s.h = {0.25};
+    s.h = {h};
     s.q = cpmtest::raisedCosine(3);
     s.prehistory = std::move(prehistory);
     return s;
@@ -52,9 +53,9 @@ TEST(CpmGeneratedInitializeCases, PrehistoryGivesTheStartingState) {
     } cases[] = {{{-3, -3}, 0}, {{3, 3}, 15}, {{3}, 15}, {{1, -3}, 8}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
-        Initialized init(quaternaryL3(2, c.prehistory));
+        Initialized init(quaternaryL3(8, c.prehistory));
         const double* metrics = init.work<double>(kPathMemMetric);
-        for (int st = 0; st < 32; ++st) {
+        for (int st = 0; st < 8 * 16; ++st) {
             EXPECT_EQ(metrics[st], st == c.state ? 0.0 : -1e7) << st;
         }
     }
@@ -63,7 +64,7 @@ TEST(CpmGeneratedInitializeCases, PrehistoryGivesTheStartingState) {
 // With one phase state the next state is the pattern part alone:
 // u M^(L-2) + (m div M) for symbol u from memory state m.
 TEST(CpmGeneratedInitializeCases, OnePhaseStateLeavesThePatternPart) {
-    Initialized init(quaternaryL3(1, {1}));
+    Initialized init(quaternaryL3(1, {1}, 2.0));
     const double* next = init.work<double>(kTrNxtPhase);
     for (int m = 0; m < 16; ++m) {
         for (int u = 0; u < 4; ++u) {
@@ -75,7 +76,7 @@ TEST(CpmGeneratedInitializeCases, OnePhaseStateLeavesThePatternPart) {
 // Priming feeds the memory values oldest first: "ModInVec" holds the last
 // branch's scaled memory reversed.
 TEST(CpmGeneratedInitializeCases, PrimingReversesTheMemory) {
-    Initialized init(quaternaryL3(2, {1}));
+    Initialized init(quaternaryL3(8, {1}));
     const double* modInVec = init.work<double>(kModInVec);
     const double* tmpInitData = init.work<double>(kTmpInitData);
     EXPECT_EQ(modInVec[0], tmpInitData[1]);
@@ -84,14 +85,14 @@ TEST(CpmGeneratedInitializeCases, PrimingReversesTheMemory) {
 }
 
 // The generated pulse filter, read from the last branch the initialisation
-// built (M 2, L 2, P 2, h 1/2, sps 4, three filter rows so Q 2): the priming
+// built (M 2, L 2, P 4, h 1/2, sps 4, three filter rows so Q 2): the priming
 // symbol x on a zeroed delay line wrote x times tap 0 at "OutBuff" 0 to 3,
 // the branch symbol u then u tap 0 + x tap 1 at 4 to 7, and both ring
 // positions are back at 0.
 TEST(CpmGeneratedInitializeCases, PulseFilterFillsTheOutputRingInHalves) {
     CpmScheme s;
     s.l = 2;
-    s.p = 2;
+    s.p = 4;
     s.q = cpmtest::raisedCosine(2);
     Initialized init(s);
     const std::vector<double> filter = cpmtest::pulseFilter<double>(s.q, 2, 4);

@@ -63,12 +63,12 @@ TEST(CpmGeneratedInitialize, WorkVectorsEqualTheSimulation) {
     using cpmtest::rectangular;
     std::vector<Config> configs = {
         config("L 1, M 2, P 4, rectangular", 2, 1, 4, {0.5}, rectangular(1), {1}),
-        config("L 1, M 4, P 1, nh 2", 4, 1, 1, {0.25, 0.5}, rectangular(1), {3}),
+        config("L 1, M 4, P 8, nh 2", 4, 1, 8, {0.25, 0.5}, rectangular(1), {3}),
         config("L 2, M 2, P 4, raised cosine, nh 1", 2, 2, 4, {0.5}, raisedCosine(2), {-1}),
         config("L 2, M 4, P 8, nh 3, full prehistory", 4, 2, 8, {0.25, 0.5, 0.75}, raisedCosine(2), {3}),
         config("L 3, M 2, P 4, Gaussian, full prehistory", 2, 3, 4, {0.5}, gaussian(3, 0.3), {1, -1}),
         config("L 3, M 4, P 8, nh 2, one value", 4, 3, 8, {0.25, 0.75}, raisedCosine(3), {3}),
-        config("L 3, M 4, P 1, most negative", 4, 3, 1, {0.5}, rectangular(3), {-3, -3}),
+        config("L 3, M 4, P 1, h 2, most negative", 4, 3, 1, {2}, rectangular(3), {-3, -3}),
         config("L 3, M 2, P 8, nh 3, Gaussian", 2, 3, 8, {0.5, 0.75, 0.25}, gaussian(3, 0.5), {-1, 1}),
     };
     configs[1].shape.inputType = 1;
@@ -88,7 +88,7 @@ TEST(CpmGeneratedInitialize, WorkVectorsEqualTheSimulation) {
 TEST(CpmGeneratedInitialize, WholeCodeEqualsTheSimulationOverManySteps) {
     Config msk = config("MSK", 2, 1, 4, {0.5}, cpmtest::rectangular(1), {1});
     msk.traceback = 8;
-    Config multiH = config("multi-h L 3", 4, 3, 4, {0.5, 0.75}, cpmtest::raisedCosine(3), {1, -3});
+    Config multiH = config("multi-h L 3", 4, 3, 8, {0.5, 0.75}, cpmtest::raisedCosine(3), {1, -3});
     multiH.traceback = 6;
     multiH.shape.frameSymbols = 2;
     for (const Config& c : {msk, multiH}) {

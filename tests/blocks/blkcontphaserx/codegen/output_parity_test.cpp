@@ -110,7 +110,7 @@ TEST(CpmGeneratedOutput, EqualsTheSimulationStepByStep) {
         c.scheme.m = 8;
         c.scheme.l = 3;
         c.scheme.p = 4;
-        c.scheme.h = {0.5, 0.25, 0.75};
+        c.scheme.h = {0.5, 1.5, 1.0};
         c.scheme.q = cpmtest::rectangular(3);
         c.scheme.prehistory = {5};
         c.dataType = 3;
@@ -121,7 +121,7 @@ TEST(CpmGeneratedOutput, EqualsTheSimulationStepByStep) {
     {
         Config c = base("M 4, integers as int32, multirate multitasking, binary");
         c.scheme.m = 4;
-        c.scheme.p = 4;
+        c.scheme.p = 8;
         c.scheme.h = {0.25};
         c.dataType = 4;
         c.shape.multirate = true;

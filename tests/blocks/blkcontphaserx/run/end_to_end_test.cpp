@@ -37,7 +37,20 @@ std::vector<Scheme> schemes() {
     multiH.p = 8;
     multiH.h = {0.5, 0.75};
     multiH.phase0 = -1.1;
-    return {{"MSK", msk}, {"GMSK BT 0.3, L 3", gmsk}, {"quaternary 2RC, h 1/4", rc}, {"multi-h [2/4 3/4]", multiH}};
+    // P chosen from h = p / q as the page says: 2q for an odd p, q for an
+    // even one.
+    CpmScheme third;
+    third.p = 6;
+    third.h = {1.0 / 3.0};
+    CpmScheme twoThirds;
+    twoThirds.p = 3;
+    twoThirds.h = {2.0 / 3.0};
+    return {{"MSK", msk},
+            {"GMSK BT 0.3, L 3", gmsk},
+            {"quaternary 2RC, h 1/4", rc},
+            {"multi-h [2/4 3/4]", multiH},
+            {"h 1/3, P 6", third},
+            {"h 2/3, P 3", twoThirds}};
 }
 
 std::vector<int> randomSymbols(int m, int count, unsigned seed) {

@@ -22,11 +22,11 @@ TEST(CpmDemodPageRunTimeParams, CopiesByThePageRule) {
     std::vector<rtpcheck::ModelUnderTest> models =
         rtpcheck::pageModels(CORVAN_DOCS_DIR "/blocks/blkcontphaserx.md", "blkcontphaserx");
     const std::vector<std::string> defaults = {"4", "2", "1", "1", "0.3", "1", "0.2", "1", "0", "4", "1",
-                                               "[0.25 0.5 0.75 1; 0 0 0 0]", "1", "0", "5", "0.5", "2", "5"};
+                                               "[0.25 0.5 0.75 1; 0 0 0 0]", "1", "0", "5", "0.5", "4", "5"};
     const std::vector<std::vector<std::pair<int, std::string>>> configs = {
         {},
         {{8, "0.7"}},
-        {{15, "[0.5 0.75]"}, {16, "4"}},
+        {{15, "[0.5 0.75]"}, {16, "8"}},
         {{7, "3"}, {11, "[1 1 1 1; 1 1 1 1; 0.1 0.2 0.3 0.4]"}, {12, "[1 -3]"}},
         {{7, "3"}, {11, "[1 1 1 1; 1 1 1 1; 0 0 0 0]"}, {12, "-1"}},
     };

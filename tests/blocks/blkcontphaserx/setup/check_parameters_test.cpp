@@ -57,7 +57,7 @@ TEST(CpmChecks, ModulationIndex) {
     runCases({
         {"h 0.5", CpmParams(), ""},
         {"h 0", CpmParams().set(15, "0"), ""},
-        {"h [0.5 0.75]", CpmParams().set(15, "[0.5 0.75]"), ""},
+        {"h [0.5 0.75], P 8", CpmParams().set(15, "[0.5 0.75]").set(16, "8"), ""},
         {"h -0.5", CpmParams().set(15, "-0.5"), wrong},
         {"h [0.5 -0.75]", CpmParams().set(15, "[0.5 -0.75]"), wrong},
         {"h empty", CpmParams().set(15, "[]"), wrong},
@@ -65,6 +65,33 @@ TEST(CpmChecks, ModulationIndex) {
         {"h NaN", CpmParams().set(15, "NaN"), wrong},
         {"h [0.5 Inf]", CpmParams().set(15, "[0.5 Inf]"), wrong},
         {"h complex", CpmParams().set(15, "0.5i"), wrong},
+    });
+}
+
+// P must put every index on its phase grid: h P / 2 a whole number. For
+// h = p / q in lowest terms, a multiple of 2q when p is odd, of q when p is
+// even.
+TEST(CpmChecks, ModulationIndexOnThePhaseGrid) {
+    const std::string off = comm("modIndexNotOnPhaseGrid");
+    const auto hp = [](const char* h, const char* p) { return CpmParams().set(15, h).set(16, p); };
+    runCases({
+        {"h 1/2, P 4", hp("0.5", "4"), ""},
+        {"h 1/2, P 8", hp("0.5", "8"), ""},
+        {"h 1/2, P 2", hp("0.5", "2"), off},
+        {"h 1/2, P 1", hp("0.5", "1"), off},
+        {"h 1/2, P 6", hp("0.5", "6"), off},
+        {"h 1/3, P 6", hp("0.3333333333333333", "6"), ""},
+        {"h 1/3, P 3", hp("0.3333333333333333", "3"), off},
+        {"h 2/3, P 3", hp("0.6666666666666666", "3"), ""},
+        {"h 0.35, P 40", hp("0.35", "40"), ""},
+        {"h 0.35, P 20", hp("0.35", "20"), off},
+        {"h 0, P 1", hp("0", "1"), ""},
+        {"h 2, P 1", hp("2", "1"), ""},
+        {"multi-h [4/16 5/16], P 32", hp("[0.25 0.3125]", "32"), ""},
+        {"multi-h [4/16 5/16], P 16", hp("[0.25 0.3125]", "16"), off},
+        {"multi-h [1/2 3/4], P 4", hp("[0.5 0.75]", "4"), off},
+        {"M 2 and L 3 change nothing", hp("0.5", "2").set(0, "2").set(7, "3").set(12, "1"), off},
+        {"a bad P is refused first", hp("0.5", "0"), comm("modIndexDenNotPosRealIntScl")},
     });
 }
 

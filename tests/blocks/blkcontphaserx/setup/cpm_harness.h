@@ -13,7 +13,7 @@
 
 // Dialog parameters as host-array literals, by index. The defaults: M 4,
 // integer output as double, rectangular pulse of one symbol (L 1), sps 4,
-// single-rate processing, D 5, h 1/2 with P 2.
+// single-rate processing, D 5, h 1/2 with P 4 (h P / 2 = 1: on the phase grid).
 struct CpmParams {
     std::array<std::string, 18> p = {
         "4",                          // M
@@ -32,7 +32,7 @@ struct CpmParams {
         "0",                          // output buffer initial conditions
         "5",                          // D
         "0.5",                        // modulation index
-        "2",                          // P
+        "4",                          // P
         "5",                          // output data type: double
     };
     CpmParams& set(int index, std::string literal) {

@@ -18,10 +18,10 @@ const T* dworkData(CpmBlock& b, int index) {
     return static_cast<const T*>(b.dwork(index).buffer.data());
 }
 
-// M 4, L 3, P 2, h [1/4 3/4], prehistory 3 (memory state 15), offset 0.7.
+// M 4, L 3, P 8, h [1/4 3/4], prehistory 3 (memory state 15), offset 0.7.
 CpmParams initParams() {
-    return CpmParams().set(7, "3").set(12, "3").set(15, "[0.25 0.75]").set(8, "0.7").set(11,
-                                                                                       "[1 1 1 1; 1 1 1 1; 0 0 0 0]");
+    return CpmParams().set(7, "3").set(12, "3").set(15, "[0.25 0.75]").set(16, "8").set(8, "0.7").set(
+        11, "[1 1 1 1; 1 1 1 1; 0 0 0 0]");
 }
 
 template <class Real>
@@ -36,7 +36,7 @@ void checkInitialState(int inputType, void (*initialize)(SysObjAdaptorSFun*)) {
     b.allocate();
     initialize(b.block());
     ASSERT_TRUE(b.errors().empty());
-    const int states = 2 * 16;
+    const int states = 8 * 16;
     const Real* metrics = dworkData<Real>(b, kPathMemMetric);
     for (int st = 0; st < states; ++st) {
         EXPECT_EQ(metrics[st], st == 15 ? Real(0) : Real(-1e7)) << st;

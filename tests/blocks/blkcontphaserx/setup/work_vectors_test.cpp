@@ -70,15 +70,16 @@ TEST(CpmWorkVectors, NamesTypesAndComplexity) {
     }
 }
 
-// M 4, L 3, P 2, sps 4, D 5, h [1/2 3/4], 3 taps, integers, single-rate.
+// M 4, L 3, P 8, sps 4, D 5, h [1/2 3/4], 3 taps, integers, single-rate.
 TEST(CpmWorkVectors, WidthsFollowTheParameters) {
     CpmBlock b(CpmParams()
                    .set(7, "3")
                    .set(12, "[1 -1]")
                    .set(15, "[0.5 0.75]")
+                   .set(16, "8")
                    .set(11, "[1 1 1 1; 1 1 1 1; 1 1 1 1]"));
     ASSERT_EQ(setUp(b, 12), "");
-    const int states = 2 * 16;
+    const int states = 8 * 16;
     const int expected[] = {12 + 4 + 12, 1, 1, 1, 5 + 3 + 5 - 0, 1, 1, 1, 3, 5, 4, 1, 1, 1, 1, 3, 8, 1, 8,
                             states, states, states, states * 2 * 4 * 4, states * 4, states * 2 * 4, 4, 16, 4, 1, 1,
                             states, states, 6 * states, 6 * states, 2, 8, 2, 2 * states, 2 * states * 4};
@@ -177,9 +178,10 @@ TEST(CpmWorkVectors, SizesBeyondTheLimitsAreRefusedBeforeRegistering) {
         {"D 2^31", CpmParams().set(14, "2147483648"), "comm:system:trellisMemoryTooLarge"},
         {"P 2^31", CpmParams().set(16, "2147483648"), "comm:system:trellisMemoryTooLarge"},
         {"M 2^30", CpmParams().set(0, "1073741824"), "comm:system:trellisMemoryTooLarge"},
-        {"D 2^22: survivor memories of 2 x (D + 1) states", CpmParams().set(14, "4194304"),
+        // Two phase states (h 1, P 2).
+        {"D 2^22: survivor memories of 2 x (D + 1) states", CpmParams().set(14, "4194304").set(15, "1").set(16, "2"),
          "comm:system:trellisMemoryTooLarge"},
-        {"D 2^21 - 1: within", CpmParams().set(14, "2097151"), ""},
+        {"D 2^21 - 1: within", CpmParams().set(14, "2097151").set(15, "1").set(16, "2"), ""},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -31,6 +31,10 @@ TEST(CpmModGenerated, EqualsTheSimulation) {
         {"multirate L 1, M 8 bits, multitasking", 8, true, false, 0, false, 1, 1, true, true},
         {"multirate L 3, M 8 Gray bits, double", 8, true, true, 0, false, 3, 1, true, false,
          "[0.5 0.75]", "5"},
+        // A frame of 256 samples turning by up to 1.75 rad each: the phase
+        // wraps many times within the frame.
+        {"single-rate L 1, M 8 integers, 64 symbols a frame, h 2.5, single", 8, false, false, 0, true, 1, 64, false,
+         false, "2.5"},
     };
     for (const CodegenConfig& c : configs) {
         SCOPED_TRACE(c.name);

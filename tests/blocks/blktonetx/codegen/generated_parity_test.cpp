@@ -89,6 +89,11 @@ std::vector<Config> groups() {
          "0.11"},
         {"single-rate continuous single, M 6 integers, separation 0.37, N 7", 6, false, false, false, true, false, 0,
          7, 3, "0.37"},
+        // Long frames and symbols: the phase wraps many times within each.
+        {"single-rate continuous single, M 2 bits, 64 symbols of N 16", 2, true, false, false, true, false, 0, 16, 64,
+         "1"},
+        {"single-rate discontinuous single, M 4 integers, a symbol of N 256", 4, false, false, true, true, false, 0,
+         256, 1, "9.5"},
     };
 }
 

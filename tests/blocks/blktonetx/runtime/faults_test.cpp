@@ -1,8 +1,10 @@
 // The faults mended: work vectors in the output port's precision under a
 // data-type override, a bit error that changes nothing, phases that stay
-// reduced over a million samples, a failed allocation at start.
+// reduced over a million samples and within long frames and symbols, a
+// failed allocation at start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <string>
@@ -107,6 +109,50 @@ TEST(FskModFaults, SinglePrecisionLongRunKeepsEveryTone) {
             }
         }
         for (double p : model->block("fsk").dworkValues(2)) EXPECT_LT(std::fabs(p), 2 * kPi);
+    }
+}
+
+// One long frame of all ones (M 2): the phase at sample n is exactly
+// n pi / 16 (df T / N = 1/16), with a continuous phase as from the free
+// tone, against which every sample of the frame is compared. Reduced only
+// when stored after the frame, single precision was 0.67 rad off at the end
+// of 16,384 samples and 2.64 rad at 65,536, and as much within one symbol
+// of 65,536 samples; reduced at every sample, only the roundings of single
+// precision remain, some 5e-8 rad a sample.
+TEST(FskModFaults, LongFramesAndSymbolsStayOnTheExactPhase) {
+    struct LongFrame {
+        const char* what;
+        int bits;          // a frame, over a frame period of as many seconds (T = 1)
+        int n;             // samples per symbol
+        const char* df;    // hertz
+        const char* phase;  // 1 continuous, 2 discontinuous
+        bool single;
+        double tolerance;  // radians
+    };
+    const LongFrame rows[] = {
+        {"16,384 samples, double", 1024, 16, "1", "1", false, 1e-9},
+        {"16,384 samples, single", 1024, 16, "1", "1", true, 1.5e-3},
+        {"65,536 samples, single", 4096, 16, "1", "1", true, 5e-3},
+        {"one symbol of 65,536 samples, single", 1, 65536, "4096", "1", true, 5e-3},
+        {"one symbol of 65,536 samples, discontinuous, single", 1, 65536, "4096", "2", true, 5e-3},
+    };
+    for (const LongFrame& r : rows) {
+        SCOPED_TRACE(r.what);
+        FskModSource source;
+        source.frameSize = r.bits;
+        source.period = r.bits;
+        source.values.assign(static_cast<std::size_t>(r.bits), 1.0);
+        const FskModParams params =
+            FskModParams().set(3, r.df).set(4, r.phase).set(5, std::to_string(r.n)).set(7, r.single ? "2" : "1");
+        auto model = buildFskModel(params, source);
+        const std::vector<std::complex<double>> y = runAndCollect(*model, 1);
+        ASSERT_EQ(y.size(), static_cast<std::size_t>(r.bits) * static_cast<std::size_t>(r.n));
+        double worst = 0;
+        for (std::size_t i = 0; i < y.size(); ++i) {
+            const double exact = kPi * static_cast<double>(i % 32) / 16;
+            worst = std::max(worst, std::fabs(std::arg(y[i] * std::polar(1.0, -exact))));
+        }
+        EXPECT_LE(worst, r.tolerance);
     }
 }
 
