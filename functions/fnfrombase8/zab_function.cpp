@@ -29,5 +29,5 @@ extern "C" __attribute__((visibility("default"))) void zabFunction(std::int32_t 
     plhs[0] = out;
     double* y = yxGetPr(out);
     for (std::size_t i = 0; i < count; ++i)
-        y[i] = static_cast<double>(fn::octal::octalToDecimal(static_cast<std::int32_t>(x[i])));
+        y[i] = static_cast<double>(fn::octal::octalValue(x[i]));
 }

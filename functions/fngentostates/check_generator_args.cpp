@@ -38,7 +38,7 @@ void checkCodeSpan(std::int32_t taps, int l) {
 
 void checkGeneratorArgs(std::int32_t nlhs, std::int32_t nrhs, const yxArray_tag* prhs[]) {
     using fn::octal::hasOnlyOctalDigits;
-    using fn::octal::octalToDecimal;
+    using fn::octal::octalValue;
 
     if (nrhs != 2 && nrhs != 3) raise(invalidNumOfInpArgs);
     if (nlhs > 1) raise(invalidNumOfOutArgs);
@@ -68,14 +68,14 @@ void checkGeneratorArgs(std::int32_t nlhs, std::int32_t nrhs, const yxArray_tag*
         for (std::size_t i = 0; i < k; ++i)
             if (!hasOnlyOctalDigits(f[i])) raise(nonOctalFeedbackNumber);
         for (std::size_t i = 0; i < k; ++i)
-            checkFeedbackBits(octalToDecimal(static_cast<std::int32_t>(f[i])), static_cast<int>(l[i]));
+            checkFeedbackBits(octalValue(f[i]), static_cast<int>(l[i]));
     }
 
     int sumOfLengths = 0;
     for (std::size_t i = 0; i < k; ++i) {
         std::int32_t taps = 0;
-        for (std::size_t j = 0; j < n; ++j) taps |= octalToDecimal(static_cast<std::int32_t>(g[i + j * k]));
-        if (f) taps |= octalToDecimal(static_cast<std::int32_t>(f[i]));
+        for (std::size_t j = 0; j < n; ++j) taps |= octalValue(g[i + j * k]);
+        if (f) taps |= octalValue(f[i]);
         checkCodeSpan(taps, static_cast<int>(l[i]));
         sumOfLengths += static_cast<int>(l[i]);
     }

@@ -16,7 +16,7 @@ GeneratorCode readGeneratorCode(const yxArray_tag* lengths, const yxArray_tag* g
     code.k = yxGetM(generator);
     code.n = yxGetN(generator);
     auto polynomial = [](double octalDigits) {
-        return static_cast<std::uint32_t>(fn::octal::octalToDecimal(static_cast<std::int32_t>(octalDigits)));
+        return static_cast<std::uint32_t>(fn::octal::octalValue(octalDigits));
     };
     const double* l = yxGetPr(lengths);
     for (std::size_t i = 0; i < code.k; ++i) code.constraintLengths.push_back(static_cast<int>(l[i]));

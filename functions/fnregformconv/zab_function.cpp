@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "hostargs/element_text.h"
 #include "hostargs/host_args.h"
 #include "libzab/zab.h"
 #include "shift_register.h"
@@ -21,6 +22,8 @@ constexpr const char* kNotReachable =
     zabErrMsgIdAndTxt(id.c_str(), text);
 }
 
+// Coefficients are 0 or 1, highest power first, so the first is 1: a
+// leading 0 would describe a shorter register than the L - 1 cells asked for.
 std::vector<int> readPolynomial(const yxArray_tag* p) {
     const std::size_t length = yxGetNumberOfElements(p);
     if (length < 2 || length > maxPolynomialLength)
@@ -28,8 +31,13 @@ std::vector<int> readPolynomial(const yxArray_tag* p) {
     const double* x = yxGetPr(p);
     std::vector<int> coefficients;
     for (std::size_t i = 0; i < length; ++i) {
-        // Coefficients are used truncated to whole numbers: 0 <= x < 2.
-        if (!(x[i] >= 0.0 && x[i] < 2.0)) raise("InvalidPolynomial", "Polynomial coefficients must be 0 or 1.");
+        const bool leading = i == 0;
+        if (x[i] != 1.0 && (leading || x[i] != 0.0)) {
+            const std::string text =
+                "Polynomial coefficients must be 0 or 1, highest power first, the first 1: the " + fn::ordinal(i + 1) +
+                " coefficient is " + fn::numberText(x[i]) + ".";
+            raise("InvalidPolynomial", text.c_str());
+        }
         coefficients.push_back(static_cast<int>(x[i]));
     }
     return coefficients;

@@ -44,7 +44,8 @@ extern "C" __attribute__((visibility("default"))) void zabFunction(std::int32_t 
     if (!h || !yxIsSparse(h))
         zabErrMsgIdAndTxt("linkset:system:LDPCDecoder_gpuExtractStructureMatrix",
                           "fnsparseprep must have an input which is a sparse matrix (logical or double).");
-    if (nlhs < 6)
+    // Exactly six: a seventh result would be left without a value.
+    if (nlhs != 6)
         zabErrMsgIdAndTxt("linkset:system:LDPCDecoder_gpuExtractStructureOutputs", "fnsparseprep needs six outputs.");
 
     const std::size_t m = h->get_dimensions()[0];

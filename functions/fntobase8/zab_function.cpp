@@ -1,33 +1,14 @@
 // fntobase8: decimal to octal-digit numbers, element by element.
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
+#include "hostargs/element_text.h"
 #include "hostargs/host_args.h"
 #include "libzab/zab.h"
 #include "octal/octal_digits.h"
 
 namespace {
-
-// The shortest text that reads back as x ("1.5", "2147483648", "NaN").
-std::string numberText(double x) {
-    if (std::isnan(x)) return "NaN";
-    if (std::isinf(x)) return x > 0 ? "Inf" : "-Inf";
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, x).ptr;
-    return std::string(buffer, end);
-}
-
-std::string ordinal(std::size_t n) {
-    const std::size_t lastTwo = n % 100, last = n % 10;
-    const char* suffix = (lastTwo >= 11 && lastTwo <= 13) ? "th"
-                         : last == 1                      ? "st"
-                         : last == 2                      ? "nd"
-                         : last == 3                      ? "rd"
-                                                          : "th";
-    return std::to_string(n) + suffix;
-}
 
 // What keeps x from being a whole number from 0 to 2^31 - 1.
 std::string whyNotConvertible(double x) {
@@ -58,8 +39,8 @@ extern "C" __attribute__((visibility("default"))) void zabFunction(std::int32_t 
     // named with its value and what is wrong with it.
     for (std::size_t i = 0; i < count; ++i) {
         if (fn::octal::isWholeInt32(x[i])) continue;
-        const std::string text = "fntobase8 requires a nonnegative decimal input argument: the " + ordinal(i + 1) +
-                                 " element is " + numberText(x[i]) + ", " + whyNotConvertible(x[i]) + ".";
+        const std::string text = "fntobase8 requires a nonnegative decimal input argument: the " + fn::ordinal(i + 1) +
+                                 " element is " + fn::numberText(x[i]) + ", " + whyNotConvertible(x[i]) + ".";
         zabErrMsgIdAndTxt("comm:private:fntobase8:NegDecimalInpArg", text.c_str());
     }
 

@@ -158,24 +158,51 @@ bool aboutRates(const sysobj::host::RecordedMessage& m) {
     return c == "mdlInitializeSampleTimes" || c == "mdlSetInputPortSampleTime" || c == "mdlSetOutputPortSampleTime" ||
            id.find("ampleTime") != std::string::npos || id.find("ampTime") != std::string::npos;
 }
+
+// A message about data types: from a data-type callback, naming a type in
+// its identifier, or the host's refusal of two types across a connection.
+bool aboutDataTypes(const sysobj::host::RecordedMessage& m) {
+    const std::string& c = m.callback;
+    const std::string& id = m.message.id;
+    const auto& args = m.message.args;
+    return c == "mdlSetInputPortDataType" || c == "mdlSetOutputPortDataType" || c == "mdlSetDefaultPortDataTypes" ||
+           id.find("Type") != std::string::npos ||
+           (id == "host:system:propagationRefused" && !args.empty() && args.front() == "data type");
+}
+
+// The model's data-type override, when one is in force, as the cause of a
+// refusal about types that does not name it already.
+std::string overrideNote(const SysObjAdaptorSFun* S, const sysobj::host::RecordedMessage& m) {
+    const int flag = sysobj::host::modelSettings(S).dataTypeOverride;
+    if (flag < 1 || flag > 3 || !aboutDataTypes(m) || m.message.text.find("override") != std::string::npos)
+        return "";
+    static const char* const effect[] = {
+        "", "dataTypeOverride 1 (true doubles) made the single and fixed-point types of the model's sources, constants and typed sinks double",
+        "dataTypeOverride 2 (true singles) made the double and fixed-point types of the model's sources, constants and typed sinks single",
+        "dataTypeOverride 3 (scaled doubles) is in force"};
+    return effect[flag];
+}
 }  // namespace
 
 void Model::fail(Block& b, const char* callback) {
     failed_ = true;
-    // A block that refuses a rate says why; the rates it was given are the
-    // host's to name, as the values of the message.
+    // What the host knows of a refusal and the block cannot say joins the
+    // values of its first error: the rates it was given, and the data-type
+    // override in force.
     for (auto& m : b.record()->messages) {
         if (m.severity != sysobj::host::Severity::error) continue;
-        const std::string rates = detail::portRatesText(b.record());
-        if (aboutRates(m) && !rates.empty() && m.message.detail.find(rates) == std::string::npos) {
-            const std::string before = m.message.detail;
-            m.message.detail = before.empty() ? rates : before + "; " + rates;
+        const std::string before = m.message.detail;
+        for (const std::string& note :
+             {aboutRates(m) ? detail::portRatesText(b.record()) : std::string(), overrideNote(b.record(), m)}) {
+            if (note.empty() || m.message.detail.find(note) != std::string::npos) continue;
+            m.message.detail = m.message.detail.empty() ? note : m.message.detail + "; " + note;
+        }
+        if (m.message.detail != before)
             for (auto it = log_.rbegin(); it != log_.rend(); ++it)
                 if (it->block == m.block && it->message.id == m.message.id && it->message.detail == before) {
                     it->message.detail = m.message.detail;
                     break;
                 }
-        }
         break;
     }
     BlockError err = errorOf(b, callback);

@@ -95,12 +95,17 @@ void Model::propagateAttribute(const AttributeRules& r) {
             if (!at || c.src == at || c.dst == at)
                 if (Block* refused = r.refuse(*c.src, c.out, *c.dst, c.in)) fail(*refused, "propagation");
     };
+    // Each block's defaults reach its neighbours before the next block
+    // chooses its own, so a later block takes what an earlier one decided
+    // (a modulator's output single under true singles) rather than setting
+    // a default of its own against it.
     auto blockDefaults = [&] {
         if (!r.blockDefaults) return;
         for (Block* b : order_exec_)
             if (anyOpen(*b, r)) {
                 hostRule(b);
                 r.blockDefaults(*b);
+                sweep();
             }
     };
 

@@ -19,6 +19,9 @@
 #include <nlohmann/json.hpp>
 
 #include "listed_models.h"
+#include "sim/errors.h"
+#include "sim/model.h"
+#include "sim/model_file.h"
 
 namespace {
 
@@ -88,6 +91,55 @@ std::string deliverableOf(const std::string& text, const std::string& name) {
     return "";
 }
 
+// Whether one paragraph of the page (lines up to a blank line; a table row
+// counts alone) names both the override, by number or by name, and the
+// identifier's last part.
+bool pageNamesOverrideRefusal(const std::string& page, int override, const std::string& idTail) {
+    static const char* const names[] = {"", "true doubles", "true singles", "scaled doubles"};
+    const std::string number = "override " + std::to_string(override);
+    std::istringstream in(page);
+    std::string line, paragraph;
+    auto names_both = [&] {
+        const bool overrideNamed = paragraph.find(number) != std::string::npos ||
+                                   paragraph.find(names[override]) != std::string::npos;
+        return overrideNamed && paragraph.find(idTail) != std::string::npos;
+    };
+    while (std::getline(in, line)) {
+        const bool row = line.rfind("|", 0) == 0;
+        if (line.empty() || row) {
+            if (names_both()) return true;
+            paragraph = row ? line : "";
+            if (row && names_both()) return true;
+            if (row) paragraph.clear();
+            continue;
+        }
+        paragraph += " " + line;
+    }
+    return names_both();
+}
+
+// The text and values of the error that ends a run ("" when none does).
+std::string errorWithValues(const std::string& text, const std::string& baseDir) {
+    try {
+        sim::LoadedModel loaded = sim::parseModel(text, "override.json", baseDir);
+        loaded.run();
+        loaded.model->terminate();
+    } catch (const sim::BlockError& e) {
+        return e.text() + " (" + e.detail() + ")";
+    } catch (const std::exception&) {
+    }
+    return "";
+}
+
+// "error in 'NAME': ID: TEXT": the refusing block's name and the identifier.
+std::pair<std::string, std::string> refusal(const std::string& outcome) {
+    const std::string prefix = "error in '";
+    if (outcome.rfind(prefix, 0) != 0) return {};
+    const std::size_t nameEnd = outcome.find("': ", prefix.size());
+    const std::string id = outcome.substr(nameEnd + 3, outcome.find(": ", nameEnd + 3) - nameEnd - 3);
+    return {outcome.substr(prefix.size(), nameEnd - prefix.size()), id};
+}
+
 TEST(DataTypeOverride, EveryModelRunsAsWrittenInDoublesOrSinglesOrIsRefusedAsItsPageSays) {
     int compared = 0, refused = 0;
     // The models of a block's page run alike under an override: a model is
@@ -109,26 +161,54 @@ TEST(DataTypeOverride, EveryModelRunsAsWrittenInDoublesOrSinglesOrIsRefusedAsIts
             const std::string got = listed::outcome(overridden(m.text, override), m.baseDir);
             // Scaled doubles have no type of their own here: the model runs as written.
             const std::string expected = override == 3 ? asWritten : listed::outcome(byHand(m.text, override), m.baseDir);
-            const std::string refusal = "error in '";
-            if (got == expected) {
-                ++compared;
-            } else if (got.rfind(refusal, 0) == 0) {
-                // error in 'NAME': ID: TEXT, where NAME is the refusing block
+            const auto [name, id] = refusal(got);
+            if (!id.empty() && refusal(asWritten).second.empty()) {
+                // A refusal the override causes, also where the model written
+                // by hand in those types is refused alike: the refusing
+                // block's page names it with the override.
                 ++refused;
-                const std::size_t nameEnd = got.find("': ", refusal.size());
-                const std::string name = got.substr(refusal.size(), nameEnd - refusal.size());
-                const std::string id = got.substr(nameEnd + 3, got.find(": ", nameEnd + 3) - nameEnd - 3);
                 const std::string deliverable = deliverableOf(m.text, name);
                 ASSERT_FALSE(deliverable.empty()) << where << ": " << got;
-                EXPECT_NE(pageText(deliverable).find(id.substr(id.rfind(':') + 1)), std::string::npos)
-                    << where << ": the page of " << deliverable << " does not name " << id;
+                EXPECT_TRUE(pageNamesOverrideRefusal(pageText(deliverable), override, id.substr(id.rfind(':') + 1)))
+                    << where << ": the page of " << deliverable << " does not name " << id << " with override "
+                    << override;
+                // The message says that the override is in force.
+                const std::string said = errorWithValues(overridden(m.text, override), m.baseDir);
+                EXPECT_NE(said.find("verride"), std::string::npos) << where << ": " << said;
             } else {
+                ++compared;
                 EXPECT_EQ(got, expected) << where;
             }
         }
     }
     EXPECT_GE(compared, 50);
     EXPECT_GE(refused, 1);
+}
+
+// One block's defaults reach the next before it picks its own: an OQPSK
+// modulator whose output type is left to propagation (-1) becomes single
+// under true singles, and the demodulator it drives takes that, in every
+// proposal order, as in the model written in singles by hand.
+TEST(DataTypeOverride, ABlocksDefaultTypeReachesTheBlockItDrivesInEveryOrder) {
+    const std::string model = R"({
+      "name": "oqpskDefaults", "steps": 2,
+      "blocks": [
+        {"name": "bits", "source": {"values": "[1 0 1 1 0 0 1 0]", "frameSize": 4, "frameBased": true,
+                                    "sampleTime": 1}},
+        {"name": "tx", "block": "blkoffsetqtx", "parameters": ["1", "0", "1", "-1", "16", "1", "15"]},
+        {"name": "rx", "block": "blkoffsetqrx",
+         "parameters": ["1", "0", "1", "3", "1", "1", "1", "1", "16", "1", "32", "30", "1", "16", "14"]},
+        {"name": "out", "sink": {"print": true}}
+      ],
+      "connections": [{"from": "bits", "to": "tx"}, {"from": "tx", "to": "rx"}, {"from": "rx", "to": "out"}]
+    })";
+    const std::string written = listed::outcome(byHand(model, 2), DOCS_DIR);
+    EXPECT_EQ(written, "out:\n0 0 1 0\n1 1 0 0\n");
+    for (const char* order : {"inputsFirst", "outputsFirst", "defaultsFirst"}) {
+        OrderedJson doc = OrderedJson::parse(overridden(model, 2));
+        doc["proposalOrder"] = order;
+        EXPECT_EQ(listed::outcome(doc.dump(1), DOCS_DIR), written) << order;
+    }
 }
 
 }  // namespace

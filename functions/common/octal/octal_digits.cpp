@@ -11,13 +11,17 @@ bool isWholeInt32(double x) {
 }
 
 bool hasOnlyOctalDigits(double x) {
-    if (!isWholeInt32(x)) return false;
-    for (auto v = static_cast<std::int32_t>(x); v > 0; v /= 10)
+    // The range test comes first, as above: nothing out of range reaches the
+    // integer conversion.
+    if (!(x >= 0.0 && x <= maxOctalDigitNumber)) return false;
+    const auto whole = static_cast<std::int64_t>(x);
+    if (static_cast<double>(whole) != x) return false;
+    for (std::int64_t v = whole; v > 0; v /= 10)
         if (v % 10 > 7) return false;
     return true;
 }
 
-std::int32_t octalToDecimal(std::int32_t a) {
+std::int32_t octalToDecimal(std::int64_t a) {
     std::int64_t sum = 0;
     std::int64_t place = 1;
     for (std::int64_t v = a; v > 0; v /= 10) {

@@ -26,6 +26,8 @@ TEST(Fnfrombase8, Errors) {
         {1, {"[]"}, kind},     {1, {"3i"}, kind},        {1, {"uint8(7)"}, kind}, {1, {"sparse([1 1])"}, kind},
         {1, {"18"}, octal},    {1, {"[7 9]"}, octal},    {1, {"1.5"}, octal},      {1, {"-7"}, octal},
         {1, {"NaN"}, octal},   {1, {"Inf"}, octal},      {1, {"2147483648"}, octal}, {1, {"1e300"}, octal},
+        // Past the octal-digit form of 2^31 - 1 (17777777777), and a digit 8 below it.
+        {1, {"20000000000"}, octal}, {1, {"17777777778"}, octal}, {1, {"3777777777.5"}, octal},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -37,6 +39,18 @@ TEST(Fnfrombase8, Errors) {
 TEST(Fnfrombase8, NoResultAskedStillFillsTheFirstSlot) {
     auto r = call("fnfrombase8", 0, {"17"});
     expectSameArray(r.at(0).get(), "15");
+}
+
+// fntobase8's results over its whole range read back: the octal-digit forms
+// of 295600128 and beyond pass 2^31 as doubles.
+TEST(OctalFunctions, Fnfrombase8TakesBackEveryResultOfFntobase8) {
+    const char* values = "[295600127 295600128 1073741823 2147483647 0 268435456]";
+    auto octal = call1("fntobase8", {values});
+    expectSameArray(octal.get(), "[2147477777 2147500000 7777777777 17777777777 0 2000000000]");
+    auto isOctal = callArrays("fnisbase8", 1, {octal.get()});
+    EXPECT_EQ(yxGetScalar(isOctal.at(0).get()), 1.0);
+    auto back = callArrays("fnfrombase8", 1, {octal.get()});
+    expectSameArray(back.at(0).get(), values);
 }
 
 // Decimal -> octal -> decimal gives back the values; the octal forms pass

@@ -88,6 +88,15 @@ TEST(FngentostatesErrors, InCheckOrder) {
         // 9a. states and transitions countable in 32 bits (new)
         {1, {"[16 15]", "[100001 0; 0 40001]"}, p + "TrellisTooLarge"},
         {1, {"[29 2]", "[2000000001 0; 0 3]"}, p + "TrellisTooLarge"},
+        // The bound is on the sum of the lengths (31 here), not on the memory (28).
+        {1, {"[10 10 11]", "[1001 0 0; 0 1001 0; 0 0 2001]"}, p + "TrellisTooLarge"},
+        // Constraint length 30: polynomials of 30 bits are octal-digit numbers
+        // from 4000000000 on. They pass the octal check and fail only later.
+        {1, {"30", "[4000000001 7777777777]", "3"}, p + "InvalidMSBForFeedbackElements"},
+        {1, {"30", "[4000000001 7777777777]", "20000000000"}, p + "NonOctalFeedbackNumber"},
+        {1, {"30", "[4000000001 10000000001]"}, p + "CodeGeneratedMoreThanConstraintLen"},
+        {1, {"30", "[2000000001 1]"}, p + "CodeGeneratedLessThanConstraintLen"},
+        {1, {"30", "[4000000001 20000000000]"}, p + "NonOctalGenMatrix"},
     };
     for (const Case& c : cases) {
         std::string shown;

@@ -109,7 +109,7 @@ TEST(Fnregformconv, LargeShiftsWrapAroundThePeriod) {
 // with the same mask, and that shift is the first one that has it.
 TEST(Fnregformconv, RoundTripsForAnyPolynomial) {
     const std::vector<std::vector<int>> polys = {
-        {1, 1, 0, 1, 0}, {1, 0, 1, 1, 0, 0}, {1, 1, 1, 1, 1}, {1, 0, 0, 0, 1}, {1, 1, 0, 0, 1, 1}, {0, 0, 1},
+        {1, 1, 0, 1, 0}, {1, 0, 1, 1, 0, 0}, {1, 1, 1, 1, 1}, {1, 0, 0, 0, 1}, {1, 1, 0, 0, 1, 1}, {1, 0, 1},
     };
     for (const auto& poly : polys) {
         const std::string p = literalOf(poly);
@@ -212,6 +212,12 @@ TEST(Fnregformconv, Errors) {
         {{"[1 0 -1 1 1]", "1"}, e + "InvalidPolynomial"},
         {{"[1 0 NaN 1 1]", "1"}, e + "InvalidPolynomial"},
         {{"[1 0 Inf 1 1]", "1"}, e + "InvalidPolynomial"},
+        // Coefficients are exactly 0 or 1 (no truncation), the first 1.
+        {{"[1 0 0.5 1 1]", "1"}, e + "InvalidPolynomial"},
+        {{"[1 0 1.5 1 1]", "1"}, e + "InvalidPolynomial"},
+        {{"[1.5 0 0 1 1]", "1"}, e + "InvalidPolynomial"},
+        {{"[0 1 1]", "1"}, e + "InvalidPolynomial"},
+        {{"[0 1 1]", "[1 0]"}, e + "InvalidPolynomial"},
         {{"[1 0 0 1 1]", "-1"}, e + "InvalidShift"},
         {{"[1 0 0 1 1]", "-0.5"}, e + "InvalidShift"},
         {{"[1 0 0 1 1]", "NaN"}, e + "InvalidShift"},
@@ -248,5 +254,9 @@ TEST(Fnregformconv, Errors) {
     EXPECT_EQ(errorMessage("fnregformconv", 2, {"[1 0 0 1 1]", "7"}),
               e + "InvalidNumOfOutArgs: fnregformconv requires at most one output argument.");
     EXPECT_EQ(errorId("fnregformconv", 0, {"[1 0 0 1 1]", "7"}), "");
+    // The refused coefficient is named with its place and value.
+    EXPECT_EQ(errorMessage("fnregformconv", 1, {"[1 0 0.5 1 1]", "7"}),
+              e + "InvalidPolynomial: Polynomial coefficients must be 0 or 1, highest power first, the first 1: "
+                  "the 3rd coefficient is 0.5.");
 }
 }  // namespace

@@ -139,7 +139,8 @@ TEST(Fnsparseprep, Errors) {
     EXPECT_EQ(errorIdArrays("fnsparseprep", 5, {full.get()}), p + "Matrix");
     EXPECT_EQ(errorIdArrays("fnsparseprep", 5, {h.get()}), p + "Outputs");
     EXPECT_EQ(errorIdArrays("fnsparseprep", 0, {h.get()}), p + "Outputs");
-    EXPECT_EQ(errorIdArrays("fnsparseprep", 7, {h.get()}), "");
+    // A seventh result would have no value: refused like too few.
+    EXPECT_EQ(errorIdArrays("fnsparseprep", 7, {h.get()}), p + "Outputs");
     // The refusal says what is accepted: a sparse double passes as a logical does.
     EXPECT_EQ(errorMessage("fnsparseprep", 6, {"[1 0; 0 1]"}),
               p + "Matrix: fnsparseprep must have an input which is a sparse matrix (logical or double).");
