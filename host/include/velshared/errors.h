@@ -25,9 +25,6 @@ void dspWarning(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& messag
 void* bnCalloc(SysObjAdaptorSFun* block, std::size_t count, std::size_t size);
 void* bnMalloc(SysObjAdaptorSFun* block, std::size_t bytes);  // zero-filled as well
 void bnFree(void* p);                                          // null is ignored
-// bnCalloc without a message of its own: null on failure, for a caller that
-// names what could not be had.
-void* bnTryCalloc(std::size_t count, std::size_t size);
 
 // The block's generator uses the newer code-generation features; recorded only.
 void dspEnableORV33PlusCodeGen(SysObjAdaptorSFun* block);

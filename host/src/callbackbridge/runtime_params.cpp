@@ -52,6 +52,36 @@ struct Values {
     std::vector<int> dims;
 };
 
+// The dialog parameters listed as those a run-time parameter derives from,
+// as the block's messages name them: " (sized by Parameter 0 (M-ary number
+// M))", or "" for none.
+std::string sizedByText(SysObjAdaptorSFun* S, int numDlg, const int* dlgIdx) {
+    std::string text;
+    for (int k = 0; k < numDlg && dlgIdx != nullptr && k < 8; ++k) {
+        const std::string named = host::paramField(S, dlgIdx[k]);
+        text += (k == 0 ? "" : ", ") + (named.empty() ? "Parameter " + std::to_string(dlgIdx[k]) : named);
+    }
+    return text.empty() ? text : ", which " + text + (numDlg > 1 ? " size," : " sizes,");
+}
+
+// Memory that ran out while a run-time parameter's values were read or
+// stored: reported as host:system:rtpNoMemory with the parameter's name, its
+// element count and what sizes it, never thrown out of the block's callback.
+// The bytes are those of the values read (doubles) and of the stored copy.
+template <class Step>
+bool withinMemory(SysObjAdaptorSFun* S, const std::string& name, long long elements, int typeId, bool complex,
+                  const std::string& sizedBy, Step step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        const long long bytes = elements * (8 + std::max(host::dataTypeSize(typeId), 0)) * (complex ? 2 : 1);
+        const std::string what = "its " + std::to_string(elements) + " elements" + sizedBy + " take " +
+                                 std::to_string(bytes) + " bytes while they are read and stored";
+        hostError(S, "rtpNoMemory", {name, what}, "Memory ran out for run-time parameter \"" + name + "\": " + what + ".");
+        return false;
+    }
+}
+
 // What a dialog value is when it cannot make a run-time parameter.
 std::string unfitValueText(const yxArray_tag* a) {
     if (yxIsSparse(a)) return "sparse";
@@ -154,36 +184,6 @@ void registerDialog(SysObjAdaptorSFun* S, int dlgIdx, int rtpIdx, const char* na
     fresh.registered = true;
     *r = std::move(fresh);
     refreshInfo(*r);
-}
-
-// The dialog parameters listed as those a run-time parameter derives from,
-// as the block's messages name them: " (sized by Parameter 0 (M-ary number
-// M))", or "" for none.
-std::string sizedByText(SysObjAdaptorSFun* S, int numDlg, const int* dlgIdx) {
-    std::string text;
-    for (int k = 0; k < numDlg && dlgIdx != nullptr && k < 8; ++k) {
-        const std::string named = host::paramField(S, dlgIdx[k]);
-        text += (k == 0 ? "" : ", ") + (named.empty() ? "Parameter " + std::to_string(dlgIdx[k]) : named);
-    }
-    return text.empty() ? text : ", which " + text + (numDlg > 1 ? " size," : " sizes,");
-}
-
-// Memory that ran out while a run-time parameter's values were read or
-// stored: reported as host:system:rtpNoMemory with the parameter's name, its
-// element count and what sizes it, never thrown out of the block's callback.
-// The bytes are those of the values read (doubles) and of the stored copy.
-template <class Step>
-bool withinMemory(SysObjAdaptorSFun* S, const std::string& name, long long elements, int typeId, bool complex,
-                  const std::string& sizedBy, Step step) {
-    try {
-        return step();
-    } catch (const std::bad_alloc&) {
-        const long long bytes = elements * (8 + std::max(host::dataTypeSize(typeId), 0)) * (complex ? 2 : 1);
-        const std::string what = "its " + std::to_string(elements) + " elements" + sizedBy + " take " +
-                                 std::to_string(bytes) + " bytes while they are read and stored";
-        hostError(S, "rtpNoMemory", {name, what}, "Memory ran out for run-time parameter \"" + name + "\": " + what + ".");
-        return false;
-    }
 }
 
 bool valuesFromData(SysObjAdaptorSFun* S, const void* data, long long n, int srcTypeId, int srcCplx, Values& v) {

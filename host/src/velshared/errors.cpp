@@ -6,6 +6,7 @@
 #include "callbackbridge/host_services.h"
 #include "hostutil/FaultInjection.h"
 #include "messages/dspshared_system.h"
+#include "velshared/block_memory.h"
 #include "velshared/errors.h"
 
 namespace VELSimCommon {

@@ -4,9 +4,10 @@
 
 #include "foundation/raise_error.h"
 #include "messages/comm_system.h"
+#include "messages/comm_system_limits.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/error_status.h"
-#include "velshared/errors.h"
+#include "velshared/block_memory.h"
 
 void refuseMaryMemory(SysObjAdaptorSFun* block, int mIndex, std::int64_t bytes) {
     raiseParamError<comm::system::maryMemoryTooLarge>(block, mIndex, dspshared::systemmessagefragment::mapBlkM(),
