@@ -65,18 +65,9 @@ TEST_P(ClassParams, RunAndEmitAcceptOrNameTheClass) {
         if (value.empty()) continue;
         ++changed;
         SCOPED_TRACE("parameter " + std::to_string(i) + " = " + value);
-        const std::string text = shapes::modelWithParameter(page, static_cast<std::size_t>(i), value);
-        const shapes::ModelOutcome run = shapes::runOrEmit(text, c.block + "_class", true);
-        const shapes::ModelOutcome emitted = shapes::runOrEmit(text, c.block + "_class", false);
-        EXPECT_TRUE(run.thrown.empty()) << "run: " << run.thrown.front();
-        EXPECT_TRUE(emitted.thrown.empty()) << "emit: " << emitted.thrown.front();
-        EXPECT_EQ(run.accepted, emitted.accepted) << "run: " << run.id << " " << run.text << "\n emit: "
-                                                  << emitted.id << " " << emitted.text;
-        EXPECT_EQ(run.id, emitted.id) << "run: " << run.text << "\n emit: " << emitted.text;
-        for (const shapes::ModelOutcome* refused : {&run, &emitted}) {
-            if (refused->accepted) continue;
-            EXPECT_TRUE(shapes::namesParameter(refused->text, static_cast<std::size_t>(i))) << refused->text;
-            EXPECT_TRUE(saysTheClass(refused->text)) << refused->id << ": " << refused->text;
+        for (const shapes::ModelOutcome& outcome :
+             shapes::expectRunAndEmitAlike(page, static_cast<std::size_t>(i), value, c.block + "_class")) {
+            if (!outcome.accepted) EXPECT_TRUE(saysTheClass(outcome.text)) << outcome.id << ": " << outcome.text;
         }
     }
     EXPECT_GT(changed, 0);
