@@ -89,11 +89,12 @@ bool dialogChannelPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* blo
 // The equalizer's rule for its constellation, as its refusal states it.
 constexpr const char* kOnePointAtLeast = "at least one point";
 
-// The checker's own message for values (real, finite, numeric), the block's
-// for the shape.
+// The checker's own message for the values (NaN, Inf, another class than
+// double), the block's for a shape or a complexity that breaks its rule.
 bool constellationPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* block) {
     dspParamCheckerID values = vector;
     values.dimsRuleIsSet = false;
+    values.complexityRuleIsSet = false;
     if (!reports(values, block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal())) {
         return false;
     }
