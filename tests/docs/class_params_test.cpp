@@ -67,7 +67,9 @@ TEST_P(ClassParams, RunAndEmitAcceptOrNameTheClass) {
         SCOPED_TRACE("parameter " + std::to_string(i) + " = " + value);
         for (const shapes::ModelOutcome& outcome :
              shapes::expectRunAndEmitAlike(page, static_cast<std::size_t>(i), value, c.block + "_class")) {
-            if (!outcome.accepted) EXPECT_TRUE(saysTheClass(outcome.text)) << outcome.id << ": " << outcome.text;
+            if (!outcome.accepted) {
+                EXPECT_TRUE(saysTheClass(outcome.text)) << outcome.id << ": " << outcome.text;
+            }
         }
     }
     EXPECT_GT(changed, 0);

@@ -76,7 +76,9 @@ std::vector<ModelOutcome> expectRunAndEmitAlike(const PageModel& page, std::size
                                               << " " << emitted.text;
     EXPECT_EQ(run.id, emitted.id) << "run: " << run.text << "\n emit: " << emitted.text;
     for (const ModelOutcome* refused : {&run, &emitted}) {
-        if (!refused->accepted) EXPECT_TRUE(namesParameter(refused->text, index)) << refused->text;
+        if (!refused->accepted) {
+            EXPECT_TRUE(namesParameter(refused->text, index)) << refused->text;
+        }
     }
     return {run, emitted};
 }
