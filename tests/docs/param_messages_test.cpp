@@ -348,8 +348,6 @@ const RefusedParam kRefusedParams[] = {
     // rule: the checker's rule, not the length's.
     {"blktrelliseq", 3, "[Inf 1]", "velshared:system:paramCheckFailed",
      " (Constellation, real parts): the value must be finite."},
-    {"blktrelliseq", 3, "[NaN 1]", "velshared:system:paramCheckFailed",
-     " (Constellation, real parts): the value must be free of NaN values."},
     // The host's refusal of a run-time parameter's value names the
     // parameter as the block's messages do.
     {"blktrelliseq", 8, "sparse([0 1])", "host:system:rtpSourceNotNumeric",
@@ -716,8 +714,8 @@ const RefusedParam kRefusedParams[] = {
      " (Constellation, imaginary parts): the value must be"},
     {"blktrelliseq", 1, "[1 NaN]", "velshared:system:paramCheckFailed",
      " (Channel coefficients, real parts): the value must be"},
-    {"blktrelliseq", 3, "[1 NaN]", "comm:system:sigConstWrongSize",
-     " (Constellation, real parts): the real and imaginary parts of the signal constellation must be real vectors"},
+    {"blktrelliseq", 3, "[1 NaN]", "velshared:system:paramCheckFailed",
+     " (Constellation, real parts): the value must be free of NaN values."},
     {"blktrelliseq", 4, "[1 NaN]", "velshared:system:paramCheckFailed",
      " (Constellation, imaginary parts): the value must be"},
     {"blktrelliseq", 11, "0", "velshared:system:paramCheckFailed", " (Samples per symbol sps): the value must be"},
