@@ -229,12 +229,15 @@ bool classRuleFails(const dspParamCheckerBase& checker, SysObjAdaptorSFun* block
 }
 
 // A failure is reported in mode 0, and a failure of the class rule in either
-// mode, since no block's own message speaks of the class (the block's
-// message that follows is not recorded over it: see dspError).
+// mode (once: not over an error already pending), since no block's own
+// message speaks of the class; the block's message that may follow comes
+// second, and the first error is the one the model stops with.
 bool reportFailure(const dspParamCheckerBase& checker, SysObjAdaptorSFun* block, int idx, const std::string& field,
                    const std::string& failing, paramErrorMode mode) {
     if (failing.empty()) return true;
-    if (mode == PARAM_ERROR_REPORT || classRuleFails(checker, block, idx)) {
+    const bool classFault = mode != PARAM_ERROR_REPORT && classRuleFails(checker, block, idx) &&
+                            sysobj::bsGetErrorStatus(block) == nullptr;
+    if (mode == PARAM_ERROR_REPORT || classFault) {
         dspError(block, velshared::system::paramCheckFailed(field, failing), dspParamValueText(block, idx));
     }
     return false;

@@ -3,7 +3,6 @@
 #include <limits>
 #include <utility>
 
-#include "callbackbridge/bs.h"
 #include "callbackbridge/host_services.h"
 #include "hostutil/FaultInjection.h"
 #include "messages/dspshared_system.h"
@@ -25,15 +24,12 @@ sysobj::host::MessageRecord toRecord(const resource_core::BaseMsgID& message) {
 
 }  // namespace
 
-// A block error raised while one is pending follows from it (a block's own
-// message after a failed check that reported the value's class) and is not
-// recorded: one failure, one message.
 void dspError(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message) {
-    if (block && sysobj::bsGetErrorStatus(block) == nullptr) sysobj::host::recordError(block, toRecord(message));
+    if (block) sysobj::host::recordError(block, toRecord(message));
 }
 
 void dspError(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message, const std::string& detail) {
-    if (!block || sysobj::bsGetErrorStatus(block) != nullptr) return;
+    if (!block) return;
     sysobj::host::MessageRecord r = toRecord(message);
     r.detail = detail;
     sysobj::host::recordError(block, std::move(r));
