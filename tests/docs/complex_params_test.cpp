@@ -43,19 +43,7 @@ TEST_P(ComplexParams, RunAndEmitAgreeOnAnImaginaryPart) {
         if (value.empty()) continue;
         ++changed;
         SCOPED_TRACE("parameter " + std::to_string(i) + " = " + value);
-        const std::string text = shapes::modelWithParameter(page, static_cast<std::size_t>(i), value);
-        const shapes::ModelOutcome run = shapes::runOrEmit(text, GetParam() + "_complex", true);
-        const shapes::ModelOutcome emitted = shapes::runOrEmit(text, GetParam() + "_complex", false);
-        EXPECT_TRUE(run.thrown.empty()) << "run: " << run.thrown.front();
-        EXPECT_TRUE(emitted.thrown.empty()) << "emit: " << emitted.thrown.front();
-        EXPECT_EQ(run.accepted, emitted.accepted) << "run: " << run.id << " " << run.text << "\n emit: "
-                                                  << emitted.id << " " << emitted.text;
-        EXPECT_EQ(run.id, emitted.id) << "run: " << run.text << "\n emit: " << emitted.text;
-        for (const shapes::ModelOutcome* refused : {&run, &emitted}) {
-            if (!refused->accepted) {
-                EXPECT_TRUE(shapes::namesParameter(refused->text, static_cast<std::size_t>(i))) << refused->text;
-            }
-        }
+        shapes::expectRunAndEmitAlike(page, static_cast<std::size_t>(i), value, GetParam() + "_complex");
     }
     EXPECT_GT(changed, 0);
 }

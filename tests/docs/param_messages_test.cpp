@@ -344,6 +344,40 @@ const RefusedParam kRefusedParams[] = {
     {"blktrelliseq", 2, "[0 0 0]", "comm:system:chanReImLenMismatch",
      " (Channel coefficients, imaginary parts) must have as many elements as the real parts, 2, "
      "not 3."},
+    // A constellation of the right length whose values break the finite
+    // rule: the checker's rule, not the length's.
+    {"blktrelliseq", 3, "[Inf 1]", "velshared:system:paramCheckFailed",
+     " (Constellation, real parts): the value must be finite."},
+    // The host's refusal of a run-time parameter's value names the
+    // parameter as the block's messages do.
+    {"blktrelliseq", 8, "sparse([0 1])", "host:system:rtpSourceNotNumeric",
+     " (Preamble symbols) must be a full numeric or logical array"},
+    {"blktrelliseq", 10, "sparse([1 0])", "host:system:rtpSourceNotNumeric",
+     " (Postamble symbols) must be a full numeric or logical array", {{9, "1"}}},
+    {"blksoftdecoder", 7, "[1 2+1i]", "velshared:system:paramCheckFailed", " (Max* table): the value must be real.",
+     {{6, "2"}}},
+    // Samples per symbol beyond the equalizer's own bound name that bound.
+    {"blktrelliseq", 11, "1048577", "comm:system:sizeAboveBlockLimit",
+     " (Samples per symbol sps) is too large: this block supports at most 1048576."},
+    // A work vector beyond the FSK modulator's 2^26 elements names that limit:
+    // two symbols a frame of 2^25 + 1 samples each.
+    {"blktonetx", 5, "33554433", "comm:system:sizeAboveBlockLimit", "",
+     {}, "parameter 5 is 33554433, input 0 carries 2 symbols per frame, S x N = 67108866"},
+    {"blktonetx", 0, "134217728", "comm:system:sizeAboveBlockLimit",
+     " (M-ary number M), the length of the phase tables, is too large: this block supports at most 67108864.",
+     {{1, "2"}}},
+    // M within the checks' 2^30 whose tables no buffer holds: M and the bytes.
+    {"blkdiffrx", 0, "1073741824", "comm:system:maryMemoryTooLarge",
+     " (M-ary number M) is too large: a table or work vector that it sizes needs 8589934600 bytes, more than could "
+     "be allocated (one buffer takes at most 2147483648 bytes)."},
+    {"blkdifftx", 0, "1073741824", "comm:system:maryMemoryTooLarge",
+     " (M-ary number M) is too large: a table or work vector that it sizes needs 8589934592 bytes"},
+    {"blkphaserx", 0, "16777216", "comm:system:maryMemoryTooLarge",
+     " (M-ary number M) is too large: a table or work vector that it sizes needs 3221225472 bytes",
+     {{1, "1"}, {2, "1"}, {6, "3"}}},
+    {"blkphaserx", 0, "67108864", "comm:system:maryMemoryTooLarge",
+     " (M-ary number M) is too large: a table or work vector that it sizes needs 3489660928 bytes",
+     {{1, "1"}, {2, "1"}, {6, "2"}}},
     {"blktrelliseq", 4, "[0 0 0]", "comm:system:sigConstWrongSize",
      " (Constellation, imaginary parts): the real and imaginary parts of the signal constellation must be "
      "real vectors of equal length, with at least one point."},
@@ -687,8 +721,8 @@ const RefusedParam kRefusedParams[] = {
      " (Constellation, imaginary parts): the value must be"},
     {"blktrelliseq", 1, "[1 NaN]", "velshared:system:paramCheckFailed",
      " (Channel coefficients, real parts): the value must be"},
-    {"blktrelliseq", 3, "[1 NaN]", "comm:system:sigConstWrongSize",
-     " (Constellation, real parts): the real and imaginary parts of the signal constellation must be real vectors"},
+    {"blktrelliseq", 3, "[1 NaN]", "velshared:system:paramCheckFailed",
+     " (Constellation, real parts): the value must be free of NaN values."},
     {"blktrelliseq", 4, "[1 NaN]", "velshared:system:paramCheckFailed",
      " (Constellation, imaginary parts): the value must be"},
     {"blktrelliseq", 11, "0", "velshared:system:paramCheckFailed", " (Samples per symbol sps): the value must be"},

@@ -1,5 +1,7 @@
 #include "run_and_emit.h"
 
+#include <gtest/gtest.h>
+
 #include <cctype>
 #include <exception>
 
@@ -61,6 +63,24 @@ std::string modelWithParameter(const PageModel& page, std::size_t index, const s
     for (Json& b : model["blocks"])
         if (b["name"] == page.block) b["parameters"][index] = value;
     return model.dump(1);
+}
+
+std::vector<ModelOutcome> expectRunAndEmitAlike(const PageModel& page, std::size_t index, const std::string& value,
+                                                const std::string& name) {
+    const std::string text = modelWithParameter(page, index, value);
+    const ModelOutcome run = runOrEmit(text, name, true);
+    const ModelOutcome emitted = runOrEmit(text, name, false);
+    EXPECT_TRUE(run.thrown.empty()) << "run: " << run.thrown.front();
+    EXPECT_TRUE(emitted.thrown.empty()) << "emit: " << emitted.thrown.front();
+    EXPECT_EQ(run.accepted, emitted.accepted) << "run: " << run.id << " " << run.text << "\n emit: " << emitted.id
+                                              << " " << emitted.text;
+    EXPECT_EQ(run.id, emitted.id) << "run: " << run.text << "\n emit: " << emitted.text;
+    for (const ModelOutcome* refused : {&run, &emitted}) {
+        if (!refused->accepted) {
+            EXPECT_TRUE(namesParameter(refused->text, index)) << refused->text;
+        }
+    }
+    return {run, emitted};
 }
 
 bool namesParameter(const std::string& text, std::size_t index) {

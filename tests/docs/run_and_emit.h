@@ -27,6 +27,13 @@ ModelOutcome runOrEmit(const std::string& text, const std::string& name, bool si
 // The page's model with the block's parameter `index` written as `value`.
 std::string modelWithParameter(const PageModel& page, std::size_t index, const std::string& value);
 
+// The page's model with parameter `index` written as `value`, run and
+// emitted (models named `name`): adds a test failure unless no callback
+// throws and both end alike, accepting or refusing with one identifier and a
+// message that names the parameter. Gives both outcomes, run first.
+std::vector<ModelOutcome> expectRunAndEmitAlike(const PageModel& page, std::size_t index, const std::string& value,
+                                                const std::string& name);
+
 // "Parameter 5" followed by no further digit.
 bool namesParameter(const std::string& text, std::size_t index);
 

@@ -38,6 +38,9 @@ const RuledOutValue kRuledOut[] = {
     {"blkparitygen", 5, "[NaN 2 2 3]"},
     {"blkparitygen", 8, "[1 Inf 1]"},
     {"blkparitygen", 2, "1.5", {}, "(truncated toward zero)"},
+    // The method is one number: NaN and a vector are refused naming it.
+    {"blkparitygen", 2, "NaN"},
+    {"blkparitygen", 2, "[0 1]"},
     // The QAM demodulator: real soft-decision modes (bit output, soft
     // decisions), whole hard-decision modes, a numeric overflow mode.
     {"blkconstelrx", 12, "2+1i", {{2, "1"}, {3, "3"}}},
@@ -51,6 +54,11 @@ const RuledOutValue kRuledOut[] = {
     {"blkconstelrx", 9, "'abc'"},
     {"blkconstelrx", 9, "NaN"},
     {"blkconstelrx", 9, "3", {}, "any other real number saturate"},
+    // The rounding mode, which emit reads whatever the decision, is checked
+    // as the overflow mode is: also with soft decisions.
+    {"blkconstelrx", 8, "'abc'", {{2, "1"}, {3, "2"}}},
+    {"blkconstelrx", 8, "NaN", {{2, "1"}, {3, "3"}}},
+    {"blkconstelrx", 8, "[1 2]", {{2, "1"}, {3, "2"}}},
     {"blksoftdecoder", 5, "2+1i"},
     {"blksoftdecoder", 5, "2.5", {}, "any other value truncated"},
     {"blksoftdecoder", 9, "2.7", {{6, "2"}, {7, "[3 2 1]"}}, "2.7 acts as 2"},
@@ -58,6 +66,8 @@ const RuledOutValue kRuledOut[] = {
     {"blktrelliseq", 1, "[1 Inf]"},
     {"blktrelliseq", 2, "[0 -Inf]"},
     {"blktrelliseq", 3, "[-1 Inf]"},
+    {"blktrelliseq", 3, "[Inf 1]"},
+    {"blktrelliseq", 3, "[NaN 1]"},
     {"blktrelliseq", 4, "[Inf 0]"},
     {"blktrellisdecoder", 5, "[Inf 1 -1 -1]"},
     {"blktrellisdecoder", 6, "[1 -1 1 -Inf]"},

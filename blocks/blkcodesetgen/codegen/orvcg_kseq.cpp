@@ -150,7 +150,8 @@ void ORVCGKSeq::generateOutputFcn() {
 // sets no size and writes no frame.
 void ORVCGKSeq::emitSizeChecksAndFrame() {
     seqgen::beginCheckedOutputSize(*this, ref(getInputNumRef(0)), ref(getParamNumRef(kRtpMaxOutSize)),
-                                   sysobj::bsGetInputPortWidth(block, 0) == 2, kPath, {1574, 1582, 1591});
+                                   sysobj::bsGetOutputPortWidth(block, 0), sysobj::bsGetInputPortWidth(block, 0) == 2,
+                                   kPath, {1574, 1582, 1591});
     emitKasamiFrame();
     endIf(kPath, 1599);
 }

@@ -1,7 +1,7 @@
 // mdlCheckParameters: the popups, the fixed-point modes of a hard decision
-// (of a soft decision: real), the overflow mode, the constellation (both
-// parts real vectors of one length) and the dialog variance of a soft
-// decision, stopping at the first failure.
+// (of a soft decision: real), the rounding and overflow modes, the
+// constellation (both parts real vectors of one length) and the dialog
+// variance of a soft decision, stopping at the first failure.
 #include <cstddef>
 
 #include "callbackbridge/bs.h"
@@ -79,7 +79,7 @@ FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
         return;
     }
     // Read by every fixed-point run and by the code generator.
-    checkOverflowMode(block);
+    checkRoundingAndOverflowModes(block);
     if (errorPending(block)) {
         return;
     }

@@ -85,12 +85,14 @@ void checkSoftDecisionModesReal(SysObjAdaptorSFun* block) {
     }
 }
 
-void checkOverflowMode(SysObjAdaptorSFun* block) {
+void checkRoundingAndOverflowModes(SysObjAdaptorSFun* block) {
     VELSimCommon::dspParamCheckerID checker(ProductPrefix::comm);
     VELSimCommon::setValueClassCheck(checker, 1);
     checker.setComplexityRule(1);
     checker.setDimsRule(1);
-    checker.check(block, kParamOverflow, qamParamField(kParamOverflow), VELSimCommon::PARAM_ERROR_REPORT, 0);
+    for (const int index : {int{kParamRounding}, int{kParamOverflow}}) {
+        if (!checker.check(block, index, qamParamField(index), VELSimCommon::PARAM_ERROR_REPORT, 0)) return;
+    }
 }
 
 void checkFixptParams(SysObjAdaptorSFun* block) {

@@ -12,9 +12,11 @@ void checkFixptPopups(SysObjAdaptorSFun* block);
 // unranged, real: else velshared::system::paramCheckFailed ("... must be
 // real") naming the first complex one.
 void checkSoftDecisionModesReal(SysObjAdaptorSFun* block);
-// The overflow popup (1 wrap, any other value saturate) a real numeric
-// scalar, not NaN; else velshared::system::paramCheckFailed naming it.
-void checkOverflowMode(SysObjAdaptorSFun* block);
+// The rounding and overflow popups, which every emit reads whatever the
+// input (the overflow popup: 1 wrap, any other value saturate), real
+// numeric scalars, not NaN; else velshared::system::paramCheckFailed naming
+// the first that is not.
+void checkRoundingAndOverflowModes(SysObjAdaptorSFun* block);
 // Word lengths in [2, 128] and positive integer fraction lengths of the
 // signals set from the dialog; the first failure ends the checks.
 void checkFixptParams(SysObjAdaptorSFun* block);

@@ -195,7 +195,10 @@ CGBerlekamp::IdxVal CGBerlekamp::gf_roots(IdxRef roots, IdxRef X, IdxRef d, IdxR
     }
     append(isRoot = isRoot ^ z1, p, __LINE__);
     endCFor(p, __LINE__);
-    beginIf(isRoot == int32Const(0), p, __LINE__);
+    // A polynomial of degree 0 has no root: with the block's tables its
+    // constant is never 0, and with a wrong table (a caller's) the search
+    // still ends, with at most width - 1 roots.
+    beginIf(isRoot == int32Const(0) && currWidth > int32Const(1), p, __LINE__);
     append(roots[numRoot] = i, p, __LINE__);
     append(numRoot = numRoot + int32Const(1), p, __LINE__);
     append(factor0 = 1, p, __LINE__);

@@ -2,6 +2,7 @@
 // run-time parameters "inPh" (the rotation in [0, 2 pi)) and "modDemap" (the
 // M table phases from it), in the input's type. The scratch table is freed
 // on every path.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -9,9 +10,9 @@
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
 #include "foundation/port_helpers.h"
-#include "messages/dspshared_system.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
+#include "modulation/mary_memory.h"
 #include "modulation/phase_table.h"
 #include "params/dpsk_demod_params.h"
 #include "params/dpsk_demod_sizes.h"
@@ -41,14 +42,18 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     }
     const DpskDemodSizes sizes = dpskDemodSizes(M, inputType == kSingleType ? 4 : 8);
     if (!sizes.fits) {
-        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+        refuseMaryMemory(block, kParamM, sizes.phDiffBytes);
+        return;
+    }
+    // the scratch table of M doubles is the largest buffer M sizes
+    if (!maryBufferFits(block, kParamM, std::max(sizes.tableBytes, sizes.phDiffBytes))) {
         return;
     }
     bsSetNumDWork(block, 2);
     configureDWork(block, "prevSymbol", 1, 1, 1, inputType, 1);
     configureDWork(block, "phDiff", 0, static_cast<int>(sizes.phDiffWidth), 0, inputType, 1);
     double rotation = 0.0;
-    const BlockBuffer<double> table = beginPhaseTableRtps(block, 2, M, kParamPhaseRotation, &rotation);
+    const BlockBuffer<double> table = beginPhaseTableRtps(block, 2, kParamM, M, kParamPhaseRotation, &rotation);
     if (table == nullptr) {
         return;
     }
@@ -61,8 +66,9 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     }
     fillPhaseTable(table.get(), M, inPh);
     const int tableDims[2] = {M, 1};
+    const int sizedBy[1] = {kParamM};
     VELSimCommon::ConvertDTypeAndCreateRTP(block, table.get(), 2, tableDims, kDoubleType, 0, 0, "modDemap", inputType,
-                                           0, 0, 0, nullptr);
+                                           0, 0, 1, sizedBy);
     if (errorPending(block)) {
         return;
     }

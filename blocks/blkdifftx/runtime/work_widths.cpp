@@ -3,6 +3,7 @@
 // its sign kept), both in the output type. The scratch table is freed on
 // every path.
 #include <cmath>
+#include <cstdint>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
@@ -10,6 +11,7 @@
 #include "foundation/port_helpers.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
+#include "modulation/mary_memory.h"
 #include "modulation/phase_table.h"
 #include "params/dpsk_mod_params.h"
 
@@ -22,16 +24,21 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     if (errorPending(block)) {
         return;
     }
+    // the scratch table of M doubles is the largest buffer M sizes
+    if (!maryBufferFits(block, kParamM, static_cast<std::int64_t>(M) * 8)) {
+        return;
+    }
     bsSetNumDWork(block, 1);
     configureDWork(block, "prevPhase", 0, 1, 0, outputType, 1);
     double rotation = 0.0;
-    const BlockBuffer<double> table = beginPhaseTableRtps(block, 1, M, kParamPhaseRotation, &rotation);
+    const BlockBuffer<double> table = beginPhaseTableRtps(block, 1, kParamM, M, kParamPhaseRotation, &rotation);
     if (table == nullptr) {
         return;
     }
     fillPhaseTable(table.get(), M, std::fmod(rotation, kTwoPiDouble));
     const int dims[2] = {M, 1};
-    bsCreateRunTimeParamFromData(block, table.get(), 2, dims, 0, 0, 1, 0, nullptr, 0, "modmap", outputType, 0);
+    const int sizedBy[1] = {kParamM};
+    bsCreateRunTimeParamFromData(block, table.get(), 2, dims, 0, 0, 1, 1, sizedBy, 0, "modmap", outputType, 0);
     if (errorPending(block)) {
         return;
     }

@@ -21,7 +21,7 @@ constexpr int kInt8Type = 2;
 
 void createModmap(SysObjAdaptorSFun* block, int outputType) {
     double offset = 0.0;
-    const BlockBuffer<double> table = beginPhaseTableRtps(block, 1, kModmapLength, kParamPhaseOffset, &offset);
+    const BlockBuffer<double> table = beginPhaseTableRtps(block, 1, -1, kModmapLength, kParamPhaseOffset, &offset);
     if (table == nullptr) {
         return;
     }

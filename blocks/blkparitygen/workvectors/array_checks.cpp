@@ -1,5 +1,6 @@
 #include "workvectors/array_checks.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -7,6 +8,7 @@
 #include "foundation/checker_runs.h"
 #include "foundation/param_helpers.h"
 #include "foundation/raise_error.h"
+#include "libyx/yx.h"
 #include "messages/comm_system.h"
 #include "messages/velshared_system.h"
 #include "velshared/velshared.h"
@@ -90,6 +92,14 @@ bool rowOrderValid(SysObjAdaptorSFun* block, int64_t parity) {
     return true;
 }
 
+// One number, not NaN, that truncates to -1, 0 or 1.
+bool methodValid(SysObjAdaptorSFun* block) {
+    const yxArray_tag* value = sysobj::bsGetSFcnParam(block, kParamMethod);
+    if (value == nullptr || yxGetNumberOfElements(value) != 1 || std::isnan(yxGetScalar(value))) return false;
+    const int32_t method = readIntDialogParam(block, kParamMethod);
+    return method >= -1 && method <= 1;
+}
+
 }  // namespace
 
 bool encoderParamsReal(SysObjAdaptorSFun* block) {
@@ -113,10 +123,10 @@ bool encoderArraysWhole(SysObjAdaptorSFun* block) {
 }
 
 bool encoderArraysValid(SysObjAdaptorSFun* block, int64_t K, int64_t parity) {
-    const int32_t method = readIntDialogParam(block, kParamMethod);
-    if (method < -1 || method > 1) {
+    if (!methodValid(block)) {
         return refuse(block, kParamMethod, "be -1, 0 or 1", paramValueText(block, kParamMethod));
     }
+    const int32_t method = readIntDialogParam(block, kParamMethod);
     const std::string k = encoderParamName(kParamInfoBits);
     const std::string nk = encoderParamName(kParamParityBits);
     return compressedColumnsValid(block, kRtpARowIndices, K, parity, k) &&

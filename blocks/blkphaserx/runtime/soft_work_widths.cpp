@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <memory>
 
 #include "callbackbridge/bs.h"
 #include "kernels/psk_soft_tables.h"
@@ -15,6 +13,7 @@
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
 #include "modulation/init_phase_rtps.h"
+#include "modulation/mary_memory.h"
 #include "modulation/symbol_math.h"
 #include "modulation/value_checks.h"
 #include "params/psk_params.h"
@@ -31,34 +30,22 @@ constexpr double kPi = 3.141592653589793;
 constexpr int kDoubleType = 0;
 constexpr int kInt32Type = 6;
 
-struct BlockFree {
-    void operator()(void* p) const { VELSimCommon::bnFree(p); }
-};
-template <class T>
-using BlockBuffer = std::unique_ptr<T[], BlockFree>;
-
-// count elements of elementBytes each; null with the error pending on failure.
-template <class T>
-BlockBuffer<T> allocate(SysObjAdaptorSFun* block, std::int64_t count) {
-    BlockBuffer<T> buffer(static_cast<T*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(count), sizeof(T))));
-    if (buffer == nullptr && !errorPending(block)) {
-        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
-    }
-    if (errorPending(block)) {
-        buffer.reset();
-    }
-    return buffer;
-}
+// The dialog parameter that sizes every table here.
+const int kSizedByM[1] = {kParamM};
 
 // An int32 column run-time parameter of rows elements.
 void createIndexColumnRtp(SysObjAdaptorSFun* block, const int* data, std::int64_t rows, int index, const char* name) {
     const int dims[2] = {static_cast<int>(rows), 1};
-    VELSimCommon::ConvertDTypeAndCreateRTP(block, data, 2, dims, kInt32Type, 0, index, name, kInt32Type, 0, 0, 0,
-                                           nullptr);
+    VELSimCommon::ConvertDTypeAndCreateRTP(block, data, 2, dims, kInt32Type, 0, index, name, kInt32Type, 0, 0, 1,
+                                           kSizedByM);
 }
 
-bool fitsHostDims(std::int64_t count) {
-    return count <= std::numeric_limits<std::int32_t>::max();
+// The largest buffer M sizes: the index tables of M/2 (exact) or 2M
+// (approximate) entries per bit, the M points, the 2M sector centres.
+std::int64_t largestTableBytes(std::int64_t M, int k, bool exact) {
+    const std::int64_t points = M * static_cast<std::int64_t>(sizeof(creal_T));
+    if (exact) return std::max(points, M * k / 2 * 4);
+    return std::max(2 * points, 2 * M * k * 4);
 }
 
 }  // namespace
@@ -70,15 +57,14 @@ void registerSoftDecisionRtps(SysObjAdaptorSFun* block, int M) {
     const int inputType = bsGetInputPortDataType(block, 0);
     const std::int64_t half = static_cast<std::int64_t>(M) * k / 2;
     const std::int64_t sectorEntries = 2 * static_cast<std::int64_t>(M) * k;
-    if (!fitsHostDims(half) || (!exact && !fitsHostDims(sectorEntries))) {
-        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+    if (!maryBufferFits(block, kParamM, largestTableBytes(M, k, exact))) {
         return;
     }
     if (fromDialog && !noiseVarianceStaysPositiveIn(block, kParamNoiseVariance, inputType)) {
         return;
     }
 
-    auto labels = allocate<std::int32_t>(block, M);
+    auto labels = allocateMarySized<std::int32_t>(block, kParamM, M);
     if (!labels) return;
     {
         const VELSimCommon::dspParam userLabels(block, VELSimCommon::ProductPrefix::comm, kParamUserMapping,
@@ -86,18 +72,18 @@ void registerSoftDecisionRtps(SysObjAdaptorSFun* block, int M) {
         buildSymbolMapping(getMappingParam(block), labels.get(), userLabels, M);
     }
     if (errorPending(block)) return;
-    auto s0 = allocate<int>(block, half);
+    auto s0 = allocateMarySized<int>(block, kParamM, half);
     if (!s0) return;
-    auto s1 = allocate<int>(block, half);
+    auto s1 = allocateMarySized<int>(block, kParamM, half);
     if (!s1) return;
     {
-        auto counters = allocate<int>(block, k);
+        auto counters = allocateMarySized<int>(block, kParamM, k);
         if (!counters) return;
         buildBitSymbolSet(counters.get(), s0.get(), labels.get(), M, k, 0);
         std::fill(counters.get(), counters.get() + k, 0);
         buildBitSymbolSet(counters.get(), s1.get(), labels.get(), M, k, 1);
     }
-    auto points = allocate<creal_T>(block, M);
+    auto points = allocateMarySized<creal_T>(block, kParamM, M);
     if (!points) return;
 
     const int count = (exact ? 3 : 5) + (fromDialog ? 1 : 0);
@@ -113,12 +99,12 @@ void registerSoftDecisionRtps(SysObjAdaptorSFun* block, int M) {
         if (errorPending(block)) return;
     } else {
         fillPskConstellation(points.get(), M, 0.0);
-        auto minIdx0 = allocate<int>(block, sectorEntries);
+        auto minIdx0 = allocateMarySized<int>(block, kParamM, sectorEntries);
         if (!minIdx0) return;
-        auto minIdx1 = allocate<int>(block, sectorEntries);
+        auto minIdx1 = allocateMarySized<int>(block, kParamM, sectorEntries);
         if (!minIdx1) return;
         {
-            auto centres = allocate<creal_T>(block, 2 * static_cast<std::int64_t>(M));
+            auto centres = allocateMarySized<creal_T>(block, kParamM, 2 * static_cast<std::int64_t>(M));
             if (!centres) return;
             fillSectorCentres(centres.get(), M);
             buildMinIdxTables(M, k, centres.get(), points.get(), labels.get(), s0.get(), s1.get(), minIdx0.get(),
@@ -134,7 +120,7 @@ void registerSoftDecisionRtps(SysObjAdaptorSFun* block, int M) {
     fillPskConstellation(points.get(), M, std::fmod(phi, 2 * kPi));
     const int dims[2] = {M, 1};
     VELSimCommon::ConvertDTypeAndCreateRTP(block, points.get(), 2, dims, kDoubleType, 1, 0, "constellation", inputType,
-                                           1, 0, 0, nullptr);
+                                           1, 0, 1, kSizedByM);
     if (errorPending(block)) return;
     if (fromDialog) {
         bsRegDlgParamAsRunTimeParam(block, kParamNoiseVariance, count - 1, "noiseVariance", inputType);

@@ -12,6 +12,7 @@
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/error_status.h"
+#include "modulation/mary_memory.h"
 #include "modulation/host_trig.h"
 #include "modulation/init_phase_rtps.h"
 #include "modulation/symbol_math.h"
@@ -36,12 +37,8 @@ constexpr int kInt32Type = 6;
 // "mapping": the first M labels of parameter 3 truncated; labels missing
 // from a shorter vector (an empty one in simulation mode 1) are 0.
 void createUserMappingRtp(SysObjAdaptorSFun* block, int M) {
-    auto* labels = static_cast<std::int32_t*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(M), 4));
-    if (labels == nullptr || errorPending(block)) {
-        VELSimCommon::bnFree(labels);
-        if (!errorPending(block)) {
-            VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
-        }
+    const BlockBuffer<std::int32_t> labels = allocateMarySized<std::int32_t>(block, kParamM, M);
+    if (labels == nullptr) {
         return;
     }
     const VELSimCommon::dspParam view(block, VELSimCommon::ProductPrefix::comm, kParamUserMapping,
@@ -51,10 +48,10 @@ void createUserMappingRtp(SysObjAdaptorSFun* block, int M) {
         labels[i] = truncateDialogValue(view.getRealValueAsDouble(i));
     }
     const int dims[2] = {M, 1};
-    VELSimCommon::ConvertDTypeAndCreateRTP(block, labels, 2, dims, kInt32Type, 0,
-                                           pskRtpIndex(block, PskRtpRole::mapping), "mapping", kInt32Type, 0, 0, 0,
-                                           nullptr);
-    VELSimCommon::bnFree(labels);
+    const int sizedBy[1] = {kParamM};
+    VELSimCommon::ConvertDTypeAndCreateRTP(block, labels.get(), 2, dims, kInt32Type, 0,
+                                           pskRtpIndex(block, PskRtpRole::mapping), "mapping", kInt32Type, 0, 0, 1,
+                                           sizedBy);
 }
 
 // The two frames of 8-PSK: the first at phi - pi/8 (or, at pi/8, the second

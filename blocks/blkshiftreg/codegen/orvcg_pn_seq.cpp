@@ -74,7 +74,8 @@ void ORVCGPNSeq::generateOutputFcn() {
 void ORVCGPNSeq::emitSizeChecksAndFrame() {
     const int port = getSizePortIndex(block);
     seqgen::beginCheckedOutputSize(*this, ref(getInputNumRef(port)), ref(getParamNumRef(getMaxOutSizeRtpIndex(block))),
-                                   sysobj::bsGetInputPortWidth(block, port) == 2, kPath, {2870, 2878, 2887});
+                                   sysobj::bsGetOutputPortWidth(block, 0), sysobj::bsGetInputPortWidth(block, port) == 2,
+                                   kPath, {2870, 2878, 2887});
     emitFrame();
     endIf(kPath, 2895);
 }

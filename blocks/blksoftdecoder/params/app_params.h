@@ -20,6 +20,10 @@ enum AppParam : int {
     kNumAppParams = 10,
 };
 
+// How messages name parameter 7, as the page does (its fragment says "Max*
+// correction table").
+inline constexpr const char* kNameMaxStarTable = "Max* table";
+
 // Bounds of k and n: 2^k and the output bits of a 32-bit output symbol.
 constexpr int kMaxAppUncodedBits = 30;
 constexpr int kMaxAppCodedBits = 32;

@@ -28,12 +28,13 @@ constexpr ProductPrefix kComm = ProductPrefix::comm;
 // max*: the table is real, its length (real, truncated) lies in 0 ...
 // numel(table) and the scale (real, truncated) is at least 1.
 bool maxStarSettingsFit(SysObjAdaptorSFun* block) {
-    const fragment::mapBlkMaxStarTable tableField;
-    if (!passesChecker(initRealParamChecker(kComm), block, kParamMaxStarTable, tableField) ||
-        !checkParamIsFull(block, kParamMaxStarTable, tableField)) {
+    const std::string tableName = kNameMaxStarTable;
+    if (!initRealParamChecker(kComm).check(block, kParamMaxStarTable, tableName, VELSimCommon::PARAM_ERROR_REPORT,
+                                           0) ||
+        !checkParamIsFull(block, kParamMaxStarTable, tableName)) {
         return false;
     }
-    const VELSimCommon::dspParam table(block, kComm, kParamMaxStarTable, tableField);
+    const VELSimCommon::dspParam table(block, kParamMaxStarTable, kNameMaxStarTable);
     const std::int64_t entries = table.getNumberOfElements();
     if (!passesRealCheck(block, kParamMaxStarTableLength, fragment::mapBlkMaxStarTableLength())) {
         return false;

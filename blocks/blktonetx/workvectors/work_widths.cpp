@@ -10,9 +10,36 @@
 #include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "messages/messages.h"
+#include "messages/comm_system_limits.h"
 #include "params/fsk_mod_params.h"
 #include "runtime/fsk_work_vectors.h"
 #include "velshared/velshared.h"
+
+namespace {
+
+// comm::system::sizeAboveBlockLimit naming the first size beyond the work
+// vectors' limit: M (the phase tables), N, or the S x N output samples of a
+// frame ("outputLookup").
+void refuseWorkWidth(SysObjAdaptorSFun* block, std::int64_t m, std::int64_t n, std::int64_t s) {
+    const std::string fieldN = VELSimCommon::dspParamField(kParamSamplesPerSymbol, kNameSamplesPerSymbol);
+    std::string subject;
+    if (m > kMaxFskEntries) {
+        subject = VELSimCommon::dspParamField(kParamMaryNumber, dspshared::systemmessagefragment::mapBlkM()) +
+                  ", the length of the phase tables,";
+    } else if (n > kMaxFskEntries) {
+        subject = fieldN;
+    } else {
+        subject = "The frame of S x N output samples (S the symbols of a frame of input 0, N " + fieldN + ")";
+    }
+    raiseErrorWithValues<comm::system::sizeAboveBlockLimit>(
+        block,
+        paramValuesText(block, {kParamMaryNumber, kParamSamplesPerSymbol}) + ", input 0 carries " +
+            std::to_string(s) + " symbols per frame" +
+            (m <= kMaxFskEntries && n <= kMaxFskEntries ? ", S x N = " + std::to_string(s * n) : std::string()),
+        subject, kMaxFskEntries);
+}
+
+}  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     using namespace sysobj;
@@ -36,9 +63,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     const std::int64_t s = bitInput ? w / k : w;
     // Each factor bounded before the product: no product exceeds 2^52.
     if (m > kMaxFskEntries || n > kMaxFskEntries || s > kMaxFskEntries || s * n > kMaxFskEntries) {
-        raiseErrorWithValues<comm::system::frameSizeTooLarge>(
-            block, paramValuesText(block, {kParamMaryNumber, kParamSamplesPerSymbol}) +
-                       ", input 0 carries " + std::to_string(s) + " symbols per frame");
+        refuseWorkWidth(block, m, n, s);
         return;
     }
     const int type = bsGetOutputPortDataType(block, 0) == 1 ? 1 : 0;

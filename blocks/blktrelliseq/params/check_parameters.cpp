@@ -13,6 +13,7 @@
 #include "foundation/checker_presets.h"
 #include "foundation/raise_error.h"
 #include "messages/messages.h"
+#include "messages/comm_system_limits.h"
 #include "params/mlse_callbacks.h"
 #include "params/mlse_params.h"
 #include "velshared/velshared.h"
@@ -44,8 +45,8 @@ std::int64_t elementCount(SysObjAdaptorSFun* block, int index, const resource_co
 }
 
 // Every entry of a preamble or postamble is below M.
-bool entriesBelow(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field, std::int64_t m) {
-    const dspParam param(block, kComm, index, field);
+bool entriesBelow(SysObjAdaptorSFun* block, int index, const char* name, std::int64_t m) {
+    const dspParam param(block, index, name);
     const int n = param.getNumberOfElements();
     for (int i = 0; i < n; ++i) {
         if (!(param.getRealValueAsDouble(i) < static_cast<double>(m))) {
@@ -58,9 +59,10 @@ bool entriesBelow(SysObjAdaptorSFun* block, int index, const resource_core::Base
 // A known symbol sequence (preamble or postamble): non-negative integers
 // below M, else the block's own message, naming the parameter with M - 1.
 template <class Message>
-bool symbolSequencePasses(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index,
-                          const resource_core::BaseMsgID& field, const char* name, std::int64_t m) {
-    if (!passesSilently(checker, block, index, field) || !entriesBelow(block, index, field, m)) {
+bool symbolSequencePasses(const dspParamCheckerID& checker, SysObjAdaptorSFun* block, int index, const char* name,
+                          std::int64_t m) {
+    if (!checker.check(block, index, std::string(name), VELSimCommon::PARAM_ERROR_SILENT, 0) ||
+        !entriesBelow(block, index, name, m)) {
         raiseParamError<Message>(block, index, std::string(name), m - 1);
         return false;
     }
@@ -87,7 +89,15 @@ bool dialogChannelPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* blo
 // The equalizer's rule for its constellation, as its refusal states it.
 constexpr const char* kOnePointAtLeast = "at least one point";
 
+// The checker's own message for the values (NaN, Inf, another class than
+// double), the block's for a shape or a complexity that breaks its rule.
 bool constellationPasses(const dspParamCheckerID& vector, SysObjAdaptorSFun* block) {
+    dspParamCheckerID values = vector;
+    values.dimsRuleIsSet = false;
+    values.complexityRuleIsSet = false;
+    if (!reports(values, block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal())) {
+        return false;
+    }
     if (!passesSilently(vector, block, kParamConstellationReal, fragment::mapBlkSignalConstellationReal())) {
         raiseParamError<comm::system::sigConstWrongSize>(block, kParamConstellationReal,
                                                          fragment::mapBlkSignalConstellationReal(),
@@ -130,9 +140,8 @@ std::string samplesPerSymbolName() {
 bool samplesPerSymbolFit(SysObjAdaptorSFun* block) {
     const std::int64_t sps = samplesPerSymbol(block);
     if (sps > kMaxSamplesPerSymbol) {
-        raiseErrorWithValues<comm::system::frameSizeTooLarge>(
-            block, samplesPerSymbolName() + ": " + paramValueText(block, kParamSamplesPerSymbol) + ", at most " +
-                       std::to_string(kMaxSamplesPerSymbol));
+        raiseErrorWithValues<comm::system::sizeAboveBlockLimit>(
+            block, paramValueText(block, kParamSamplesPerSymbol), samplesPerSymbolName(), kMaxSamplesPerSymbol);
         return false;
     }
     if (!channelFromPort(block)) {
@@ -188,16 +197,15 @@ bool checkAll(SysObjAdaptorSFun* block) {
         return false;
     }
     if (usePreamble(block) &&
-        !symbolSequencePasses<comm::system::preambleWrong>(symbols, block, kParamPreamble, fragment::mapBlkPreamble(),
-                                                           kNamePreambleSymbols, m)) {
+        !symbolSequencePasses<comm::system::preambleWrong>(symbols, block, kParamPreamble, kNamePreambleSymbols, m)) {
         return false;
     }
     if (!dspIsCheckboxParamValid(block, kParamPostambleOn, fragment::mapBlkPostamble())) {
         return false;
     }
     if (usePostamble(block) &&
-        !symbolSequencePasses<comm::system::postambleWrong>(symbols, block, kParamPostamble,
-                                                            fragment::mapBlkPostamble(), kNamePostambleSymbols, m)) {
+        !symbolSequencePasses<comm::system::postambleWrong>(symbols, block, kParamPostamble, kNamePostambleSymbols,
+                                                            m)) {
         return false;
     }
     if (!reports(positive, block, kParamSamplesPerSymbol, fragment::mapBlkSamplesPerInputSymbol()) ||

@@ -49,8 +49,7 @@ bool readPreambleLength(SysObjAdaptorSFun* block, std::int64_t& length) {
     if (!usePreamble(block)) {
         return true;
     }
-    const VELSimCommon::dspParam preamble(block, VELSimCommon::ProductPrefix::comm, kParamPreamble,
-                                          dspshared::systemmessagefragment::mapBlkPreamble());
+    const VELSimCommon::dspParam preamble(block, kParamPreamble, kNamePreambleSymbols);
     if (sysobj::bsGetErrorStatus(block) != nullptr) {
         return false;
     }

@@ -22,7 +22,10 @@
 
 namespace VELSimCommon {
 
-// 0: a failing check reports velshared::system::paramCheckFailed; 1: silent.
+// 0: a failing check reports velshared::system::paramCheckFailed; 1: silent,
+// except a numeric value of another class where the checker asks for double
+// (valueClass 6), which is reported in both modes: the caller's own message
+// would state a rule the value meets.
 enum paramErrorMode : int { PARAM_ERROR_REPORT = 0, PARAM_ERROR_SILENT = 1 };
 
 class dspParamCheckerBase {

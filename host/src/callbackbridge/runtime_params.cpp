@@ -1,7 +1,10 @@
 // Run-time parameters: dialog values or computed data, converted to the
 // registered type and complexity, stored by the host.
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "hostutil/FaultInjection.h"
@@ -48,6 +51,36 @@ struct Values {
     bool complex = false;
     std::vector<int> dims;
 };
+
+// The dialog parameters listed as those a run-time parameter derives from,
+// as the block's messages name them: " (sized by Parameter 0 (M-ary number
+// M))", or "" for none.
+std::string sizedByText(SysObjAdaptorSFun* S, int numDlg, const int* dlgIdx) {
+    std::string text;
+    for (int k = 0; k < numDlg && dlgIdx != nullptr && k < 8; ++k) {
+        const std::string named = host::paramField(S, dlgIdx[k]);
+        text += (k == 0 ? "" : ", ") + (named.empty() ? "Parameter " + std::to_string(dlgIdx[k]) : named);
+    }
+    return text.empty() ? text : ", which " + text + (numDlg > 1 ? " size," : " sizes,");
+}
+
+// Memory that ran out while a run-time parameter's values were read or
+// stored: reported as host:system:rtpNoMemory with the parameter's name, its
+// element count and what sizes it, never thrown out of the block's callback.
+// The bytes are those of the values read (doubles) and of the stored copy.
+template <class Step>
+bool withinMemory(SysObjAdaptorSFun* S, const std::string& name, long long elements, int typeId, bool complex,
+                  const std::string& sizedBy, Step step) {
+    try {
+        return step();
+    } catch (const std::bad_alloc&) {
+        const long long bytes = elements * (8 + std::max(host::dataTypeSize(typeId), 0)) * (complex ? 2 : 1);
+        const std::string what = "its " + std::to_string(elements) + " elements" + sizedBy + " take " +
+                                 std::to_string(bytes) + " bytes while they are read and stored";
+        hostError(S, "rtpNoMemory", {name, what}, "Memory ran out for run-time parameter \"" + name + "\": " + what + ".");
+        return false;
+    }
+}
 
 // What a dialog value is when it cannot make a run-time parameter.
 std::string unfitValueText(const yxArray_tag* a) {
@@ -136,14 +169,18 @@ void registerDialog(SysObjAdaptorSFun* S, int dlgIdx, int rtpIdx, const char* na
     if (!r || refusedByHost(S, name ? name : "")) return;
     const yxArray_tag* a = bsGetSFcnParam(S, dlgIdx);
     if (!a) return;
-    Values v;
-    if (!valuesFromDialog(S, dlgIdx, name ? name : "", a, v)) return;
     RunTimeParamRecord fresh;
     fresh.name = name ? name : "";
     fresh.dataType = typeId;
     fresh.requestedComplexity = cplx;
     fresh.dialogIndex = dlgIdx;
-    if (!store(S, fresh, v, cplx, true)) return;
+    const long long n = static_cast<long long>(yxGetNumberOfElements(a));
+    const bool made = withinMemory(S, fresh.name, n, typeId, yxIsComplex(a) || cplx == 1, sizedByText(S, 1, &dlgIdx),
+                                   [&] {
+        Values v;
+        return valuesFromDialog(S, dlgIdx, fresh.name, a, v) && store(S, fresh, v, cplx, true);
+    });
+    if (!made) return;
     fresh.registered = true;
     *r = std::move(fresh);
     refreshInfo(*r);
@@ -193,7 +230,7 @@ void bsRegDlgParamAsRunTimeParamFull(SysObjAdaptorSFun* S, int dlgIdx, int rtpId
 }
 
 void bsCreateRunTimeParamFromData(SysObjAdaptorSFun* S, const void* data, int numDims, const int* dims, int srcTypeId,
-                                  int srcCplx, int /*copy*/, int /*numDlg*/, const int* /*dlgIdx*/, int rtpIdx,
+                                  int srcCplx, int /*copy*/, int numDlg, const int* dlgIdx, int rtpIdx,
                                   const char* name, int dstTypeId, int dstCplx) {
     RunTimeParamRecord* r = rtpSlot(S, rtpIdx, "bsCreateRunTimeParamFromData");
     if (!r || refusedByHost(S, name ? name : "")) return;
@@ -211,14 +248,18 @@ void bsCreateRunTimeParamFromData(SysObjAdaptorSFun* S, const void* data, int nu
         n *= dims[k];
         d.push_back(dims[k]);
     }
-    Values v;
-    if (!valuesFromData(S, data, n, srcTypeId, srcCplx, v)) return;
-    v.dims = d;
     RunTimeParamRecord fresh;
     fresh.name = name ? name : "";
     fresh.dataType = dstTypeId;
     fresh.requestedComplexity = dstCplx;
-    if (!store(S, fresh, v, dstCplx, true)) return;
+    const bool made = withinMemory(S, fresh.name, n, dstTypeId, srcCplx == 1 || dstCplx == 1,
+                                   sizedByText(S, numDlg, dlgIdx), [&] {
+        Values v;
+        if (!valuesFromData(S, data, n, srcTypeId, srcCplx, v)) return false;
+        v.dims = d;
+        return store(S, fresh, v, dstCplx, true);
+    });
+    if (!made) return;
     fresh.registered = true;
     *r = std::move(fresh);
     refreshInfo(*r);
@@ -242,9 +283,15 @@ void bsUpdateDlgParamAsRunTimeParam(SysObjAdaptorSFun* S, int rtpIdx) {
     }
     if (refusedByHost(S, r->name)) return;
     const yxArray_tag* a = bsGetSFcnParam(S, r->dialogIndex);
-    Values v;
-    if (!a || !valuesFromDialog(S, r->dialogIndex, r->name, a, v)) return;
-    store(S, *r, v, r->requestedComplexity < 0 ? (v.complex ? 1 : 0) : r->requestedComplexity, false);
+    if (!a) return;
+    const int dialogIndex = r->dialogIndex;
+    withinMemory(S, r->name, static_cast<long long>(yxGetNumberOfElements(a)), r->dataType, r->complexity == 1,
+                 sizedByText(S, 1, &dialogIndex), [&] {
+                     Values v;
+                     return valuesFromDialog(S, r->dialogIndex, r->name, a, v) &&
+                            store(S, *r, v, r->requestedComplexity < 0 ? (v.complex ? 1 : 0) : r->requestedComplexity,
+                                  false);
+                 });
 }
 
 }  // namespace sysobj
@@ -261,9 +308,10 @@ bool updateRunTimeParamFromData(SysObjAdaptorSFun* S, int rtpIdx, const void* da
         return false;
     }
     if (refusedByHost(S, r->name)) return false;
-    Values v;
-    if (!valuesFromData(S, data, numElements, srcTypeId, srcCplx, v)) return false;
-    return store(S, *r, v, r->complexity, false);
+    return withinMemory(S, r->name, numElements, r->dataType, r->complexity == 1, "", [&] {
+        Values v;
+        return valuesFromData(S, data, numElements, srcTypeId, srcCplx, v) && store(S, *r, v, r->complexity, false);
+    });
 }
 
 }  // namespace sysobj::host

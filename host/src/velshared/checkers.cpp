@@ -218,10 +218,26 @@ std::string failingRule(const dspParamCheckerBase& checker, SysObjAdaptorSFun* b
     return a ? checker.firstFailingRule(a) : std::string("present");
 }
 
-bool reportFailure(SysObjAdaptorSFun* block, int idx, const std::string& field, const std::string& failing,
-                   paramErrorMode mode) {
+// A numeric value of another class than double where the checker asks for
+// double (int8(40), single(2)): a block that checks silently would report
+// its own rule, which the value shown beside it meets.
+bool classRuleFails(const dspParamCheckerBase& checker, SysObjAdaptorSFun* block, int idx) {
+    const bool present = block && idx >= 0 && idx < sysobj::bsGetSFcnParamsCount(block);
+    const yxArray_tag* a = present ? sysobj::bsGetSFcnParam(block, idx) : nullptr;
+    return a && (yxIsNumeric(a) || yxIsLogical(a)) && checker.valueClassIsSet && checker.valueClass == 6 &&
+           !yxIsDouble(a);
+}
+
+// A failure is reported in mode 0, and a failure of the class rule in either
+// mode (once: not over an error already pending), since no block's own
+// message speaks of the class; the block's message that may follow comes
+// second, and the first error is the one the model stops with.
+bool reportFailure(const dspParamCheckerBase& checker, SysObjAdaptorSFun* block, int idx, const std::string& field,
+                   const std::string& failing, paramErrorMode mode) {
     if (failing.empty()) return true;
-    if (mode == PARAM_ERROR_REPORT) {
+    const bool classFault = mode != PARAM_ERROR_REPORT && classRuleFails(checker, block, idx) &&
+                            sysobj::bsGetErrorStatus(block) == nullptr;
+    if (mode == PARAM_ERROR_REPORT || classFault) {
         dspError(block, velshared::system::paramCheckFailed(field, failing), dspParamValueText(block, idx));
     }
     return false;
@@ -233,14 +249,14 @@ bool dspParamCheckerID::check(SysObjAdaptorSFun* block, int idx, const resource_
                               paramErrorMode mode, int condition) const {
     const std::string field = dspParamField(idx, fragment);
     sysobj::host::noteParamField(block, idx, field);
-    return reportFailure(block, idx, field, failingRule(*this, block, idx), mode);
+    return reportFailure(*this, block, idx, field, failingRule(*this, block, idx), mode);
 }
 
 bool dspParamCheckerID::check(SysObjAdaptorSFun* block, int idx, const std::string& name, paramErrorMode mode,
                               int /*condition*/) const {
     const std::string field = dspParamField(idx, name);
     sysobj::host::noteParamField(block, idx, field);
-    return reportFailure(block, idx, field, failingRule(*this, block, idx), mode);
+    return reportFailure(*this, block, idx, field, failingRule(*this, block, idx), mode);
 }
 
 bool dspParamCheckerID::check(SysObjAdaptorSFun* block, int idx, const resource_core::BaseMsgID& fragment, int mode,

@@ -6,6 +6,7 @@
 #include "callbackbridge/host_services.h"
 #include "hostutil/FaultInjection.h"
 #include "messages/dspshared_system.h"
+#include "velshared/block_memory.h"
 #include "velshared/errors.h"
 
 namespace VELSimCommon {
@@ -38,11 +39,15 @@ void dspWarning(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& messag
     if (block) sysobj::host::recordWarning(block, toRecord(message));
 }
 
-void* bnCalloc(SysObjAdaptorSFun* block, std::size_t count, std::size_t size) {
-    void* p = nullptr;
+void* bnTryCalloc(std::size_t count, std::size_t size) {
     const bool refused = hostutil::faults::injectFailure(hostutil::faults::Service::blockMemory);
     const bool tooLarge = size != 0 && count > kMaxBlockAllocation / size;
-    if (!refused && !tooLarge) p = (count == 0 || size == 0) ? std::calloc(1, 1) : std::calloc(count, size);
+    if (refused || tooLarge) return nullptr;
+    return (count == 0 || size == 0) ? std::calloc(1, 1) : std::calloc(count, size);
+}
+
+void* bnCalloc(SysObjAdaptorSFun* block, std::size_t count, std::size_t size) {
+    void* p = bnTryCalloc(count, size);
     if (!p) dspError(block, dspshared::system::memoryAllocationFailed());
     return p;
 }

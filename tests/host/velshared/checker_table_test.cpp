@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "messages/dspshared_systemmessagefragment.h"
 #include "test_block.h"
@@ -50,8 +51,8 @@ const Case kCases[] = {
     // value class 6: double only, NaN fails, infinities pass
     {"class 6", cls(6), "[1 2 3]", true},
     {"class 6", cls(6), "single(1)", false, "numeric of class double"},
-    {"class 6", cls(6), "int8(1)", false},
-    {"class 6", cls(6), "true", false},
+    {"class 6", cls(6), "int8(1)", false, "numeric of class double"},
+    {"class 6", cls(6), "true", false, "numeric of class double"},
     {"class 6", cls(6), "'a'", false, "numeric or logical"},
     {"class 6", cls(6), "NaN", false, "free of NaN values"},
     {"class 6", cls(6), "[1 NaN]", false},
@@ -182,6 +183,8 @@ const Case kCases[] = {
      "0.1", true},
     // evaluation order: class, complexity, dims, size, value, relation
     {"order", all({cls(6), dims(1)}), "single([1 2])", false, "numeric of class double"},
+    // a value the range holds, of another class: the class is what is wrong
+    {"class before range", all({cls(6), within(2, 128)}), "int8(40)", false, "numeric of class double"},
     {"order", all({cplx(), dims(1)}), "[1+1i 2]", false, "real"},
     {"order", all({dims(1), value(1)}), "[1.5 2]", false, "a scalar"},
     {"order", all({size(1, 3, 1), value(3)}), "2", false, "made of more than 1 elements"},
@@ -206,7 +209,10 @@ TEST(CheckerTable, EveryCodeHasOneMeaning) {
         const bool passed =
             checker.check(block, 0, dspshared::systemmessagefragment::mapBlkElements(), PARAM_ERROR_SILENT, 0);
         EXPECT_EQ(passed, c.passes) << c.rules << " on " << c.value;
-        EXPECT_TRUE(block.log().empty()) << c.rules << " on " << c.value << ": silent mode reported";
+        // Silent mode reports only a class other than double where the rule
+        // asks for double: a caller's own message would state another rule.
+        const bool classFault = c.failing != nullptr && std::string(c.failing) == "numeric of class double";
+        EXPECT_EQ(block.log().empty(), !classFault) << c.rules << " on " << c.value << ": silent mode";
         dspParam view(block, ProductPrefix::comm, 0, dspshared::systemmessagefragment::mapBlkElements());
         if (view.isValid()) {
             EXPECT_EQ(checker.check(view), c.passes) << c.rules << " on " << c.value;

@@ -95,16 +95,26 @@ void refuseTableEntry(SysObjAdaptorSFun* block, int index, const resource_core::
 
 }  // namespace
 
-bool checkParamIsFull(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field) {
+namespace {
+
+bool refuseSparse(SysObjAdaptorSFun* block, int index, const std::string& field) {
     const yxArray_tag* value = sysobj::bsGetSFcnParam(block, index);
     if (value != nullptr && yxIsSparse(value)) {
-        VELSimCommon::dspError(block,
-                               velshared::system::paramCheckFailed(VELSimCommon::dspParamField(index, field),
-                                                                   std::string("a full (not sparse) array")),
+        VELSimCommon::dspError(block, velshared::system::paramCheckFailed(field, std::string("a full (not sparse) array")),
                                paramValueText(block, index));
         return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool checkParamIsFull(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field) {
+    return refuseSparse(block, index, VELSimCommon::dspParamField(index, field));
+}
+
+bool checkParamIsFull(SysObjAdaptorSFun* block, int index, const std::string& name) {
+    return refuseSparse(block, index, VELSimCommon::dspParamField(index, name));
 }
 
 bool checkTrellisTableSize(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t numStates, int numStatesIndex,

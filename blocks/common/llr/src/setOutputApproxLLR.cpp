@@ -1,5 +1,7 @@
 #include "llr/setOutputApproxLLR.h"
 
+#include "llr/point_index_guard.h"
+
 namespace {
 
 constexpr const char* kPath = "toolbox/comm/src/sfun/include/cgsharedllrsfcncache";
@@ -61,15 +63,17 @@ void setOutputApproxLLR::constructBody()
     IdxRef symbolIdx = localIdxVar(sint32T(), "symbolIdx");
     IdxRef bitIdx = localIdxVar(sint32T(), "bitIdx");
     IdxRef tmpIdx = localIdxVar(sint32T(), "tmpIdx");
+    IdxRef pointIdx = localIdxVar(sint32T(), "pointIdx");
     NumRef tempS0 = localNumVar(T, "tempS0");
     NumRef tempS1 = localNumVar(T, "tempS1");
     NumRef minS0 = localNumVar(T, "minS0");
     NumRef minS1 = localNumVar(T, "minS1");
 
-    // temp = |constellation[table[tmpIdx]] - x|^2 in two statements; min
-    // takes it when strictly smaller
+    // temp = |constellation[table[tmpIdx]] - x|^2 in two statements (the
+    // point index kept within 0 ... M - 1); min takes it when strictly smaller
     auto nearer = [&](const NumRef& temp, const NumRef& min, const IdxRef& table, int line) {
-        NumRef point = constellation[table[tmpIdx]];
+        appendPointIndexWithin(*this, pointIdx, table[tmpIdx], M, p, line);
+        NumRef point = constellation[pointIdx];
         append(temp = (point.re() - inSignal[elementIdx].re()) * (point.re() - inSignal[elementIdx].re()), p, line);
         append(temp += (point.im() - inSignal[elementIdx].im()) * (point.im() - inSignal[elementIdx].im()), p,
                line + 2);

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "llr/point_index_guard.h"
+
 namespace {
 
 constexpr const char* kPath = "toolbox/comm/src/sfun/include/cgsharedllrsfcncache";
@@ -71,6 +73,7 @@ void setOutputLLR::constructBody()
     IdxRef symbolIdx = localIdxVar(sint32T(), "symbolIdx", 0, p, 50);
     IdxRef bitIdx = localIdxVar(sint32T(), "bitIdx", 0, p, 51);
     IdxRef tmpIdx = localIdxVar(sint32T(), "tmpIdx", 0, p, 52);
+    IdxRef pointIdx = localIdxVar(sint32T(), "pointIdx", 0, p, 52);
     NumRef tempS0 = localNumVar(T, "tempS0", 0, p, 53);
     NumRef tempS1 = localNumVar(T, "tempS1", 0, p, 54);
     NumRef expSumS0 = localNumVar(T, "expSumS0", 0, p, 55);
@@ -82,9 +85,11 @@ void setOutputLLR::constructBody()
     const CG::FcnHandle* logFcn = CG::IntrinsicFcn::lookup(context(), 14, T);
     const NumVal largest = numConst(largestFinite(T, singleT()), T);
 
-    // tempSN = |constellation[SN[tmpIdx]] - x|^2, in the two statements of the sum
+    // tempSN = |constellation[SN[tmpIdx]] - x|^2, in the two statements of the
+    // sum, the point index kept within 0 ... M - 1
     auto squaredDistance = [&](const NumRef& temp, const IdxRef& table, int lineRe, int lineIm) {
-        NumRef point = constellation[table[tmpIdx]];
+        appendPointIndexWithin(*this, pointIdx, table[tmpIdx], M, p, lineRe);
+        NumRef point = constellation[pointIdx];
         append(temp = (point.re() - inSignal[elementIdx].re()) * (point.re() - inSignal[elementIdx].re()), p, lineRe);
         append(temp += (point.im() - inSignal[elementIdx].im()) * (point.im() - inSignal[elementIdx].im()), p, lineIm);
     };

@@ -1,5 +1,7 @@
 #include "llr/setOutputPSKOptApproxLLR.h"
 
+#include "llr/point_index_guard.h"
+
 namespace {
 
 constexpr const char* kPath = "toolbox/comm/src/sfun/include/cgsharedllrsfcncache";
@@ -73,14 +75,17 @@ void setOutputPSKOptApproxLLR::constructBody()
     IdxRef bitIdx = localIdxVar(sint32T(), "bitIdx", 0, p, 598);
     NumRef index = localNumVar(sint32T(), "index", 0, p, 599);
     IdxRef tmpIdx = localIdxVar(sint32T(), "tmpIdx", 0, p, 600);
+    IdxRef pointIdx = localIdxVar(sint32T(), "pointIdx", 0, p, 600);
 
     const CG::FcnHandle* atan2Fcn = CG::IntrinsicFcn::lookup(context(), 25, T);
     const CG::FcnHandle* ceilFcn = CG::IntrinsicFcn::lookup(context(), 17, T);
     const CG::FcnHandle* floorFcn = CG::IntrinsicFcn::lookup(context(), 22, T);
 
-    // minSN = |constellation[table[tmpIdx]] - x|^2, in two statements
+    // minSN = |constellation[table[tmpIdx]] - x|^2, in two statements, the
+    // point index kept within 0 ... M - 1
     auto squaredDistance = [&](const NumRef& min, const IdxRef& table, int lineRe, int lineIm) {
-        NumRef point = constellation[table[tmpIdx]];
+        appendPointIndexWithin(*this, pointIdx, table[tmpIdx], M, p, lineRe);
+        NumRef point = constellation[pointIdx];
         append(min = (point.re() - inSignal[elementIdx].re()) * (point.re() - inSignal[elementIdx].re()), p, lineRe);
         append(min += (point.im() - inSignal[elementIdx].im()) * (point.im() - inSignal[elementIdx].im()), p, lineIm);
     };

@@ -7,8 +7,10 @@
 #include "messages/dspshared_system.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
+#include "modulation/mary_memory.h"
 
-BlockBuffer<double> allocatePhaseTable(SysObjAdaptorSFun* block, std::int64_t M) {
+BlockBuffer<double> allocatePhaseTable(SysObjAdaptorSFun* block, int mIndex, std::int64_t M) {
+    if (mIndex >= 0) return allocateMarySized<double>(block, mIndex, M);
     BlockBuffer<double> table;
     if (M >= 0 && static_cast<std::uint64_t>(M) <= std::numeric_limits<std::size_t>::max() / sizeof(double)) {
         table.reset(static_cast<double*>(
@@ -23,13 +25,13 @@ BlockBuffer<double> allocatePhaseTable(SysObjAdaptorSFun* block, std::int64_t M)
     return table;
 }
 
-BlockBuffer<double> beginPhaseTableRtps(SysObjAdaptorSFun* block, int rtpCount, std::int64_t M, int rotationIndex,
-                                        double* rotation) {
+BlockBuffer<double> beginPhaseTableRtps(SysObjAdaptorSFun* block, int rtpCount, int mIndex, std::int64_t M,
+                                        int rotationIndex, double* rotation) {
     if (!sysobj::bsSetNumRunTimeParams(block, rtpCount)) {
         VELSimCommon::dspError(block, dspshared::system::rtpAllocFailed());
         return nullptr;
     }
-    BlockBuffer<double> table = allocatePhaseTable(block, M);
+    BlockBuffer<double> table = allocatePhaseTable(block, mIndex, M);
     if (table == nullptr) {
         return nullptr;
     }

@@ -17,11 +17,12 @@ void failCheck(SIGEMIT::CoreCtx& g, const char* path, int line) {
 }  // namespace
 
 void beginCheckedOutputSize(SIGEMIT::CoreCtx& g, const SIGEMIT::CoreCtx::NumRef& size,
-                            const SIGEMIT::CoreCtx::NumRef& maxOutSize, bool twoElements, const char* path,
-                            const SizeCheckLines& lines) {
+                            const SIGEMIT::CoreCtx::NumRef& maxOutSize, int outputLength, bool twoElements,
+                            const char* path, const SizeCheckLines& lines) {
     const ExprH s = size[0];
     const ExprH limit = g.cast(maxOutSize[0], g.doubleT()) + g.constE(1.0);
-    g.beginIf(((s != s) || (s <= g.constE(-1.0))) || (s >= limit), path, lines.check);
+    const ExprH bufferLimit = g.constE(static_cast<double>(outputLength) + 1.0);
+    g.beginIf((((s != s) || (s <= g.constE(-1.0))) || (s >= limit)) || (s >= bufferLimit), path, lines.check);
     failCheck(g, path, lines.check);
     if (twoElements) {
         const ExprH second = size[1];

@@ -113,3 +113,32 @@ TEST(GeneratedQamLlr, AZeroPortVarianceSaturatesWithoutTrapping) {
 }
 
 }  // namespace
+
+namespace {
+
+// "s0" and "s1" written with point indices outside 0 ... M - 1 (M = 16,
+// run-time parameters 1 and 2): the outlined ratio functions measure point 0
+// instead, so the ratios differ from the simulation's but nothing is read
+// past "modDemap" (the sanitizers of the test build watch it) and no error
+// is counted.
+TEST(GeneratedQamLlr, PointIndicesOutsideTheConstellationStayWithinIt) {
+    for (const int decision : {2, 3}) {
+        for (const std::int32_t wrong : {-1, 16, 1 << 30}) {
+            SCOPED_TRACE(::testing::Message() << "decision " << decision << ", index " << wrong);
+            auto model = qamtest::qamModel(ratio("double dialog M=16", 0, 16, decision, 1));
+            emit::SimParity parity(*model, "rx");
+            emit::BlockStorage& gen = parity.generatedStorage();
+            for (const std::size_t slot : {std::size_t{1}, std::size_t{2}}) {
+                auto* table = static_cast<std::int32_t*>(gen.params.at(slot).data);
+                table[0] = wrong;
+                table[gen.params.at(slot).bytes / 4 - 1] = wrong;
+            }
+            ASSERT_FALSE(parity.checkInitialization().found);
+            parity.run(2);  // the ratios of a wrong table may differ
+            EXPECT_EQ(parity.compiled().status().errorCount, 0);
+            EXPECT_EQ(model->stepCount(), 2);
+        }
+    }
+}
+
+}  // namespace

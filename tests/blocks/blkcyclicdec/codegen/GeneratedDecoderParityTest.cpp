@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "DecoderModel.h"
@@ -114,6 +115,29 @@ TEST(GeneratedDecoderParity, FailuresOfEveryKind)
     d.maxErrors = 4;
     d.erasures = true;
     runParity(d);
+}
+
+// A "table2" the caller wrote with a value outside its range (-1, 2^30 at
+// element 0) gives wrong output only: every generated call returns, and the
+// sanitizers of the test build watch that nothing is read or written
+// outside the buffers. Whatever the outputs are, the run ends.
+TEST(GeneratedDecoderParity, AWrongTableGivesWrongOutputAndReturns)
+{
+    for (const std::int32_t wrong : {-1, std::int32_t{1} << 30}) {
+        SCOPED_TRACE(wrong);
+        CodeConfig c = rs("RS(11,7) three errors", 11, 7, 4, 19, 1, 0);
+        c.words = 8;
+        c.steps = 3;
+        c.maxErrors = 3;
+        auto model = decoderModel(c, makeFrames(c, 11u));
+        emit::SimParity parity(*model, "dec");
+        parity.setRules(decoderRules());
+        auto* table2 = static_cast<std::int32_t*>(parity.generatedStorage().params.at(1).data);
+        table2[0] = wrong;
+        parity.checkInitialization();
+        parity.run(c.steps);
+        EXPECT_EQ(model->stepCount(), c.steps);
+    }
 }
 
 // Shortened codes beyond their capability: locators that fall on the

@@ -213,7 +213,7 @@ TEST(WorkWidths, RefusedParameterOrMemoryFreesTheTable) {
     const Row rows[] = {
         {Service::runTimeParam, 1, "host:system:rtpRefused"},  // "inPh"
         {Service::runTimeParam, 2, "host:system:rtpRefused"},  // "modDemap"
-        {Service::blockMemory, 1, "dspshared:system:memoryAllocationFailed"},
+        {Service::blockMemory, 1, "comm:system:maryMemoryTooLarge"},  // the table M sizes
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.call);

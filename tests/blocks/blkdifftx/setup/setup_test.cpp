@@ -140,7 +140,7 @@ TEST(WorkWidths, RefusedParameterOrMemoryFreesTheTable) {
         std::string expected;
     };
     const Row rows[] = {{Service::runTimeParam, "host:system:rtpRefused"},
-                        {Service::blockMemory, "dspshared:system:memoryAllocationFailed"}};
+                        {Service::blockMemory, "comm:system:maryMemoryTooLarge"}};  // the table M sizes
     for (const Row& r : rows) {
         hostutil::faults::FaultScope scope;
         DpskModBlock b;

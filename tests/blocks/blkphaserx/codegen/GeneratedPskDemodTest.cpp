@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "callbackbridge/host_services.h"
@@ -99,6 +100,33 @@ TEST(GeneratedPskDemod, SoftDecisionsEqualTheSimulation) {
         {"BPSK exact dialog double user", 2, 1, 3, 0.0, "1", 2, 1, 0, 1.0, 1, {}, false},
         {"8-PSK approximate dialog double binary", 8, 1, 1, -1.1, "1", 3, 1, 0, 1.0, 1, {}, false},
     });
+}
+
+// "s0"/"s1" (exact) and "minIdx0"/"minIdx1" (approximate), run-time
+// parameters 1 and 2, written with point indices outside 0 ... M - 1: the
+// outlined ratio functions measure point 0 instead, so nothing is read past
+// "constellation" (the sanitizers of the test build watch it) and no error
+// is counted.
+TEST(GeneratedPskDemod, SoftDecisionIndicesOutsideTheConstellationStayWithinIt) {
+    for (const int decision : {2, 3}) {
+        for (const std::int32_t wrong : {-1, 8, 1 << 30}) {
+            SCOPED_TRACE(::testing::Message() << "decision " << decision << ", index " << wrong);
+            const Config c{"8-PSK dialog double binary", 8, 1, 1, 0.3, "1", decision, 1, 0, 1.0, 1, {}, false};
+            auto model = psktest::pskModel(c);
+            emit::SimParity parity(*model, "rx");
+            emit::BlockStorage& gen = parity.generatedStorage();
+            for (const std::size_t slot : {std::size_t{1}, std::size_t{2}}) {
+                auto* table = static_cast<std::int32_t*>(gen.params.at(slot).data);
+                const std::size_t last = gen.params.at(slot).bytes / 4 - 1;
+                table[0] = wrong;
+                table[last] = wrong;
+            }
+            ASSERT_FALSE(parity.checkInitialization().found);
+            parity.run(2);  // the ratios of a wrong table may differ
+            EXPECT_EQ(parity.compiled().status().errorCount, 0);
+            EXPECT_EQ(model->stepCount(), 2);
+        }
+    }
 }
 
 TEST(GeneratedPskDemod, VariableSizeInputEqualsTheSimulation) {

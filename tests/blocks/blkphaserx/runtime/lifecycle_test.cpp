@@ -117,7 +117,7 @@ TEST(PskLifecycle, UserMappingFailuresAreReported) {
         Service service;
         const char* error;
     };
-    for (const Case& c : {Case{Service::blockMemory, "dspshared:system:memoryAllocationFailed"},
+    for (const Case& c : {Case{Service::blockMemory, "comm:system:maryMemoryTooLarge"},  // the M labels
                           Case{Service::runTimeParam, "host:system:rtpRefused"}}) {
         SCOPED_TRACE(c.error);
         PskBlock b(PskParams().set(2, "3").set(4, "0"));

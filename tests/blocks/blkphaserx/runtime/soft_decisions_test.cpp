@@ -263,8 +263,8 @@ TEST(PskSoftDecisions, ProcessParametersAfterAStopThatLeftNoObject) {
     EXPECT_EQ(b.call("mdlProcessParameters"), "");
 }
 
-// Tables too large for the host's 32-bit dimensions fail before anything is
-// allocated.
+// Tables beyond the 2^31 bytes of one buffer fail before anything is
+// allocated, naming M.
 TEST(PskSoftDecisions, HugeTablesFailWithoutAllocating) {
     using hostutil::faults::Service;
     for (int decision : {2, 3}) {
@@ -275,7 +275,7 @@ TEST(PskSoftDecisions, HugeTablesFailWithoutAllocating) {
         ASSERT_EQ(b.proposeInputDims(0, {1, 1}), "");
         hostutil::faults::FaultScope scope;
         hostutil::faults::failCall(Service::blockMemory, 0);
-        EXPECT_EQ(b.setWorkWidths(), "dspshared:system:memoryAllocationFailed");
+        EXPECT_EQ(b.setWorkWidths(), "comm:system:maryMemoryTooLarge");
         EXPECT_EQ(hostutil::faults::callsSeen(Service::blockMemory), 0u);
         EXPECT_TRUE(b.record().rtps.empty() || !b.record().rtps[0].registered);
     }

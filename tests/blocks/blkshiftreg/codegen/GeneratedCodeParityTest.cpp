@@ -168,6 +168,34 @@ TEST(PnSeqGeneratedCode, RejectedSizes) {
     runParity({"10.5", degree5().sizeInput(10), {{0, frameSource({{10.5, 1}, {2, 1}})}}, 2});
 }
 
+// A "MaxOutSize" the caller wrote larger than the output (500 for 10
+// elements): a size beyond the output counts an error and leaves y0_dims
+// and the output as they were; a size within it runs as before.
+TEST(PnSeqGeneratedCode, MaxOutSizeAboveTheOutputLengthCountsAnError) {
+    auto model = pnModel(degree5().sizeInput(10), {{0, frameSource({{3, 1}, {4, 1}})}});
+    emit::SimParity parity(*model, "pn");
+    ASSERT_FALSE(parity.checkInitialization().found);
+    ASSERT_FALSE(parity.run(1).found);
+    emit::BlockStorage& gen = parity.generatedStorage();
+    auto* maxOutSize = static_cast<std::uint32_t*>(gen.params.back().data);
+    ASSERT_EQ(maxOutSize[0], 10u);
+    maxOutSize[0] = 500;
+    double* sizeIn = static_cast<double*>(gen.inputs.at(0).data);
+    const int hits[1] = {1};
+    for (const double size : {11.0, 500.0}) {
+        SCOPED_TRACE(size);
+        const int errorsBefore = parity.compiled().status().errorCount;
+        sizeIn[0] = size;
+        sizeIn[1] = 1;
+        parity.compiled().output(hits);
+        EXPECT_EQ(parity.compiled().status().errorCount, errorsBefore + 1);
+        EXPECT_EQ(gen.outputDims.at(0).data[0], 3);  // the last valid step's
+    }
+    sizeIn[0] = 10;
+    parity.compiled().output(hits);
+    EXPECT_EQ(gen.outputDims.at(0).data[0], 10);
+}
+
 // The emitted code's shape.
 TEST(PnSeqGeneratedCode, Shape) {
     const std::string dialog = runParity({"dialog states", degree5(), {}, 1});

@@ -135,7 +135,7 @@ TEST(FskModPorts, FrameSizeBeyond32BitsIsRefused) {
     source.frameBased = false;
     source.period = 2147483647.0;
     auto model = buildFskModel(with(5, "2147483648").set(6, "2"), source);
-    EXPECT_EQ(errorThrough(*model, sim::Stage::workWidths), "comm:system:frameSizeTooLarge");
+    EXPECT_EQ(errorThrough(*model, sim::Stage::workWidths), "comm:system:sizeAboveBlockLimit");
 }
 
 TEST(FskModPorts, DataTypes) {

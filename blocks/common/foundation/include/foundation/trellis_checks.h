@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "callbackbridge/types.h"
 #include "messages/messages.h"
@@ -55,5 +56,7 @@ bool checkTracebackRingSize(SysObjAdaptorSFun* block, std::int64_t depth, std::i
 bool checkTrellisTables(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t n, std::int64_t numStates,
                         const TrellisParamIndices& index);
 
-// A dialog parameter held as a sparse array is refused, naming its field.
+// A dialog parameter held as a sparse array is refused, naming its field
+// (by a fragment, or by the block's own name for it).
 bool checkParamIsFull(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field);
+bool checkParamIsFull(SysObjAdaptorSFun* block, int index, const std::string& name);
