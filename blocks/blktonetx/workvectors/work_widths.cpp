@@ -10,7 +10,7 @@
 #include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
 #include "messages/messages.h"
-#include "messages/comm_system_limits.h"
+#include "messages/comm_system.h"
 #include "params/fsk_mod_params.h"
 #include "runtime/fsk_work_vectors.h"
 #include "velshared/velshared.h"

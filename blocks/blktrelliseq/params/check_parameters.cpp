@@ -13,7 +13,7 @@
 #include "foundation/checker_presets.h"
 #include "foundation/raise_error.h"
 #include "messages/messages.h"
-#include "messages/comm_system_limits.h"
+#include "messages/comm_system.h"
 #include "params/mlse_callbacks.h"
 #include "params/mlse_params.h"
 #include "velshared/velshared.h"

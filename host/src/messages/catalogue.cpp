@@ -9,7 +9,6 @@ namespace {
 const MsgDescriptor kCatalogue[] = {
 #define MSG_NS "comm:system"
 #include "messages/catalogue/comm_system.def"
-#include "messages/catalogue/comm_system_limits.def"
 #undef MSG_NS
 #define MSG_NS "dspshared:system"
 #include "messages/catalogue/dspshared_system.def"

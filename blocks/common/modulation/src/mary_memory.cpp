@@ -4,7 +4,6 @@
 
 #include "foundation/raise_error.h"
 #include "messages/comm_system.h"
-#include "messages/comm_system_limits.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/error_status.h"
 #include "velshared/block_memory.h"
