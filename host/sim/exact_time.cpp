@@ -105,6 +105,10 @@ std::optional<ExactTime> readTime(double t) {
     return e >= 0 ? reduced(u.num * powerOfTen(e), u.den) : reduced(u.num, u.den * powerOfTen(-e));
 }
 
+std::optional<ExactTime> readStopTime(double t) {
+    return t == 0.0 ? std::optional<ExactTime>(ExactTime{0, 1}) : readTime(t);
+}
+
 bool sameTime(double a, double b) {
     if (a == b) return true;
     const auto x = readTime(a), y = readTime(b);

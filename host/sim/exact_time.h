@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace sim::detail {
 
@@ -29,6 +30,11 @@ inline constexpr const char* kTimeRange = "from 1e-24 up to 1e+24";
 // A positive finite time read to 12 significant digits; empty outside
 // kTimeRange.
 std::optional<ExactTime> readTime(double t);
+
+// A stop time: 0, or a time read so; empty otherwise (the rule below).
+std::optional<ExactTime> readStopTime(double t);
+inline const std::string kStopTimeRule =
+    std::string("must be 0 or a time ") + kTimeRange + ", as the host reads sample times";
 
 // Whether two sample times (or offsets) are one: positive finite times that
 // agree to 12 significant digits, any other two when equal.

@@ -355,9 +355,8 @@ void readSettings(Reader& r, const Json& doc, LoadedModel& out) {
     if (hasStop) {
         out.stopTime = r.number(doc, "stopTime", 0.0);
         if (out.stopTime < 0.0) r.fail("stopTime", "must not be negative");
-        if (out.stopTime > 0.0 && !detail::readTime(out.stopTime))
-            r.fail("stopTime", std::string("must be 0 or a time ") + detail::kTimeRange +
-                                   ", as the host reads sample times, not " + detail::formatNumber(out.stopTime));
+        if (!detail::readStopTime(out.stopTime))
+            r.fail("stopTime", detail::kStopTimeRule + ", not " + detail::formatNumber(out.stopTime));
     }
     const std::string solver = r.text(doc, "solverMode", "auto");
     if (solver == "auto") m.settings().solverMode = 0;

@@ -122,15 +122,10 @@ std::int64_t Model::run(std::int64_t steps) {
 std::int64_t Model::stepsThrough(double stopTime) {
     initialize();
     if (!(stopTime >= 0.0)) return 0;
-    detail::ExactTime stop{0, 1};
-    if (stopTime > 0.0) {
-        const auto t = detail::readTime(stopTime);
-        if (!t)
-            throw ModelError("the stop time " + detail::formatNumber(stopTime) +
-                             " lies outside the times the host can step, " + detail::kTimeRange);
-        stop = *t;
-    }
-    const auto n = detail::stepsThrough(stop, exactBaseStep_ ? *exactBaseStep_ : detail::ExactTime{1, 1});
+    const auto stop = detail::readStopTime(stopTime);
+    if (!stop)
+        throw ModelError("a stop time " + detail::kStopTimeRule + ", not " + detail::formatNumber(stopTime));
+    const auto n = detail::stepsThrough(*stop, exactBaseStep_ ? *exactBaseStep_ : detail::ExactTime{1, 1});
     return n ? static_cast<std::int64_t>(*n) : std::numeric_limits<std::int64_t>::max();
 }
 

@@ -219,6 +219,21 @@ TEST(Rates, AStopTimeRunsEveryStepOfTheExactBaseStep) {
                       r.hitsB);
         }
     }
+    // 0 runs step 0 alone; a time the host does not read is refused by name
+    sim::Model m;
+    m.addSource("a", ramp(1, 1));
+    EXPECT_EQ(m.stepsThrough(0.0), 1);
+    for (const double stop : {1e-30, 1e24}) {
+        try {
+            m.stepsThrough(stop);
+            ADD_FAILURE() << stop;
+        } catch (const sim::ModelError& e) {
+            EXPECT_EQ(std::string(e.what()).find("a stop time must be 0 or a time from 1e-24 up to 1e+24, as the host "
+                                                 "reads sample times, not "),
+                      0u)
+                << e.what();
+        }
+    }
 }
 
 // Random sample times p/q, written to 12 digits as a model file writes

@@ -179,7 +179,7 @@ public:
     // sample times are and counted exactly on the base step: 0 before a
     // negative stop time, INT64_MAX from 2^62 steps on. A positive stop time
     // outside the times the host reads (from 1e-24 up to 1e+24) throws
-    // ModelError.
+    // ModelError ("a stop time must be 0 or ...").
     std::int64_t stepsThrough(double stopTime);
     bool stopRequested() const { return stopRequested_; }
 
