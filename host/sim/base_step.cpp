@@ -11,7 +11,8 @@ namespace sim::detail {
 namespace {
 
 std::string timeText(const RateTime& t) {
-    return std::string(t.offset ? "offset " : "sample time ") + formatNumber(t.time) + " of block '" + t.block + "'";
+    static const char* const kinds[] = {"sample time ", "offset ", "default step "};
+    return kinds[t.kind] + formatNumber(t.time) + " of block '" + t.block + "'";
 }
 
 const std::string kRule =
@@ -47,7 +48,7 @@ BaseStep baseStepOf(const std::vector<RateTime>& times) {
         const auto t = readTime(times[i].time);
         if (!t)
             return refusal(i, {formatNumber(times[i].time)},
-                           "The " + timeText(times[i]) + " lies outside the times the host can step, from 1e-24 up to 1e+24");
+                           "The " + timeText(times[i]) + " lies outside the times the host can step, " + kTimeRange);
         exact.push_back(*t);
     }
     std::optional<ExactTime> step = exact[0];
@@ -58,6 +59,15 @@ BaseStep baseStepOf(const std::vector<RateTime>& times) {
     if (beyond == exact.size()) {
         BaseStep result;
         result.step = *step;
+        // a multiple of the step, so its denominator fits as the step's does
+        result.pacing = *step;
+        bool first = true;
+        for (std::size_t i = 0; i < exact.size(); ++i) {
+            if (!times[i].paces) continue;
+            const auto pacing = first ? std::optional<ExactTime>(exact[i]) : commonStep(result.pacing, exact[i]);
+            if (pacing) result.pacing = *pacing;
+            first = false;
+        }
         return result;
     }
     // Name two times that have no common step within the limit by themselves,

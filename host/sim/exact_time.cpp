@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -58,6 +59,26 @@ bool decimalDigits(double t, long long& mantissa, int& exponent) {
     return true;
 }
 
+__extension__ typedef unsigned __int128 UInt128;
+
+// A product of two terms of fractions, on 256 bits: it need not fit 128.
+struct Wide {
+    UInt128 high, low;
+};
+
+Wide product(Int128 x, Int128 y) {
+    const auto a = static_cast<UInt128>(x), b = static_cast<UInt128>(y);
+    const UInt128 mask = ~std::uint64_t{0};
+    const UInt128 p00 = (a & mask) * (b & mask), p01 = (a & mask) * (b >> 64),
+                  p10 = (a >> 64) * (b & mask), p11 = (a >> 64) * (b >> 64);
+    const UInt128 middle = (p00 >> 64) + (p01 & mask) + (p10 & mask);
+    return {p11 + (p01 >> 64) + (p10 >> 64) + (middle >> 64), (middle << 64) | (p00 & mask)};
+}
+
+bool less(const Wide& a, const Wide& b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
+Wide twice(const Wide& a) { return {(a.high << 1) | (a.low >> 127), a.low << 1}; }
+Wide minus(const Wide& a, const Wide& b) { return {a.high - b.high - (a.low < b.low ? 1 : 0), a.low - b.low}; }
+
 std::string digitsOf(Int128 v) {
     std::string s;
     do {
@@ -82,6 +103,10 @@ std::optional<ExactTime> readTime(double t) {
     const ExactTime simplest = simplestBetween(2 * Int128(m) - 1, 2 * scale, 2 * Int128(m) + 1, 2 * scale);
     const ExactTime u = simplest.den * simplest.den < decimal.den ? simplest : decimal;
     return e >= 0 ? reduced(u.num * powerOfTen(e), u.den) : reduced(u.num, u.den * powerOfTen(-e));
+}
+
+std::optional<ExactTime> readStopTime(double t) {
+    return t == 0.0 ? std::optional<ExactTime>(ExactTime{0, 1}) : readTime(t);
 }
 
 bool sameTime(double a, double b) {
@@ -121,12 +146,29 @@ double toDouble(const ExactTime& t) {
     return std::strtod(text.c_str(), nullptr);
 }
 
-double stepsThrough(double stopTime, double step) {
-    const double quotient = stopTime / step;
-    if (!(quotient < 1e15)) return quotient + 1.0;
-    char text[40];
-    std::snprintf(text, sizeof text, "%.*e", kDigits - 1, quotient);
-    return std::floor(std::strtod(text, nullptr)) + 1.0;
+std::optional<Int128> stepsThrough(const ExactTime& stop, const ExactTime& step) {
+    // floor((stop.num * step.den) / (stop.den * step.num)) + 1, on 256 bits
+    const Wide n = product(stop.num, step.den), d = product(stop.den, step.num);
+    constexpr Int128 kLimit = Int128(1) << 62;
+    Wide rest{0, 0};
+    Int128 quotient = 0;
+    for (int bit = 255; bit >= 0; --bit) {
+        rest = twice(rest);
+        rest.low |= (bit >= 128 ? n.high >> (bit - 128) : n.low >> bit) & 1;
+        quotient *= 2;
+        if (!less(rest, d)) {
+            rest = minus(rest, d);
+            ++quotient;
+        }
+        if (quotient >= kLimit) return std::nullopt;
+    }
+    // the next step too when it is the stop time to 12 digits (a stop time
+    // read as a decimal just below it)
+    Int128 next = 0;
+    if (stop.num > 0 && !__builtin_mul_overflow(quotient + 1, step.num, &next) &&
+        readTime(toDouble(reduced(next, step.den))) == stop)
+        ++quotient;
+    return quotient + 1;
 }
 
 }  // namespace sim::detail

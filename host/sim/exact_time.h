@@ -7,6 +7,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 namespace sim::detail {
 
@@ -22,9 +23,18 @@ struct ExactTime {
     bool operator==(const ExactTime&) const = default;
 };
 
-// A positive finite time read to 12 significant digits; empty below 1e-24
-// and from 1e24 on, where the fractions would no longer fit.
+// The times the host reads, as messages name them: below 1e-24 and from
+// 1e24 on the fractions would no longer fit.
+inline constexpr const char* kTimeRange = "from 1e-24 up to 1e+24";
+
+// A positive finite time read to 12 significant digits; empty outside
+// kTimeRange.
 std::optional<ExactTime> readTime(double t);
+
+// A stop time: 0, or a time read so; empty otherwise (the rule below).
+std::optional<ExactTime> readStopTime(double t);
+inline const std::string kStopTimeRule =
+    std::string("must be 0 or a time ") + kTimeRange + ", as the host reads sample times";
 
 // Whether two sample times (or offsets) are one: positive finite times that
 // agree to 12 significant digits, any other two when equal.
@@ -39,9 +49,10 @@ std::optional<Int128> stepsOf(const ExactTime& t, const ExactTime& step);
 // The double nearest to a fraction.
 double toDouble(const ExactTime& t);
 
-// The number of base steps at times 0, step, 2 step, ... up to and including
-// stopTime (>= 0), the quotient read to 12 significant digits, so that a
-// stop time that is a whole number of steps counts its last step.
-double stepsThrough(double stopTime, double step);
+// The number of steps at times 0, step, 2 step, ... up to and including
+// stop (0, or a time as readTime reads it), counted exactly: a step at
+// the stop time, or one that agrees with it to 12 significant digits,
+// counts. Empty from 2^62 steps on.
+std::optional<Int128> stepsThrough(const ExactTime& stop, const ExactTime& step);
 
 }  // namespace sim::detail

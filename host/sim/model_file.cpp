@@ -35,14 +35,15 @@ std::int64_t LoadedModel::run() {
 std::int64_t LoadedModel::totalSteps() {
     model->initialize();
     if (steps >= 0) return steps;
-    if (!(stopTime >= 0.0)) return 0;
-    const double n = detail::stepsThrough(stopTime, model->baseStep());
-    if (!(n <= static_cast<double>(kMaxRunSteps)))
+    const std::int64_t n = model->stepsThrough(stopTime);
+    if (n > kMaxRunSteps)
         throw ModelFileError(file, "", "stopTime",
                              "must imply at most " + std::to_string(kMaxRunSteps) + " base steps; " +
                                  detail::formatNumber(stopTime) + " with the base step " +
-                                 detail::formatNumber(model->baseStep()) + " implies " + detail::formatNumber(n));
-    return static_cast<std::int64_t>(n);
+                                 detail::formatNumber(model->baseStep()) + " implies " +
+                                 (n == std::numeric_limits<std::int64_t>::max() ? "more than can be counted"
+                                                                                 : std::to_string(n)));
+    return n;
 }
 
 namespace {
@@ -233,12 +234,19 @@ void readSourceRate(const Reader& r, const Json& config, SourceSpec& s) {
         if (config.contains("sampleTime") || config.contains("offset"))
             r.fail("triggerSteps", "a triggered source takes no \"sampleTime\" or \"offset\"");
         const Json& steps = config["triggerSteps"];
-        if (!steps.is_array() || steps.empty() || steps.size() > (1u << 20))
-            r.fail("triggerSteps", "must be a list of ascending base steps from 0");
-        for (const Json& e : steps) {
-            if (!e.is_number_integer() || e.get<long long>() < 0 ||
-                (!s.triggerSteps.empty() && e.get<long long>() <= s.triggerSteps.back()))
-                r.fail("triggerSteps", "must be a list of ascending base steps from 0");
+        const std::string rule =
+            "must be a list of 1 to 1048576 steps, each a whole number written without a decimal point or exponent "
+            "(2, not 2.0 or 2e0), ascending from 0";
+        if (!steps.is_array() || steps.empty() || steps.size() > (1u << 20)) r.fail("triggerSteps", rule);
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            const Json& e = steps[k];
+            const std::string entry = "; entry " + std::to_string(k) + " is " + e.dump();
+            if (!e.is_number_integer()) r.fail("triggerSteps", rule + entry);
+            constexpr auto kLast = static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max());
+            if (e.is_number_unsigned() ? e.get<unsigned long long>() > kLast : e.get<long long>() < 0)
+                r.fail("triggerSteps", rule + entry + ", outside 0 to " + std::to_string(kLast));
+            if (!s.triggerSteps.empty() && e.get<long long>() <= s.triggerSteps.back())
+                r.fail("triggerSteps", rule + entry + ", not after " + std::to_string(s.triggerSteps.back()));
             s.triggerSteps.push_back(e.get<long long>());
         }
         s.triggered = true;
@@ -347,6 +355,8 @@ void readSettings(Reader& r, const Json& doc, LoadedModel& out) {
     if (hasStop) {
         out.stopTime = r.number(doc, "stopTime", 0.0);
         if (out.stopTime < 0.0) r.fail("stopTime", "must not be negative");
+        if (!detail::readStopTime(out.stopTime))
+            r.fail("stopTime", detail::kStopTimeRule + ", not " + detail::formatNumber(out.stopTime));
     }
     const std::string solver = r.text(doc, "solverMode", "auto");
     if (solver == "auto") m.settings().solverMode = 0;

@@ -34,6 +34,15 @@ bool faster(const PortRecord& a, const PortRecord& b) {
     return a.period < b.period || (a.period == b.period && a.offset < b.offset);
 }
 
+// A trigger's steps, counted in the step that paces the model, as base
+// steps (pacingSteps of them each); steps beyond any a run can reach go.
+void scaleTriggerSteps(std::vector<std::int64_t>& steps, std::int64_t pacingSteps) {
+    std::size_t kept = 0;
+    while (kept < steps.size() && steps[kept] <= std::numeric_limits<std::int64_t>::max() / pacingSteps)
+        steps[kept] *= pacingSteps, ++kept;
+    steps.resize(kept);
+}
+
 }  // namespace
 
 // Rates spread from the blocks whose rate is set. A block of one inherited
@@ -77,6 +86,12 @@ void Model::propagateSampleTimes() {
             }))
             ownRate.insert(b);
     }
+    // A sink's own rate decides when that sink collects, and nothing else:
+    // it is no rate upstream (below), not the model's fastest rate, and it
+    // paces no every-step or triggered rate (assignTasks).
+    std::set<const Block*> ownRateSinks;
+    for (const Block* b : ownRate)
+        if (b->sink_) ownRateSinks.insert(b);
     // Whether a port-based block still has a driven input whose rate is open.
     auto awaitsDrivers = [&](const Block& b) {
         const auto it = drivenInputs.find(&b);
@@ -259,13 +274,14 @@ void Model::propagateSampleTimes() {
 
     auto fastestKnown = [&] {
         double fastest = 0.0;
-        for (const auto& b : blocks_)
+        for (const auto& b : blocks_) {
+            if (ownRateSinks.count(b.get())) continue;
             for (const BlockRate& r : b->record()->rates)
                 if (discrete(r.period) && (fastest == 0.0 || r.period < fastest)) fastest = r.period;
-        for (const auto& b : blocks_)
             for (auto* ports : {&b->record()->inputs, &b->record()->outputs})
                 for (const PortRecord& p : *ports)
                     if (discrete(p.period) && (fastest == 0.0 || p.period < fastest)) fastest = p.period;
+        }
         return fastest > 0.0 ? fastest : 1.0;
     };
 
@@ -275,7 +291,8 @@ void Model::propagateSampleTimes() {
             invoke(*b, "mdlInitializeSampleTimes", b->callbacks().initializeSampleTimes);
             settle();
         }
-    // Whatever is still inherited runs at the model's fastest rate.
+    // Whatever is still inherited runs at the model's fastest rate (a sink's
+    // own rate apart).
     for (Block* b : byName) {
         SysObjAdaptorSFun* S = b->record();
         if (!portBased(S)) {
@@ -294,11 +311,11 @@ void Model::propagateSampleTimes() {
         }
         settle();
     }
-    assignTasks();
+    assignTasks(ownRateSinks);
     warnUnreadFrames();
 }
 
-void Model::assignTasks() {
+void Model::assignTasks(const std::set<const Block*>& ownRateSinks) {
     // Block sample times: the declared rates, or a port-based block's
     // distinct port rates, fastest first.
     for (const auto& b : blocks_) {
@@ -328,27 +345,45 @@ void Model::assignTasks() {
     }
 
     // Distinct discrete periods (one task each, fastest first) and the
-    // base step, the greatest common step of them and their offsets.
+    // base step, the greatest common step of them and their offsets. A
+    // sink's own times take part only so that its hits fall on steps: the
+    // model's other rates are paced by the step of the rest (1 for an
+    // every-step or triggered rate when no sample time sets it), which is a
+    // whole number of base steps, and the every-step, triggered and
+    // constant rates run in the task of the fastest period that is not a
+    // sink's own.
     std::vector<double> periods;
+    double fastestPacing = 0.0;
     std::vector<detail::RateTime> times;
     std::vector<Block*> timeBlocks;
-    for (const auto& b : blocks_)
+    Block* stepRated = nullptr;  // the first block of an every-step or triggered rate
+    auto addTime = [&](const detail::RateTime& time, Block* b) {
+        for (std::size_t k = 0; k < times.size(); ++k)
+            if (sameTime(times[k].time, time.time)) {
+                times[k].paces = times[k].paces || time.paces;
+                return;
+            }
+        times.push_back(time);
+        timeBlocks.push_back(b);
+    };
+    for (const auto& b : blocks_) {
+        const bool paces = !ownRateSinks.count(b.get());
         for (const BlockRate& r : b->record()->rates) {
+            if (!stepRated && (r.period == 0.0 || triggeredRate(r.period, r.offset))) stepRated = b.get();
             if (!discrete(r.period)) continue;
             bool seen = false;
             for (double p : periods) seen = seen || sameTime(p, r.period);
             if (!seen) periods.push_back(r.period);
-            for (const double t : {r.period, r.offset}) {
-                bool known = !(t > 0.0);
-                for (const detail::RateTime& k : times) known = known || sameTime(k.time, t);
-                if (known) continue;
-                times.push_back({t, t != r.period, b->name()});
-                timeBlocks.push_back(b.get());
-            }
+            if (paces && (fastestPacing == 0.0 || r.period < fastestPacing)) fastestPacing = r.period;
+            addTime({r.period, detail::RateTime::sampleTime, b->name(), paces}, b.get());
+            if (r.offset > 0.0) addTime({r.offset, detail::RateTime::offset, b->name(), paces}, b.get());
         }
+    }
+    if (stepRated && std::none_of(times.begin(), times.end(), [](const detail::RateTime& t) { return t.paces; }))
+        addTime({1.0, detail::RateTime::defaultStep, stepRated->name(), true}, stepRated);
     std::sort(periods.begin(), periods.end());
     taskPeriods_ = periods;
-    ExactTime base{1, 1};
+    ExactTime base{1, 1}, pacing{1, 1};
     if (!times.empty()) {
         const detail::BaseStep found = detail::baseStepOf(times);
         if (found.refused < times.size()) {
@@ -357,30 +392,37 @@ void Model::assignTasks() {
             fail(blamed, "propagation");
         }
         base = found.step;
+        pacing = found.pacing;
     }
     baseStep_ = detail::toDouble(base);
+    exactBaseStep_ = std::make_shared<const ExactTime>(base);
     multitasking_ = settings_.solverMode == 2;
+    const auto pacingSteps = static_cast<std::int64_t>(*detail::stepsOf(pacing, base));
+    int pacingTask = 0;
+    for (std::size_t k = 0; k < periods.size(); ++k)
+        if (fastestPacing > 0.0 && sameTime(periods[k], fastestPacing)) pacingTask = static_cast<int>(k);
 
     for (const auto& b : blocks_) {
         SysObjAdaptorSFun* S = b->record();
         S->multitasking = multitasking_;
+        if (b->trigger_ == b.get()) scaleTriggerSteps(b->triggerSteps_, pacingSteps);
         for (BlockRate& r : S->rates) {
             if (triggeredRate(r.period, r.offset)) {
                 // called on its trigger's steps only, and a hit whenever called
-                r.taskId = 0;
+                r.taskId = pacingTask;
                 r.periodSteps = 1;
                 r.offsetSteps = 0;
                 continue;
             }
             if (std::isinf(r.period)) {  // constant: step 0 only
-                r.taskId = 0;
+                r.taskId = pacingTask;
                 r.periodSteps = std::numeric_limits<std::int64_t>::max();
                 r.offsetSteps = 0;
                 continue;
             }
-            if (r.period == 0.0) {  // continuous: every base step, in the fastest task
-                r.taskId = 0;
-                r.periodSteps = 1;
+            if (r.period == 0.0) {  // continuous: every step that paces the model
+                r.taskId = pacingTask;
+                r.periodSteps = pacingSteps;
                 r.offsetSteps = 0;
                 continue;
             }

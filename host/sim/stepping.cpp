@@ -1,6 +1,7 @@
 // The main loop: base steps, tasks, sample hits, variable-size signals.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "builtin.h"
 #include "callbackbridge/bs.h"
@@ -118,11 +119,18 @@ std::int64_t Model::run(std::int64_t steps) {
     return done;
 }
 
-std::int64_t Model::runUntil(double stopTime) {
+std::int64_t Model::stepsThrough(double stopTime) {
     initialize();
     if (!(stopTime >= 0.0)) return 0;
-    const double n = detail::stepsThrough(stopTime, baseStep_);
-    return run(n > 1e12 ? static_cast<std::int64_t>(1e12) : static_cast<std::int64_t>(n));
+    const auto stop = detail::readStopTime(stopTime);
+    if (!stop)
+        throw ModelError("a stop time " + detail::kStopTimeRule + ", not " + detail::formatNumber(stopTime));
+    const auto n = detail::stepsThrough(*stop, exactBaseStep_ ? *exactBaseStep_ : detail::ExactTime{1, 1});
+    return n ? static_cast<std::int64_t>(*n) : std::numeric_limits<std::int64_t>::max();
+}
+
+std::int64_t Model::runUntil(double stopTime) {
+    return run(std::min<std::int64_t>(stepsThrough(stopTime), 1000000000000));
 }
 
 }  // namespace sim

@@ -6,12 +6,14 @@
 // sink and the same workspace variables. Rates follow one rule: a block of
 // one rate or a port-based one takes them from its driven inputs, and a
 // sink added to an output, at a sample time of its own or inheriting,
-// changes what no other sink collects.
+// changes what no other sink collects, in the page models and in seeded
+// random models of several rates, triggers and multitasking.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <set>
@@ -144,6 +146,14 @@ TEST(ModelOrder, MixedInputRatesFollowOneRule) {
             "connections": [{"from": "tx", "to": "ber:0"}, {"from": "rx", "to": "fir"}, {"from": "fir", "to": "ber:1"},
                             {"from": "ber", "to": "y"}]})";
     };
+    // Block "a" (a source or block entry) into sink "a", beside a source at 1
+    // watched by a probe sink at 0.5, up to the stop time.
+    const auto probed = [](const std::string& entry, int stopTime) {
+        return R"({"stopTime": )" + std::to_string(stopTime) + R"(, "blocks": [{"name": "a", )" + entry +
+               R"(}, {"name": "k", "source": {"values": "[1 2 3 4 5 6 7 8]"}},
+               {"name": "aOut", "sink": {"print": true}}, {"name": "probe", "sink": {"print": true, "sampleTime": 0.5}}],
+               "connections": [{"from": "a", "to": "aOut"}, {"from": "k", "to": "probe"}]})";
+    };
     const struct {
         const char* name;
         std::string text;
@@ -215,6 +225,28 @@ TEST(ModelOrder, MixedInputRatesFollowOneRule) {
          "y:\n0.25 1 4\n0.375 3 8\n0.5 6 12\n0.625 10 16\n0.5 10 20\n0.4583333333333333 11 24\n"
          "0.4642857142857143 13 28\n0.5 16 32\n",
          "inputFramesUnread"},
+        // A probe sink at 0.5 on another signal: the source at every base
+        // step still sends at 0 1 2 3, the trigger fires at times 0 and 2
+        // (steps 0 and 2 of the other rates), the block nothing drives runs
+        // at 1; the probe collects what the other source wrote last.
+        {"every step beside a probe sink at 0.5", probed(R"("source": {"values": "[1 2 3 4 5 6 7 8]", "sampleTime": 0})", 3),
+         "aOut:\n1\n2\n3\n4\nprobe:\n1\n1\n2\n2\n3\n3\n4\n"},
+        {"a trigger beside a probe sink at 0.5", probed(R"("source": {"values": "[10 20 30]", "triggerSteps": [0, 2, 3]})", 2),
+         "aOut:\n10\n20\nprobe:\n1\n1\n2\n2\n3\n"},
+        {"a block nothing drives beside a probe sink at 0.5", probed(R"("block": "blkdiffeq", "parameters": )" + kIdentityFir, 2),
+         "aOut:\n0\n0\n0\nprobe:\n1\n1\n2\n2\n3\n"},
+        // Multitasking: the counter, triggered on every step, runs in the
+        // task of Rx's period and reads each Rx frame of its step, though
+        // the probe's faster task comes first: 2 errors in 5.
+        {"a triggered counter in multitasking beside a probe sink at 0.5",
+         R"({"stopTime": 4, "solverMode": "multi", "blocks": [
+             {"name": "tx", "source": {"values": "[0 0 0 0 0]", "triggerSteps": [0, 1, 2, 3, 4]}},
+             {"name": "rx", "source": {"values": "[1 0 0 1 0]"}},
+             {"name": "ber", "block": "blkbitcount", "parameters": ["0", "0", "1", "[]", "2", "'x'", "0", "0", "100", "1000"]},
+             {"name": "y", "sink": {"print": true}}, {"name": "probe", "sink": {"print": true, "sampleTime": 0.5}}],
+             "connections": [{"from": "tx", "to": "ber:0"}, {"from": "rx", "to": "ber:1"}, {"from": "ber", "to": "y"},
+                             {"from": "rx", "to": "probe"}]})",
+         "y:\n1 1 1\n0.5 1 2\n0.3333333333333333 1 3\n0.5 2 4\n0.4 2 5\n"},
     };
     for (const auto& row : rows) {
         const std::string written = sameInEveryOrder(row.text, DOCS_DIR, row.name);
@@ -388,36 +420,112 @@ TEST(ModelOrder, TheLinkCounterCountsEveryFrameWhateverItsSinkRuns) {
     expectHeld(watch, reference.sinks.at("seen"), "dbpsk_link");
 }
 
+// Every sink of the reference run collects in `run` what it collected
+// there, at the same times.
+void expectSameSinks(const SinkRun& run, const SinkRun& reference, const std::string& where) {
+    EXPECT_EQ(run.error, reference.error) << where;
+    for (const auto& [name, series] : reference.sinks) {
+        if (run.sinks.count(name))
+            expectSameSeries(run.sinks.at(name), series, where + " " + name);
+        else
+            ADD_FAILURE() << where << " " << name << " printed nothing";
+    }
+}
+
 // Adding sinks to outputs of a model, at 2, at 0.5 and inheriting, changes
 // nothing that any other sink of the model collects over the same time.
 // One added sink per rate, each on another output (those of the port-based
-// blocks first), all in one run; no sink at 0.5 beside a trigger, whose
-// steps count base steps (a new base step would make another model).
+// blocks first), all in one run.
 TEST(ModelOrder, AddedSinksChangeNoOtherSink) {
     for (const ListedModel& m : listedModels()) {
         const OrderedJson doc = OrderedJson::parse(m.text);
         if (!doc.contains("blocks") || !doc.contains("connections")) continue;
         const SinkRun reference = runSinks(doc, m.baseDir);
         if (!reference.error.empty() || reference.pluginOutputs.empty()) continue;
-        const bool triggered = m.text.find("triggerSteps") != std::string::npos;
         OrderedJson added = doc;
         std::string where = m.where + ", sinks";
         for (std::size_t k = 0; k < std::size(kSinkRates); ++k) {
             const std::string rate = kSinkRates[k];
-            if (triggered && rate == "0.5") continue;
             const std::string from = reference.pluginOutputs[k % reference.pluginOutputs.size()];
             added = withSink(added, "addedSink" + std::to_string(k), from, rate, reference);
             where += " at " + (rate.empty() ? std::string("the inherited rate") : rate) + " on " + from + ";";
         }
-        const SinkRun run = runSinks(added, m.baseDir);
-        if (triggered && !sameTimeOf(run.baseStep, reference.baseStep)) continue;
-        EXPECT_EQ(run.error, "") << where;
-        for (const auto& [name, series] : reference.sinks) {
-            if (run.sinks.count(name))
-                expectSameSeries(run.sinks.at(name), series, where + " " + name);
-            else
-                ADD_FAILURE() << where << " " << name << " printed nothing";
+        expectSameSinks(runSinks(added, m.baseDir), reference, where);
+    }
+}
+
+// The same on seeded random models of several rates: sources at periods
+// with offsets, at every base step, at a constant rate and triggered; a
+// chain of identity filters, an error-rate block whose two inputs may run
+// at different rates, a filter nothing drives; single- and multitasking.
+// Each output has a printed sink; probe sinks at rates the model does not
+// have (finer, coarser, and no multiple of its step) are added on random
+// outputs. CORVAN_SWEEP_CASES sets the number of models.
+TEST(ModelOrder, AddedSinksChangeNoOtherSinkOfRandomModels) {
+    const char* cases = std::getenv("CORVAN_SWEEP_CASES");
+    const int models = cases ? std::atoi(cases) : 24;
+    std::uint64_t seed = 130;
+    auto next = [&seed](std::size_t n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::size_t>((seed >> 33) % n);
+    };
+    // the first seven a block may take; every base step and constant only into sinks
+    const std::vector<std::string> rates = {R"("sampleTime": 1)", R"("sampleTime": 2)", R"("sampleTime": 0.5)",
+                                            R"("sampleTime": 1.5, "offset": 0.5)", R"("sampleTime": 2, "offset": 1)",
+                                            R"("triggerSteps": [0, 2, 3, 7])", R"("triggerSteps": [1, 4, 5, 6])",
+                                            R"("sampleTime": 0)", R"("sampleTime": "inf")"};
+    const std::size_t takeable = 7;
+    const char* const probes[] = {"0.25", "0.3", "0.7", "3", "2.5", "0.125"};
+    for (int model = 0; model < models; ++model) {
+        OrderedJson doc = {{"stopTime", 6}, {"solverMode", next(2) ? "multi" : "single"}};
+        doc["blocks"] = OrderedJson::array();
+        doc["connections"] = OrderedJson::array();
+        std::vector<std::string> outputs;
+        std::vector<std::string> forBlocks;  // the sources a filter or the error-rate block may take
+        for (std::size_t k = 0, n = 2 + next(3); k < n; ++k) {
+            const std::string name = "s" + std::to_string(k);
+            const std::size_t rate = next(k == 0 ? takeable : rates.size());
+            doc["blocks"].push_back(OrderedJson::parse(R"({"name": ")" + name +
+                                                       R"(", "source": {"values": "[1 0 0 1 1 0 1 0 0 1 1 1 0 1 0 0]", )"
+                                                       R"("cyclic": true, )" + rates[rate] + "}}"));
+            outputs.push_back(name);
+            if (rate < takeable) forBlocks.push_back(name);
         }
+        auto addBlock = [&](const std::string& name, const std::string& entry) {
+            OrderedJson b = OrderedJson::parse(entry);
+            b["name"] = name;
+            doc["blocks"].push_back(b);
+            outputs.push_back(name);
+        };
+        auto connect = [&](const std::string& from, const std::string& to) {
+            doc["connections"].push_back({{"from", from}, {"to", to}});
+        };
+        std::string from = forBlocks[next(forBlocks.size())];
+        for (std::size_t k = 0, n = next(3); k < n; ++k) {
+            const std::string fir = "fir" + std::to_string(k);
+            addBlock(fir, R"({"block": "blkdiffeq", "parameters": )" + kIdentityFir + "}");
+            connect(from, fir);
+            from = fir;
+        }
+        if (next(2)) {
+            addBlock("ber", R"({"block": "blkbitcount", "parameters": ["0", "0", "1", "[]", "2", "'x'", "0", "0", "100", "1000"]})");
+            connect(forBlocks[next(forBlocks.size())], "ber:0");
+            connect(forBlocks[next(forBlocks.size())], "ber:1");
+        }
+        if (next(2)) addBlock("undriven", R"({"block": "blkdiffeq", "parameters": )" + kIdentityFir + "}");
+        for (const std::string& out : outputs) {
+            doc["blocks"].push_back({{"name", "at_" + out}, {"sink", {{"print", true}}}});
+            connect(out, "at_" + out);
+        }
+        const SinkRun reference = runSinks(doc, DOCS_DIR);
+        OrderedJson added = doc;
+        std::string where = "random model " + std::to_string(model) + " " + doc.dump() + ", sinks";
+        for (std::size_t k = 0, n = 1 + next(2); k < n; ++k) {
+            const std::string rate = probes[next(std::size(probes))], on = outputs[next(outputs.size())];
+            added = withSink(added, "probe" + std::to_string(k), on, rate, reference);
+            where += " at " + rate + " on " + on + ";";
+        }
+        expectSameSinks(runSinks(added, DOCS_DIR), reference, where);
     }
 }
 

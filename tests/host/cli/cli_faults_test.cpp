@@ -172,7 +172,7 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
         {"a stop time beyond the step limit", {{"m.json", R"({"stopTime": 2e9, "blocks": [{"name": "s", "sink": {}}]})"}}, {"run", "m.json"}, 2,
          "field 'stopTime': must imply at most 1000000000 base steps; 2000000000 with the base step 1 implies 2000000001"},
         {"a huge stop time", {{"m.json", R"({"stopTime": 1e300, "blocks": [{"name": "s", "sink": {}}]})"}}, {"run", "m.json"}, 2,
-         "field 'stopTime': must imply at most 1000000000 base steps"},
+         "field 'stopTime': must be 0 or a time from 1e-24 up to 1e+24, as the host reads sample times, not 1e+300"},
         {"a block wired to its own input", {{"m.json", R"({"steps": 1, "blocks": [
             {"name": "a", "block": "fxscale", "parameters": ["2"]}, {"name": "out", "sink": {}}],
             "connections": [{"from": "a", "to": "a"}, {"from": "a", "to": "out"}]})"}},

@@ -109,9 +109,12 @@ TEST(ModelFile, LiteralParams) {
 }
 
 TEST(ModelFile, ErrorsNameTheFileTheBlockAndTheField) {
+    const std::string triggerSteps =
+        "m.json: block 's', field 'source.triggerSteps': must be a list of 1 to 1048576 steps, each a whole number "
+        "written without a decimal point or exponent (2, not 2.0 or 2e0), ascending from 0";
     const struct {
         const char* text;
-        const char* expected;
+        std::string expected;
     } cases[] = {
         {"{", "m.json: not valid JSON"},
         {R"({"blocks": [{"name": "s", "sink": {}}]})", "m.json: field 'steps': give exactly one"},
@@ -126,7 +129,20 @@ TEST(ModelFile, ErrorsNameTheFileTheBlockAndTheField) {
         {R"({"steps": 1, "blocks": [{"name": "s", "sink": {}}, {"name": "s", "sink": {}}]})",
          "m.json: block '#1', field 'name': 's' names two blocks"},
         {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "triggerSteps": [3, 2]}}]})",
-         "m.json: block 's', field 'source.triggerSteps': must be a list of ascending base steps from 0"},
+         triggerSteps + "; entry 1 is 2, not after 3"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "triggerSteps": [0, 2.0]}}]})",
+         triggerSteps + "; entry 1 is 2.0"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "triggerSteps": [1e12]}}]})",
+         triggerSteps + "; entry 0 is 1000000000000.0"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "triggerSteps": [-1]}}]})",
+         triggerSteps + "; entry 0 is -1, outside 0 to 9223372036854775807"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "triggerSteps": []}}]})", triggerSteps},
+        {R"({"stopTime": 1e-30, "blocks": [{"name": "s", "sink": {}}]})",
+         "m.json: field 'stopTime': must be 0 or a time from 1e-24 up to 1e+24, as the host reads sample times, not "
+         "1e-30"},
+        {R"({"stopTime": 1e24, "blocks": [{"name": "s", "sink": {}}]})",
+         "m.json: field 'stopTime': must be 0 or a time from 1e-24 up to 1e+24, as the host reads sample times, not "
+         "1e+24"},
         {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "triggerSteps": [1], "offset": 0}}]})",
          "m.json: block 's', field 'source.triggerSteps': a triggered source takes no"},
         {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "sampleTime": "fast"}}]})",

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <numeric>
 
 #include "callbackbridge/bs.h"
 #include "sim_test_util.h"
@@ -180,18 +184,84 @@ TEST(Rates, TheBaseStepIsTheExactCommonStepOfTheSampleTimes) {
     }
 }
 
-// A stop time counts the steps of that base step, up to and including it.
+// A stop time counts the steps of that base step, up to and including it,
+// read as sample times are: 12 digits of a fraction are that fraction, so a
+// stop time on a step runs that step.
 TEST(Rates, AStopTimeRunsEveryStepOfTheExactBaseStep) {
+    const struct {
+        double a, b;  // sample times (b = 0: none)
+        double stop;
+        std::int64_t steps;
+        std::vector<std::int64_t> hitsA, hitsB;
+    } rows[] = {
+        {1, 1.0001, 2.0, 20001, {0, 10000, 20000}, {0, 10001}},
+        {1.33333333333, 0, 1.33333333333, 2, {0, 1}, {}},                    // 4/3, twice
+        {0.333333333333, 0, 1.33333333333, 5, {0, 1, 2, 3, 4}, {}},          // 1/3 up to 4/3
+        {1.31111111111, 0.25, 10.3333333333, 1861, {0, 236, 472, 708, 944, 1180, 1416, 1652},
+         {0, 45, 90, 135, 180, 225, 270, 315}},  // 59/45 and 1/4 up to 31/3, steps of 1/180
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.a) + " and " + std::to_string(r.b) + " up to " + std::to_string(r.stop));
+        sim::Model m;
+        m.addSource("a", ramp(8, 1, r.a));
+        m.addSink("aOut");
+        m.connect("a", 0, "aOut", 0);
+        if (r.b > 0) {
+            m.addSource("b", ramp(8, 1, r.b));
+            m.addSink("bOut");
+            m.connect("b", 0, "bOut", 0);
+        }
+        EXPECT_EQ(m.runUntil(r.stop), r.steps);
+        EXPECT_EQ(m.block("aOut").sinkData().hitSteps, r.hitsA);
+        if (r.b > 0) {
+            const auto& hits = m.block("bOut").sinkData().hitSteps;
+            EXPECT_EQ(std::vector<std::int64_t>(hits.begin(), hits.begin() + std::min<std::size_t>(hits.size(), 8)),
+                      r.hitsB);
+        }
+    }
+    // 0 runs step 0 alone; a time the host does not read is refused by name
     sim::Model m;
-    m.addSource("a", ramp(3, 1, 1));
-    m.addSource("b", ramp(2, 1, 1.0001));
-    m.addSink("aOut");
-    m.addSink("bOut");
-    m.connect("a", 0, "aOut", 0);
-    m.connect("b", 0, "bOut", 0);
-    EXPECT_EQ(m.runUntil(2.0), 20001);
-    EXPECT_EQ(m.block("aOut").sinkData().hitSteps, (std::vector<std::int64_t>{0, 10000, 20000}));
-    EXPECT_EQ(m.block("bOut").sinkData().hitSteps, (std::vector<std::int64_t>{0, 10001}));
+    m.addSource("a", ramp(1, 1));
+    EXPECT_EQ(m.stepsThrough(0.0), 1);
+    for (const double stop : {1e-30, 1e24}) {
+        try {
+            m.stepsThrough(stop);
+            ADD_FAILURE() << stop;
+        } catch (const sim::ModelError& e) {
+            EXPECT_EQ(std::string(e.what()).find("a stop time must be 0 or a time from 1e-24 up to 1e+24, as the host "
+                                                 "reads sample times, not "),
+                      0u)
+                << e.what();
+        }
+    }
+}
+
+// Random sample times p/q, written to 12 digits as a model file writes
+// them, and a stop time k base steps long written so too: the run ends
+// with step k (the base step worked out here on the fractions).
+TEST(Rates, AStopTimeOnAStepKeepsThatStep) {
+    std::uint64_t seed = 130;
+    auto next = [&seed](std::uint64_t n) {
+        seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<std::int64_t>((seed >> 33) % n);
+    };
+    auto written = [](double t) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.12g", t);
+        return std::strtod(text, nullptr);
+    };
+    for (int trial = 0; trial < 300; ++trial) {
+        const std::int64_t p1 = 1 + next(200), q1 = 1 + next(60), p2 = 1 + next(200), q2 = 1 + next(60);
+        // the base step gcd(p1/q1, p2/q2) = gcd(p1 q2, p2 q1) / (q1 q2)
+        const std::int64_t num = std::gcd(p1 * q2, p2 * q1), den = q1 * q2;
+        const std::int64_t k = 1 + next(5000);
+        const double stop = written(static_cast<double>(k * num) / static_cast<double>(den));
+        sim::Model m;
+        m.addSource("a", ramp(1, 1, written(static_cast<double>(p1) / static_cast<double>(q1))));
+        m.addSource("b", ramp(1, 1, written(static_cast<double>(p2) / static_cast<double>(q2))));
+        EXPECT_EQ(m.stepsThrough(stop), k + 1) << p1 << "/" << q1 << " and " << p2 << "/" << q2 << ", " << k
+                                               << " steps of " << num << "/" << den << ": stop time " << stop;
+    }
 }
 
 // Sample times whose greatest common step divides one of them into more

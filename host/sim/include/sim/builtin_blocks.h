@@ -6,6 +6,9 @@
 // once, at step 0, and blocks that inherit the rate run only then), or a
 // triggered rate (triggered = true: period and offset are -1, the blocks
 // it drives inherit the triggered rate and run only on its trigger steps).
+// Every base step and trigger steps count the step of the model's rates
+// without the sinks' own sample times (a finer base step that a sink's
+// sample time brings leaves them at their times).
 #pragma once
 
 #include <cstddef>

@@ -33,6 +33,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,7 @@ namespace sim {
 
 namespace detail {
 struct AttributeRules;
+struct ExactTime;
 }
 
 using ArrayPtr = hostcall::ArrayPtr;
@@ -173,6 +175,12 @@ public:
     std::int64_t run(std::int64_t steps);
     // Runs the steps at times 0, base, ... up to stopTime.
     std::int64_t runUntil(double stopTime);
+    // The number of those steps (initializes first), the stop time read as
+    // sample times are and counted exactly on the base step: 0 before a
+    // negative stop time, INT64_MAX from 2^62 steps on. A positive stop time
+    // outside the times the host reads (from 1e-24 up to 1e+24) throws
+    // ModelError ("a stop time must be 0 or ...").
+    std::int64_t stepsThrough(double stopTime);
     bool stopRequested() const { return stopRequested_; }
 
     // Resets a block's state: mdlInitializeConditions again.
@@ -250,7 +258,9 @@ private:
     void propagateSampleTimes();
     void propagateDataTypes();
     void propagateComplexity();
-    void assignTasks();
+    // ownRateSinks: the sinks whose sample time is their own, which decides
+    // when they collect and nothing else.
+    void assignTasks(const std::set<const Block*>& ownRateSinks);
     // Warns of each input of a port-based block whose hits miss frames of
     // its driver.
     void warnUnreadFrames();
@@ -293,6 +303,7 @@ private:
     bool stopRequested_ = false;
     std::int64_t step_ = 0;
     double baseStep_ = 1.0;
+    std::shared_ptr<const detail::ExactTime> exactBaseStep_;  // set with baseStep_
     std::vector<double> taskPeriods_;
     bool multitasking_ = false;
     OutputsObserver outputsObserver_;
