@@ -359,17 +359,22 @@ TEST_F(CorvanFaults, EmitLeavesTheSinksFilesAlone) {
 }
 
 TEST_F(CorvanFaults, ASinkNobodyReadsKeepsNothing) {
-    const char* quiet = R"({"steps": 1, "blocks": [
-      {"name": "src", "source": {"values": "[1 2]", "cyclic": true}},
-      {"name": "out", "sink": {"print": false}}],
-      "connections": [{"from": "src", "to": "out"}]})";
-    const Case shortRun{"", {{"m.json", quiet}}, {"run", "m.json", "--steps", "10000", "--quiet"}, 0, ""};
-    const Case longRun{"", {{"m.json", quiet}}, {"run", "m.json", "--steps", "1000000", "--quiet"}, 0, ""};
-    const corvantest::ProgramRun a = run(shortRun, 0);
-    const corvantest::ProgramRun b = run(longRun, 1);
-    ASSERT_EQ(b.exitCode, 0) << b.err;
-    // Keeping the samples, their steps and sizes would take 20 MB more.
-    EXPECT_LT(b.peakKiB - a.peakKiB, 4096) << a.peakKiB << " KiB, then " << b.peakKiB << " KiB";
+    // Neither printed nor written; written to a file only.
+    const char* const sinks[] = {R"({"print": false})", R"({"file": "out.txt"})"};
+    for (std::size_t i = 0; i < std::size(sinks); ++i) {
+        const std::string quiet = R"({"steps": 1, "blocks": [
+          {"name": "src", "source": {"values": "[1 2]", "cyclic": true}},
+          {"name": "out", "sink": )" + std::string(sinks[i]) + R"(}],
+          "connections": [{"from": "src", "to": "out"}]})";
+        const Case shortRun{"", {{"m.json", quiet}}, {"run", "m.json", "--steps", "10000", "--quiet"}, 0, ""};
+        const Case longRun{"", {{"m.json", quiet}}, {"run", "m.json", "--steps", "1000000", "--quiet"}, 0, ""};
+        const corvantest::ProgramRun a = run(shortRun, 2 * i);
+        const corvantest::ProgramRun b = run(longRun, 2 * i + 1);
+        ASSERT_EQ(b.exitCode, 0) << b.err;
+        // Keeping the samples, their steps and sizes would take 20 MB more.
+        EXPECT_LT(b.peakKiB - a.peakKiB, 4096) << sinks[i] << ": " << a.peakKiB << " KiB, then " << b.peakKiB << " KiB";
+    }
+    EXPECT_EQ(fs::file_size(root_ / "3" / "out.txt"), 2000000u);  // the long run's 1000000 lines ("1" or "2"), whole
 }
 
 }  // namespace
