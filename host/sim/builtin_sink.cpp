@@ -148,7 +148,7 @@ void sinkOutputs(SysObjAdaptorSFun* S, int) {
     }
 }
 
-// Writes out the lines; the file takes its name later (commitSinkFile).
+// Writes out the lines; the file takes its name later (endSinkFile).
 void sinkTerminate(SysObjAdaptorSFun* S) {
     SinkState& st = state(S);
     if (!st.out) return;

@@ -59,7 +59,7 @@ std::string nearBlockNames(const Model& m, const std::string& name) {
 // A file the model reads: the model file itself or a source's samples.
 struct ReadFile {
     detail::FileIdentity identity;
-    std::string what;  // "the model file itself", "the samples of source 'rx'"
+    std::string what;  // "the model file itself", "the file source 'rx' reads its samples from"
 };
 
 class Reader {

@@ -19,7 +19,7 @@
 namespace sim {
 
 FileWriteError::FileWriteError(const std::string& path, int error)
-    : std::runtime_error("cannot write '" + path + "': " + std::strerror(error)), path_(path), error_(error) {}
+    : std::runtime_error("cannot write '" + path + "': " + std::strerror(error)), error_(error) {}
 
 FileWriteError::~FileWriteError() = default;
 

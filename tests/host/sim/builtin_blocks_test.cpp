@@ -283,6 +283,8 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
             {"name": "src", "source": {"file": "in.txt"}}], "connections": [{"from": "src", "to": "a"}]})",
          "block 'a', field 'sink.file': '" + dir + "/in.txt' is the file source 'src' reads its samples from", earlier},
         {"two files", model(R"({"file": "x.txt"})", R"({"file": "sub/x.txt"})"), "", "1\n2\n"},
+        {"a run of no steps", R"({"steps": 0, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
+            {"name": "a", "sink": {"file": "x.txt"}}], "connections": [{"from": "src", "to": "a"}]})", "", ""},
         {"an empty file name", model("{}", R"({"file": ""})"), "m.json: block 'b', field 'sink.file': must name a file", earlier},
         {"printed, keeping nothing", model("{}", R"({"print": true, "keep": false})"),
          "m.json: block 'b', field 'sink.keep': false contradicts \"print\": true", earlier},

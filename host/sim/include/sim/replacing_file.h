@@ -21,13 +21,10 @@ class FileWriteError : public std::runtime_error {
 public:
     FileWriteError(const std::string& path, int error);
     ~FileWriteError() override;
-    const std::string& path() const { return path_; }
-    int error() const { return error_; }  // an errno value
-    std::string reason() const;           // its text
+    std::string reason() const;  // the system's reason alone
 
 private:
-    std::string path_;
-    int error_;
+    int error_;  // an errno value
 };
 
 class ReplacingFile {
