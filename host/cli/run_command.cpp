@@ -65,6 +65,7 @@ std::string outOfMemoryText(std::int64_t done, std::int64_t total) {
 
 // Runs the model's steps, showing progress; returns the steps run.
 std::int64_t runSteps(sim::LoadedModel& loaded, cli::RunProgress& progress, std::int64_t total) {
+    loaded.model->run(0);  // starts the run, also one of no steps: the sinks make their files
     std::int64_t done = 0;
     while (done < total) {
         const std::int64_t chunk = std::min<std::int64_t>(total - done, 64);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "file_identity.h"
 #include "sim/builtin_blocks.h"
 #include "sim/plugin.h"
 
@@ -26,8 +27,13 @@ BuiltinBlock makeSink(const SinkSpec& config);
 const SinkData& settledSink(void* state);
 // A sink reserves room for the samples of this many more hits.
 void reserveSink(void* state, std::int64_t hits);
-// The file a sink writes, resolved (absolute, "." and ".." and symbolic
-// links of its existing folders followed), or "" when it writes none.
-std::string sinkFile(const void* state);
+// The file a sink writes (an empty identity when it writes none).
+const FileIdentity& sinkFile(const void* state);
+// At the start of a run, a sink that writes a file makes its temporary
+// (an error host:system:sinkWriteFailed on the sink when it cannot).
+void openSinkFile(SysObjAdaptorSFun* S);
+// After the sink's end: keep gives the written temporary the file's name
+// (a run that ended well), else it is removed and the file stays as it was.
+void endSinkFile(SysObjAdaptorSFun* S, bool keep);
 
 }  // namespace sim::detail

@@ -1,8 +1,9 @@
 // The host's signal sink: at every hit it keeps its input, writes it to a
-// file as a line, or both; a sink that does neither counts its hits.
+// file as a line, or both; a sink that does neither counts its hits. The
+// file is written under a temporary name from the start of the run and
+// takes its name only when the whole run has ended well.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
+#include <memory>
 #include <ostream>
 
 #include "builtin.h"
@@ -11,6 +12,7 @@
 #include "internal.h"
 #include "libyx/number_text.h"
 #include "sim/errors.h"
+#include "sim/replacing_file.h"
 
 namespace sim {
 
@@ -18,7 +20,7 @@ namespace {
 
 struct SinkState {
     SinkSpec config;
-    std::string resolvedPath;  // config.path as one file is named by any path to it
+    detail::FileIdentity file;  // of config.path
     SinkData data;
     // Decided at start, so that a hit looks nothing up.
     bool variableSize = false;
@@ -30,7 +32,7 @@ struct SinkState {
     bool regular = false;
     std::int64_t pending = 0;
     std::int64_t pendingFirstStep = 0;
-    std::ofstream file;
+    std::unique_ptr<ReplacingFile> out;    // from the start of the run to its end
     std::vector<double> frameRe, frameIm;  // one frame, for the file only
 };
 
@@ -79,11 +81,12 @@ void sinkStart(SysObjAdaptorSFun* S) {
     st.periodSteps = S->rates.empty() || S->rates[0].periodSteps < 1 ? 1 : S->rates[0].periodSteps;
     const bool triggered = S->rates.empty() || detail::triggeredRate(S->rates[0]);
     st.regular = !st.variableSize && !triggered;
-    if (st.config.path.empty()) return;
-    st.file.open(st.config.path, std::ios::out | std::ios::trunc);
-    if (!st.file)
-        sysobj::host::recordError(S, {"host:system:sinkWriteFailed", {st.config.path},
-                                      "Sink '" + S->name + "' cannot open '" + st.config.path + "' for writing."});
+}
+
+void sinkWriteFailed(SysObjAdaptorSFun* S, const std::string& what, const FileWriteError& e) {
+    const std::string& path = state(S).config.path;
+    sysobj::host::recordError(
+        S, {"host:system:sinkWriteFailed", {path}, "Sink '" + S->name + "' " + what + " '" + path + "': " + e.reason() + "."});
 }
 
 // Appends n samples of the input as doubles.
@@ -123,7 +126,7 @@ void sinkOutputs(SysObjAdaptorSFun* S, int) {
     SinkState& st = state(S);
     SinkData& d = st.data;
     ++d.hits;
-    const bool write = st.file.is_open();
+    const bool write = st.out != nullptr;
     if (!st.config.keep && !write) return;
     const int w = st.variableSize ? std::min(sysobj::bsGetCurrentInputPortWidth(S, 0), st.width) : st.width;
     const void* in = sysobj::bsGetInputPortSignal(S, 0);
@@ -140,19 +143,20 @@ void sinkOutputs(SysObjAdaptorSFun* S, int) {
         st.frameRe.clear();
         st.frameIm.clear();
         append(st.frameRe, d.complex ? &st.frameIm : nullptr, in, d.dataType, w);
-        SinkData::writeFrame(st.file, st.frameRe.data(), d.complex ? st.frameIm.data() : nullptr,
+        SinkData::writeFrame(st.out->stream(), st.frameRe.data(), d.complex ? st.frameIm.data() : nullptr,
                              static_cast<std::size_t>(w));
     }
 }
 
+// Writes out the lines; the file takes its name later (endSinkFile).
 void sinkTerminate(SysObjAdaptorSFun* S) {
     SinkState& st = state(S);
-    if (!st.file.is_open()) return;
-    st.file.close();
-    if (!st.file)
-        sysobj::host::recordError(S, {"host:system:sinkWriteFailed", {st.config.path},
-                                      "Sink '" + S->name + "' could not write its samples to '" + st.config.path +
-                                          "'."});
+    if (!st.out) return;
+    try {
+        st.out->close();
+    } catch (const FileWriteError& e) {
+        sinkWriteFailed(S, "could not write its samples to", e);
+    }
 }
 
 }  // namespace
@@ -194,11 +198,7 @@ BuiltinBlock makeSink(const SinkSpec& config) {
     BuiltinBlock b;
     auto st = std::make_shared<SinkState>();
     st->config = config;
-    if (!config.path.empty()) {
-        std::error_code ec;
-        const std::filesystem::path resolved = std::filesystem::weakly_canonical(std::filesystem::absolute(config.path), ec);
-        st->resolvedPath = ec ? std::filesystem::absolute(config.path).lexically_normal().string() : resolved.string();
-    }
+    st->file = identifyFile(config.path);
     b.sink = &st->data;
     b.state = st;
     b.callbacks.initializeSizes = &sinkSizes;
@@ -209,7 +209,32 @@ BuiltinBlock makeSink(const SinkSpec& config) {
     return b;
 }
 
-std::string sinkFile(const void* state) { return static_cast<const SinkState*>(state)->resolvedPath; }
+const FileIdentity& sinkFile(const void* state) { return static_cast<const SinkState*>(state)->file; }
+
+void openSinkFile(SysObjAdaptorSFun* S) {
+    SinkState& st = state(S);
+    if (st.config.path.empty() || st.out) return;
+    // Through symbolic links to the file they name; a device or a pipe
+    // (no regular file) by the name the model gives.
+    const std::string& where = st.file.exists && !st.file.regular ? st.config.path : st.file.target;
+    try {
+        st.out = std::make_unique<ReplacingFile>(where);
+    } catch (const FileWriteError& e) {
+        sinkWriteFailed(S, "cannot write its file", e);
+    }
+}
+
+void endSinkFile(SysObjAdaptorSFun* S, bool keep) {
+    SinkState& st = state(S);
+    if (!st.out) return;
+    std::unique_ptr<ReplacingFile> out = std::move(st.out);
+    if (!keep) return;  // the temporary goes with it
+    try {
+        out->commit();
+    } catch (const FileWriteError& e) {
+        sinkWriteFailed(S, "could not move its samples into", e);
+    }
+}
 
 const SinkData& settledSink(void* state) {
     SinkState& st = *static_cast<SinkState*>(state);

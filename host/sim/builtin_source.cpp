@@ -168,6 +168,10 @@ BuiltinBlock makeSource(const SourceSpec& config) {
     }
     if (sysobj::host::dataTypeSize(config.dataType) <= 0)
         throw ModelError("source data type " + std::to_string(config.dataType) + " is not known");
+    // Zeros in place of samples that were never given would pass unseen.
+    if ((config.cyclic || config.constant) && config.re.empty())
+        throw ModelError(std::string(config.cyclic ? "a cyclic source repeats its samples" : "a source that repeats its first frame") +
+                         ", and it has none (an empty file or array); give it samples");
     if (config.complex && config.im.size() != config.re.size())
         throw ModelError("complex source needs as many imaginary parts as real parts (" + std::to_string(config.re.size()) +
                          " real, " + std::to_string(config.im.size()) + " imaginary)");

@@ -78,12 +78,18 @@ Block& Model::addSource(const std::string& name, const SourceSpec& config) {
 
 Block& Model::addSink(const std::string& name, const SinkSpec& config) {
     detail::BuiltinBlock bb = detail::makeSink(config);
-    // Two sinks writing one file would each truncate it and leave one's lines.
-    const std::string file = detail::sinkFile(bb.state.get());
-    for (const auto& other : blocks_)
-        if (!file.empty() && other->sink_ && detail::sinkFile(other->builtinState_.get()) == file)
-            throw ModelError("sinks '" + other->name() + "' and '" + name + "' both write the file '" + file +
-                             "'; give each sink a file of its own");
+    // Two sinks writing one file (by any names: links, hard links) would
+    // leave one sink's lines only.
+    const detail::FileIdentity& file = detail::sinkFile(bb.state.get());
+    for (const auto& other : blocks_) {
+        if (!other->sink_) continue;
+        const detail::FileIdentity& theirs = detail::sinkFile(other->builtinState_.get());
+        if (!detail::sameFile(theirs, file)) continue;
+        throw ModelError("sinks '" + other->name() + "' and '" + name + "' both write " +
+                         (theirs.target == file.target ? "the file '" + file.target + "'"
+                                                       : "one file, named '" + theirs.target + "' and '" + file.target + "'") +
+                         "; give each sink a file of its own");
+    }
     Block& b = newBlock(name);
     b.callbacks_ = bb.callbacks;
     b.builtinState_ = bb.state;

@@ -10,6 +10,7 @@
 
 #include "callbackbridge/host_services.h"
 #include "exact_time.h"
+#include "file_identity.h"
 #include "internal.h"
 #include "libyx/literal.h"
 #include "model_file_json.h"
@@ -56,6 +57,12 @@ std::string nearBlockNames(const Model& m, const std::string& name) {
     return near.empty() ? near : " (" + near + ")";
 }
 
+// A file the model reads: the model file itself or a source's samples.
+struct ReadFile {
+    detail::FileIdentity identity;
+    std::string what;  // "the model file itself", "the file source 'rx' reads its samples from"
+};
+
 class Reader {
 public:
     Reader(std::string file, std::string baseDir) : file_(std::move(file)), baseDir_(std::move(baseDir)) {}
@@ -85,6 +92,21 @@ public:
     }
 
     detail::ModelVariables& variables() { return variables_; }
+
+    void fileRead(const std::string& path, const std::string& what) { readFiles_.push_back({detail::identifyFile(path), what}); }
+    void sinkFile(const std::string& sink, const std::string& path) { sinkFiles_.emplace_back(sink, path); }
+    // A sink must not write a file the model reads: it would replace the
+    // model, or the samples a source sends.
+    void refuseSinksOverReadFiles() {
+        for (const auto& [sink, path] : sinkFiles_) {
+            const detail::FileIdentity written = detail::identifyFile(path);
+            for (const ReadFile& read : readFiles_)
+                if (detail::sameFile(written, read.identity)) {
+                    block_ = sink;
+                    fail("sink.file", "'" + path + "' is " + read.what + "; give the sink a file of its own");
+                }
+        }
+    }
 
     const Json& member(const Json& obj, const char* key) const {
         const auto it = obj.find(key);
@@ -197,6 +219,8 @@ private:
     std::string block_;
     std::string prefix_;
     detail::ModelVariables variables_;
+    std::vector<ReadFile> readFiles_;
+    std::vector<std::pair<std::string, std::string>> sinkFiles_;  // sink, path
 };
 
 std::pair<std::string, int> endpoint(const Reader& r, const Json& c, const char* key) {
@@ -296,7 +320,9 @@ void addSource(Reader& r, Model& m, const std::string& name, const Json& config,
             r.values(r.literal(config["values"], "values"), s, "values");
         } else {
             try {
-                SourceSpec f = SourceSpec::fromFile(r.path(r.text(config, "file", "")), s.complex);
+                const std::string path = r.path(r.text(config, "file", ""));
+                r.fileRead(path, "the file source '" + name + "' reads its samples from");
+                SourceSpec f = SourceSpec::fromFile(path, s.complex);
                 s.re = std::move(f.re);
                 s.im = f.complex ? std::move(f.im) : std::vector<double>(s.re.size(), 0.0);
             } catch (const std::exception& e) {
@@ -400,6 +426,7 @@ void addSink(Reader& r, Model& m, const std::string& name, const Json& s, Loaded
         r.fail(config.path.empty() ? "" : "file", e.what());
     }
     r.setPrefix("");
+    if (!config.path.empty()) r.sinkFile(name, config.path);
     if (print) out.printedSinks.push_back(name);
 }
 
@@ -470,8 +497,13 @@ void readConnections(Reader& r, const Json& doc, Model& m) {
 
 }  // namespace
 
-LoadedModel parseModel(const std::string& text, const std::string& fileName, const std::string& baseDir) {
+namespace {
+
+// modelPath: the file the text was read from ("" for none).
+LoadedModel parse(const std::string& text, const std::string& fileName, const std::string& baseDir,
+                  const std::string& modelPath) {
     Reader r(fileName, baseDir);
+    if (!modelPath.empty()) r.fileRead(modelPath, "the model file itself");
     Json doc;
     try {
         doc = detail::parseStrictJson(text);
@@ -489,8 +521,15 @@ LoadedModel parseModel(const std::string& text, const std::string& fileName, con
     readSettings(r, doc, out);
     readVariables(r, doc);
     readBlocks(r, doc, out);
+    r.refuseSinksOverReadFiles();
     readConnections(r, doc, *out.model);
     return out;
+}
+
+}  // namespace
+
+LoadedModel parseModel(const std::string& text, const std::string& fileName, const std::string& baseDir) {
+    return parse(text, fileName, baseDir, "");
 }
 
 std::vector<ArrayPtr> literalParams(const std::vector<std::string>& literals) {
@@ -517,7 +556,7 @@ LoadedModel loadModelFile(const std::string& path) {
     ss << in.rdbuf();
     if (in.bad()) throw ModelFileError(path, "", "", "cannot read the file");
     const std::string dir = std::filesystem::path(path).parent_path().string();
-    return parseModel(ss.str(), path, dir);
+    return parse(ss.str(), path, dir, path);
 }
 
 }  // namespace sim

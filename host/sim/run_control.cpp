@@ -2,6 +2,7 @@
 #include "builtin.h"
 #include "callbackbridge/bs.h"
 #include "internal.h"
+#include "libzab/zab.h"
 #include "sim/model.h"
 
 namespace sim {
@@ -66,12 +67,16 @@ std::unique_ptr<BlockError> Model::terminateBlocks() {
         const std::size_t before = S->messages.size();
         if (b->callbacks_.terminate) {
             S->currentCallback = "mdlTerminate";
+            // Blocks write their workspace variables as they end.
+            const zab::WriteGuard outer = zab::setWriteGuard(
+                [this, b](const std::string& ws, const std::string& name) { return claimWorkspaceName(*b, ws, name); });
             try {
                 b->callbacks_.terminate(S);
             } catch (...) {
                 sysobj::host::recordError(S, {"host:system:callbackThrew", {"mdlTerminate"},
                                               "mdlTerminate ended with an exception."});
             }
+            zab::setWriteGuard(outer);
             S->currentCallback.clear();
         }
         S->phase = sysobj::host::Phase::terminated;
@@ -81,7 +86,31 @@ std::unique_ptr<BlockError> Model::terminateBlocks() {
         if (!first && newError)
             first = std::make_unique<BlockError>(errorOf(*b, "mdlTerminate", before));
     }
+    endSinkFiles(first);
     return first;
+}
+
+void Model::endSinkFiles(std::unique_ptr<BlockError>& first) {
+    const bool endedWell = !failed_ && !runBroken_ && errors().empty();
+    for (const auto& b : blocks_) {
+        if (!b->sink_) continue;
+        SysObjAdaptorSFun* S = b->record();
+        const std::size_t before = S->messages.size();
+        S->currentCallback = "run end";
+        detail::endSinkFile(S, endedWell);
+        S->currentCallback.clear();
+        if (!first && S->messages.size() > before) first = std::make_unique<BlockError>(errorOf(*b, "run end", before));
+    }
+}
+
+bool Model::claimWorkspaceName(Block& b, const std::string& workspace, const std::string& name) {
+    const auto [it, added] = workspaceWriters_.emplace(workspace + "/" + name, b.name());
+    if (added || it->second == b.name()) return true;
+    detail::hostError(b.record(), "workspaceNameTaken", {name, it->second, b.name()},
+                      "Blocks '" + it->second + "' and '" + b.name() + "' both write the workspace variable '" + name +
+                          "'; the variable keeps the result of '" + it->second +
+                          "'. Give each block a variable name of its own.");
+    return false;
 }
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 
 #include "builtin.h"
 #include "callbackbridge/bs.h"
@@ -71,12 +72,21 @@ void Model::runOutputs(const Scheduled& e, int tid) {
         checkCurrentSizes(b, "outputDimsFcn");
     }
     if (e.outputs) {
+        bool threw = false;
         try {
             e.outputs(S, tid);
+        } catch (const std::bad_alloc&) {
+            // Memory that runs out in the host's own blocks (a sink keeping
+            // the run's samples) ends the run as out of memory; an exception
+            // that escapes a plug-in is that block's fault.
+            if (b.isBuiltin()) throw;
+            threw = true;
         } catch (...) {
+            threw = true;
+        }
+        if (threw)
             sysobj::host::recordError(S, {"host:system:callbackThrew", {"mdlOutputs"},
                                           "mdlOutputs ended with an exception instead of reporting an error."});
-        }
         if (S->hasError) fail(b, "mdlOutputs");
     }
     checkCurrentSizes(b, "mdlOutputs");
@@ -86,6 +96,19 @@ bool Model::step() {
     initialize();
     if (failed_ || terminated_) throw ModelError("the model is not running");
     if (stopRequested_) return false;
+    openSinkFiles();
+    try {
+        stepBlocks();
+    } catch (...) {
+        runBroken_ = true;
+        throw;
+    }
+    for (const SysObjAdaptorSFun* S : records_)
+        if (S->stopRequested) stopRequested_ = true;
+    return !stopRequested_;
+}
+
+void Model::stepBlocks() {
     for (SysObjAdaptorSFun* S : records_) S->step = step_;
     for (Block* t : triggerSources_) {
         const auto& steps = t->triggerSteps_;
@@ -102,15 +125,25 @@ bool Model::step() {
             if (e.everyStep || hits(*e.block, 0)) runOutputs(e, 0);
     }
     ++step_;
-    for (const SysObjAdaptorSFun* S : records_)
-        if (S->stopRequested) stopRequested_ = true;
-    return !stopRequested_;
+}
+
+void Model::openSinkFiles() {
+    if (sinkFilesOpen_ || failed_ || terminated_) return;
+    sinkFilesOpen_ = true;
+    for (const auto& b : blocks_)
+        if (b->sink_) invoke(*b, "run start", [](SysObjAdaptorSFun* S) { detail::openSinkFile(S); });
 }
 
 std::int64_t Model::run(std::int64_t steps) {
     initialize();
-    for (const auto& b : blocks_)
-        if (b->sink_) detail::reserveSink(b->builtinState_.get(), steps);
+    openSinkFiles();
+    try {
+        for (const auto& b : blocks_)
+            if (b->sink_) detail::reserveSink(b->builtinState_.get(), steps);
+    } catch (...) {
+        runBroken_ = true;
+        throw;
+    }
     std::int64_t done = 0;
     while (done < steps && !stopRequested_) {
         step();

@@ -23,7 +23,8 @@ typedef void (*zabFunctionFcn)(std::int32_t nlhs, yxArray_tag* plhs[], std::int3
 // nonzero and leaves plhs[0] null.
 int zabCallCORVAN(int nlhs, yxArray_tag* plhs[], int nrhs, yxArray_tag* prhs[], const char* name);
 
-// Copies value into the named workspace ("base", "caller"...). 0 on success.
+// Copies value into the named workspace ("base", "caller"...). 0 on success;
+// nonzero, writing nothing, when the host's write guard refuses the name.
 int zabPutVariable(const char* workspace, const char* name, const yxArray_tag* value);
 
 namespace zab {
@@ -45,6 +46,12 @@ private:
 using HostFunction = std::function<int(int nlhs, yxArray_tag* plhs[], int nrhs, yxArray_tag* prhs[])>;
 void registerHostFunction(const std::string& name, HostFunction fn);
 void unregisterHostFunction(const std::string& name);
+
+// The host's say on workspace writes: while a guard is set, zabPutVariable
+// asks it first and writes nothing when it answers false. Sets the guard
+// (an empty function: none) and returns the one it replaces.
+using WriteGuard = std::function<bool(const std::string& workspace, const std::string& name)>;
+WriteGuard setWriteGuard(WriteGuard guard);
 
 // The workspaces written by zabPutVariable. Tests and the simulator read them.
 const yxArray_tag* getVariable(const std::string& workspace, const std::string& name);

@@ -47,11 +47,22 @@ std::map<std::string, HostFunction>& functions() {
     return table;
 }
 
+WriteGuard& writeGuard() {
+    static WriteGuard guard;
+    return guard;
+}
+
 std::map<std::string, std::map<std::string, OwnedArray>>& workspaces() {
     static std::map<std::string, std::map<std::string, OwnedArray>> ws;
     return ws;
 }
 }  // namespace
+
+WriteGuard setWriteGuard(WriteGuard guard) {
+    std::lock_guard<std::mutex> g(lock());
+    std::swap(writeGuard(), guard);
+    return guard;
+}
 
 void registerHostFunction(const std::string& name, HostFunction fn) {
     std::lock_guard<std::mutex> g(lock());
@@ -120,6 +131,16 @@ int zabCallCORVAN(int nlhs, yxArray_tag* plhs[], int nrhs, yxArray_tag* prhs[], 
 int zabPutVariable(const char* workspace, const char* name, const yxArray_tag* value) {
     if (hostutil::faults::injectFailure(hostutil::faults::Service::workspaceWrite)) return 1;
     if (!workspace || !name || !*name || !value) return 1;
+    zab::WriteGuard guard;
+    {
+        std::lock_guard<std::mutex> g(zab::lock());
+        guard = zab::writeGuard();
+    }
+    try {
+        if (guard && !guard(workspace, name)) return 1;
+    } catch (...) {
+        return 1;
+    }
     zab::OwnedArray copy;
     try {
         copy.reset(new yxArray_tag(*value));

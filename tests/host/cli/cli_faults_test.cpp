@@ -2,6 +2,7 @@
 // for it, with the exit code and a fragment of what it must print.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <map>
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run_corvan.h"
@@ -86,6 +88,28 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
             {"name": "a", "sink": {"file": "out.txt"}}, {"name": "b", "sink": {"file": "./out.txt"}}],
             "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}]})"}},
          {"run", "m.json"}, 2, "block 'b', field 'sink.file': sinks 'a' and 'b' both write the file '"},
+        {"a sink writing the model file", {{"m.json", R"({"steps": 1, "blocks": [{"name": "src", "source": {"values": "1"}},
+            {"name": "out", "sink": {"file": "m.json"}}], "connections": [{"from": "src", "to": "out"}]})"}},
+         {"run", "m.json"}, 2,
+         "corvan run: m.json: block 'out', field 'sink.file': 'm.json' is the model file itself; give the sink a file of its "
+         "own\n"},
+        {"a cyclic source of no values", {{"m.json", R"({"steps": 2, "blocks": [{"name": "s", "source": {"values": "[]", "cyclic": true}},
+            {"name": "o", "sink": {}}], "connections": [{"from": "s", "to": "o"}]})"}},
+         {"run", "m.json"}, 2,
+         "m.json: block 's', field 'source': a cyclic source repeats its samples, and it has none (an empty file or array)"},
+        {"a cyclic source of an empty file", {{"m.json", R"({"steps": 2, "blocks": [{"name": "s", "source": {"file": "in.txt", "cyclic": true}},
+            {"name": "o", "sink": {}}], "connections": [{"from": "s", "to": "o"}]})"}, {"in.txt", ""}},
+         {"emit", "m.json"}, 2, "m.json: block 's', field 'source': a cyclic source repeats its samples, and it has none"},
+        {"two blocks writing one workspace variable", {{"m.json", R"({"steps": 2, "blocks": [
+            {"name": "tx", "source": {"values": "[1 0 1 1 0 0 1 0]", "frameSize": 4, "frameBased": true}},
+            {"name": "rx", "source": {"values": "[0 1 0 1 1 1 0 1]", "frameSize": 4, "frameBased": true}},
+            {"name": "ber1", "block": "blkbitcount", "parameters": ["1", "0", "1", "[]", "1", "'ber'", "0", "0", "100", "1000"]},
+            {"name": "ber2", "block": "blkbitcount", "parameters": ["0", "0", "1", "[]", "1", "'ber'", "0", "0", "100", "1000"]}],
+            "connections": [{"from": "tx", "to": "ber1:0"}, {"from": "rx", "to": "ber1:1"},
+                            {"from": "tx", "to": "ber2:0"}, {"from": "rx", "to": "ber2:1"}]})"}},
+         {"run", "m.json"}, 1,
+         "Error in block 'ber2' (mdlTerminate)\n  identifier: host:system:workspaceNameTaken\n  message: Blocks 'ber1' and 'ber2' "
+         "both write the workspace variable 'ber'; the variable keeps the result of 'ber1'."},
         {"misspelt parameters", {{"m.json", R"({"steps": 1, "blocks": [{"name": "g", "block": "fxscale", "paramters": ["2"]}]})"}},
          {"run", "m.json"}, 2, "block 'g': unknown key 'paramters' in the block (did you mean 'parameters'?)"},
         {"misspelt frameSize", {{"m.json", R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "[1 2]", "framesize": 2}}]})"}},
@@ -259,18 +283,98 @@ TEST_F(CorvanFaults, EveryRunEndsWithASummaryOnStderr) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
 }
 
+// Two runs at once that write one file leave one run's whole file, and no
+// temporary.
+TEST_F(CorvanFaults, TwoRunsAtOnceOnOneFileLeaveOneWholeFile) {
+    const auto writing = [](const char* value) {
+        return std::string(R"({"steps": 100000, "blocks": [{"name": "src", "source": {"values": ")") + value +
+               R"(", "cyclic": true}}, {"name": "out", "sink": {"file": "../out.txt"}}],
+               "connections": [{"from": "src", "to": "out"}]})";
+    };
+    const Case one{"", {{"m.json", writing("1")}}, {"run", "--quiet", "m.json"}, 0, ""};
+    const Case two{"", {{"m.json", writing("2")}}, {"run", "--quiet", "m.json"}, 0, ""};
+    fs::create_directories(root_);
+    std::ofstream(root_ / "out.txt") << "earlier\n";
+    corvantest::ProgramRun a, b;
+    std::thread first([&] { a = run(one, 0); });
+    b = run(two, 1);
+    first.join();
+    EXPECT_EQ(a.exitCode, 0) << a.err;
+    EXPECT_EQ(b.exitCode, 0) << b.err;
+    const std::string file = corvantest::readAll((root_ / "out.txt").string());
+    std::string ones, twos;
+    for (int i = 0; i < 100000; ++i) {
+        ones += "1\n";
+        twos += "2\n";
+    }
+    EXPECT_TRUE(file == ones || file == twos) << file.size() << " bytes, from " << file.substr(0, 20);
+    for (const auto& e : fs::directory_iterator(root_)) EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+// A run that a signal ends leaves the sink's file as it was, and no
+// temporary; the signal ends the program as it would have.
+TEST_F(CorvanFaults, ARunEndedBySignalLeavesTheSinksFileAsItWas) {
+    const Case endless{"", {{"m.json", R"({"steps": 1000000000, "blocks": [{"name": "src", "source": {"values": "[1 2]", "cyclic": true}},
+        {"name": "out", "sink": {"file": "out.txt"}}], "connections": [{"from": "src", "to": "out"}]})"}, {"out.txt", "earlier\n"}},
+        {"run", "--quiet", "m.json"}, 0, ""};
+    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
+    for (std::size_t i = 0; i < std::size(signals); ++i) {
+        const fs::path dir = root_ / std::to_string(i);
+        bool writing = false;
+        const auto temporary = [&] {
+            for (const auto& e : fs::directory_iterator(dir))
+                if (e.path().filename().string().rfind(".out.txt.", 0) == 0) return true;
+            return false;
+        };
+        fs::create_directories(dir);
+        for (const auto& [name, text] : endless.files) std::ofstream(dir / name) << text;
+        const corvantest::ProgramRun r = corvantest::corvan(endless.args, dir.string(), std::nullopt, [&](pid_t pid) {
+            for (int wait = 0; wait < 6000 && !(writing = temporary()); ++wait) ::usleep(10000);
+            ::kill(pid, signals[i]);
+        });
+        EXPECT_TRUE(writing) << "no temporary seen";
+        EXPECT_EQ(r.signal, signals[i]) << "exit " << r.exitCode << "\n" << r.err;
+        EXPECT_EQ(corvantest::readAll((dir / "out.txt").string()), "earlier\n");
+        EXPECT_FALSE(temporary()) << signals[i];
+    }
+}
+
+// corvan emit runs no step: it opens, creates and empties no sink's file,
+// also where a sink's folder does not exist.
+TEST_F(CorvanFaults, EmitLeavesTheSinksFilesAlone) {
+    std::string k3 = decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 1 3]");
+    k3.replace(k3.find(R"({"name": "decoded", "sink": {}})"), 31,
+               R"({"name": "decoded", "sink": {"file": "results.txt"}}, {"name": "fresh", "sink": {"file": "fresh.txt"}},
+                  {"name": "lost", "sink": {"file": "nodir/lost.txt"}})");
+    k3.replace(k3.rfind("]}"), 2, R"(, {"from": "decoder", "to": "fresh"}, {"from": "decoder", "to": "lost"}]})");
+    const Case c{"", {{"m.json", k3}, {"results.txt", "earlier results\n"}}, {"emit", "m.json", "out"}, 0, ""};
+    const corvantest::ProgramRun r = run(c, 0);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.out, "out/decoder.c\n");
+    const fs::path dir = root_ / "0";
+    EXPECT_EQ(corvantest::readAll((dir / "results.txt").string()), "earlier results\n");
+    EXPECT_FALSE(fs::exists(dir / "fresh.txt"));
+    EXPECT_FALSE(fs::exists(dir / "nodir"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);  // m.json, results.txt, out
+}
+
 TEST_F(CorvanFaults, ASinkNobodyReadsKeepsNothing) {
-    const char* quiet = R"({"steps": 1, "blocks": [
-      {"name": "src", "source": {"values": "[1 2]", "cyclic": true}},
-      {"name": "out", "sink": {"print": false}}],
-      "connections": [{"from": "src", "to": "out"}]})";
-    const Case shortRun{"", {{"m.json", quiet}}, {"run", "m.json", "--steps", "10000", "--quiet"}, 0, ""};
-    const Case longRun{"", {{"m.json", quiet}}, {"run", "m.json", "--steps", "1000000", "--quiet"}, 0, ""};
-    const corvantest::ProgramRun a = run(shortRun, 0);
-    const corvantest::ProgramRun b = run(longRun, 1);
-    ASSERT_EQ(b.exitCode, 0) << b.err;
-    // Keeping the samples, their steps and sizes would take 20 MB more.
-    EXPECT_LT(b.peakKiB - a.peakKiB, 4096) << a.peakKiB << " KiB, then " << b.peakKiB << " KiB";
+    // Neither printed nor written; written to a file only.
+    const char* const sinks[] = {R"({"print": false})", R"({"file": "out.txt"})"};
+    for (std::size_t i = 0; i < std::size(sinks); ++i) {
+        const std::string quiet = R"({"steps": 1, "blocks": [
+          {"name": "src", "source": {"values": "[1 2]", "cyclic": true}},
+          {"name": "out", "sink": )" + std::string(sinks[i]) + R"(}],
+          "connections": [{"from": "src", "to": "out"}]})";
+        const Case shortRun{"", {{"m.json", quiet}}, {"run", "m.json", "--steps", "10000", "--quiet"}, 0, ""};
+        const Case longRun{"", {{"m.json", quiet}}, {"run", "m.json", "--steps", "1000000", "--quiet"}, 0, ""};
+        const corvantest::ProgramRun a = run(shortRun, 2 * i);
+        const corvantest::ProgramRun b = run(longRun, 2 * i + 1);
+        ASSERT_EQ(b.exitCode, 0) << b.err;
+        // Keeping the samples, their steps and sizes would take 20 MB more.
+        EXPECT_LT(b.peakKiB - a.peakKiB, 4096) << sinks[i] << ": " << a.peakKiB << " KiB, then " << b.peakKiB << " KiB";
+    }
+    EXPECT_EQ(fs::file_size(root_ / "3" / "out.txt"), 2000000u);  // the long run's 1000000 lines ("1" or "2"), whole
 }
 
 }  // namespace

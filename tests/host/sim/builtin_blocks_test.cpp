@@ -197,21 +197,23 @@ TEST(Sinks, FileSinkStreamsEachFrame) {
 }
 
 TEST(Sinks, AFileThatCannotBeWrittenIsAnError) {
-    {  // cannot be opened: at start
+    {  // cannot be made: at the start of the run, before its first step
         sim::Model m;
         m.addSource("src", ramp(2, 1));
         sim::SinkSpec file;
         file.path = tempPath("nodir") + "/out.txt";
         m.addSink("out", file);
         m.connect("src", 0, "out", 0);
+        m.initialize();  // starting the blocks opens no file
         try {
-            m.initialize();
+            m.run(2);
             FAIL();
         } catch (const sim::BlockError& e) {
             EXPECT_EQ(e.id(), "host:system:sinkWriteFailed");
-            EXPECT_EQ(e.callback(), "mdlStart");
+            EXPECT_EQ(e.callback(), "run start");
             EXPECT_NE(e.text().find("nodir/out.txt"), std::string::npos);
         }
+        EXPECT_EQ(m.stepCount(), 0);
     }
     {  // fails when written: reported by terminate
         sim::Model m;
@@ -234,49 +236,93 @@ TEST(Sinks, AFileThatCannotBeWrittenIsAnError) {
     }
 }
 
-// Sink settings that would lose samples without a word: two sinks writing
-// one file (each truncates it; one's lines would be lost), an empty file
-// name, a printed sink that keeps nothing to print. Each is a model-file
-// error naming the sinks and the file; the same sinks otherwise run.
+// Sink settings that would lose samples without a word, and runs that do
+// not end well. Two sinks writing one file, by any names (hard and symbolic
+// links, also to a file not made yet), or a sink writing the model file or a
+// source's samples, an empty file name, a printed sink that keeps nothing:
+// each is a model-file error naming the sink and the file; the same sinks
+// otherwise run. A sink's file changes only when the run ends well: a run
+// refused before its first step, one that fails, and one whose end fails
+// leave x.txt as it was ("earlier"), and no temporary stays behind.
 TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
+    namespace fs = std::filesystem;
     const std::string made = testing::TempDir() + "/sim_sinks_" + std::to_string(::getpid());
-    std::filesystem::create_directories(made + "/sub");
-    const std::string dir = std::filesystem::canonical(made).string();
+    fs::create_directories(made + "/sub");
+    const std::string dir = fs::canonical(made).string();
+    std::ofstream(dir + "/h.txt") << "hard\n";
+    fs::create_hard_link(dir + "/h.txt", dir + "/h2.txt");
+    fs::create_symlink("later.txt", dir + "/dangling.txt");
+    fs::create_symlink("x.txt", dir + "/link.txt");
+    std::ofstream(dir + "/in.txt") << "5 6\n";
     const auto model = [](const std::string& a, const std::string& b) {
         return R"({"steps": 2, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
             {"name": "a", "sink": )" + a + R"(}, {"name": "b", "sink": )" + b + R"(}],
             "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}]})";
     };
     const std::string both = "sinks 'a' and 'b' both write the file '" + dir + "/x.txt'";
+    const std::string earlier = "earlier\n";
     const struct {
         const char* what;
         std::string text;
         std::string error;  // empty: runs
+        std::string x;      // x.txt after the run
     } rows[] = {
         {"one file, one name", model(R"({"file": "x.txt"})", R"({"file": "x.txt"})"),
-         "m.json: block 'b', field 'sink.file': " + both},
-        {"one file, two names", model(R"({"file": "x.txt"})", R"({"file": "./sub/../x.txt"})"), both},
-        {"one file, an absolute name", model(R"({"file": "x.txt"})", R"({"file": ")" + dir + R"(/x.txt"})"), both},
-        {"two files", model(R"({"file": "x.txt"})", R"({"file": "sub/x.txt"})"), ""},
-        {"an empty file name", model("{}", R"({"file": ""})"), "m.json: block 'b', field 'sink.file': must name a file"},
+         "m.json: block 'b', field 'sink.file': " + both, earlier},
+        {"one file, two names", model(R"({"file": "x.txt"})", R"({"file": "./sub/../x.txt"})"), both, earlier},
+        {"one file, an absolute name", model(R"({"file": "x.txt"})", R"({"file": ")" + dir + R"(/x.txt"})"), both, earlier},
+        {"one file through a hard link", model(R"({"file": "h.txt"})", R"({"file": "h2.txt"})"),
+         "sinks 'a' and 'b' both write one file, named '" + dir + "/h.txt' and '" + dir + "/h2.txt'", earlier},
+        {"one file through a link to a file not made yet", model(R"({"file": "later.txt"})", R"({"file": "dangling.txt"})"),
+         "sinks 'a' and 'b' both write the file '" + dir + "/later.txt'", earlier},
+        {"one file through a link", model(R"({"file": "link.txt"})", R"({"file": "x.txt"})"), both, earlier},
+        {"the model file", model(R"({"file": "sub/../m.json"})", "{}"),
+         "block 'a', field 'sink.file': '" + dir + "/sub/../m.json' is the model file itself", earlier},
+        {"a source's samples, the sink listed first",
+         R"({"steps": 2, "blocks": [{"name": "a", "sink": {"file": "in.txt"}},
+            {"name": "src", "source": {"file": "in.txt"}}], "connections": [{"from": "src", "to": "a"}]})",
+         "block 'a', field 'sink.file': '" + dir + "/in.txt' is the file source 'src' reads its samples from", earlier},
+        {"two files", model(R"({"file": "x.txt"})", R"({"file": "sub/x.txt"})"), "", "1\n2\n"},
+        {"a run of no steps", R"({"steps": 0, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
+            {"name": "a", "sink": {"file": "x.txt"}}], "connections": [{"from": "src", "to": "a"}]})", "", ""},
+        {"an empty file name", model("{}", R"({"file": ""})"), "m.json: block 'b', field 'sink.file': must name a file", earlier},
         {"printed, keeping nothing", model("{}", R"({"print": true, "keep": false})"),
-         "m.json: block 'b', field 'sink.keep': false contradicts \"print\": true"},
-        {"not printed, keeping nothing", model("{}", R"({"print": false, "keep": false})"), ""},
+         "m.json: block 'b', field 'sink.keep': false contradicts \"print\": true", earlier},
+        {"not printed, keeping nothing", model("{}", R"({"print": false, "keep": false})"), "", earlier},
+        {"refused before the first step", model(R"({"file": "x.txt"})", R"({"file": "nodir/y.txt"})"),
+         "block 'b', run start: host:system:sinkWriteFailed: Sink 'b' cannot write its file '" + dir +
+             "/nodir/y.txt': No such file or directory",
+         earlier},
+        {"failing at step 1",
+         R"({"steps": 3, "blocks": [{"name": "e", "block": "fxerrors", "parameters": ["3", "1"]},
+            {"name": "a", "sink": {"file": "x.txt"}}], "connections": [{"from": "e", "to": "a"}]})",
+         "fixture::outputsFailed", earlier},
+        {"failing at its end", model(R"({"file": "x.txt"})", R"({"file": "/dev/full"})"),
+         "block 'b', mdlTerminate: host:system:sinkWriteFailed: Sink 'b' could not write its samples to '/dev/full'", earlier},
     };
     for (const auto& row : rows) {
+        std::ofstream(dir + "/x.txt") << earlier;
+        std::ofstream(dir + "/m.json") << row.text;
         std::string error;
         try {
-            sim::LoadedModel loaded = sim::parseModel(row.text, "m.json", dir);
+            sim::LoadedModel loaded = sim::loadModelFile(dir + "/m.json");
             loaded.run();
             loaded.model->terminate();
-        } catch (const sim::ModelError& e) {
+        } catch (const std::exception& e) {
             error = e.what();
         }
         if (row.error.empty()) EXPECT_EQ(error, "") << row.what;
         else EXPECT_NE(error.find(row.error), std::string::npos) << row.what << ": " << error;
+        EXPECT_EQ(readAll(dir + "/x.txt"), row.x) << row.what;
+        EXPECT_EQ(readAll(dir + "/m.json"), row.text) << row.what;
+        for (const auto& e : fs::recursive_directory_iterator(dir))
+            EXPECT_NE(e.path().filename().string()[0], '.') << row.what << ": " << e.path();
     }
-    EXPECT_EQ(readAll(dir + "/x.txt"), "1\n2\n");  // the model that ran wrote its two lines
-    std::filesystem::remove_all(dir);
+    EXPECT_EQ(readAll(dir + "/h.txt"), "hard\n");
+    EXPECT_EQ(readAll(dir + "/in.txt"), "5 6\n");
+    EXPECT_FALSE(fs::exists(dir + "/later.txt"));
+    EXPECT_EQ(readAll(dir + "/sub/x.txt"), "1\n2\n");  // the model that ran wrote its two lines
+    fs::remove_all(dir);
 }
 
 TEST(SourceFiles, MustBeRegularFilesOfBoundedTokens) {

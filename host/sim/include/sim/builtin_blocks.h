@@ -59,9 +59,11 @@ struct SourceSpec {
 struct SinkSpec {
     double period = -1.0;       // -1: the driving rate
     double offset = 0.0;
-    // When set, each hit's frame is written there as a line as it arrives
-    // (the file is opened at start); a file that cannot be opened or
-    // written is the error host:system:sinkWriteFailed.
+    // When set, each hit's frame is written as a line as it arrives, to a
+    // temporary beside the file made at the start of the run; the file takes
+    // the temporary's place when the run ends well (Model::terminate) and
+    // stays as it was otherwise. A file that cannot be made or written is
+    // the error host:system:sinkWriteFailed.
     std::string path;
     // Whether the samples are kept in SinkData. A sink that keeps nothing
     // and writes no file counts its hits only (memory stays flat).

@@ -169,7 +169,11 @@ public:
     bool initialized() const { return initialized_; }
 
     // One base step (initializes first if needed). Returns false when a
-    // block requested a stop during this step; the run then ends.
+    // block requested a stop during this step; the run then ends. The first
+    // step or run starts the run: each sink that writes a file makes its
+    // temporary then (host:system:sinkWriteFailed when it cannot), before
+    // any step. An exception other than BlockError that leaves a step or
+    // run (memory that ran out) ends the run badly, as an error does.
     bool step();
     // Runs until the step count or a stop request; returns the steps run.
     std::int64_t run(std::int64_t steps);
@@ -197,7 +201,12 @@ public:
 
     // mdlTerminate of every started block, once. Safe to call repeatedly.
     // Throws BlockError for the first error a block recorded in
-    // mdlTerminate, unless the model had failed already.
+    // mdlTerminate, unless the model had failed already. Then the sinks'
+    // files take their names when the run ended well (no block recorded an
+    // error, no exception left a step); otherwise every file stays as it was.
+    // A workspace variable that a block writes in mdlTerminate under a name
+    // another block of the model wrote is refused (the host error
+    // host:system:workspaceNameTaken names both blocks and the name).
     void terminate();
 
     // Called before each output call of a block within a step (with the task
@@ -271,6 +280,12 @@ private:
     // mdlTerminate of each started block once; the first error recorded in
     // one of them, if any.
     std::unique_ptr<BlockError> terminateBlocks();
+    void openSinkFiles();
+    // Keeps or removes the sinks' written files once every block has ended.
+    void endSinkFiles(std::unique_ptr<BlockError>& first);
+    // Whether the block may write the workspace variable (no other block of
+    // the model wrote that name); records the refusal on the block.
+    bool claimWorkspaceName(Block& b, const std::string& workspace, const std::string& name);
     BlockError errorOf(const Block& b, const char* callback, std::size_t firstMessage = 0) const;
     // One block as a step walks it, decided at the initial conditions.
     struct Scheduled {
@@ -281,6 +296,7 @@ private:
         bool sizeRules;   // output sizes computed by rule functions before each call
     };
     void runOutputs(const Scheduled& e, int tid);
+    void stepBlocks();  // the blocks' calls of one step
     void checkCurrentSizes(Block& b, const char* callback);
     void updateVariableSizes(Block& b);
     bool hits(const Block& b, int tid) const;
@@ -301,6 +317,9 @@ private:
     bool failed_ = false;
     bool terminated_ = false;
     bool stopRequested_ = false;
+    bool sinkFilesOpen_ = false;
+    bool runBroken_ = false;  // an exception other than BlockError left a step
+    std::map<std::string, std::string> workspaceWriters_;  // "workspace/name" -> block
     std::int64_t step_ = 0;
     double baseStep_ = 1.0;
     std::shared_ptr<const detail::ExactTime> exactBaseStep_;  // set with baseStep_
