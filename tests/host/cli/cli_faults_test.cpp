@@ -28,6 +28,17 @@ const char* const twoSteps = R"({"steps": 1, "blocks": [
   {"name": "out", "sink": {}}],
   "connections": [{"from": "src", "to": "out"}]})";
 
+// 20,000 lines, some 160 KB.
+const char* const manyLines = R"({"steps": 20000, "blocks": [
+  {"name": "src", "source": {"values": "[1000000 2000000]", "cyclic": true}},
+  {"name": "out", "sink": {}}],
+  "connections": [{"from": "src", "to": "out"}]})";
+
+const char* const printsNothing = R"({"steps": 1, "blocks": [
+  {"name": "src", "source": {"values": "1"}},
+  {"name": "out", "sink": {"print": false}}],
+  "connections": [{"from": "src", "to": "out"}]})";
+
 // The K=3 decoder of the main example; PARAMS stands for its trellis.
 const char* const k3Received = "[1 1 1 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]";
 
@@ -49,6 +60,7 @@ struct Case {
     std::vector<std::string> args;             // "{dir}" stands for that folder
     int exitCode;
     const char* fragment;                      // looked for in stdout and stderr
+    corvantest::Stdout stdoutTo = corvantest::Stdout::captured;
 };
 
 class CorvanFaults : public ::testing::Test {
@@ -71,7 +83,7 @@ protected:
             for (auto at = a.find("{dir}"); at != std::string::npos; at = a.find("{dir}")) a.replace(at, 5, dir.string());
             args.push_back(a);
         }
-        return corvantest::corvan(args, dir.string());
+        return corvantest::corvan(args, dir.string(), std::nullopt, {}, c.stdoutTo);
     }
 
     fs::path root_;
@@ -201,6 +213,28 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
          {"run", "m.json"}, 2, "field 'source.sampleTime': must be 0 (every base step), positive up to 10^12, or \"inf\" "
                                "(a constant rate), not 100000000000000"},
         {"help on help", {}, {"help", "help"}, 0, "usage: corvan help [SUBCOMMAND]\n"},
+        {"run's output on a full device", {{"m.json", twoSteps}}, {"run", "--quiet", "m.json"}, 2,
+         "corvan run: cannot write the output to standard output (/dev/full): No space left on device\n", corvantest::Stdout::full},
+        {"run's output with standard output closed", {{"m.json", twoSteps}}, {"run", "--quiet", "m.json"}, 2,
+         "corvan run: cannot write the output: standard output is closed\n", corvantest::Stdout::closed},
+        {"run's output beyond what the disk takes", {{"m.json", manyLines}}, {"run", "--quiet", "m.json"}, 2,
+         "corvan run: cannot write the output to standard output (", corvantest::Stdout::limitedTo64KiB},
+        {"the disk's reason", {{"m.json", manyLines}}, {"run", "--quiet", "m.json"}, 2, "): File too large\n",
+         corvantest::Stdout::limitedTo64KiB},
+        {"a run that prints nothing, standard output closed", {{"m.json", printsNothing}}, {"run", "m.json"}, 0,
+         "corvan run: model: 1 step", corvantest::Stdout::closed},
+        {"emit's list of files on a full device", {{"m.json", k3}}, {"emit", "m.json", "out"}, 2,
+         "corvan emit: cannot write the output to standard output (/dev/full): No space left on device\n", corvantest::Stdout::full},
+        {"call's results on a full device", {}, {"call", "fngentostates", "3", "[7 5]"}, 2,
+         "corvan call: cannot write the output to standard output (/dev/full): No space left on device\n", corvantest::Stdout::full},
+        {"call's results with standard output closed", {}, {"call", "fngentostates", "3", "[7 5]"}, 2,
+         "corvan call: cannot write the output: standard output is closed\n", corvantest::Stdout::closed},
+        {"list on a full device", {}, {"list"}, 2,
+         "corvan list: cannot write the output to standard output (/dev/full): No space left on device\n", corvantest::Stdout::full},
+        {"help on a full device", {}, {"help", "emit"}, 2,
+         "corvan help: cannot write the output to standard output (/dev/full): No space left on device\n", corvantest::Stdout::full},
+        {"help with standard output closed", {}, {"--help"}, 2, "corvan help: cannot write the output: standard output is closed\n",
+         corvantest::Stdout::closed},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
