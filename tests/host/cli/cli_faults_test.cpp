@@ -235,6 +235,8 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
          "corvan help: cannot write the output to standard output (/dev/full): No space left on device\n", corvantest::Stdout::full},
         {"help with standard output closed", {}, {"--help"}, 2, "corvan help: cannot write the output: standard output is closed\n",
          corvantest::Stdout::closed},
+        {"emit into an empty folder name", {{"m.json", k3}, {"decoder.c", "the user's"}}, {"emit", "m.json", ""}, 2,
+         "corvan emit: FOLDER is empty: name a folder ('.' for the current one)\n"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -245,6 +247,8 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
     }
     // Emitting nothing leaves no folder behind.
     EXPECT_FALSE(fs::exists(root_ / "7" / "out"));
+    // An empty folder name writes nowhere: the user's decoder.c stays.
+    EXPECT_EQ(corvantest::readAll((root_ / std::to_string(std::size(cases) - 1) / "decoder.c").string()), "the user's");
 }
 
 // corvan emit writes only for a model that was generated without an error:
