@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 
+#include "libyx/exact_number_text.h"
 #include "libyx/literal.h"
 #include "libyx/number_text.h"
 
@@ -263,11 +264,19 @@ void printRows(std::ostream& os, const yxArray_tag* a) {
         os << '\n';
         return;
     }
+    // 64-bit integers as sinks print them (in the notation their size
+    // gives), the rest as literals do.
+    const int cls = yxGetClassId(a);
+    const auto* int64s = cls == yxINT64_CLASS ? static_cast<const std::int64_t*>(yxGetData(a)) : nullptr;
+    const auto* uint64s = cls == yxUINT64_CLASS ? static_cast<const std::uint64_t*>(yxGetData(a)) : nullptr;
     const std::size_t m = yxGetM(a), n = yxGetN(a);
     for (std::size_t r = 0; r < m; ++r) {
         for (std::size_t c = 0; c < n; ++c) {
             if (c) os << ' ';
-            ElementText(a, r + c * m).write(os);
+            const std::size_t i = r + c * m;
+            if (int64s && !yxIsComplex(a)) os << yx::exactNumberText(int64s[i]);
+            else if (uint64s && !yxIsComplex(a)) os << yx::exactNumberText(uint64s[i]);
+            else ElementText(a, i).write(os);
         }
         os << '\n';
     }

@@ -106,8 +106,7 @@ int runCall(const std::vector<std::string>& args) {
         cli::printArray(std::cout, results[i].get(), name, options);
         results[i].reset();  // free each result once printed
     }
-    std::cout.flush();
-    return std::cout ? cli::exitOk : cli::exitUsage;
+    return cli::exitOk;
 }
 
 const cli::Command reg{"call", usage, help, &runCall};

@@ -20,6 +20,6 @@ const char* const exitCodesHelp =
     "Exit codes:\n"
     "  0  success\n"
     "  1  a block or function reported an error (printed on stderr)\n"
-    "  2  bad usage, or a file that cannot be read or written\n";
+    "  2  bad usage, or a file that cannot be read or written (standard output included)\n";
 
 }  // namespace cli

@@ -7,6 +7,7 @@
 #include "plugins.h"
 #if defined(CORVAN_EMIT_SIM) && defined(CORVAN_SIM_MODEL_FILES)
 #include "codegen/builder.h"
+#include "emit/model_names.h"
 #include "emit/sim_parity.h"
 #include "report.h"
 #include "sim/model_file.h"
@@ -23,11 +24,15 @@ constexpr const char* help =
     "Builds the model described by the JSON file MODEL (format: docs/model-files.md) up to its\n"
     "initial conditions, asks every block that generates code for its code, and writes one C\n"
     "file per such block, \"<block>.c\", into FOLDER (default: ./generated, created when\n"
-    "missing). Prints the files written. A model without a code-generating block, or one\n"
-    "that fails, is an error (exit 1) and leaves no folder or file behind (a folder that\n"
-    "existed before is kept). Files of the same names are replaced only once every file\n"
-    "is written: a name that holds a folder or a read-only file, or a folder that cannot\n"
-    "be made or written, is an error (exit 2) that changes nothing.\n"
+    "missing; \".\" is the current folder, an empty name is refused). Prints the files\n"
+    "written. A model without a code-generating block, or one in which a block reports an\n"
+    "error, exits 1; an error in the model file (named with its block and field, as by\n"
+    "'corvan run'), or two blocks whose files or functions would have one name (\"dec-a\"\n"
+    "and \"dec_a\"), exits 2.\n"
+    "Either leaves no folder or file behind (a folder that existed before is kept). Files\n"
+    "of the same names are replaced only once every file is written: a name that holds a\n"
+    "folder or a read-only file, a name longer than the folder takes, or a folder that\n"
+    "cannot be made or written, is an error (exit 2) that changes nothing.\n"
     "\n"
     "Options (before or after the operands):\n"
     "  -h, --help    print this help\n"
@@ -43,10 +48,9 @@ int emitUsageError(const std::string& what) {
 #ifdef CORVAN_CLI_EMIT
 bool generatesCode(const sim::Model& model) {
     for (const auto& b : model.blocks())
-        if (!b->isBuiltin() && b->callbacks().orvcg) return true;
+        if (emit::generatesCode(*b)) return true;
     return false;
 }
-
 #endif
 
 int runEmit(const std::vector<std::string>& args) {
@@ -60,6 +64,7 @@ int runEmit(const std::vector<std::string>& args) {
     if (a.operands.empty()) return emitUsageError("missing MODEL");
     if (a.operands.size() > 2) return emitUsageError("too many operands (MODEL and FOLDER at most)");
     const std::string folder = a.operands.size() == 2 ? a.operands[1] : "generated";
+    if (folder.empty()) return emitUsageError("FOLDER is empty: name a folder ('.' for the current one)");
     sim::LoadedModel loaded;
     std::vector<emit::EmittedFile> files;
     try {
@@ -74,6 +79,9 @@ int runEmit(const std::vector<std::string>& args) {
         if (loaded.model) cli::printRecordedMessages(std::cerr, *loaded.model, &e);
         else cli::printBlockError(std::cerr, e);
         return cli::exitFailed;
+    } catch (const emit::NameCollision& e) {
+        std::cerr << "corvan emit: " << loaded.file << ": " << e.what() << "\n";
+        return cli::exitUsage;
     } catch (const CG::GenError& e) {
         std::cerr << "corvan emit: code generation: " << e.what() << "\n";
         return cli::exitFailed;

@@ -24,6 +24,9 @@ struct SinkState {
     SinkData data;
     // Decided at start, so that a hit looks nothing up.
     bool variableSize = false;
+    // Bytes of one sample as the input holds it, where its type is wider
+    // than a double (such samples are kept and written from these); else 0.
+    std::size_t storedSampleSize = 0;
     int width = 0;
     std::int64_t periodSteps = 1;
     // A fixed-size sink on a periodic rate keeps its samples alone and
@@ -81,12 +84,39 @@ void sinkStart(SysObjAdaptorSFun* S) {
     st.periodSteps = S->rates.empty() || S->rates[0].periodSteps < 1 ? 1 : S->rates[0].periodSteps;
     const bool triggered = S->rates.empty() || detail::triggeredRate(S->rates[0]);
     st.regular = !st.variableSize && !triggered;
+    if (sysobj::host::widerThanDouble(d.dataType))
+        st.storedSampleSize = static_cast<std::size_t>(sysobj::host::dataTypeSize(d.dataType)) * (d.complex ? 2 : 1);
 }
 
 void sinkWriteFailed(SysObjAdaptorSFun* S, const std::string& what, const FileWriteError& e) {
     const std::string& path = state(S).config.path;
     sysobj::host::recordError(
         S, {"host:system:sinkWriteFailed", {path}, "Sink '" + S->name + "' " + what + " '" + path + "': " + e.reason() + "."});
+}
+
+// A frame of n samples: their values, or the elements as stored (real and
+// imaginary parts interleaved) of a type wider than a double.
+struct FrameSamples {
+    std::size_t n = 0;
+    bool complex = false;
+    const double* re = nullptr;
+    const double* im = nullptr;
+    const unsigned char* stored = nullptr;
+    int dataType = -1;
+};
+
+std::string sampleText(const FrameSamples& f, std::size_t i, bool imaginary) {
+    if (f.stored) return sysobj::host::elementText(f.stored, f.dataType, f.complex ? 2 * i + (imaginary ? 1 : 0) : i);
+    return yx::numberText(imaginary ? f.im[i] : f.re[i]);
+}
+
+// One line per frame: its samples separated by a blank.
+void writeFrameLine(std::ostream& out, const FrameSamples& f) {
+    for (std::size_t i = 0; i < f.n; ++i) {
+        if (i) out << ' ';
+        out << (f.complex ? yx::complexText(sampleText(f, i, false), sampleText(f, i, true)) : sampleText(f, i, false));
+    }
+    out << '\n';
 }
 
 // Appends n samples of the input as doubles.
@@ -132,6 +162,10 @@ void sinkOutputs(SysObjAdaptorSFun* S, int) {
     const void* in = sysobj::bsGetInputPortSignal(S, 0);
     if (st.config.keep) {
         append(d.re, d.complex ? &d.im : nullptr, in, d.dataType, w);
+        if (st.storedSampleSize > 0) {
+            const auto* bytes = static_cast<const unsigned char*>(in);
+            d.stored.insert(d.stored.end(), bytes, bytes + static_cast<std::size_t>(w) * st.storedSampleSize);
+        }
         if (st.regular) {
             if (st.pending++ == 0) st.pendingFirstStep = S->step;
         } else {
@@ -140,11 +174,18 @@ void sinkOutputs(SysObjAdaptorSFun* S, int) {
         }
     }
     if (write) {
-        st.frameRe.clear();
-        st.frameIm.clear();
-        append(st.frameRe, d.complex ? &st.frameIm : nullptr, in, d.dataType, w);
-        SinkData::writeFrame(st.out->stream(), st.frameRe.data(), d.complex ? st.frameIm.data() : nullptr,
-                             static_cast<std::size_t>(w));
+        FrameSamples frame{static_cast<std::size_t>(w), d.complex};
+        if (st.storedSampleSize > 0) {
+            frame.stored = static_cast<const unsigned char*>(in);
+            frame.dataType = d.dataType;
+        } else {
+            st.frameRe.clear();
+            st.frameIm.clear();
+            append(st.frameRe, d.complex ? &st.frameIm : nullptr, in, d.dataType, w);
+            frame.re = st.frameRe.data();
+            frame.im = st.frameIm.data();
+        }
+        writeFrameLine(st.out->stream(), frame);
     }
 }
 
@@ -161,18 +202,19 @@ void sinkTerminate(SysObjAdaptorSFun* S) {
 
 }  // namespace
 
-void SinkData::writeFrame(std::ostream& out, const double* re, const double* im, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i) out << ' ';
-        out << (im ? yx::complexText(re[i], im[i]) : yx::numberText(re[i]));
-    }
-    out << '\n';
-}
-
 void SinkData::writeText(std::ostream& out) const {
+    const std::size_t storedSampleSize = stored.empty() ? 0 : stored.size() / re.size();
     std::size_t k = 0;
     for (int n : frameSizes) {
-        writeFrame(out, re.data() + k, complex ? im.data() + k : nullptr, static_cast<std::size_t>(n));
+        FrameSamples frame{static_cast<std::size_t>(n), complex};
+        if (storedSampleSize > 0) {
+            frame.stored = stored.data() + k * storedSampleSize;
+            frame.dataType = dataType;
+        } else {
+            frame.re = re.data() + k;
+            frame.im = complex ? im.data() + k : nullptr;
+        }
+        writeFrameLine(out, frame);
         k += static_cast<std::size_t>(n);
     }
 }

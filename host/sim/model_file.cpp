@@ -11,6 +11,7 @@
 #include "callbackbridge/host_services.h"
 #include "exact_time.h"
 #include "file_identity.h"
+#include "input_file.h"
 #include "internal.h"
 #include "libyx/literal.h"
 #include "model_file_json.h"
@@ -545,16 +546,15 @@ std::vector<ArrayPtr> literalParams(const std::vector<std::string>& literals) {
 }
 
 LoadedModel loadModelFile(const std::string& path) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(path, ec);
-    if (ec || !std::filesystem::exists(status)) throw ModelFileError(path, "", "", "no such file");
-    if (std::filesystem::is_directory(status)) throw ModelFileError(path, "", "", "is a directory, not a model file");
-    if (!std::filesystem::is_regular_file(status)) throw ModelFileError(path, "", "", "is not a regular file");
-    std::ifstream in(path);
-    if (!in) throw ModelFileError(path, "", "", "cannot open the file");
+    std::ifstream in;
+    try {
+        in = detail::openInputFile(path, "a model file");
+    } catch (const std::runtime_error& e) {
+        throw ModelFileError(path, "", "", e.what());
+    }
     std::stringstream ss;
     ss << in.rdbuf();
-    if (in.bad()) throw ModelFileError(path, "", "", "cannot read the file");
+    if (in.bad()) throw ModelFileError(path, "", "", detail::readFailure());
     const std::string dir = std::filesystem::path(path).parent_path().string();
     return parse(ss.str(), path, dir, path);
 }

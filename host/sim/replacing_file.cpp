@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <climits>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -18,8 +19,8 @@
 
 namespace sim {
 
-FileWriteError::FileWriteError(const std::string& path, int error)
-    : std::runtime_error("cannot write '" + path + "': " + std::strerror(error)), error_(error) {}
+FileWriteError::FileWriteError(const std::string& path, int error, const std::string& detail)
+    : std::runtime_error("cannot write '" + path + "': " + std::strerror(error) + detail), error_(error) {}
 
 FileWriteError::~FileWriteError() = default;
 
@@ -71,14 +72,14 @@ std::atomic<const char*>* rememberTemporary(const char* path) {
     return nullptr;
 }
 
-// ---- Names ----------------------------------------------------------------------
-// The hidden name of a target's temporary, in the target's folder; attempt
-// counts the names already taken.
-std::string temporaryPath(const fs::path& target, int attempt) {
-    const std::string name =
-        "." + target.filename().string() + "." + std::to_string(::getpid()) + "." + std::to_string(attempt) + ".tmp";
-    return (target.parent_path() / name).string();
-}
+// ---- Folders -------------------------------------------------------------------
+// Closes a file descriptor when it goes out of scope.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
 
 // ---- Targets --------------------------------------------------------------------
 // What a replaced file passes on to the file that takes its name.
@@ -96,11 +97,14 @@ struct TargetCheck {
 // Refuses a target that holds a folder or a file the process may not write
 // (a read-only file stays the user's, even where the folder would let a
 // rename replace it).
-TargetCheck checkTarget(const std::string& path) {
+TargetCheck checkTarget(int dir, const std::string& name, const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return {};
+    if (::fstatat(dir, name.c_str(), &st, 0) != 0) {
+        if (errno == ENOENT) return {};
+        throw FileWriteError(path, errno);
+    }
     if (S_ISDIR(st.st_mode)) throw FileWriteError(path, EISDIR);
-    if (::access(path.c_str(), W_OK) != 0) throw FileWriteError(path, errno);
+    if (::faccessat(dir, name.c_str(), W_OK, 0) != 0) throw FileWriteError(path, errno);
     if (!S_ISREG(st.st_mode)) return {std::nullopt, true};
     return {KeptAttributes{static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid}, false};
 }
@@ -152,15 +156,31 @@ private:
 
 }  // namespace
 
+std::string temporaryName(const std::string& name, long pid, int k, std::size_t nameMax) {
+    const std::string tail = "." + std::to_string(pid) + "." + std::to_string(k) + ".tmp";
+    std::size_t keep = name.size();
+    if (1 + keep + tail.size() > nameMax) keep = nameMax > 1 + tail.size() ? nameMax - 1 - tail.size() : 0;
+    // not inside a UTF-8 sequence
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return "." + name.substr(0, keep) + tail;
+}
+
 struct ReplacingFile::Impl {
     std::string target;
-    std::string temporary;  // empty when written in place, or once renamed or removed
+    std::string folder, name;  // the target's folder and its name there
+    std::string temporary;     // a name in folder; empty when written in place, or once renamed or removed
+    std::string temporaryPath; // folder/temporary, for the signal clean-up
     std::optional<KeptAttributes> kept;
     int fd = -1;
     std::atomic<const char*>* cleanupSlot = nullptr;
     std::unique_ptr<DescriptorBuffer> buffer;
     std::unique_ptr<std::ostream> out;
 
+    int openFolder() const {
+        const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0) throw FileWriteError(target, errno);
+        return dir;
+    }
     void forgetTemporary() {
         if (cleanupSlot) cleanupSlot->store(nullptr);
         cleanupSlot = nullptr;
@@ -171,20 +191,32 @@ struct ReplacingFile::Impl {
 ReplacingFile::ReplacingFile(const std::string& target) : impl_(std::make_unique<Impl>()) {
     Impl& f = *impl_;
     f.target = target;
-    const TargetCheck check = checkTarget(target);
+    const fs::path p(target);
+    f.name = p.filename().string();
+    f.folder = p.has_parent_path() ? p.parent_path().string() : ".";
+    if (f.name.empty() || f.name == "." || f.name == "..") throw FileWriteError(target, EISDIR);
+    const Descriptor dir{f.openFolder()};
+    const long limit = ::fpathconf(dir.fd, _PC_NAME_MAX);
+    const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    if (f.name.size() > nameMax)
+        throw FileWriteError(target, ENAMETOOLONG,
+                             " (a name in this folder has at most " + std::to_string(nameMax) + " bytes, this one has " +
+                                 std::to_string(f.name.size()) + ")");
+    const TargetCheck check = checkTarget(dir.fd, f.name, target);
     f.kept = check.kept;
     if (check.inPlace) {
-        f.fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        f.fd = ::openat(dir.fd, f.name.c_str(), O_WRONLY | O_CLOEXEC);
         if (f.fd < 0) throw FileWriteError(target, errno);
     } else {
         for (int attempt = 0; f.fd < 0; ++attempt) {
-            const std::string temp = temporaryPath(fs::path(target), attempt);
-            f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            const std::string temp = temporaryName(f.name, static_cast<long>(::getpid()), attempt, nameMax);
+            f.fd = ::openat(dir.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (f.fd < 0 && errno == EEXIST) continue;
             if (f.fd < 0) throw FileWriteError(target, errno);
             f.temporary = temp;
         }
-        f.cleanupSlot = rememberTemporary(f.temporary.c_str());
+        f.temporaryPath = (fs::path(f.folder) / f.temporary).string();
+        f.cleanupSlot = rememberTemporary(f.temporaryPath.c_str());
     }
     f.buffer = std::make_unique<DescriptorBuffer>(f.fd);
     f.out = std::make_unique<std::ostream>(f.buffer.get());
@@ -193,11 +225,13 @@ ReplacingFile::ReplacingFile(const std::string& target) : impl_(std::make_unique
 ReplacingFile::~ReplacingFile() {
     Impl& f = *impl_;
     if (f.fd >= 0) ::close(f.fd);
-    if (!f.temporary.empty()) {
-        const std::string temp = f.temporary;
-        f.forgetTemporary();
-        ::unlink(temp.c_str());
-    }
+    if (f.temporary.empty()) return;
+    const std::string temp = f.temporary;
+    f.forgetTemporary();
+    const int dir = ::open(f.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    ::unlinkat(dir, temp.c_str(), 0);
+    ::close(dir);
 }
 
 std::ostream& ReplacingFile::stream() { return *impl_->out; }
@@ -217,7 +251,8 @@ void ReplacingFile::commit() {
     close();
     Impl& f = *impl_;
     if (f.temporary.empty()) return;
-    if (::rename(f.temporary.c_str(), f.target.c_str()) != 0) throw FileWriteError(f.target, errno);
+    const Descriptor dir{f.openFolder()};
+    if (::renameat(dir.fd, f.temporary.c_str(), dir.fd, f.name.c_str()) != 0) throw FileWriteError(f.target, errno);
     f.forgetTemporary();
 }
 

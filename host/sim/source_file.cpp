@@ -1,11 +1,10 @@
 // Samples of a source read from a text file: a regular file of
 // whitespace-separated numbers, each token of bounded length.
-#include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <fstream>
-#include <sys/stat.h>
+#include <stdexcept>
 
+#include "input_file.h"
 #include "sim/builtin_blocks.h"
 #include "sim/errors.h"
 
@@ -15,19 +14,18 @@ namespace {
 
 [[noreturn]] void fileError(const std::string& path, const std::string& what) { throw ModelError(path + ": " + what); }
 
-void requireRegularFile(const std::string& path) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) fileError(path, std::string("cannot open the file (") + std::strerror(errno) + ")");
-    if (S_ISDIR(info.st_mode)) fileError(path, "is a directory, not a file of samples");
-    if (!S_ISREG(info.st_mode)) fileError(path, "is not a regular file");
+std::ifstream openSamples(const std::string& path) {
+    try {
+        return detail::openInputFile(path, "a file of samples");
+    } catch (const std::runtime_error& e) {
+        fileError(path, e.what());
+    }
 }
 
 }  // namespace
 
 SourceSpec SourceSpec::fromFile(const std::string& path, bool complex) {
-    requireRegularFile(path);
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fileError(path, "cannot open the file");
+    std::ifstream in = openSamples(path);
     std::vector<double> values;
     std::string token;
     long line = 1, tokenLine = 1;
@@ -60,7 +58,7 @@ SourceSpec SourceSpec::fromFile(const std::string& path, bool complex) {
             token.push_back(c);
         }
     }
-    if (in.bad()) fileError(path, std::string("read error (") + std::strerror(errno) + ")");
+    if (in.bad()) fileError(path, detail::readFailure());
     finish();
     SourceSpec config;
     config.complex = complex;

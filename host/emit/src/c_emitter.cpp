@@ -70,7 +70,26 @@ std::string headerComment(const CG::BlockUnit& unit, const std::string& blk, con
     return os.str();
 }
 
+// The functions of every unit, named "<blk>_<suffix>": the system
+// functions in the order they are printed, then the binding helpers.
+const std::pair<CG::SystemFcn, const char*> kSystemFcns[] = {{CG::SystemFcn::Start, "start"},
+                                                             {CG::SystemFcn::Initialize, "initialize"},
+                                                             {CG::SystemFcn::Output, "output"},
+                                                             {CG::SystemFcn::OutputDims, "outputDims"}};
+const char* const kBindingHelpers[] = {"ctx_size", "bind", "status"};
+
 }  // namespace
+
+EmittedNames emittedNames(const std::string& blockName)
+{
+    EmittedNames names;
+    names.file = cIdentifier(blockName) + ".c";
+    const std::string blk = blockIdentifier(blockName);
+    for (const auto& [fcn, suffix] : kSystemFcns) names.functions.push_back(blk + "_" + suffix);
+    for (const char* helper : kBindingHelpers) names.functions.push_back(blk + "_" + helper);
+    names.types.push_back(blk + "_ctx");
+    return names;
+}
 
 std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
 {
@@ -131,12 +150,8 @@ std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
         if (it == model.outlines.end()) throw GenError("outlined function \"" + name + "\" was never declared");
         fns << pr.function(it->second->fcn, "", true, false) << "\n";
     }
-    static const std::pair<CG::SystemFcn, const char*> order[] = {{CG::SystemFcn::Start, "start"},
-                                                                   {CG::SystemFcn::Initialize, "initialize"},
-                                                                   {CG::SystemFcn::Output, "output"},
-                                                                   {CG::SystemFcn::OutputDims, "outputDims"}};
     std::vector<std::string> declared;
-    for (auto& [fcn, suffix] : order) {
+    for (const auto& [fcn, suffix] : kSystemFcns) {
         auto it = unit.fcns.find(fcn);
         bool isOutput = fcn == CG::SystemFcn::Output;
         std::string header = "void " + blk + "_" + suffix + "(" + blk + "_ctx* ctx" + (isOutput ? ", const int* taskHits)" : ")");

@@ -1,5 +1,6 @@
 #include <emit/block_capture.h>
 #include <emit/c_emitter.h>
+#include <emit/model_names.h>
 #include <emit/sim_parity.h>
 
 #include "status_difference.h"
@@ -167,12 +168,13 @@ Difference SimParity::run(long steps)
 
 std::vector<EmittedFile> generateModelC(sim::Model& model)
 {
+    checkEmittedNames(model);
     model.initialize();
     CG::ModelUnit unit;
     std::vector<EmittedFile> files;
     for (const auto& b : model.blocks()) {
-        if (b->isBuiltin() || !b->callbacks().orvcg) continue;
-        files.push_back({cIdentifier(b->name()) + ".c", generate(model, b->name(), unit, nullptr, nullptr)});
+        if (!generatesCode(*b)) continue;
+        files.push_back({emittedNames(b->name()).file, generate(model, b->name(), unit, nullptr, nullptr)});
     }
     return files;
 }

@@ -1,6 +1,6 @@
 // Writing the emitted files. Every file is written under a temporary name in
-// the target folder (sim::ReplacingFile) and takes its own name only when all
-// are written, so a failed emit leaves the folder as it found it.
+// the target folder (sim/replacing_file.h) and takes its own name only when
+// all are written, so a failed emit leaves the folder as it found it.
 #include <emit/sim_parity.h>
 
 #include <signal.h>
@@ -45,38 +45,26 @@ private:
     bool held_ = false;
 };
 
-// What the folders and files of one call did, undone on failure: the
-// temporaries are removed, then the folders the call created, innermost
-// first. Nothing that existed before is touched.
-class WriteTransaction {
+// The folders one call created, removed on failure, innermost first (after
+// the temporaries, which their files remove). Nothing that existed before
+// is touched.
+class CreatedFolders {
 public:
-    ~WriteTransaction() {
-        files_.clear();  // removes the temporaries not renamed yet
+    ~CreatedFolders() {
         if (done_) return;
-        for (auto it = createdFolders_.rbegin(); it != createdFolders_.rend(); ++it) ::rmdir(it->c_str());
+        for (auto it = created_.rbegin(); it != created_.rend(); ++it) ::rmdir(it->c_str());
     }
-    void folderCreated(const std::string& path) { createdFolders_.push_back(path); }
-    // Writes the text under a temporary name beside path.
-    void write(const std::string& path, const std::string& text) {
-        files_.push_back(std::make_unique<sim::ReplacingFile>(path));
-        files_.back()->stream() << text;
-        files_.back()->close();
-    }
-    // Gives each temporary its file's name.
-    void commit() {
-        for (const auto& f : files_) f->commit();
-        done_ = true;
-    }
+    void add(const std::string& path) { created_.push_back(path); }
+    void commit() { done_ = true; }
 
 private:
-    std::vector<std::string> createdFolders_;
-    std::vector<std::unique_ptr<sim::ReplacingFile>> files_;
+    std::vector<std::string> created_;
     bool done_ = false;
 };
 
 // Makes the folder and its missing parents, one at a time, so that only
 // those this call made are removed on failure.
-void makeFolder(const std::string& folder, WriteTransaction& tx) {
+void makeFolder(const std::string& folder, CreatedFolders& created) {
     auto refuse = [&](const std::string& part, const std::string& why) {
         throw std::runtime_error("cannot create the folder " + quoted(folder) + ": " +
                                  (part == folder ? "" : quoted(part) + ": ") + why);
@@ -87,7 +75,7 @@ void makeFolder(const std::string& folder, WriteTransaction& tx) {
         const std::string part = so_far.string();
         if (piece.empty() || piece == "/" || piece == ".") continue;
         if (::mkdir(part.c_str(), 0777) == 0) {
-            tx.folderCreated(part);
+            created.add(part);
             continue;
         }
         const int err = errno;
@@ -109,19 +97,25 @@ void makeFolder(const std::string& folder, WriteTransaction& tx) {
 std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const std::string& folder)
 {
     // A hang-up, interrupt or termination waits until the files have their
-    // names or the clean-up is done (the transaction ends first), so it
-    // never leaves a temporary or half the files renamed.
+    // names or the clean-up is done (the files and folders are cleaned up
+    // first), so it never leaves a temporary or half the files renamed.
     const EndingSignalsHeld held;
-    WriteTransaction tx;
-    makeFolder(folder, tx);
+    CreatedFolders created;
+    makeFolder(folder, created);
     std::vector<std::string> paths;
+    std::vector<std::unique_ptr<sim::ReplacingFile>> written;  // removed before the folders, on failure
     for (const EmittedFile& file : files) {
         paths.push_back((fs::path(folder) / file.name).string());
-        tx.write(paths.back(), file.text);
+        written.push_back(std::make_unique<sim::ReplacingFile>(paths.back()));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        written[i]->stream() << files[i].text;
+        written[i]->close();
     }
     // Only a change to the folder since the checks above can make a rename
     // fail; the files renamed before it keep their new text.
-    tx.commit();
+    for (const auto& file : written) file->commit();
+    created.commit();
     return paths;
 }
 

@@ -127,5 +127,12 @@ void convertElements(const void* src, int srcTypeId, std::size_t srcStride, void
 // and the reverse with the conversion rules above.
 double elementAsDouble(const void* data, int typeId, std::size_t index);
 void setElementFromDouble(void* data, int typeId, std::size_t index, double value);
+// Element index of typed data as text that names its value exactly
+// (libyx/exact_number_text.h): a fixed-point value that no double holds
+// (more than 53 bits, a 64-bit integer beyond 2^53) prints every digit.
+std::string elementText(const void* data, int typeId, std::size_t index);
+// Whether elementText may print an element of the type otherwise than
+// elementAsDouble's value would (fixed point of more than 53 bits).
+bool widerThanDouble(int typeId);
 
 }  // namespace sysobj::host

@@ -45,10 +45,14 @@ inline std::string numberText(double x, bool single = false) {
     return std::string(buf, numberText(buf, x, single));
 }
 
+// A complex value as "re+imi" from the texts of its parts.
+inline std::string complexText(const std::string& re, const std::string& im) {
+    return re + (im[0] == '-' ? "" : "+") + im + "i";
+}
+
 // A complex value as "re+imi" ("1+2i", "1-0.5i", "NaN+Infi").
 inline std::string complexText(double re, double im, bool single = false) {
-    const std::string imText = numberText(im, single);
-    return numberText(re, single) + (imText[0] == '-' ? "" : "+") + imText + "i";
+    return complexText(numberText(re, single), numberText(im, single));
 }
 
 }  // namespace yx

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "internal.h"
+#include "libyx/exact_number_text.h"
 
 namespace sysobj::host {
 
@@ -119,6 +120,22 @@ double elementAsDouble(const void* data, int typeId, std::size_t index) {
     DataTypeInfo t;
     if (!data || !findDataType(typeId, t)) return 0.0;
     return readAsDouble(static_cast<const unsigned char*>(data) + index * static_cast<std::size_t>(t.size), t);
+}
+
+std::string elementText(const void* data, int typeId, std::size_t index) {
+    DataTypeInfo t;
+    if (!data || !findDataType(typeId, t)) return "0";
+    const unsigned char* p = static_cast<const unsigned char*>(data) + index * static_cast<std::size_t>(t.size);
+    if (!t.isFixpt) return yx::numberText(readAsDouble(p, t));
+    const I128 s = loadStored(p, t);
+    const bool negative = t.isSigned && s < 0;
+    const U128 magnitude = negative ? U128{0} - static_cast<U128>(s) : static_cast<U128>(s);
+    return yx::exactNumberText(negative, magnitude, -t.fracLength);
+}
+
+bool widerThanDouble(int typeId) {
+    DataTypeInfo t;
+    return findDataType(typeId, t) && t.isFixpt && t.wordLength > 53;
 }
 
 void setElementFromDouble(void* data, int typeId, std::size_t index, double value) {

@@ -2,6 +2,7 @@
 // for it, with the exit code and a fragment of what it must print.
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <algorithm>
 #include <string>
 #include <thread>
@@ -27,6 +29,22 @@ const char* const sinkToFile = R"({"steps": 2, "blocks": [
 
 const char* const twoSteps = R"({"steps": 1, "blocks": [
   {"name": "src", "source": {"values": "[1 2 3]"}},
+  {"name": "out", "sink": {}}],
+  "connections": [{"from": "src", "to": "out"}]})";
+
+// 20,000 lines, some 160 KB.
+const char* const manyLines = R"({"steps": 20000, "blocks": [
+  {"name": "src", "source": {"values": "[1000000 2000000]", "cyclic": true}},
+  {"name": "out", "sink": {}}],
+  "connections": [{"from": "src", "to": "out"}]})";
+
+const char* const printsNothing = R"({"steps": 1, "blocks": [
+  {"name": "src", "source": {"values": "1"}},
+  {"name": "out", "sink": {"print": false}}],
+  "connections": [{"from": "src", "to": "out"}]})";
+
+const char* const samplesFromFile = R"({"steps": 2, "blocks": [
+  {"name": "src", "source": {"file": "data/in.txt"}},
   {"name": "out", "sink": {}}],
   "connections": [{"from": "src", "to": "out"}]})";
 
@@ -51,6 +69,11 @@ struct Case {
     std::vector<std::string> args;             // "{dir}" stands for that folder
     int exitCode;
     const char* fragment;                      // looked for in stdout and stderr
+    corvantest::Stdout stdoutTo = corvantest::Stdout::captured;
+    // Takes the user's rights to a file or folder of the case's folder; the
+    // command then runs as a user they bind ("nobody" where the test runs
+    // as root).
+    const char* shut = nullptr;
 };
 
 class CorvanFaults : public ::testing::Test {
@@ -59,7 +82,13 @@ protected:
         root_ = fs::temp_directory_path() / ("corvan_faults_" + std::to_string(::getpid()));
         fs::remove_all(root_);
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override {
+        std::error_code ec;
+        for (const auto& e : fs::recursive_directory_iterator(root_, fs::directory_options::skip_permission_denied, ec))
+            fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        for (const char* shut : shutPaths_) fs::permissions(root_ / shut, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root_, ec);
+    }
 
     corvantest::ProgramRun run(const Case& c, std::size_t index) {
         const fs::path dir = root_ / std::to_string(index);
@@ -68,15 +97,28 @@ protected:
             fs::create_directories((dir / name).parent_path());
             std::ofstream(dir / name) << text;
         }
+        std::optional<corvantest::RunAs> as;
+        if (c.shut) {
+            if (::geteuid() == 0) {
+                const struct passwd* pw = ::getpwnam("nobody");
+                if (!pw) return {125, "", "", 0, 0};
+                as = corvantest::RunAs{pw->pw_uid, pw->pw_gid};
+            }
+            fs::permissions(dir / c.shut, fs::perms::none);
+            shutPaths_.push_back(c.shut);
+        }
         std::vector<std::string> args;
         for (std::string a : c.args) {
             for (auto at = a.find("{dir}"); at != std::string::npos; at = a.find("{dir}")) a.replace(at, 5, dir.string());
             args.push_back(a);
         }
-        return corvantest::corvan(args, dir.string());
+        const corvantest::ProgramRun r = corvantest::corvan(args, dir.string(), as, {}, c.stdoutTo);
+        if (c.shut) fs::permissions(dir / c.shut, fs::perms::owner_all, fs::perm_options::add);
+        return r;
     }
 
     fs::path root_;
+    std::vector<const char*> shutPaths_;
 };
 
 TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
@@ -225,6 +267,45 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
          {"run", "m.json"}, 2, "field 'source.sampleTime': must be 0 (every base step), positive up to 10^12, or \"inf\" "
                                "(a constant rate), not 100000000000000"},
         {"help on help", {}, {"help", "help"}, 0, "usage: corvan help [SUBCOMMAND]\n"},
+        {"run's output on a full device", {{"m.json", twoSteps}}, {"run", "--quiet", "m.json"}, 2,
+         "corvan run: cannot write the output to standard output (/dev/full): No space left on device\n", corvantest::Stdout::full},
+        {"run's output with standard output closed", {{"m.json", twoSteps}}, {"run", "--quiet", "m.json"}, 2,
+         "corvan run: cannot write the output: standard output is closed\n", corvantest::Stdout::closed},
+        {"run's output beyond what the disk takes", {{"m.json", manyLines}}, {"run", "--quiet", "m.json"}, 2,
+         "corvan run: cannot write the output to standard output (", corvantest::Stdout::limitedTo64KiB},
+        {"the disk's reason", {{"m.json", manyLines}}, {"run", "--quiet", "m.json"}, 2, "): File too large\n",
+         corvantest::Stdout::limitedTo64KiB},
+        {"a run that prints nothing, standard output closed", {{"m.json", printsNothing}}, {"run", "m.json"}, 0,
+         "corvan run: model: 1 step", corvantest::Stdout::closed},
+        {"emit's list of files on a full device", {{"m.json", k3}}, {"emit", "m.json", "out"}, 2,
+         "corvan emit: cannot write the output to standard output (/dev/full): No space left on device\n", corvantest::Stdout::full},
+        {"call's results on a full device", {}, {"call", "fngentostates", "3", "[7 5]"}, 2,
+         "corvan call: cannot write the output to standard output (/dev/full): No space left on device\n", corvantest::Stdout::full},
+        {"call's results with standard output closed", {}, {"call", "fngentostates", "3", "[7 5]"}, 2,
+         "corvan call: cannot write the output: standard output is closed\n", corvantest::Stdout::closed},
+        {"list on a full device", {}, {"list"}, 2,
+         "corvan list: cannot write the output to standard output (/dev/full): No space left on device\n", corvantest::Stdout::full},
+        {"help on a full device", {}, {"help", "emit"}, 2,
+         "corvan help: cannot write the output to standard output (/dev/full): No space left on device\n", corvantest::Stdout::full},
+        {"help with standard output closed", {}, {"--help"}, 2, "corvan help: cannot write the output: standard output is closed\n",
+         corvantest::Stdout::closed},
+        {"help on emit's exit codes", {}, {"help", "emit"}, 0,
+         "error, exits 1; an error in the model file (named with its block and field, as by\n'corvan run'), or two blocks "
+         "whose files or functions would have one name (\"dec-a\"\nand \"dec_a\"), exits 2.\n"},
+        {"a model in a folder the user may not enter", {{"shut/m.json", twoSteps}}, {"run", "shut/m.json"}, 2,
+         "corvan run: shut/m.json: cannot open the file: Permission denied\n", corvantest::Stdout::captured, "shut"},
+        {"a model the user may not read", {{"m.json", twoSteps}}, {"emit", "m.json"}, 2,
+         "corvan emit: m.json: cannot open the file: Permission denied\n", corvantest::Stdout::captured, "m.json"},
+        {"a source's samples the user may not read", {{"m.json", samplesFromFile}, {"data/in.txt", "1 2"}}, {"run", "m.json"}, 2,
+         "m.json: block 'src', field 'source.file': data/in.txt: cannot open the file: Permission denied\n",
+         corvantest::Stdout::captured, "data/in.txt"},
+        {"a source's samples in a folder the user may not enter", {{"m.json", samplesFromFile}, {"data/in.txt", "1 2"}}, {"emit", "m.json"}, 2,
+         "m.json: block 'src', field 'source.file': data/in.txt: cannot open the file: Permission denied\n",
+         corvantest::Stdout::captured, "data"},
+        {"a source's samples that are not there", {{"m.json", samplesFromFile}}, {"run", "m.json"}, 2,
+         "m.json: block 'src', field 'source.file': data/in.txt: no such file\n"},
+        {"emit into an empty folder name", {{"m.json", k3}, {"decoder.c", "the user's"}}, {"emit", "m.json", ""}, 2,
+         "corvan emit: FOLDER is empty: name a folder ('.' for the current one)\n"},
     };
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
@@ -235,6 +316,8 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
     }
     // Emitting nothing leaves no folder behind.
     EXPECT_FALSE(fs::exists(root_ / "7" / "out"));
+    // An empty folder name writes nowhere: the user's decoder.c stays.
+    EXPECT_EQ(corvantest::readAll((root_ / std::to_string(std::size(cases) - 1) / "decoder.c").string()), "the user's");
 }
 
 // corvan emit writes only for a model that was generated without an error:

@@ -2,6 +2,10 @@
 // give clear errors naming the file, the block and the field.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "run_corvan.h"
@@ -15,6 +19,25 @@ TEST(CorvanRun, PrintsTheSinkSamples) {
     EXPECT_EQ(r.out, "out:\n2.5 5\n7.5 10\n12.5 15\n");
     EXPECT_EQ(corvan({"run", "--steps", "1", model}).out, "out:\n2.5 5\n");
     EXPECT_EQ(corvan({"run", model, "--steps", "1"}).out, "out:\n2.5 5\n");
+}
+
+// A 64-bit sum that no double holds prints every digit, on the screen and
+// in the sink's file alike.
+TEST(CorvanRun, WideIntegersPrintExactlyOnScreenAndInFiles) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("corvan_wide_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "m.json") << R"({"steps": 3, "blocks": [
+      {"name": "n", "source": {"values": "[9007199254740992 1 9e18 9e18 -9007199254740992 -1]", "frameSize": 2,
+                              "frameBased": true, "dataType": {"wordLength": 64, "fractionLength": 0}}},
+      {"name": "sum", "block": "blkboxcarsum", "parameters": ["2", "0", "0", "0", "64", "0", "4", "0", "0", "3", "2"]},
+      {"name": "out", "sink": {"file": "out.txt", "print": true}}],
+      "connections": [{"from": "n", "to": "sum"}, {"from": "sum", "to": "out"}]})";
+    const auto r = corvan({"run", "--quiet", (dir / "m.json").string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    const std::string lines = "9007199254740993\n9.223372036854775807e+18\n-9007199254740993\n";
+    EXPECT_EQ(r.out, "out:\n" + lines);
+    EXPECT_EQ(corvantest::readAll((dir / "out.txt").string()), lines);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CorvanRun, BrokenModelFilesGiveClearErrors) {

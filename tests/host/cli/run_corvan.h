@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,15 +60,21 @@ struct FullPipe {
     FullPipe& operator=(const FullPipe&) = delete;
 };
 
+// Where the program's standard output goes: a file the run collects, the
+// device that is always full, nowhere (closed), or a file that may grow to
+// 64 KiB only (a write beyond fails with "File too large", as on a full disk).
+enum class Stdout { captured, full, closed, limitedTo64KiB };
+
 // Runs the program `exe` with the arguments (in the folder `cwd` when given,
 // as the user `as` when given; exit code 125 where that user cannot be taken).
 // `meanwhile`, when given, is called with the program's process id while it
 // runs; the program's standard output is then a full pipe, so that it cannot
 // end before `meanwhile` has sent it a signal, once it prints (what it
-// printed is not kept).
+// printed is not kept). `stdoutTo` other than captured: what the program
+// printed is not kept either.
 inline ProgramRun program(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd = "",
                           const std::optional<RunAs>& as = std::nullopt,
-                          const std::function<void(pid_t)>& meanwhile = {}) {
+                          const std::function<void(pid_t)>& meanwhile = {}, Stdout stdoutTo = Stdout::captured) {
     char outPath[] = "/tmp/corvan_cli_out_XXXXXX";
     char errPath[] = "/tmp/corvan_cli_err_XXXXXX";
     const int outFd = mkstemp(outPath);
@@ -84,6 +91,17 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
         if (as && (setgroups(0, nullptr) != 0 || setgid(as->gid) != 0 || setuid(as->uid) != 0)) _exit(125);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
         dup2(stalled ? stalled->fds[1] : outFd, 1);
+        if (stdoutTo == Stdout::full) {
+            const int full = open("/dev/full", O_WRONLY);
+            if (full < 0) _exit(124);
+            dup2(full, 1);
+        }
+        if (stdoutTo == Stdout::closed) close(1);
+        if (stdoutTo == Stdout::limitedTo64KiB) {
+            signal(SIGXFSZ, SIG_IGN);
+            const struct rlimit limit {65536, 65536};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         dup2(errFd, 2);
         execv(exe.c_str(), argv.data());
         _exit(127);
@@ -105,11 +123,11 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
 }
 
 // Runs CORVAN_EXE with the arguments (in the folder `cwd` when given, as
-// the user `as` when given, `meanwhile` as for program).
+// the user `as` when given, `meanwhile` and `stdoutTo` as for program).
 inline ProgramRun corvan(const std::vector<std::string>& args, const std::string& cwd = "",
                          const std::optional<RunAs>& as = std::nullopt,
-                         const std::function<void(pid_t)>& meanwhile = {}) {
-    return program(CORVAN_EXE, args, cwd, as, meanwhile);
+                         const std::function<void(pid_t)>& meanwhile = {}, Stdout stdoutTo = Stdout::captured) {
+    return program(CORVAN_EXE, args, cwd, as, meanwhile, stdoutTo);
 }
 
 }  // namespace corvantest

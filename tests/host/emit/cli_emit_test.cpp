@@ -1,4 +1,5 @@
 // corvan emit MODEL FOLDER writes one compilable C file per generating block.
+#include <emit/c_emitter.h>
 #include <emit/parity.h>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -218,6 +220,12 @@ protected:
 TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
     std::vector<std::string> manyBlocks;
     for (int i = 0; i < 40; ++i) manyBlocks.push_back("b" + std::to_string(i));
+    // Block names whose files' names are as long as a name may be, and one more.
+    const long nameMax = ::pathconf(root_.c_str(), _PC_NAME_MAX);
+    ASSERT_GT(nameMax, 40);
+    const std::string longest(static_cast<std::size_t>(nameMax) - 2, 'n'), tooLong = longest + "n";
+    const std::string tooLongMessage = "corvan emit: cannot write 'out/" + tooLong + ".c': File name too long (a name in this folder has at most " +
+                                       std::to_string(nameMax) + " bytes, this one has " + std::to_string(nameMax + 1) + ")\n";
     const EmitFilesCase cases[] = {
         {"the user's read-only decoder.c", {"decoder"},
          [](const fs::path& d) {
@@ -282,6 +290,18 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
              ASSERT_EQ(::chown((d / "out" / "decoder.c").c_str(), pw->pw_uid, pw->pw_gid), 0);
          },
          "out", nullptr, 0, EmitBy::rootOverAnotherUsersFiles},
+        {"file names as long as the folder takes", {longest, longest.substr(10), "a"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+         },
+         "out", nullptr},
+        {"a file name one byte longer", {"a", tooLong},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+         },
+         "out", tooLongMessage.c_str()},
     };
     std::map<std::vector<std::string>, std::map<std::string, std::string>> emitted;  // by the blocks of the model
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -360,22 +380,91 @@ TEST_F(CliEmitFiles, AnEarlierEmitStaysUntilAllFilesCanBeReplaced) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 2);
 }
 
-// Two blocks whose names map to one file name: the block listed later in
-// "blocks" leaves its file, whichever of the two it is.
-TEST_F(CliEmitFiles, TheLaterOfTwoBlocksWithOneFileNameRemains) {
-    const std::pair<std::string, std::string> orders[] = {{"dec-a", "dec_a"}, {"dec_a", "dec-a"}};
-    for (std::size_t i = 0; i < std::size(orders); ++i) {
-        const auto& [first, second] = orders[i];
-        std::string model = accBlocksModel({first, second}, "2");
-        model.replace(model.rfind(R"("parameters": ["2")"), 18, R"("parameters": ["3")");  // the later block's gain
-        const fs::path dir = caseFolder(i, model);
+// Two blocks whose generated C would share a name (a file, or a function or
+// type of the program the files link into) are refused, naming both blocks
+// and the name; nothing is written.
+TEST_F(CliEmitFiles, BlocksWhoseGeneratedNamesWouldMeetAreRefused) {
+    const struct {
+        std::string first, second;
+        const char* message;
+    } rows[] = {
+        {"dec-a", "dec_a", "block 'dec_a', field 'name': blocks 'dec-a' and 'dec_a' would both write the file 'dec_a.c'"},
+        {"dec_a", "dec-a", "block 'dec-a', field 'name': blocks 'dec_a' and 'dec-a' would both write the file 'dec_a.c'"},
+        {"1x", "v_1x", "block 'v_1x', field 'name': blocks '1x' and 'v_1x' would both write the file 'v_1x.c'"},
+        {"cgdec", "b_cgdec", "block 'b_cgdec', field 'name': blocks 'cgdec' and 'b_cgdec' would both define the C function 'b_cgdec_start'"},
+        {"NF.x", "b_NF_x", "block 'b_NF_x', field 'name': blocks 'NF.x' and 'b_NF_x' would both define the C function 'b_NF_x_start'"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const fs::path dir = caseFolder(i, accBlocksModel({"a", rows[i].first, rows[i].second}, "2"));
         const corvantest::ProgramRun r = emit(dir, "out");
-        EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(r.out, "out/dec_a.c\nout/dec_a.c\n");
-        const std::string c = corvantest::readAll((dir / "out" / "dec_a.c").string());
-        EXPECT_NE(c.find(" *   0: 3\n"), std::string::npos) << second << " listed later\n" << c.substr(0, 600);
-        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 1);
+        EXPECT_EQ(r.exitCode, 2) << rows[i].second;
+        EXPECT_EQ(r.err, std::string("corvan emit: m.json: ") + rows[i].message +
+                             "; rename one of them (docs/generated-code.md says how the names are made)\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_FALSE(fs::exists(dir / "out")) << rows[i].second;
     }
+}
+
+// Blocks whose names come close give files that link into one program: each
+// file defines, outside itself, exactly the functions emit::emittedNames
+// gives (its helpers, library functions and sinks are static), and one
+// program declares every block's context type and functions side by side.
+TEST_F(CliEmitFiles, TheFilesOfBlocksWithNearNamesLinkIntoOneProgram) {
+    const std::vector<std::string> accs = {"acc", "acc_ctx", "cgacc", "b_acc", "acc_start", "1acc"};
+    std::string model = accBlocksModel(accs, "2");
+    // Two decoders: their files hold the same static library function.
+    const std::string decoder = R"("block": "blkconvdecoder", "parameters": ["1", "2", "4", "[0 3; 3 0; 2 1; 1 2]",
+        "[0 2; 0 2; 1 3; 1 3]", "2", "3", "5", "3", "0", "3", "1", "0", "[1; 1]", "0", "16", "0"]})";
+    model.replace(model.find("\"blocks\": ["), 11, R"("blocks": [{"name": "bits", "source": {"values": "[1 1 1 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]",
+        "frameSize": 28, "frameBased": true}}, {"name": "dec", )" + decoder + R"(, {"name": "b_dec", )" + decoder +
+        R"(, {"name": "d1", "sink": {"print": false}}, {"name": "d2", "sink": {"print": false}}, )");
+    model.replace(model.find("\"connections\": ["), 16, R"("connections": [{"from": "bits", "to": "dec"}, {"from": "bits", "to": "b_dec"},
+        {"from": "dec", "to": "d1"}, {"from": "b_dec", "to": "d2"}, )");
+    const fs::path dir = caseFolder(0, model);
+    const corvantest::ProgramRun r = emit(dir, "out");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+
+    std::vector<std::string> blocks = accs;
+    blocks.insert(blocks.end(), {"dec", "b_dec"});
+    std::string declarations = "#include <stddef.h>\n#include <stdint.h>\n#include <stdio.h>\n"
+                               "typedef struct { const char* errorPath; int32_t errorLine; int32_t errorCount; int32_t stopRequested; } cg_status;\n";
+    std::string used, sizes, objects;
+    for (const std::string& b : blocks) {
+        const emit::EmittedNames names = emit::emittedNames(b);
+        ASSERT_EQ(names.types.size(), 1u);
+        const std::string ctx = names.types[0];
+        const std::string blk = ctx.substr(0, ctx.size() - 4);
+        declarations += "typedef struct " + ctx + " " + ctx + ";\n";
+        for (const std::string& f : names.functions) {
+            const std::string suffix = f.substr(blk.size() + 1);
+            const std::string params = suffix == "ctx_size" ? "void" : suffix == "output" ? ctx + "* ctx, const int* taskHits"
+                                       : suffix == "bind" ? ctx + "* ctx, void* const* slots" : ctx + "* ctx";
+            declarations += std::string(suffix == "ctx_size" ? "size_t " : suffix == "status" ? "cg_status* " : "void ") + f + "(" + params + ");\n";
+            used += "    (void (*)(void))" + f + ",\n";
+        }
+        sizes += " + " + blk + "_ctx_size()";
+        const fs::path object = dir / "out" / (names.file + ".o");
+        objects += " " + object.string();
+        const std::string compile = "cc -std=c99 -O0 -c -o " + object.string() + " " + (dir / "out" / names.file).string() + " 2>&1";
+        ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+        // What the object defines for the program: its functions, nothing more.
+        const corvantest::ProgramRun nm = corvantest::program("/usr/bin/nm", {"-g", "--defined-only", "-P", object.string()});
+        std::vector<std::string> defined;
+        std::istringstream lines(nm.out);
+        for (std::string line; std::getline(lines, line);) defined.push_back(line.substr(0, line.find(' ')));
+        std::vector<std::string> expected = names.functions;
+        std::sort(defined.begin(), defined.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(defined, expected) << names.file;
+    }
+    std::ofstream(dir / "main.c") << declarations << "static void (*const used[])(void) = {\n" << used << "};\n"
+                                  << "int main(void)\n{\n    printf(\"%d %d\\n\", (int)(sizeof used / sizeof used[0]), (int)(0" << sizes
+                                  << " > 0));\n    return 0;\n}\n";
+    const std::string link = "cc -std=c99 -O0 -Wall -Werror -o " + (dir / "program").string() + " " + (dir / "main.c").string() + objects +
+                             " -lm 2>&1";
+    ASSERT_EQ(std::system(link.c_str()), 0) << link;
+    const corvantest::ProgramRun program = corvantest::program((dir / "program").string(), {});
+    EXPECT_EQ(program.out, std::to_string(7 * blocks.size()) + " 1\n");
 }
 
 }  // namespace

@@ -329,7 +329,7 @@ TEST(SourceFiles, MustBeRegularFilesOfBoundedTokens) {
     const std::string dir = testing::TempDir();
     EXPECT_NE(fromFileError(dir).find("is a directory"), std::string::npos);
     EXPECT_NE(fromFileError("/dev/zero").find("is not a regular file"), std::string::npos);
-    EXPECT_NE(fromFileError(tempPath("missing")).find("cannot open"), std::string::npos);
+    EXPECT_EQ(fromFileError(tempPath("missing")), tempPath("missing") + ": no such file");
 
     const std::string path = tempPath("samples.txt");
     auto write = [&](const std::string& text) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 
+#include "libyx/exact_number_text.h"
 #include "libyx/literal.h"
 #include "libyx/number_text.h"
 
@@ -97,5 +98,48 @@ TEST(LiteralFormat, NotationBySizeAlone) {
     EXPECT_EQ(yx::complexText(1, -0.0), "1-0i");
     EXPECT_EQ(yx::complexText(inf, -nan), "Inf+NaNi");
     EXPECT_EQ(yx::complexText(-nan, -inf), "NaN-Infi");
+}
+}  // namespace
+
+namespace {
+using U128 = unsigned __int128;
+
+// Values given exactly in binary print every digit where no double holds
+// them (the texts: Python's exact decimal arithmetic), numberText's shortest
+// digits where one does; the notation follows the size as numberText's.
+TEST(LiteralFormat, ExactValuesBeyondADouble) {
+    const U128 one = 1;
+    const struct {
+        bool negative;
+        U128 magnitude;
+        int exponent2;
+        const char* text;
+    } rows[] = {
+        {false, (one << 53) + 1, 0, "9007199254740993"},
+        {true, (one << 53) + 1, 0, "-9007199254740993"},
+        {true, (one << 63) - 1, 0, "-9.223372036854775807e+18"},
+        {false, (one << 63) - 1, 0, "9.223372036854775807e+18"},
+        {false, (one << 64) - 1, 0, "1.8446744073709551615e+19"},
+        {false, ~U128{0}, 0, "3.40282366920938463463374607431768211455e+38"},
+        {false, (one << 62) + 1, -10, "4503599627370496.0009765625"},
+        {false, (one << 54) + 1, -60, "0.015625000000000000867361737988403547205962240695953369140625"},
+        {false, (one << 60) + 1, -200,
+         "7.1746481373430634093525107443055122992990051961878849919864417822368974764527228944012863584494459411839448231257"
+         "136169569665895551224821247160434722900390625e-43"},
+        {false, 1, 1024,
+         "1.7976931348623159077293051907890247336179769789423065727343008115773267580550096313270847732240753602112011387987"
+         "1393357658789768814416622492847430639474124377767893424865485276302219601246094119453082952085005768838150682342"
+         "462881473913110540827237163350510684586298239947245938479716304835356329624224137216e+308"},
+        // held by a double: its shortest digits
+        {true, one << 63, 0, "-9.223372036854776e+18"},
+        {false, one << 53, 0, "9007199254740992"},
+        {false, 5, -1, "2.5"},
+        {false, 3, 60, "3.458764513820541e+18"},
+        {false, 0, 7, "0"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(yx::exactNumberText(r.negative, r.magnitude, r.exponent2), r.text);
+    EXPECT_EQ(yx::exactNumberText(std::int64_t{-9223372036854775807 - 1}), "-9.223372036854776e+18");
+    EXPECT_EQ(yx::exactNumberText(std::int64_t{9007199254740993}), "9007199254740993");
+    EXPECT_EQ(yx::exactNumberText(std::uint64_t{18446744073709551615u}), "1.8446744073709551615e+19");
 }
 }  // namespace

@@ -29,6 +29,7 @@
 #include <codegen/ir.h>
 
 #include <string>
+#include <vector>
 
 namespace emit {
 
@@ -39,6 +40,16 @@ const std::string& runtimeText();
 std::string cIdentifier(const std::string& name);
 // The prefix of a block's emitted functions (<prefix>_output ...).
 std::string blockIdentifier(const std::string& name);
+
+// What a block's generated C is named and defines for the program it is
+// linked into, all made from the block's name: its file ("<id>.c"), its
+// functions and its context type (everything else in the file is static).
+struct EmittedNames {
+    std::string file;
+    std::vector<std::string> functions;
+    std::vector<std::string> types;
+};
+EmittedNames emittedNames(const std::string& blockName);
 
 std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model);
 

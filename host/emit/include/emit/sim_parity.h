@@ -64,6 +64,8 @@ private:
 
 // The generated C of every block of the model that generates code, one
 // "<block>.c" each (the model is initialized first; nothing is written).
+// A model whose blocks' C would share a name is refused first
+// (emit::NameCollision, model_names.h).
 struct EmittedFile {
     std::string name;
     std::string text;

@@ -87,10 +87,15 @@ struct SinkData {
     std::vector<std::int64_t> hitSteps;     // base step of each hit
     std::vector<int> frameDims;             // dimensions of the input port
     std::int64_t hits = 0;                  // hits so far (also when nothing is kept)
+    // For a type wider than a double (fixed point of more than 53 bits, such
+    // as a 64-bit integer), the kept samples also as the input held them
+    // (real and imaginary parts interleaved), so that they print exactly;
+    // re and im hold them rounded.
+    std::vector<unsigned char> stored;
 
-    // Writes one frame per line ("re" or "re+imi" per sample).
+    // Writes one frame per line ("re" or "re+imi" per sample), each value
+    // exactly (sysobj::host::elementText).
     void writeText(std::ostream& out) const;
-    static void writeFrame(std::ostream& out, const double* re, const double* im, std::size_t n);
 };
 
 }  // namespace sim

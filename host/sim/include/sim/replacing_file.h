@@ -6,9 +6,14 @@
 // writer goes, and also when a hang-up, interrupt or termination signal ends
 // the process meanwhile.
 //
+// The folder is reached by its own path and the files by their names in it,
+// so a name that fits the folder's limit is written whatever the length of
+// the path before it; the temporary's name is cut to fit that limit too.
+//
 // The sinks of a run and `corvan emit` write their files through it.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <stdexcept>
@@ -16,10 +21,11 @@
 
 namespace sim {
 
-// "cannot write 'PATH': REASON", with the system's reason.
+// "cannot write 'PATH': REASON", with the system's reason (and, for a name
+// too long, the folder's limit).
 class FileWriteError : public std::runtime_error {
 public:
-    FileWriteError(const std::string& path, int error);
+    FileWriteError(const std::string& path, int error, const std::string& detail = "");
     ~FileWriteError() override;
     std::string reason() const;  // the system's reason alone
 
@@ -27,15 +33,20 @@ private:
     int error_;  // an errno value
 };
 
+// ".NAME.PID.K.tmp" for a file NAME, NAME cut (at a character boundary) so
+// that the whole is at most nameMax bytes.
+std::string temporaryName(const std::string& name, long pid, int k, std::size_t nameMax);
+
 class ReplacingFile {
 public:
-    // Checks the target and makes the temporary. A target that is a folder,
-    // or a file the process may not write, is refused (FileWriteError), as is
-    // a temporary that cannot be made (a folder that does not exist or
-    // cannot be written). A target that exists and is no regular file (a
-    // device such as /dev/null, a pipe) takes the text as it comes instead;
-    // commit then has nothing to rename. The path is used as given: a
-    // symbolic link named by it is replaced, not followed.
+    // Checks the target and makes the temporary. A name longer than its
+    // folder takes, a target that is a folder, or a file the process may not
+    // write is refused (FileWriteError), as is a temporary that cannot be
+    // made (a folder that does not exist or cannot be written). A target
+    // that exists and is no regular file (a device such as /dev/null, a
+    // pipe) takes the text as it comes instead; commit then has nothing to
+    // rename. The path is used as given: a symbolic link named by it is
+    // replaced, not followed.
     explicit ReplacingFile(const std::string& target);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
