@@ -148,6 +148,22 @@ TEST(GeneratedOqpskDemod, Int32SumsAtTheLimitsOfTheFormat) {
     expectParity(configs);
 }
 
+// A mapping input of 16 bits with a far fraction length: its values lie
+// far below a double's smallest (2^-1074), and their signs decide the
+// symbols exactly in the generated code as in the simulation.
+TEST(GeneratedOqpskDemod, FarMappingFractionLengths) {
+    const int sfix16En8 = sysobj::host::registerFixptType(true, 16, 8);
+    std::vector<Config> configs;
+    for (int fl : {1089, 1090, 1100, 4000, 65536}) {
+        const std::string name = "sfix16_En8, mapping input 16/" + std::to_string(fl);
+        configs.push_back(fixpt({"", 1, 0.0, "6", sfix16En8, 120, 1, 2, 3, 40, 8, 2, 16, fl}));
+        configs.back().name = name + ", 0, bits, uint8";
+        configs.push_back(fixpt({"", 2, 0.3, "9", sfix16En8, 120, 4, 1, 3, 40, 8, 2, 16, fl}));
+        configs.back().name = name + ", 0.3 (derotated), integers, int32";
+    }
+    expectParity(configs);
+}
+
 // An unsigned fixed-point output fixed downstream: the simulation stores
 // the decisions as the container's integers 0 .. 3.
 TEST(GeneratedOqpskDemod, FixedPointOutputsHoldTheStoredIntegers) {
