@@ -1,6 +1,7 @@
 // The seeded random parity sweep of the fixed-point demodulator: output form
 // and type, phase offsets, input formats (narrow and wide, fraction lengths
-// beyond the word and negative, built-in integers), every rounding mode, wrap
+// beyond the word and negative, built-in integers), samples over the input's
+// whole range with its extremes among them, every rounding mode, wrap
 // and saturate, the sine/cosine length, accumulator and mapping-input formats
 // by rule or from the dialog (negative fraction lengths too), single-rate
 // frames and multirate samples in single-tasking and multitasking, a reset
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "callbackbridge/host_services.h"
 #include "oqpsk_parity.h"
@@ -22,16 +24,17 @@ oqpsktest::Config drawOqpsk(sweep::Draw& d)
     c.form = d.between(1, 2);
     c.phase = d.pick({0.0, M_PI / 4, M_PI / 2, M_PI, 0.3, -2.0, 1.0});
     c.popup = c.form == 1 ? d.pick<std::string>({"1", "5", "6", "11"}) : d.pick<std::string>({"6", "8", "9"});
-    int wl = 0, fl = 0;
-    if (d.between(0, 2) == 0) {
-        c.inputType = d.pick({2, 4});  // int8, int16
-        wl = c.inputType == 2 ? 8 : 16;
+    sweep::Format in;
+    const bool builtin = d.between(0, 2) == 0;
+    if (builtin) {
+        in.wordLength = d.pick({8, 16, 32});  // int8, int16, int32
     } else {
-        wl = d.pick({4, 8, 12, 16, 24});
-        fl = d.between(-3, wl + 4);
-        c.inputType = sysobj::host::registerFixptType(true, wl, fl);
+        in.wordLength = d.pick({4, 8, 12, 16, 24, 32});
+        in.fractionLength = d.between(-3, in.wordLength + 4);
     }
-    c.scale = std::ldexp(d.pick({0.3, 0.9, 1.0}), wl - 1 - fl);
+    const int wl = in.wordLength, fl = in.fractionLength;
+    c.inputType = sweep::dataTypeOf(in, builtin);
+    c.scale = std::ldexp(1.0, wl - 1 - fl);
     c.multirate = d.between(0, 2) == 0;
     c.solverMode = c.multirate ? d.between(1, 2) : 0;
     c.rounding = d.between(1, 7);
@@ -44,10 +47,17 @@ oqpsktest::Config drawOqpsk(sweep::Draw& d)
     c.mappingMode = d.between(1, 2);
     c.mappingWl = d.between(4, 48);
     c.mappingFl = d.between(-4, 30);
+    // the samples of every step: over the whole range, the extremes among them
+    std::vector<double> re(32), im(32);
+    for (auto* v : {&re, &im}) {
+        for (double& x : *v) x = d.valueOf(in);
+        d.putExtremes(*v, in);
+    }
+    for (size_t k = 0; k < re.size(); ++k) c.samples.emplace_back(re[k], im[k]);
     c.name = std::string(c.form == 1 ? "bits" : "integers") + " popup " + c.popup + " phase " + std::to_string(c.phase) +
              ", input " + (c.inputType < 9 ? "type " + std::to_string(c.inputType)
                                             : "sfix" + std::to_string(wl) + " fraction " + std::to_string(fl)) +
-             ", scale " + std::to_string(c.scale) + (c.multirate ? ", multirate, solver mode " + std::to_string(c.solverMode) : "") +
+             (c.multirate ? ", multirate, solver mode " + std::to_string(c.solverMode) : "") +
              ", rounding " + std::to_string(c.rounding) + ", overflow " + std::to_string(c.overflow) + ", sine/cosine " +
              std::to_string(c.sinCosMode) + "/" + std::to_string(c.sinCosWl) + ", accumulator " +
              std::to_string(c.accumMode) + "/" + std::to_string(c.accumWl) + "/" + std::to_string(c.accumFl) +

@@ -1,12 +1,14 @@
 // The seeded random parity sweep of the fixed-point hard decisions: M of 2,
 // 4 and 8, output form and type, mapping, phase offsets (on the axes and
 // off them), input formats (narrow and wide, fraction lengths beyond the word
-// and negative, signed and unsigned integers), the sine/cosine word length,
-// fixed and variable-size frames.
+// and negative, built-in integers), samples on the axes and decision
+// boundaries with the format's extremes among them, the sine/cosine word
+// length, fixed and variable-size frames.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "callbackbridge/host_services.h"
 #include "psk_parity.h"
@@ -24,15 +26,15 @@ psktest::Config drawPsk(sweep::Draw& d)
     c.popup = c.form == 1 ? d.pick<std::string>({"5", "6", "7", "8", "9", "10", "11"})
                           : d.pick<std::string>({"5", "6", "7", "8", "9", "10"});
     const bool builtin = d.between(0, 3) == 0;
-    int wl = 0, fl = 0;
+    sweep::Format in;
     if (builtin) {
-        c.inputType = d.pick({2, 4, 6});  // int8, int16, int32
-        wl = c.inputType == 2 ? 8 : (c.inputType == 4 ? 16 : 32);
+        in.wordLength = d.pick({8, 16, 32});  // int8, int16, int32
     } else {
-        wl = d.pick({3, 6, 8, 12, 16, 24, 32});
-        fl = d.between(-3, wl + 4);
-        c.inputType = sysobj::host::registerFixptType(true, wl, fl);
+        in.wordLength = d.pick({3, 6, 8, 12, 16, 24, 32});
+        in.fractionLength = d.between(-3, in.wordLength + 4);
     }
+    const int wl = in.wordLength, fl = in.fractionLength;
+    c.inputType = sweep::dataTypeOf(in, builtin);
     // samples up to about the format's largest value
     c.scale = std::ldexp(d.pick({0.25, 0.6, 0.9}), wl - 1 - fl);
     c.sinCosMode = d.between(1, 2);
@@ -42,6 +44,16 @@ psktest::Config drawPsk(sweep::Draw& d)
              (builtin ? "type " + std::to_string(c.inputType) : "sfix" + std::to_string(wl) + " fraction " + std::to_string(fl)) +
              ", scale " + std::to_string(c.scale) + ", sine/cosine mode " + std::to_string(c.sinCosMode) +
              (c.variableSizes.empty() ? "" : ", variable size");
+    // the format's extremes among the drawn samples, in both parts
+    c.samples = psktest::samplesFor(c);
+    std::vector<double> re, im;
+    for (const auto& x : c.samples) {
+        re.push_back(x.real());
+        im.push_back(x.imag());
+    }
+    d.putExtremes(re, in);
+    d.putExtremes(im, in);
+    for (size_t k = 0; k < re.size(); ++k) c.samples[k] = {re[k], im[k]};
     return c;
 }
 
