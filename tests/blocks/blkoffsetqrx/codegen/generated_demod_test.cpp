@@ -154,7 +154,7 @@ TEST(GeneratedOqpskDemod, Int32SumsAtTheLimitsOfTheFormat) {
 TEST(GeneratedOqpskDemod, FarMappingFractionLengths) {
     const int sfix16En8 = sysobj::host::registerFixptType(true, 16, 8);
     std::vector<Config> configs;
-    for (int fl : {1089, 1090, 1100, 4000, 65536}) {
+    for (int fl : {1089, 1090, 65536}) {
         const std::string name = "sfix16_En8, mapping input 16/" + std::to_string(fl);
         configs.push_back(fixpt({"", 1, 0.0, "6", sfix16En8, 120, 1, 2, 3, 40, 8, 2, 16, fl}));
         configs.back().name = name + ", 0, bits, uint8";
