@@ -18,10 +18,12 @@
 #pragma once
 
 #include <emit/parity.h>
+#include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +36,7 @@
 
 #include "callbackbridge/host_services.h"
 #include "sim/errors.h"
+#include "sim/model.h"
 
 namespace sweep {
 
@@ -81,6 +84,21 @@ inline std::vector<double> extremesOf(const Format& f)
     return {lowest, top - step, lowest + step, 0.0};
 }
 
+// A drawn input type: its format, whether it is the built-in integer of
+// that format, and its registered data type.
+struct DrawnType {
+    Format format;
+    bool builtin = false;
+    int dataType = 0;
+    // "type 6" for a built-in integer, else "sfix16 fraction 3" ("ufix" unsigned)
+    std::string text() const
+    {
+        if (builtin) return "type " + std::to_string(dataType);
+        return std::string(format.isSigned ? "sfix" : "ufix") + std::to_string(format.wordLength) + " fraction " +
+               std::to_string(format.fractionLength);
+    }
+};
+
 // The draws of one case.
 class Draw {
 public:
@@ -91,6 +109,30 @@ public:
     template <class T>
     T pick(std::initializer_list<T> from) { return from.begin()[between(0, static_cast<int>(from.size()) - 1)]; }
     std::mt19937_64& engine() { return rng_; }
+
+    // A built-in integer type: int8 .. uint32.
+    DrawnType builtinInteger()
+    {
+        DrawnType t;
+        t.format.isSigned = coin();
+        t.format.wordLength = pick({8, 16, 32});
+        t.builtin = true;
+        t.dataType = dataTypeOf(t.format, true);
+        return t;
+    }
+    // An input type: a built-in integer of 8, 16 or 32 bits one time in
+    // builtinOneIn, otherwise fixed point of a word length from `lengths`
+    // and a fraction length from -below to the word length + above.
+    DrawnType inputType(bool isSigned, std::initializer_list<int> lengths, int below, int above, int builtinOneIn)
+    {
+        DrawnType t;
+        t.format.isSigned = isSigned;
+        t.builtin = between(1, builtinOneIn) == 1;
+        t.format.wordLength = t.builtin ? pick({8, 16, 32}) : pick(lengths);
+        t.format.fractionLength = t.builtin ? 0 : between(-below, t.format.wordLength + above);
+        t.dataType = dataTypeOf(t.format, t.builtin);
+        return t;
+    }
 
     // A value of the format: one of its extremes one time in oneIn,
     // otherwise a value on its grid over its whole range.
@@ -114,10 +156,31 @@ public:
         const std::vector<double> ends = extremesOf(f);
         for (size_t k = 0; k < ends.size() && k < places.size(); ++k) values[places[k]] = ends[k];
     }
+    // The same for each part of complex values, the parts placed apart.
+    void putExtremes(std::vector<std::complex<double>>& values, const Format& f)
+    {
+        std::vector<double> re, im;
+        for (const auto& x : values) {
+            re.push_back(x.real());
+            im.push_back(x.imag());
+        }
+        putExtremes(re, f);
+        putExtremes(im, f);
+        for (size_t k = 0; k < values.size(); ++k) values[k] = {re[k], im[k]};
+    }
 
 private:
     std::mt19937_64 rng_;
 };
+
+// The first difference of a model's block beside its generated code: its
+// initialisation, then `steps` base steps (none on agreement).
+inline emit::Difference initializedParity(sim::Model& model, const std::string& block, long steps)
+{
+    emit::SimParity parity(model, block);
+    const emit::Difference d = parity.checkInitialization();
+    return d.found ? d : parity.run(steps);
+}
 
 // Runs the sweep: draw(d) makes case i's configuration from seed + i, and
 // describe and parity give its text and its first difference (a harness

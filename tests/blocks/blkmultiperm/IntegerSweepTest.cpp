@@ -22,11 +22,8 @@ sweep::BlockCase drawInterleaver(sweep::Draw& d)
 {
     sweep::BlockCase c;
     c.plugin = "blkmultiperm";
-    sweep::Format in;
-    in.isSigned = d.between(0, 3) != 0;
-    const bool builtin = d.coin();
-    in.wordLength = builtin ? d.pick({8, 16, 32}) : d.pick({2, 5, 8, 12, 16, 24, 32});
-    in.fractionLength = builtin ? 0 : d.between(-4, in.wordLength + 4);
+    const sweep::DrawnType type = d.inputType(d.between(0, 3) != 0, {2, 5, 8, 12, 16, 24, 32}, 4, 4, 2);
+    const sweep::Format& in = type.format;
     const bool complex = in.isSigned && d.coin();
     const int branches = d.between(1, 4);
     std::string delays = "[", ic = "[";
@@ -42,7 +39,7 @@ sweep::BlockCase drawInterleaver(sweep::Draw& d)
     }
     c.dialog = {delays + "]", ic + "]"};
     sim::SourceSpec s;
-    s.dataType = sweep::dataTypeOf(in, builtin);
+    s.dataType = type.dataType;
     s.complex = complex;
     s.frameSize = d.between(1, 8);
     s.frameBased = true;
@@ -54,9 +51,7 @@ sweep::BlockCase drawInterleaver(sweep::Draw& d)
     c.sources = {s};
     c.name = "delays " + c.dialog[0] + ", initial conditions " + c.dialog[1] + ", frame of " +
              std::to_string(s.frameSize) + (complex ? ", complex " : ", real ") +
-             (builtin ? "type " + std::to_string(s.dataType)
-                      : std::string(in.isSigned ? "sfix" : "ufix") + std::to_string(in.wordLength) + " fraction " +
-                            std::to_string(in.fractionLength));
+             type.text();
     return c;
 }
 

@@ -25,12 +25,9 @@ ErrorRateCase drawErrorRate(sweep::Draw& d)
 {
     ErrorRateCase c;
     ErrorRateSetup& s = c.setup;
-    sweep::Format f;
-    f.isSigned = d.coin();
-    const bool builtin = d.coin();
-    f.wordLength = builtin ? d.pick({8, 16, 32}) : d.between(2, 32);
-    f.fractionLength = builtin ? 0 : d.between(-4, f.wordLength + 4);
-    s.dataType = sweep::dataTypeOf(f, builtin);
+    const sweep::DrawnType type = d.inputType(d.coin(), {2, 5, 8, 12, 16, 24, 31, 32}, 4, 4, 2);
+    const sweep::Format& f = type.format;
+    s.dataType = type.dataType;
     s.complex = d.coin();
     const int width = d.between(1, 6);
     s.txFrame = s.rxFrame = width;
@@ -57,10 +54,7 @@ ErrorRateCase drawErrorRate(sweep::Draw& d)
         s.txIm.clear();
         s.rxIm.clear();
     }
-    c.name = (builtin ? "type " + std::to_string(s.dataType)
-                      : std::string(f.isSigned ? "sfix" : "ufix") + std::to_string(f.wordLength) + " fraction " +
-                            std::to_string(f.fractionLength)) +
-             (s.complex ? " complex" : " real") + ", Tx " + std::to_string(s.txFrame) + ", Rx " +
+    c.name = type.text() + (s.complex ? " complex" : " real") + ", Tx " + std::to_string(s.txFrame) + ", Rx " +
              std::to_string(s.rxFrame) + ", delays " + s.params[0] + " and " + s.params[1] + ", mode " + s.params[2] +
              " " + s.params[3];
     return c;
@@ -72,9 +66,7 @@ TEST(ErrorRateRandomParitySweep, IntegerAndFixedPointDataEqualTheSimulation)
         126, 4, drawErrorRate, [](const ErrorRateCase& c) { return c.name; },
         [](const ErrorRateCase& c) {
             auto model = errorRateModel(c.setup);
-            emit::SimParity parity(*model, "ber");
-            emit::Difference d = parity.checkInitialization();
-            return d.found ? d : parity.run(6);
+            return sweep::initializedParity(*model, "ber", 6);
         });
 }
 

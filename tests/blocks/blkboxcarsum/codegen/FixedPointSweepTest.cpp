@@ -41,18 +41,9 @@ BoxcarCase drawBoxcar(sweep::Draw& d)
     s.offset = s.channels == 3 && d.coin() ? "[" + std::to_string(d.between(0, 7)) + " 0 " + std::to_string(d.between(0, 7)) + "]"
                                            : std::to_string(d.between(0, 7));
     // a built-in integer one time in three; unsigned input is real
-    sweep::Format in;
-    in.isSigned = d.between(0, 3) != 0;
-    const bool builtin = d.between(0, 2) == 0;
-    if (builtin) {
-        in.wordLength = d.pick({8, 16, 32});
-    } else {
-        in.wordLength = d.pick({4, 8, 12, 16, 24, 32});
-        in.fractionLength = d.between(-4, in.wordLength + 4);
-    }
-    const int wl = in.wordLength, fl = in.fractionLength;
-    s.complex = in.isSigned && d.coin();
-    s.dataType = sweep::dataTypeOf(in, builtin);
+    const sweep::DrawnType in = d.inputType(d.between(0, 3) != 0, {4, 8, 12, 16, 24, 32}, 4, 4, 3);
+    s.complex = in.format.isSigned && d.coin();
+    s.dataType = in.dataType;
     s.accumMode = d.pick({0, 2, 5});
     s.accumWordLength = d.between(2, 48);
     s.accumFracLength = d.between(-6, 40);
@@ -65,13 +56,12 @@ BoxcarCase drawBoxcar(sweep::Draw& d)
     c.steps = oneSample ? 12 : 6;
     const size_t count = static_cast<size_t>((c.steps + 1) * s.rows * s.channels);
     for (auto* v : {&c.re, &c.im}) {
-        for (size_t k = 0; k < count; ++k) v->push_back(d.valueOf(in));
-        d.putExtremes(*v, in);
+        for (size_t k = 0; k < count; ++k) v->push_back(d.valueOf(in.format));
+        d.putExtremes(*v, in.format);
     }
     c.name = "N " + std::to_string(s.N) + " offset " + s.offset + (s.intermediate ? " running" : " dump") + ", " +
              std::to_string(s.rows) + " x " + std::to_string(s.channels) + (s.complex ? " complex " : " real ") +
-             (builtin ? "type " + std::to_string(s.dataType)
-                      : (in.isSigned ? "sfix" : "ufix") + std::to_string(wl) + " fraction " + std::to_string(fl)) +
+             in.text() +
              ", accumulator mode " + std::to_string(s.accumMode) +
              " " + std::to_string(s.accumWordLength) + "/" + std::to_string(s.accumFracLength) + ", output mode " +
              std::to_string(s.outputMode) + " " + std::to_string(s.outputWordLength) + "/" +

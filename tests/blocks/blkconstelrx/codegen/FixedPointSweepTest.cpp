@@ -26,21 +26,14 @@ qamtest::Config drawQam(sweep::Draw& d)
     c.decision = d.coin() ? 1 : 3;
     const int M = c.decision == 1 ? d.pick({2, 4, 5, 8, 16}) : d.pick({2, 4, 16});
     c.form = c.decision == 3 ? 1 : d.between(1, 2);
-    sweep::Format in;
-    const bool builtin = d.between(0, 3) == 0;
-    if (builtin) {
-        in.wordLength = d.pick({8, 16, 32});  // int8, int16, int32
-    } else {
-        in.wordLength = d.pick({6, 8, 12, 16, 20, 32});
-        in.fractionLength = d.between(-3, in.wordLength + 4);
-    }
-    const int wl = in.wordLength, fl = in.fractionLength;
-    c.inputType = sweep::dataTypeOf(in, builtin);
+    const sweep::DrawnType in = d.inputType(true, {6, 8, 12, 16, 20, 32}, 3, 4, 4);
+    const int wl = in.format.wordLength, fl = in.format.fractionLength;
+    c.inputType = in.dataType;
     // points and samples within the input's range (the samples up to 1.5 times the points)
     const double range = std::ldexp(1.0, wl - 1 - fl);
     const double r = range * d.pick({0.1, 0.3, 0.6});
     c.points = qamtest::randomPoints(M, r, static_cast<unsigned>(d.between(1, 1000)));
-    const std::vector<double> ends = sweep::extremesOf(in);
+    const std::vector<double> ends = sweep::extremesOf(in.format);
     const bool extremePoints = d.coin();
     if (extremePoints) {
         c.points[0] = {ends[0], ends[1]};
@@ -89,20 +82,12 @@ qamtest::Config drawQam(sweep::Draw& d)
     c.name = "M " + std::to_string(M) + (c.decision == 1 ? " hard" : " approximate ratios, variance source " +
                                                                           std::to_string(c.varianceSource)) +
              (c.form == 1 ? " bits" : " integers") + " popup " + c.popup + ", input " +
-             (fl == 0 && wl % 8 == 0 && c.inputType < 9 ? "type " + std::to_string(c.inputType)
-                                                       : "sfix" + std::to_string(wl) + " fraction " + std::to_string(fl)) +
+             in.text() +
              ", point radius " + std::to_string(r) + (extremePoints ? " with points at the extremes" : "") + "," + modes +
              (c.variableSizes.empty() ? "" : ", variable size");
     // the format's extremes among the drawn samples, in both parts
     c.samples = qamtest::samplesFor(c);
-    std::vector<double> re, im;
-    for (const auto& x : c.samples) {
-        re.push_back(x.real());
-        im.push_back(x.imag());
-    }
-    d.putExtremes(re, in);
-    d.putExtremes(im, in);
-    for (size_t k = 0; k < re.size(); ++k) c.samples[k] = {re[k], im[k]};
+    d.putExtremes(c.samples, in.format);
     return c;
 }
 

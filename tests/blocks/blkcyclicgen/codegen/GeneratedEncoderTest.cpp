@@ -220,13 +220,11 @@ EncoderSweepCase drawEncoder(sweep::Draw& d)
 {
     const std::vector<Config> codes = encoderConfigs();
     EncoderSweepCase c{codes[static_cast<size_t>(d.between(0, static_cast<int>(codes.size()) - 1))], {}};
-    sweep::Format f;
-    f.isSigned = d.coin();
-    f.wordLength = d.pick({8, 16, 32});
-    c.code.inputType = sweep::dataTypeOf(f, true);
+    const sweep::DrawnType in = d.builtinInteger();
+    c.code.inputType = in.dataType;
     c.code.name += ", input type " + std::to_string(c.code.inputType);
     c.messages = randomMessages(c.code, static_cast<unsigned>(d.between(1, 1000)));
-    d.putExtremes(c.messages, f);
+    d.putExtremes(c.messages, in.format);
     return c;
 }
 
@@ -235,9 +233,7 @@ TEST(CyclicEncoderRandomParitySweep, IntegerMessagesEqualTheSimulation) {
         126, 4, drawEncoder, [](const EncoderSweepCase& c) { return c.code.name; },
         [](const EncoderSweepCase& c) {
             auto model = encoderModel(c.code, c.messages);
-            emit::SimParity parity(*model, "enc");
-            emit::Difference d = parity.checkInitialization();
-            return d.found ? d : parity.run(c.code.steps);
+            return sweep::initializedParity(*model, "enc", c.code.steps);
         });
 }
 

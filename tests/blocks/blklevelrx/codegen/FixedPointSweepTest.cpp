@@ -25,16 +25,8 @@ pamtest::Config drawPam(sweep::Draw& d)
     // outputs that hold log2(M) bits (integers: and a sign bit)
     c.popup = c.form == 1 ? d.pick<std::string>({"2", "5", "6", "9", "10", "11"})
                           : d.pick<std::string>({"2", "5", "6", "7", "8", "9", "10"});
-    sweep::Format in;
-    const bool builtin = d.between(0, 3) == 0;
-    if (builtin) {
-        in.wordLength = d.pick({8, 16, 32});  // int8, int16, int32
-    } else {
-        in.wordLength = d.pick({4, 8, 12, 16, 24, 32});
-        in.fractionLength = d.between(-4, in.wordLength + 6);
-    }
-    const int wl = in.wordLength, fl = in.fractionLength;
-    c.inputType = sweep::dataTypeOf(in, builtin);
+    const sweep::DrawnType in = d.inputType(true, {4, 8, 12, 16, 24, 32}, 4, 6, 4);
+    c.inputType = in.dataType;
     c.productMode = d.between(1, 2);
     c.productWordLength = d.between(4, 48);
     c.roundingPopup = d.between(1, 7);
@@ -45,14 +37,14 @@ pamtest::Config drawPam(sweep::Draw& d)
     if (d.between(0, 3) == 0) c.variableSizes = {pamtest::kFrame, d.between(0, pamtest::kFrame - 1), 1};
     c.name = "M " + std::to_string(c.M) + (c.form == 1 ? " bits" : " integers") + " popup " + c.popup + " mapping " +
              std::to_string(c.mapping) + " normalisation " + std::to_string(c.normalisation) + " = " + c.norm +
-             ", input " + (builtin ? "type " + std::to_string(c.inputType) : "sfix" + std::to_string(wl) + " fraction " + std::to_string(fl)) +
+             ", input " + in.text() +
              ", product mode " +
              std::to_string(c.productMode) + " wl " + std::to_string(c.productWordLength) + ", rounding " +
              std::to_string(c.roundingPopup) + ", overflow " + std::to_string(c.overflowPopup) + ", sum mode " +
              std::to_string(c.sumMode) + " wl " + std::to_string(c.sumWordLength) +
              (c.oneDimensional ? ", sample-based" : ", frame-based") + (c.variableSizes.empty() ? "" : ", variable size");
     c.samples = pamtest::samplesFor(c);
-    d.putExtremes(c.samples, in);
+    d.putExtremes(c.samples, in.format);
     return c;
 }
 

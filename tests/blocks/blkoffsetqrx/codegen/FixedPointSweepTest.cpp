@@ -24,17 +24,8 @@ oqpsktest::Config drawOqpsk(sweep::Draw& d)
     c.form = d.between(1, 2);
     c.phase = d.pick({0.0, M_PI / 4, M_PI / 2, M_PI, 0.3, -2.0, 1.0});
     c.popup = c.form == 1 ? d.pick<std::string>({"1", "5", "6", "11"}) : d.pick<std::string>({"6", "8", "9"});
-    sweep::Format in;
-    const bool builtin = d.between(0, 2) == 0;
-    if (builtin) {
-        in.wordLength = d.pick({8, 16, 32});  // int8, int16, int32
-    } else {
-        in.wordLength = d.pick({4, 8, 12, 16, 24, 32});
-        in.fractionLength = d.between(-3, in.wordLength + 4);
-    }
-    const int wl = in.wordLength, fl = in.fractionLength;
-    c.inputType = sweep::dataTypeOf(in, builtin);
-    c.scale = std::ldexp(1.0, wl - 1 - fl);
+    const sweep::DrawnType in = d.inputType(true, {4, 8, 12, 16, 24, 32}, 3, 4, 3);
+    c.inputType = in.dataType;
     c.multirate = d.between(0, 2) == 0;
     c.solverMode = c.multirate ? d.between(1, 2) : 0;
     c.rounding = d.between(1, 7);
@@ -48,15 +39,10 @@ oqpsktest::Config drawOqpsk(sweep::Draw& d)
     c.mappingWl = d.between(4, 48);
     c.mappingFl = d.between(-4, 30);
     // the samples of every step: over the whole range, the extremes among them
-    std::vector<double> re(32), im(32);
-    for (auto* v : {&re, &im}) {
-        for (double& x : *v) x = d.valueOf(in);
-        d.putExtremes(*v, in);
-    }
-    for (size_t k = 0; k < re.size(); ++k) c.samples.emplace_back(re[k], im[k]);
+    for (int k = 0; k < 32; ++k) c.samples.emplace_back(d.valueOf(in.format), d.valueOf(in.format));
+    d.putExtremes(c.samples, in.format);
     c.name = std::string(c.form == 1 ? "bits" : "integers") + " popup " + c.popup + " phase " + std::to_string(c.phase) +
-             ", input " + (c.inputType < 9 ? "type " + std::to_string(c.inputType)
-                                            : "sfix" + std::to_string(wl) + " fraction " + std::to_string(fl)) +
+             ", input " + in.text() +
              (c.multirate ? ", multirate, solver mode " + std::to_string(c.solverMode) : "") +
              ", rounding " + std::to_string(c.rounding) + ", overflow " + std::to_string(c.overflow) + ", sine/cosine " +
              std::to_string(c.sinCosMode) + "/" + std::to_string(c.sinCosWl) + ", accumulator " +

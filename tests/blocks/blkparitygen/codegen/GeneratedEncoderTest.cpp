@@ -146,12 +146,10 @@ LdpcSweepCase drawLdpc(sweep::Draw& d)
     const bool reorder = d.coin();
     const int K = d.between(2, 24), NK = d.between(2, 16);
     c.code = randomEncoderCode(K, NK, method, reorder, static_cast<unsigned>(d.between(1, 1000)));
-    sweep::Format f;
-    f.isSigned = d.coin();
-    f.wordLength = d.pick({8, 16, 32});
-    c.type = sweep::dataTypeOf(f, true);
+    const sweep::DrawnType in = d.builtinInteger();
+    c.type = in.dataType;
     c.bits = randomBits(static_cast<size_t>(K * 4), static_cast<unsigned>(d.between(1, 1000)));
-    d.putExtremes(c.bits, f);
+    d.putExtremes(c.bits, in.format);
     c.name = "method " + std::to_string(method) + (reorder ? " reordered" : "") + " K " + std::to_string(K) +
              " N - K " + std::to_string(NK) + ", input type " + std::to_string(c.type);
     return c;

@@ -25,35 +25,21 @@ psktest::Config drawPsk(sweep::Draw& d)
     c.phase = d.pick({0.0, M_PI / c.M, M_PI / 2, M_PI, 3 * M_PI / 2, 0.3, -1.1, 2.5});
     c.popup = c.form == 1 ? d.pick<std::string>({"5", "6", "7", "8", "9", "10", "11"})
                           : d.pick<std::string>({"5", "6", "7", "8", "9", "10"});
-    const bool builtin = d.between(0, 3) == 0;
-    sweep::Format in;
-    if (builtin) {
-        in.wordLength = d.pick({8, 16, 32});  // int8, int16, int32
-    } else {
-        in.wordLength = d.pick({3, 6, 8, 12, 16, 24, 32});
-        in.fractionLength = d.between(-3, in.wordLength + 4);
-    }
-    const int wl = in.wordLength, fl = in.fractionLength;
-    c.inputType = sweep::dataTypeOf(in, builtin);
+    const sweep::DrawnType in = d.inputType(true, {3, 6, 8, 12, 16, 24, 32}, 3, 4, 4);
+    const int wl = in.format.wordLength, fl = in.format.fractionLength;
+    c.inputType = in.dataType;
     // samples up to about the format's largest value
     c.scale = std::ldexp(d.pick({0.25, 0.6, 0.9}), wl - 1 - fl);
     c.sinCosMode = d.between(1, 2);
     if (d.between(0, 3) == 0) c.variableSizes = {psktest::kFrame, d.between(0, psktest::kFrame - 1), 1};
     c.name = std::to_string(c.M) + "-PSK " + (c.form == 1 ? "bits" : "integers") + " popup " + c.popup + " mapping " +
              std::to_string(c.mapping) + " phase " + std::to_string(c.phase) + ", input " +
-             (builtin ? "type " + std::to_string(c.inputType) : "sfix" + std::to_string(wl) + " fraction " + std::to_string(fl)) +
+             in.text() +
              ", scale " + std::to_string(c.scale) + ", sine/cosine mode " + std::to_string(c.sinCosMode) +
              (c.variableSizes.empty() ? "" : ", variable size");
     // the format's extremes among the drawn samples, in both parts
     c.samples = psktest::samplesFor(c);
-    std::vector<double> re, im;
-    for (const auto& x : c.samples) {
-        re.push_back(x.real());
-        im.push_back(x.imag());
-    }
-    d.putExtremes(re, in);
-    d.putExtremes(im, in);
-    for (size_t k = 0; k < re.size(); ++k) c.samples[k] = {re[k], im[k]};
+    d.putExtremes(c.samples, in.format);
     return c;
 }
 

@@ -224,13 +224,11 @@ FskSweepCase drawFsk(sweep::Draw& d)
     g.multirate = d.coin();
     g.n = d.between(1, 4);
     g.symbols = d.between(1, 4);
-    sweep::Format f;
-    f.isSigned = d.coin();
-    f.wordLength = d.pick({8, 16, 32});
-    g.inputType = sweep::dataTypeOf(f, true);
+    const sweep::DrawnType in = d.builtinInteger();
+    g.inputType = in.dataType;
     const int k = g.bits ? bitsOf(g.m) : 1;
     for (int i = 0; i < 40 * k; ++i) c.values.push_back(d.between(0, g.bits ? 1 : g.m - 1));
-    d.putExtremes(c.values, f);
+    d.putExtremes(c.values, in.format);
     g.name = "M " + std::to_string(g.m) + (g.bits ? " bits" : " integers") + (g.gray ? " Gray" : " binary") +
              (g.discontinuous ? ", discontinuous" : ", continuous") + (g.single ? ", single" : ", double") +
              (g.multirate ? ", multirate" : ", single-rate " + std::to_string(g.symbols) + " symbols a frame") +
@@ -243,9 +241,7 @@ TEST(FskModRandomParitySweep, IntegerSymbolsEqualTheSimulation) {
         126, 4, drawFsk, [](const FskSweepCase& c) { return c.config.name; },
         [](const FskSweepCase& c) {
             auto model = modelOf(c.config, c.values);
-            emit::SimParity parity(*model, "fsk");
-            emit::Difference d = parity.checkInitialization();
-            return d.found ? d : parity.run(c.config.multirate ? 3L * c.config.n + 1 : 4);
+            return sweep::initializedParity(*model, "fsk", c.config.multirate ? 3L * c.config.n + 1 : 4);
         });
 }
 

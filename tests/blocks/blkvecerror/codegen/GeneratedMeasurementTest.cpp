@@ -307,18 +307,16 @@ SweepCase drawMeasurement(sweep::Draw& d)
     cfg.worst = d.coin();
     cfg.percentile = d.coin();
     cfg.count = d.coin();
-    sweep::Format f;
-    const bool builtin = d.coin();
-    f.wordLength = builtin ? d.pick({8, 16, 32}) : d.between(2, 64);
-    f.fractionLength = builtin ? 0 : d.between(-4, f.wordLength + 4);
-    cfg.type = sweep::dataTypeOf(f, builtin);
+    const sweep::DrawnType type = d.inputType(true, {2, 8, 16, 24, 32, 40, 53, 64}, 4, 4, 2);
+    const sweep::Format& f = type.format;
+    cfg.type = type.dataType;
     MeasurementSetup& s = c.setup;
     s = setupOf(cfg, static_cast<unsigned>(d.between(1, 1000)));
     for (auto* v : {&s.reference.re, &s.reference.im, &s.received.re, &s.received.im}) {
         for (double& x : *v) x = d.valueOf(f, 3);
         d.putExtremes(*v, f);
     }
-    c.name = nameOf(cfg) + (builtin ? "" : ", sfix" + std::to_string(f.wordLength) + " fraction " + std::to_string(f.fractionLength));
+    c.name = nameOf(cfg) + (type.builtin ? "" : ", " + type.text());
     return c;
 }
 
