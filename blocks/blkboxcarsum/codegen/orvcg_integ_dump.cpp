@@ -47,7 +47,12 @@ void ORVCGINTEGDUMP::assignElement(CG::Var* target, CG_Obj* index, CG_Obj* v) {
     appendVarAwareBinaryNode(this, wrapMatrixOperand(this, target, index), v);
 }
 
-CG::Var* ORVCGINTEGDUMP::accumulatorLocal(const char* name) { return createLocal(name, accType, 1); }
+// In the binary-point form of a built-in integer accumulator type, so that
+// tmpAcc += value is formed exactly and takes the dialog's overflow mode
+// where C's rules would wrap it.
+CG::Var* ORVCGINTEGDUMP::accumulatorLocal(const char* name) {
+    return createLocal(name, CG::TypeTools::binaryPointOf(accType), 1);
+}
 
 void ORVCGINTEGDUMP::initialize() {
     cumsumVar = getDWorkRef(kDWorkCumsum);

@@ -19,10 +19,13 @@ void CGGenQAMDemod::declareDistanceTemporaries()
         temps = std::make_unique<DistanceTemporaries>(DistanceTemporaries{diff, diff, diff, diff, diff, diff, diff});
         return;
     }
+    // The accumulators in the facade's binary-point form: their sums are
+    // quantised with the dialog's modes where C's rules would wrap a
+    // built-in integer.
     const auto base = [](const CG::Type* t) { return CG::TypeTools::scalarBase(t); };
     temps = std::make_unique<DistanceTemporaries>(DistanceTemporaries{
         NumRef(ExprH()),
-        localNumVar(complexT(base(accum1Type)), "cplxAccum1"),
+        localNumVar(complexT(base(binaryPointT(accum1Type))), "cplxAccum1"),
         localNumVar(complexT(base(prodInType)), "cplxProdIn"),
         localNumVar(prodInType, "prodIntemp"),
         localNumVar(prodOutType, "prodOutRe"),
@@ -59,7 +62,7 @@ void CGGenQAMDemod::emitSquaredDistance(const ExprH& inIdx, const ExprH& constId
 void CGGenQAMDemod::emitNearestPoint(const NumRef& symbolIndex, const IdxRef& i)
 {
     const char* p = kPath;
-    const CG::Type* distType = floatInput ? inputElemType : accum2Type;
+    const CG::Type* distType = floatInput ? inputElemType : binaryPointT(accum2Type);
     NumRef minDist = localNumVar(distType, "minDist");
     NumRef curDist = localNumVar(distType, "curDist");
     IdxRef constIdx = localIdxVar(sint32T(), "constIdx", int32Idx(0), p, 2034);
@@ -103,10 +106,10 @@ void CGGenQAMDemod::emitApproxLlrFixpt(const IdxRef& count)
     const IdxRef S1 = getParamIdxRef(kS1Rtp);
     const IdxVal half = int32Idx(numPoints / 2);
     const IdxVal k = int32Idx(bitsPerSymbol);
-    NumRef curDist = localNumVar(accum2Type, "curDist");
-    NumRef minDist0 = localNumVar(accum2Type, "minDist0");
-    NumRef minDist1 = localNumVar(accum2Type, "minDist1");
-    NumRef distDiff = localNumVar(accum3Type, "distDiff");
+    NumRef curDist = localNumVar(binaryPointT(accum2Type), "curDist");
+    NumRef minDist0 = localNumVar(binaryPointT(accum2Type), "minDist0");
+    NumRef minDist1 = localNumVar(binaryPointT(accum2Type), "minDist1");
+    NumRef distDiff = localNumVar(binaryPointT(accum3Type), "distDiff");
     NumRef nsi = localNumVar(nsiType, "nsi");
     IdxRef inIdx = localIdxVar(sint32T(), "inIdx");
     IdxRef bitIdx = localIdxVar(sint32T(), "bitIdx");

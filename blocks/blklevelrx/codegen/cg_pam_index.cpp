@@ -49,7 +49,9 @@ void CGPAMDemod::emitFixptIndex(const NumRef& in, const NumRef& symbolIndex, con
     const NumRef Pm = ref(getParamNumRef(first));
     const NumRef Pmax = ref(getParamNumRef(first + 1));
     const NumRef Phalf = ref(getParamNumRef(first + 2));
-    NumRef sum = localNumVar(sumType, "sum");
+    // In the facade's binary-point form: the sums saturate into a built-in
+    // integer sum type where C's rules would wrap them.
+    NumRef sum = localNumVar(binaryPointT(sumType), "sum");
     NumRef prdOut = localNumVar(productType, "prdOut");
     NumRef tmpIntIdx = localNumVar(uint32T(), "tmpIntIdx");
     NumRef Mminus1 = localNumVar(sint32T(), "Mminus1", int32Num(mMinus1), p, 1400);

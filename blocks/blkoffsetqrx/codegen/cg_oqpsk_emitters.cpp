@@ -11,7 +11,10 @@
 void CGOQPSKDemod::emitSymbolDecision(const IdxVal& index, const NumRef& msb, const NumRef& lsb) {
     const char* p = kOqpskDemodPath;
     NumRef u = getInputNumRefAsMatrix(0);
-    NumRef accum = localNumVar(accumType, "accum", numConst(0, accumType), p, 1600);
+    // The sums are formed exactly and quantised with the statement's modes:
+    // their targets are in the facade's binary-point form, where C's rules
+    // would wrap built-in integers.
+    NumRef accum = localNumVar(binaryPointT(accumType), "accum", numConst(0, accumType), p, 1600);
     NumRef mapInRe = localNumVar(mappingType, "mapInRe", numConst(0, mappingType), p, 1601);
     NumRef mapInIm = localNumVar(mappingType, "mapInIm", numConst(0, mappingType), p, 1602);
     const auto accumulatorModes = [this] {
@@ -39,8 +42,9 @@ void CGOQPSKDemod::emitSymbolDecision(const IdxVal& index, const NumRef& msb, co
         case 2: emitDecisionCase2(msb, lsb, mapInRe, mapInIm); break;
         case 3: emitDecisionCase3(msb, lsb, mapInRe, mapInIm); break;
         default: {
-            NumRef symIdxRe = localNumVar(mappingType, "symIdxRe", numConst(0, mappingType), p, 1623);
-            NumRef symIdxIm = localNumVar(mappingType, "symIdxIm", numConst(0, mappingType), p, 1624);
+            const CG::Type* sumType = binaryPointT(mappingType);
+            NumRef symIdxRe = localNumVar(sumType, "symIdxRe", numConst(0, mappingType), p, 1623);
+            NumRef symIdxIm = localNumVar(sumType, "symIdxIm", numConst(0, mappingType), p, 1624);
             emitDerotation(symIdxRe, symIdxIm, mapInRe, mapInIm);
             emitDecisionCase0(msb, lsb, symIdxRe, symIdxIm);
             break;

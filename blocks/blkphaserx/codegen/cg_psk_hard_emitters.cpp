@@ -145,20 +145,17 @@ void CGPSKDemod::emitFixPtDerotation(const NumRef& x, const NumRef& r, const Num
     setNumRoundingMode(FXP_ROUND_NEAREST);
     setNumOverflowMode(FXP_OVERFLOW_SATURATE);
     // Sums and negations are formed exactly and saturate into the input's
-    // type on assignment. A built-in integer type would take C's rules there
-    // (promoted to 32 bits and wrapped), so its parts are read in the
-    // binary-point type of the same format.
+    // type on assignment: built-in integer parts are read in the facade's
+    // binary-point form, where C's rules would wrap them.
     const CG::Type* T = inputElemType;
-    const CG::ScalarType* S = CG::Type::cast(T);
-    const CG::Type* F = CG::TypeFactory::fixedT(S->isSigned(), S->wordLength(), S->fractionLength());
-    const NumVal xRe = cast(x.re(), F);
-    const NumVal xIm = cast(x.im(), F);
+    const NumVal xRe = asBinaryPoint(x.re());
+    const NumVal xIm = asBinaryPoint(x.im());
     if (useDerotation) {
         const PskRtpRole cosRole = pair == 0 ? PskRtpRole::cosInitPhase : PskRtpRole::cos3Pi8Phase;
         const PskRtpRole sinRole = pair == 0 ? PskRtpRole::sinInitPhase : PskRtpRole::sin3Pi8Phase;
         const NumVal c = phaseParam(static_cast<int>(cosRole))[0];
         const NumVal s = phaseParam(static_cast<int>(sinRole))[0];
-        NumRef tmpV = localNumVar(F, "tmpV");
+        NumRef tmpV = localNumVar(binaryPointT(T), "tmpV");
         append(r = x.re(), p, 2454);
         append(r = multiply(r, c, T, T), p, 2456);
         append(tmpV = x.im(), p, 2457);

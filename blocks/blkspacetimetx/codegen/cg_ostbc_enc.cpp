@@ -151,14 +151,18 @@ void CGOstbcEnc::emitCodewords(int K, const Entry* entries, int count, const Idx
         }
         const NumRef target = y[outIdx];
         const NumRef s = u[inIdx];
-        // The conjugate in the signal's type: its overflow rule decides
-        // what the most negative imaginary part gives, as in the kernels.
-        const ExprH conjugate = cast(complexConjugate(s), getInputType(0));
+        // Negations are formed exactly and quantised into the signal's type
+        // with its overflow rule, as in the kernels: built-in integers are
+        // negated in the facade's binary-point form, where C's rules would
+        // wrap the most negative value. The conjugate is stored in the
+        // signal's type before a negation, as the kernels store it.
+        const NumVal exact = asBinaryPoint(s);
+        const ExprH conjugate = cast(complexConjugate(exact), getInputType(0));
         switch (e.value) {
             case V::symbol: append(target = s, kPath, line + 1); break;
             case V::conjugate: append(target = conjugate, kPath, line + 1); break;
-            case V::negatedConjugate: append(target = -conjugate, kPath, line + 1); break;
-            case V::negated: append(target = -s, kPath, line + 1); break;
+            case V::negatedConjugate: append(target = -asBinaryPoint(conjugate), kPath, line + 1); break;
+            case V::negated: append(target = -exact, kPath, line + 1); break;
             case V::zero: append(target = constE(0.0), kPath, line + 1); break;
         }
     }

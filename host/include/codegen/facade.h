@@ -158,6 +158,14 @@ public:
     NumVal add(const ExprH& a, const ExprH& b, const Type* t) const;
     NumVal division(const ExprH& num, const ExprH& den, const Type* t) const;
     NumVal normSq(const ExprH& x, void* = nullptr, void* = nullptr) const;
+    // Built-in integer values read in the binary-point type of their format
+    // (other values as they are; binaryPointT maps a type the same way).
+    // Sums, differences, negations and conjugates of such values are formed
+    // exactly and take the current rounding and overflow modes where they
+    // are assigned or converted, as fixed-point values do; C's integer rules
+    // would wrap them at 32 bits.
+    NumVal asBinaryPoint(const ExprH& x) const;
+    const Type* binaryPointT(const Type* t) const { return TypeTools::binaryPointOf(t); }
     ExprH addressOf(const ExprH& v) const;
     NumRef derefToRef(const ExprH& p) const;
 

@@ -113,6 +113,10 @@ struct TypeTools {
     // The element type of an array (or t itself when it is not an array).
     static const Type* elementOf(const Type* t);
     static bool isComplex(const Type* t);
+    // A built-in integer type as the binary-point type of the same format
+    // (also as the element of a complex, array or pointer type); any other
+    // type itself.
+    static const Type* binaryPointOf(const Type* t);
 };
 
 struct SingleType {

@@ -136,6 +136,11 @@ CCF::NumVal CCF::division(const ExprH& num, const ExprH& den, const Type* t) con
     return wrap(rules::divide(need(num), need(den), t, b_->modes()));
 }
 CCF::NumVal CCF::normSq(const ExprH& x, void*, void*) const { return wrap(rules::normSq(need(x))); }
+CCF::NumVal CCF::asBinaryPoint(const ExprH& x) const
+{
+    ExprP v = rules::scalarize(need(x));
+    return wrap(rules::convert(v, TypeTools::binaryPointOf(v->type), Modes{}));
+}
 ExprH CCF::addressOf(const ExprH& v) const { return wrap(rules::addressOf(need(v))); }
 CCF::NumRef CCF::derefToRef(const ExprH& p) const { return NumRef(wrap(rules::deref(need(p)))); }
 

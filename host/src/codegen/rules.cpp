@@ -109,6 +109,18 @@ ExprP widen(ExprP v, const ScalarType* to)
     return cast(std::move(v), to, exact);
 }
 
+// A signed binary-point type on the grid of a fixed-point type t (its
+// fraction length, one bit wider) that holds the constant v exactly; null
+// when t is not a binary-point type or v is not on that grid.
+const ScalarType* gridType(double v, const ScalarType* t)
+{
+    if (!t->isFixed() || t->isBuiltinInt() || !std::isfinite(v)) return nullptr;
+    const double k = std::ldexp(v, t->fractionLength());
+    const int wl = std::min(t->wordLength() + 1, 64);
+    if (k != std::floor(k) || std::fabs(k) > std::ldexp(1.0, wl - 2)) return nullptr;
+    return TF::fixedT(true, wl, t->fractionLength());
+}
+
 bool isArithmetic(Op op) { return op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Div || op == Op::Rem; }
 bool isComparison(Op op) { return op >= Op::Lt && op <= Op::Ne; }
 
@@ -354,8 +366,16 @@ ExprP binary(Op op, ExprP a, ExprP b, const Modes& m)
     }
     if (isComparison(op) && (a->untyped || b->untyped)) {
         const ScalarType* other = a->untyped ? sb : sa;
-        const ScalarType* t = (other == TF::singleT() || other == TF::doubleT()) ? TF::doubleT() : TF::doubleT();
-        return node(op, TF::boolT(), {convert(a, t, m), convert(b, t, m)});
+        ExprP& c = a->untyped ? a : b;
+        if (const ScalarType* g = gridType(c->dval, other)) {
+            // on the operand's own grid: compared exactly by the fixed-point
+            // rules below (a double could round or underflow the operand)
+            c = convert(c, g, m);
+            sa = realBase(a->type);
+            sb = realBase(b->type);
+        } else {
+            return node(op, TF::boolT(), {convert(a, TF::doubleT(), m), convert(b, TF::doubleT(), m)});
+        }
     }
     if (a->untyped || b->untyped) {
         bool first = a->untyped;
@@ -364,10 +384,13 @@ ExprP binary(Op op, ExprP a, ExprP b, const Modes& m)
         const ScalarType* ct = other->isFloat() ? other : TF::doubleT();
         if (other->isFixed() && !other->isBuiltinInt()) {
             // the constant as a signed binary-point value fine enough to be
-            // exact in the operand's word length
+            // exact in the operand's word length, in at most 64 bits (63
+            // fraction bits below its leading bit hold any double exactly)
             int e = 0;
             std::frexp(c->dval, &e);
             int fl = std::max(other->fractionLength(), other->wordLength() - 1 - e);
+            if (c->dval == 0) fl = other->fractionLength();
+            else if (e + 1 + fl > 64) fl = 63 - e;
             int wl = std::clamp(e + 1 + fl, 2, 64);
             ct = TF::fixedT(true, wl, fl);
         }

@@ -152,4 +152,24 @@ bool TypeTools::isComplex(const Type* t)
     return e && e->kind() == Type::Kind::Complex;
 }
 
+const Type* TypeTools::binaryPointOf(const Type* t)
+{
+    if (!t) return t;
+    switch (t->kind()) {
+    case Type::Kind::Scalar: {
+        const auto* s = static_cast<const ScalarType*>(t);
+        if (!s->isBuiltinInt()) return s;
+        return TypeFactory::fixedT(s->isSigned(), s->wordLength(), s->fractionLength());
+    }
+    case Type::Kind::Complex:
+        return TypeFactory::complexT(Type::cast(binaryPointOf(static_cast<const ComplexType*>(t)->element())));
+    case Type::Kind::Matrix: {
+        const auto* m = static_cast<const MatrixType*>(t);
+        return TypeFactory::matrixT(binaryPointOf(m->element()), m->length());
+    }
+    case Type::Kind::Pointer: return TypeFactory::pointerT(binaryPointOf(static_cast<const PointerType*>(t)->target()));
+    }
+    return t;
+}
+
 }  // namespace CG

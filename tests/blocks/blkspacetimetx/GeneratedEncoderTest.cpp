@@ -80,6 +80,38 @@ TEST(OstbcEncoderGeneratedCode, SingleAndFixedPoint) {
     }
 }
 
+// int32 symbols at the ends of the format, two antennas: the codeword
+// [s1 s2; -conj(s2) conj(s1)] negates the most negative parts. Worked by
+// hand for s1 = (2^31 - 1) - 2^31 i, s2 = -2^31 - 2^31 i: the conjugate is
+// stored in the input's type, then negated into it; saturation gives
+// -conj(s2) = (2^31 - 1) - (2^31 - 1) i and conj(s1) = (2^31 - 1) + (2^31 - 1) i,
+// wrapping gives -2^31 - 2^31 i and (2^31 - 1) - 2^31 i.
+TEST(OstbcEncoderGeneratedCode, Int32NegationsAtTheLimitsOfTheFormat) {
+    constexpr double kMax = 2147483647.0;
+    constexpr double kMin = -2147483648.0;
+    struct Case {
+        const char* overflow;
+        std::vector<double> re, im;  // the codeword, column-major
+    };
+    const Case cases[] = {
+        {"2", {kMax, kMax, kMin, kMax}, {kMin, -kMax, kMin, kMax}},
+        {"1", {kMax, kMin, kMin, kMax}, {kMin, kMin, kMin, kMin}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("overflow ") + c.overflow);
+        EncoderParams p = codeParams(2, 1.0);
+        p.overflow = c.overflow;
+        auto model = encoderModel(p, complexSource({2, 1}, {kMax, kMin}, {kMin, kMin}, 6));
+        emit::SimParity parity(*model, "enc");
+        EXPECT_FALSE(parity.checkInitialization().found);
+        const emit::Difference d = parity.run(1);
+        EXPECT_FALSE(d.found) << d.describe();
+        const sim::SinkData& out = model->block("snk").sinkData();
+        EXPECT_EQ(out.re, c.re);
+        EXPECT_EQ(out.im, c.im);
+    }
+}
+
 // A current frame the simulation refuses fails a size check of the
 // generated code in the same step: a length or a column count that is not a
 // multiple of K, a matrix frame of one row.

@@ -1,9 +1,11 @@
 // The seeded random parity sweep of the fixed-point integrate-and-dump:
 // period, offsets, dump or running sums, one-sample (multirate) and frame
-// input of one or three channels, real and complex, input formats (narrow
-// and wide, fraction lengths beyond the word and negative), accumulator and
-// output formats by rule or from the dialog, every rounding mode, wrap and
-// saturate, several frames with a reset in mid-run.
+// input of one or three channels, real and complex, input formats (signed
+// and unsigned, narrow and wide, fraction lengths beyond the word and
+// negative, the built-in integers), samples over the input's whole range
+// with its extremes among them, accumulator and output formats by rule, as
+// the input or from the dialog, every rounding mode, wrap and saturate,
+// several frames with a reset in mid-run.
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@ struct BoxcarCase {
     BoxcarSetup setup;
     int solverMode = 0;
     int steps = 6;
+    std::vector<double> re, im;  // the samples of every step
     std::string name;
 };
 
@@ -37,10 +40,10 @@ BoxcarCase drawBoxcar(sweep::Draw& d)
     s.channels = oneSample ? 1 : d.pick({1, 3});
     s.offset = s.channels == 3 && d.coin() ? "[" + std::to_string(d.between(0, 7)) + " 0 " + std::to_string(d.between(0, 7)) + "]"
                                            : std::to_string(d.between(0, 7));
-    s.complex = d.coin();
-    const int wl = d.pick({4, 8, 12, 16, 24, 32});
-    const int fl = d.between(-4, wl + 4);
-    s.dataType = sysobj::host::registerFixptType(true, wl, fl);
+    // a built-in integer one time in three; unsigned input is real
+    const sweep::DrawnType in = d.inputType(d.between(0, 3) != 0, {4, 8, 12, 16, 24, 32}, 4, 4, 3);
+    s.complex = in.format.isSigned && d.coin();
+    s.dataType = in.dataType;
     s.accumMode = d.pick({0, 2, 5});
     s.accumWordLength = d.between(2, 48);
     s.accumFracLength = d.between(-6, 40);
@@ -51,9 +54,15 @@ BoxcarCase drawBoxcar(sweep::Draw& d)
     s.overflowPopup = d.between(1, 2);
     c.solverMode = oneSample ? d.between(1, 2) : 0;
     c.steps = oneSample ? 12 : 6;
+    const size_t count = static_cast<size_t>((c.steps + 1) * s.rows * s.channels);
+    for (auto* v : {&c.re, &c.im}) {
+        for (size_t k = 0; k < count; ++k) v->push_back(d.valueOf(in.format));
+        d.putExtremes(*v, in.format);
+    }
     c.name = "N " + std::to_string(s.N) + " offset " + s.offset + (s.intermediate ? " running" : " dump") + ", " +
-             std::to_string(s.rows) + " x " + std::to_string(s.channels) + (s.complex ? " complex" : " real") + " sfix" +
-             std::to_string(wl) + " fraction " + std::to_string(fl) + ", accumulator mode " + std::to_string(s.accumMode) +
+             std::to_string(s.rows) + " x " + std::to_string(s.channels) + (s.complex ? " complex " : " real ") +
+             in.text() +
+             ", accumulator mode " + std::to_string(s.accumMode) +
              " " + std::to_string(s.accumWordLength) + "/" + std::to_string(s.accumFracLength) + ", output mode " +
              std::to_string(s.outputMode) + " " + std::to_string(s.outputWordLength) + "/" +
              std::to_string(s.outputFracLength) + ", rounding " + std::to_string(s.roundingPopup) + ", overflow " +
@@ -61,18 +70,9 @@ BoxcarCase drawBoxcar(sweep::Draw& d)
     return c;
 }
 
-// Samples of the format's whole range: the setup's random multiples of 1/64
-// in [-8, 8) scaled to it.
 emit::Difference boxcarParity(const BoxcarCase& c)
 {
-    sysobj::host::DataTypeInfo info;
-    sysobj::host::findDataType(c.setup.dataType, info);
-    const double scale = std::ldexp(1.0, info.wordLength - 4 - info.fracLength);
-    std::vector<double> re = boxcar_test::randomSamples(c.setup, c.steps + 1, 41);
-    std::vector<double> im = boxcar_test::randomSamples(c.setup, c.steps + 1, 42);
-    for (double& x : re) x *= scale;
-    for (double& x : im) x *= scale;
-    auto model = boxcar_test::boxcarModel(c.setup, re, im);
+    auto model = boxcar_test::boxcarModel(c.setup, c.re, c.im);
     model->settings().solverMode = c.solverMode;
     emit::SimParity parity(*model, "box");
     emit::Difference d = parity.checkInitialization();

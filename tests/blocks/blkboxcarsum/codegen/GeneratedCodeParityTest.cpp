@@ -135,6 +135,55 @@ TEST(GeneratedIntegDump, InitializationSplitsOffsetThirteen) {
     }
 }
 
+// int32 input summed in an accumulator of the input's format: a sum past
+// the format saturates or wraps as the overflow mode says, in the generated
+// code as in the simulation (worked by hand: 2^31 - 1 + 1 is 2^31 - 1
+// saturated, -2^31 wrapped; -2^31 - 1 is -2^31 saturated, 2^31 - 1 wrapped).
+TEST(GeneratedIntegDump, Int32SumsAtTheLimitsOfTheFormat) {
+    constexpr double kMax = 2147483647.0;
+    constexpr double kMin = -2147483648.0;
+    struct Case {
+        std::string name;
+        BoxcarSetup setup;
+        std::vector<double> re, im;
+        std::vector<double> sumsRe, sumsIm;  // the running sums the sink receives
+    };
+    auto int32Sums = [](BoxcarSetup s, int overflowPopup, bool complex) {
+        s.dataType = 6;
+        s.complex = complex;
+        s.accumMode = 2;   // the input's format
+        s.outputMode = 2;  // the input's format
+        s.roundingPopup = 1;
+        s.overflowPopup = overflowPopup;
+        return s;
+    };
+    const std::vector<Case> cases = {
+        {"one-sample, real, saturate", int32Sums(shape(2, 1, 1, "0", true), 2, false), {kMax, 1, kMin, -1}, {},
+         {kMax, kMax, kMin, kMin}, {}},
+        {"one-sample, real, wrap", int32Sums(shape(2, 1, 1, "0", true), 1, false), {kMax, 1, kMin, -1}, {},
+         {kMax, kMin, kMin, kMax}, {}},
+        {"frames of four, complex, saturate", int32Sums(shape(2, 4, 1, "0", true), 2, true), {kMax, 1, kMin, -1},
+         {kMin, -1, kMax, kMax}, {kMax, kMax, kMin, kMin}, {kMin, kMin, kMax, kMax}},
+        {"frames of four, complex, wrap", int32Sums(shape(2, 4, 1, "0", true), 1, true), {kMax, 1, kMin, -1},
+         {kMin, -1, kMax, kMax}, {kMax, kMin, kMin, kMax}, {kMin, kMax, kMax, -2.0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto model = boxcar_test::boxcarModel(c.setup, c.re, c.im);
+        emit::SimParity parity(*model, "box");
+        const emit::Difference init = parity.checkInitialization();
+        ASSERT_FALSE(init.found) << init.describe();
+        const int steps = c.setup.rows == 1 ? 4 : 1;
+        const emit::Difference d = parity.run(steps);
+        EXPECT_FALSE(d.found) << d.describe();
+        const sim::SinkData& out = model->block("out").sinkData();
+        EXPECT_EQ(out.re, c.sumsRe);
+        if (c.setup.complex) {
+            EXPECT_EQ(out.im, c.sumsIm);
+        }
+    }
+}
+
 // The generated C compiles cleanly as strict C99 with gcc and clang and for
 // a 32-bit target (fixed-point code that needs 128-bit integers says so).
 TEST(GeneratedIntegDump, CompilesAsPortableC99) {

@@ -1,7 +1,9 @@
 // The seeded random parity sweep of the fixed-point demodulator: hard
 // decisions and approximate ratios, constellations scaled to the input's
-// format, input formats (narrow and wide, fraction lengths beyond the word
-// and negative, built-in integers), each intermediate by its rule or from
+// format (points at its extremes now and then), input formats (narrow and
+// wide, fraction lengths beyond the word and negative, built-in integers),
+// samples with the format's extremes among them, each intermediate by its
+// rule or from
 // the dialog at random lengths, every rounding mode, wrap and saturate,
 // variance from the dialog or the port, fixed and variable-size frames.
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "callbackbridge/host_services.h"
 #include "qam_parity.h"
@@ -23,19 +26,19 @@ qamtest::Config drawQam(sweep::Draw& d)
     c.decision = d.coin() ? 1 : 3;
     const int M = c.decision == 1 ? d.pick({2, 4, 5, 8, 16}) : d.pick({2, 4, 16});
     c.form = c.decision == 3 ? 1 : d.between(1, 2);
-    int wl = 0, fl = 0;
-    if (d.between(0, 3) == 0) {
-        c.inputType = d.pick({2, 4, 6});  // int8, int16, int32
-        wl = c.inputType == 2 ? 8 : (c.inputType == 4 ? 16 : 32);
-    } else {
-        wl = d.pick({6, 8, 12, 16, 20});
-        fl = d.between(-3, wl + 4);
-        c.inputType = sysobj::host::registerFixptType(true, wl, fl);
-    }
+    const sweep::DrawnType in = d.inputType(true, {6, 8, 12, 16, 20, 32}, 3, 4, 4);
+    const int wl = in.format.wordLength, fl = in.format.fractionLength;
+    c.inputType = in.dataType;
     // points and samples within the input's range (the samples up to 1.5 times the points)
     const double range = std::ldexp(1.0, wl - 1 - fl);
     const double r = range * d.pick({0.1, 0.3, 0.6});
     c.points = qamtest::randomPoints(M, r, static_cast<unsigned>(d.between(1, 1000)));
+    const std::vector<double> ends = sweep::extremesOf(in.format);
+    const bool extremePoints = d.coin();
+    if (extremePoints) {
+        c.points[0] = {ends[0], ends[1]};
+        c.points[1] = {ends[2], ends[3]};
+    }
     c.scale = r * 1.5;
     if (c.decision == 1) {
         c.popup = c.form == 1 ? d.pick<std::string>({"6", "9", "11"}) : d.pick<std::string>({"5", "6", "8", "9", "10"});
@@ -79,9 +82,12 @@ qamtest::Config drawQam(sweep::Draw& d)
     c.name = "M " + std::to_string(M) + (c.decision == 1 ? " hard" : " approximate ratios, variance source " +
                                                                           std::to_string(c.varianceSource)) +
              (c.form == 1 ? " bits" : " integers") + " popup " + c.popup + ", input " +
-             (fl == 0 && wl % 8 == 0 && c.inputType < 9 ? "type " + std::to_string(c.inputType)
-                                                       : "sfix" + std::to_string(wl) + " fraction " + std::to_string(fl)) +
-             ", point radius " + std::to_string(r) + "," + modes + (c.variableSizes.empty() ? "" : ", variable size");
+             in.text() +
+             ", point radius " + std::to_string(r) + (extremePoints ? " with points at the extremes" : "") + "," + modes +
+             (c.variableSizes.empty() ? "" : ", variable size");
+    // the format's extremes among the drawn samples, in both parts
+    c.samples = qamtest::samplesFor(c);
+    d.putExtremes(c.samples, in.format);
     return c;
 }
 

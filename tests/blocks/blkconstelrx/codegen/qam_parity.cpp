@@ -42,6 +42,7 @@ std::vector<Cplx> squareQam(int side) {
 }
 
 std::vector<Cplx> samplesFor(const Config& c) {
+    if (!c.samples.empty()) return c.samples;
     std::mt19937 rng(static_cast<unsigned>(std::hash<std::string>{}(c.name)));
     double reach = 1.0;
     for (const Cplx& p : c.points) reach = std::max({reach, std::fabs(p.real()), std::fabs(p.imag())});

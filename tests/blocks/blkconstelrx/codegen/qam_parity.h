@@ -35,11 +35,13 @@ struct Config {
     std::vector<double> portVariances = {0.25, 0.5, 2.0};
     int varianceType = -1;        // -1: the input's type
     bool constant = false;        // every step repeats the first frame
+    std::vector<Cplx> samples = {};  // given (kFrame * kSteps); empty: drawn
 };
 
 inline constexpr int kFrame = 6;
 inline constexpr int kSteps = 5;
 
+// The samples of a run: those given, or drawn the same for a config name.
 std::vector<Cplx> samplesFor(const Config& c);
 std::unique_ptr<sim::Model> qamModel(const Config& c);
 // A parity run over kSteps; the first difference (not found on agreement).

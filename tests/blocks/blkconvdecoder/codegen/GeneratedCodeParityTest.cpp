@@ -42,6 +42,7 @@ struct Config {
     bool productionHardware = false; // production-hardware device type 1
     int softBits = 3;
     int stateMetricWordLength = 16;
+    std::uint64_t extremesSeed = 0;  // not 0: the input's extremes put among the received values
 };
 
 // Received values for the decision type: antipodal code plus noise, quantised.
@@ -76,6 +77,13 @@ void runParityWith(const Config& c, const std::string& compilerCommand, bool che
     std::vector<InputSignal> inputs;
     InputSignal coded{noisyReceived(rng, static_cast<size_t>(width * frames), c.decision, c.softBits), width, c.inputType,
                       c.variableSizes};
+    if (c.extremesSeed != 0 && c.decision != 1) {
+        sweep::Draw extremes(c.extremesSeed);
+        sweep::Format f;
+        f.isSigned = false;
+        f.wordLength = c.decision == 2 ? 1 : c.softBits;
+        extremes.putExtremes(coded.samples, f);
+    }
     inputs.push_back(coded);
     if (c.erasures) {
         std::vector<double> flags(static_cast<size_t>(width * frames));
@@ -378,7 +386,8 @@ namespace {
 // decisions of 1 to 8 bits, rate 1/2 and 2/3 codes, the three modes,
 // traceback depths, state-metric word lengths, puncturing, erasures,
 // resets, variable-size frames, the production hardware's unsigned
-// integer input, several frames.
+// integer input, the input's extremes among the received values, several
+// frames.
 Config drawDecoder(sweep::Draw& d)
 {
     Config c;
@@ -415,6 +424,7 @@ Config drawDecoder(sweep::Draw& d)
         c.variableSizes = {c.frameSteps * n, d.between(lowest, c.frameSteps) * n, c.frameSteps * n};
     }
     c.frames = 4;
+    c.extremesSeed = static_cast<std::uint64_t>(d.between(1, 1 << 30));
     c.name = std::string(c.decision == 2 ? "hard" : "soft " + std::to_string(c.softBits) + " bits") +
              (c.productionHardware ? " uint8 on the production hardware" : "") + (c.rate23 ? ", rate 2/3" : ", rate 1/2") +
              ", mode " + std::to_string(c.mode) + ", traceback " + std::to_string(c.traceback) + ", metrics " +

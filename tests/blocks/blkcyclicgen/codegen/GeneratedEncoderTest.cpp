@@ -13,6 +13,7 @@
 
 #include "EncoderSettings.h"
 #include "FieldTablesRule.h"
+#include "random_parity_sweep.h"
 #include "rtp_rules.h"
 #include "sim/model.h"
 #include "sim/model_file.h"
@@ -204,6 +205,36 @@ TEST(EncoderRunTimeParams, FollowThePageRules) {
         model->initializeThrough(sim::Stage::start);
         expectEncoderRunTimeParams(model->block("enc"));
     }
+}
+
+// The seeded random parity sweep of integer messages: a code of the table
+// above in every built-in integer type, valid symbols with the type's
+// extremes among them (an invalid one records the run-time error at the
+// step where the simulation stops), several frames.
+struct EncoderSweepCase {
+    Config code;
+    std::vector<double> messages;
+};
+
+EncoderSweepCase drawEncoder(sweep::Draw& d)
+{
+    const std::vector<Config> codes = encoderConfigs();
+    EncoderSweepCase c{codes[static_cast<size_t>(d.between(0, static_cast<int>(codes.size()) - 1))], {}};
+    const sweep::DrawnType in = d.builtinInteger();
+    c.code.inputType = in.dataType;
+    c.code.name += ", input type " + std::to_string(c.code.inputType);
+    c.messages = randomMessages(c.code, static_cast<unsigned>(d.between(1, 1000)));
+    d.putExtremes(c.messages, in.format);
+    return c;
+}
+
+TEST(CyclicEncoderRandomParitySweep, IntegerMessagesEqualTheSimulation) {
+    sweep::run<EncoderSweepCase>(
+        126, 4, drawEncoder, [](const EncoderSweepCase& c) { return c.code.name; },
+        [](const EncoderSweepCase& c) {
+            auto model = encoderModel(c.code, c.messages);
+            return sweep::initializedParity(*model, "enc", c.code.steps);
+        });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The seeded random parity sweep of the fixed-point demodulator: output form
 // and type, phase offsets, input formats (narrow and wide, fraction lengths
-// beyond the word and negative, built-in integers), every rounding mode, wrap
+// beyond the word and negative, built-in integers), samples over the input's
+// whole range with its extremes among them, every rounding mode, wrap
 // and saturate, the sine/cosine length, accumulator and mapping-input formats
 // by rule or from the dialog (negative fraction lengths too), single-rate
 // frames and multirate samples in single-tasking and multitasking, a reset
@@ -9,6 +10,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "callbackbridge/host_services.h"
 #include "oqpsk_parity.h"
@@ -22,16 +24,8 @@ oqpsktest::Config drawOqpsk(sweep::Draw& d)
     c.form = d.between(1, 2);
     c.phase = d.pick({0.0, M_PI / 4, M_PI / 2, M_PI, 0.3, -2.0, 1.0});
     c.popup = c.form == 1 ? d.pick<std::string>({"1", "5", "6", "11"}) : d.pick<std::string>({"6", "8", "9"});
-    int wl = 0, fl = 0;
-    if (d.between(0, 2) == 0) {
-        c.inputType = d.pick({2, 4});  // int8, int16
-        wl = c.inputType == 2 ? 8 : 16;
-    } else {
-        wl = d.pick({4, 8, 12, 16, 24});
-        fl = d.between(-3, wl + 4);
-        c.inputType = sysobj::host::registerFixptType(true, wl, fl);
-    }
-    c.scale = std::ldexp(d.pick({0.3, 0.9, 1.0}), wl - 1 - fl);
+    const sweep::DrawnType in = d.inputType(true, {4, 8, 12, 16, 24, 32}, 3, 4, 3);
+    c.inputType = in.dataType;
     c.multirate = d.between(0, 2) == 0;
     c.solverMode = c.multirate ? d.between(1, 2) : 0;
     c.rounding = d.between(1, 7);
@@ -44,10 +38,12 @@ oqpsktest::Config drawOqpsk(sweep::Draw& d)
     c.mappingMode = d.between(1, 2);
     c.mappingWl = d.between(4, 48);
     c.mappingFl = d.between(-4, 30);
+    // the samples of every step: over the whole range, the extremes among them
+    for (int k = 0; k < 32; ++k) c.samples.emplace_back(d.valueOf(in.format), d.valueOf(in.format));
+    d.putExtremes(c.samples, in.format);
     c.name = std::string(c.form == 1 ? "bits" : "integers") + " popup " + c.popup + " phase " + std::to_string(c.phase) +
-             ", input " + (c.inputType < 9 ? "type " + std::to_string(c.inputType)
-                                            : "sfix" + std::to_string(wl) + " fraction " + std::to_string(fl)) +
-             ", scale " + std::to_string(c.scale) + (c.multirate ? ", multirate, solver mode " + std::to_string(c.solverMode) : "") +
+             ", input " + in.text() +
+             (c.multirate ? ", multirate, solver mode " + std::to_string(c.solverMode) : "") +
              ", rounding " + std::to_string(c.rounding) + ", overflow " + std::to_string(c.overflow) + ", sine/cosine " +
              std::to_string(c.sinCosMode) + "/" + std::to_string(c.sinCosWl) + ", accumulator " +
              std::to_string(c.accumMode) + "/" + std::to_string(c.accumWl) + "/" + std::to_string(c.accumFl) +

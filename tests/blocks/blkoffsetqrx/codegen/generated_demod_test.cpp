@@ -6,6 +6,8 @@
 // overflow popup, and a choice of output types.
 #include <gtest/gtest.h>
 
+#include <complex>
+#include <string>
 #include <vector>
 
 #include "callbackbridge/host_services.h"
@@ -120,6 +122,46 @@ TEST(GeneratedOqpskDemod, FixedPointEqualsTheSimulation) {
                          10, 2, 40, 20, 2, 20}),
                   2),
     });
+}
+
+// int32 input at the ends of its format with the accumulator and mapping
+// input in the input's format: the held sample plus the next (2^31 - 1 plus
+// 496658103) and the derotated sums pass the format, and saturate or wrap
+// as the dialog says in the generated code as in the simulation.
+TEST(GeneratedOqpskDemod, Int32SumsAtTheLimitsOfTheFormat) {
+    constexpr double kMax = 2147483647.0;
+    constexpr double kMin = -2147483648.0;
+    const std::vector<std::complex<double>> extremes = {
+        {496658103, kMin}, {kMax, kMin}, {kMin, kMax}, {-1, 0}, {0, kMax}, {kMax, 1}, {kMin + 1, kMin}, {0, 0},
+        {kMin, kMin}, {kMax, kMax}, {kMin + 1, kMax}, {kMax, kMin + 1}};
+    const int sfix32En0 = sysobj::host::registerFixptType(true, 32, 0);
+    std::vector<Config> configs = {
+        fixpt({"int32, pi, integers, int32, saturating", 2, kPi, "9", 6, kMax, 1, 2, 2, 0, 0, 1, 0, 0}),
+        fixpt({"int32, pi, bits, uint8, wrapping", 1, kPi, "6", 6, kMax, 3, 1, 2, 0, 0, 1, 0, 0}),
+        fixpt({"sfix32_En0, 0.3, bits, boolean, saturating", 1, 0.3, "11", sfix32En0, kMax, 4, 2, 2, 0, 0, 1, 0, 0}),
+        fixpt({"sfix32_En0, -2.0, integers, int32, wrapping", 2, -2.0, "9", sfix32En0, kMax, 2, 1, 2, 0, 0, 1, 0, 0}),
+        multirate(fixpt({"int32, multirate, pi/2, bits, int8, saturating", 1, kPi / 2, "5", 6, kMax, 5, 2, 2, 0, 0, 1,
+                         0, 0}),
+                  1),
+    };
+    for (Config& c : configs) c.samples = extremes;
+    expectParity(configs);
+}
+
+// A mapping input of 16 bits with a far fraction length: its values lie
+// far below a double's smallest (2^-1074), and their signs decide the
+// symbols exactly in the generated code as in the simulation.
+TEST(GeneratedOqpskDemod, FarMappingFractionLengths) {
+    const int sfix16En8 = sysobj::host::registerFixptType(true, 16, 8);
+    std::vector<Config> configs;
+    for (int fl : {1089, 1090, 65536}) {
+        const std::string name = "sfix16_En8, mapping input 16/" + std::to_string(fl);
+        configs.push_back(fixpt({"", 1, 0.0, "6", sfix16En8, 120, 1, 2, 3, 40, 8, 2, 16, fl}));
+        configs.back().name = name + ", 0, bits, uint8";
+        configs.push_back(fixpt({"", 2, 0.3, "9", sfix16En8, 120, 4, 1, 3, 40, 8, 2, 16, fl}));
+        configs.back().name = name + ", 0.3 (derotated), integers, int32";
+    }
+    expectParity(configs);
 }
 
 // An unsigned fixed-point output fixed downstream: the simulation stores

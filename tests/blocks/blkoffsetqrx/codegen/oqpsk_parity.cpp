@@ -22,6 +22,11 @@ std::vector<std::string> dialog(const Config& c) {
 }  // namespace
 
 std::vector<std::complex<double>> samplesFor(const Config& c, int count) {
+    if (!c.samples.empty()) {
+        std::vector<std::complex<double>> s;
+        for (int i = 0; i < count; ++i) s.push_back(c.samples[static_cast<size_t>(i) % c.samples.size()]);
+        return s;
+    }
     std::mt19937 rng(static_cast<unsigned>(std::hash<std::string>{}(c.name)));
     std::uniform_real_distribution<double> value(-c.scale, c.scale);
     const bool floating = c.inputType == 0 || c.inputType == 1;

@@ -38,12 +38,14 @@ struct Config {
     int mappingMode = 1;
     int mappingWl = 16;
     int mappingFl = 0;
+    // Samples given (repeated as long as the run needs); empty: drawn.
+    std::vector<std::complex<double>> samples;
 };
 
 inline constexpr int kFrame = 8;
 
-// Samples of a run: random within the scale, zeros, and for floating input
-// NaN and infinities; the same for a given config name.
+// Samples of a run: those given, or random within the scale, zeros, and
+// for floating input NaN and infinities; the same for a given config name.
 std::vector<std::complex<double>> samplesFor(const Config& c, int count);
 std::unique_ptr<sim::Model> oqpskModel(const Config& c, int steps);
 // Initialisation, steps / 2 steps, a reset, the other steps: the first

@@ -15,6 +15,7 @@
 
 #include "EncoderTestCode.h"
 #include "SimEncoder.h"
+#include "random_parity_sweep.h"
 #include "rtp_rules.h"
 #include "sim/model.h"
 #include "sim/model_file.h"
@@ -125,6 +126,46 @@ TEST(LdpcEncoderRunTimeParams, FollowThePageRules) {
             }
         }
     }
+}
+
+// The seeded random parity sweep of integer bits: a random code of each
+// method, with and without a row order, in every built-in integer type,
+// bits with the type's extremes among them (a non-binary one records the
+// run-time error at the step where the simulation stops).
+struct LdpcSweepCase {
+    EncoderTestCode code;
+    std::vector<double> bits;
+    int type = 0;
+    std::string name;
+};
+
+LdpcSweepCase drawLdpc(sweep::Draw& d)
+{
+    LdpcSweepCase c;
+    const int method = d.between(-1, 1);
+    const bool reorder = d.coin();
+    const int K = d.between(2, 24), NK = d.between(2, 16);
+    c.code = randomEncoderCode(K, NK, method, reorder, static_cast<unsigned>(d.between(1, 1000)));
+    const sweep::DrawnType in = d.builtinInteger();
+    c.type = in.dataType;
+    c.bits = randomBits(static_cast<size_t>(K * 4), static_cast<unsigned>(d.between(1, 1000)));
+    d.putExtremes(c.bits, in.format);
+    c.name = "method " + std::to_string(method) + (reorder ? " reordered" : "") + " K " + std::to_string(K) +
+             " N - K " + std::to_string(NK) + ", input type " + std::to_string(c.type);
+    return c;
+}
+
+TEST(LdpcEncoderRandomParitySweep, IntegerBitsEqualTheSimulation) {
+    sweep::run<LdpcSweepCase>(
+        126, 4, drawLdpc, [](const LdpcSweepCase& c) { return c.name; },
+        [](const LdpcSweepCase& c) {
+            auto model = encoderModel(c.code, c.bits, c.type);
+            emit::SimParity parity(*model, "enc");
+            emit::ComparisonRules rules;
+            rules.exclude("Int8Output");
+            parity.setRules(rules);
+            return parity.run(4);
+        });
 }
 
 }  // namespace

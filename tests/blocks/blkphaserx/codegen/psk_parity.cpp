@@ -27,6 +27,7 @@ std::string userTable(int M) {
 }  // namespace
 
 std::vector<std::complex<double>> samplesFor(const Config& c) {
+    if (!c.samples.empty()) return c.samples;
     std::mt19937 rng(static_cast<unsigned>(std::hash<std::string>{}(c.name)));
     std::uniform_real_distribution<double> angle(-M_PI, M_PI), radius(0.2, 1.2);
     const double inf = std::numeric_limits<double>::infinity();

@@ -29,12 +29,14 @@ struct Config {
     int sinCosMode = 1;       // 1 input word length, 2 word length 12
     std::vector<int> variableSizes = {};
     bool nonFinite = true;    // NaN and infinite samples (floating input)
+    std::vector<std::complex<double>> samples = {};  // given (kFrame * kSteps); empty: drawn
 };
 
 inline constexpr int kFrame = 6;
 inline constexpr int kSteps = 5;
 
-// The samples of a run (kFrame * kSteps), the same for a given config name.
+// The samples of a run (kFrame * kSteps): those given, or drawn the same for
+// a given config name.
 std::vector<std::complex<double>> samplesFor(const Config& c);
 std::unique_ptr<sim::Model> pskModel(const Config& c, const std::vector<std::complex<double>>& samples);
 std::unique_ptr<sim::Model> pskModel(const Config& c);

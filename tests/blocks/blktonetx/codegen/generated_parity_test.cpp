@@ -17,6 +17,7 @@
 
 #include "callbackbridge/bs.h"
 #include "fsk_mod_harness.h"
+#include "random_parity_sweep.h"
 
 namespace {
 
@@ -203,6 +204,50 @@ TEST(FskModGenerated, NoCodeWithoutTheRunTimeRecord) {
     ASSERT_EQ(b.registerAndCheck(), "");
     b.callbacks().orvcg(b.block(), nullptr);
     EXPECT_EQ(b.firstErrorId(), "comm:system:codeGenNeedsStartedBlock");
+}
+
+// The seeded random parity sweep of integer symbols (bit input takes double
+// or boolean only): M, ordering, phase mode, samples per symbol, precision
+// and rate in every built-in integer type, valid symbols with the type's
+// extremes among them (an invalid one ends the step with the run-time
+// error on both sides).
+struct FskSweepCase {
+    Config config;
+    std::vector<double> values;
+};
+
+FskSweepCase drawFsk(sweep::Draw& d)
+{
+    FskSweepCase c;
+    Config& g = c.config;
+    g.m = d.pick({2, 4, 8, 3, 6});
+    const bool powerOfTwo = (g.m & (g.m - 1)) == 0;
+    g.bits = false;
+    g.gray = powerOfTwo && d.coin();
+    g.discontinuous = d.coin();
+    g.single = d.coin();
+    g.multirate = d.coin();
+    g.n = d.between(1, 4);
+    g.symbols = d.between(1, 4);
+    const sweep::DrawnType in = d.builtinInteger();
+    g.inputType = in.dataType;
+    const int k = g.bits ? bitsOf(g.m) : 1;
+    for (int i = 0; i < 40 * k; ++i) c.values.push_back(d.between(0, g.bits ? 1 : g.m - 1));
+    d.putExtremes(c.values, in.format);
+    g.name = "M " + std::to_string(g.m) + (g.bits ? " bits" : " integers") + (g.gray ? " Gray" : " binary") +
+             (g.discontinuous ? ", discontinuous" : ", continuous") + (g.single ? ", single" : ", double") +
+             (g.multirate ? ", multirate" : ", single-rate " + std::to_string(g.symbols) + " symbols a frame") +
+             ", N " + std::to_string(g.n) + ", input type " + std::to_string(g.inputType);
+    return c;
+}
+
+TEST(FskModRandomParitySweep, IntegerSymbolsEqualTheSimulation) {
+    sweep::run<FskSweepCase>(
+        126, 4, drawFsk, [](const FskSweepCase& c) { return c.config.name; },
+        [](const FskSweepCase& c) {
+            auto model = modelOf(c.config, c.values);
+            return sweep::initializedParity(*model, "fsk", c.config.multirate ? 3L * c.config.n + 1 : 4);
+        });
 }
 
 }  // namespace

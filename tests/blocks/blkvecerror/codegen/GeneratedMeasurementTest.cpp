@@ -18,6 +18,7 @@
 
 #include "MeasurementModel.h"
 #include "callbackbridge/host_services.h"
+#include "random_parity_sweep.h"
 
 namespace {
 
@@ -285,6 +286,52 @@ TEST(GeneratedMeasurement, countRestartsAfterInitialize) {
     EXPECT_FALSE(parity.reset().found);
     EXPECT_FALSE(parity.run(1).found);
     EXPECT_EQ(generatedOutput(parity, 3), static_cast<double>(kSymbols));
+}
+
+// The seeded random parity sweep over integer and fixed-point symbols: EVM
+// and MER, every normalisation and optional output, int8 .. int32 and
+// signed fixed point up to 64 bits (fraction lengths beyond the word and
+// negative), random symbols with the format's extremes among the
+// reference and received ones, a reset in mid-run.
+struct SweepCase {
+    MeasurementSetup setup;
+    std::string name;
+};
+
+SweepCase drawMeasurement(sweep::Draw& d)
+{
+    SweepCase c;
+    Config cfg;
+    cfg.measurement = d.coin() ? "1" : "2";
+    cfg.normalization = std::to_string(d.between(1, 3));
+    cfg.worst = d.coin();
+    cfg.percentile = d.coin();
+    cfg.count = d.coin();
+    const sweep::DrawnType type = d.inputType(true, {2, 8, 16, 24, 32, 40, 53, 64}, 4, 4, 2);
+    const sweep::Format& f = type.format;
+    cfg.type = type.dataType;
+    MeasurementSetup& s = c.setup;
+    s = setupOf(cfg, static_cast<unsigned>(d.between(1, 1000)));
+    for (auto* v : {&s.reference.re, &s.reference.im, &s.received.re, &s.received.im}) {
+        for (double& x : *v) x = d.valueOf(f, 3);
+        d.putExtremes(*v, f);
+    }
+    c.name = nameOf(cfg) + (type.builtin ? "" : ", " + type.text());
+    return c;
+}
+
+TEST(MeasurementRandomParitySweep, IntegerAndFixedPointSymbolsEqualTheSimulation) {
+    sweep::run<SweepCase>(
+        126, 4, drawMeasurement, [](const SweepCase& c) { return c.name; },
+        [](const SweepCase& c) {
+            auto model = measurementModel(c.setup);
+            emit::SimParity parity(*model, "evm");
+            parity.setRules(groupingRules(c.setup));
+            emit::Difference d = parity.checkInitialization();
+            if (!d.found) d = parity.run(1);
+            if (!d.found) d = parity.reset();
+            return d.found ? d : parity.run(kSteps - 1);
+        });
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+// Built-in integers read in their binary-point form follow the fixed-point
+// rules (sums, differences, negations and conjugates formed exactly and
+// quantised with the overflow mode where assigned) while plain integer
+// arithmetic keeps C's; constants beside far fraction lengths stay exact
+// or are refused. Values worked out by hand.
+#include "fixture_bench.h"
+
+#include <codegen/fixpt_width_error.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+
+using fixture::Bench;
+using fixture::Gen;
+using fixture::kPath;
+
+namespace {
+
+TEST(EmitBinaryPointForm, Int32SumsAndNegationsSaturateOrWrapByTheMode)
+{
+    const CG::ScalarType* int32 = CG::TypeFactory::intT(true, 32);
+    Bench b("bpf", {{6, 4}, {6, 1, "", true}, {7, 1}}, {{6, 10}, {6, 2, "", true}, {7, 2}});
+    b.generate([&](Gen& g) {
+        auto x = g.getInputNumRef(0);
+        auto c = g.getInputNumRef(1)[0];
+        auto u = g.getInputNumRef(2)[0];
+        auto y = g.getOutputNumRef(0);
+        EXPECT_EQ(g.binaryPointT(int32), CG::TypeFactory::fixedT(true, 32, 0));
+        EXPECT_EQ(g.asBinaryPoint(x[0]).getValType(), CG::TypeFactory::fixedT(true, 32, 0));
+        EXPECT_EQ((x[0] + x[1]).getValType(), int32);  // C's rules where not asked for
+        for (int ovf = 0; ovf < 2; ++ovf) {
+            g.setNumOverflowMode(static_cast<fxpModeOverflow_tag>(ovf));
+            const int k = 4 * ovf;
+            g.append(y[k + 0] = g.asBinaryPoint(x[0]) + x[1], kPath, 1);
+            g.append(y[k + 1] = -g.asBinaryPoint(x[2]), kPath, 2);
+            g.append(y[k + 2] = g.asBinaryPoint(x[2]) - x[1], kPath, 3);
+            g.append(y[k + 3] = x[0] + x[1], kPath, 4);
+            g.append(g.getOutputNumRef(1)[ovf] = g.complexConjugate(g.asBinaryPoint(c)), kPath, 5);
+            g.append(g.getOutputNumRef(2)[ovf] = g.asBinaryPoint(u) - x[1], kPath, 6);
+        }
+    });
+    b.compile();
+    const int32_t x[] = {INT32_MAX, 1, INT32_MIN, -1};
+    for (int i = 0; i < 4; ++i) b.in<int32_t>(0)[i] = x[i];
+    b.in<int32_t>(1)[0] = INT32_MIN;
+    b.in<int32_t>(1)[1] = INT32_MIN;
+    b.in<uint32_t>(2)[0] = 0;
+    b.step();
+    const int32_t* y = b.out<int32_t>(0);
+    // wrap: 2^31 - 1 + 1, -(-2^31) and -2^31 - 1 wrap; plain C wraps
+    EXPECT_EQ(y[0], INT32_MIN);
+    EXPECT_EQ(y[1], INT32_MIN);
+    EXPECT_EQ(y[2], INT32_MAX);
+    EXPECT_EQ(y[3], INT32_MIN);
+    // saturate: the same three saturate; plain C still wraps
+    EXPECT_EQ(y[4], INT32_MAX);
+    EXPECT_EQ(y[5], INT32_MAX);
+    EXPECT_EQ(y[6], INT32_MIN);
+    EXPECT_EQ(y[7], INT32_MIN);
+    const int32_t* conj = b.out<int32_t>(1);
+    EXPECT_EQ(conj[0], INT32_MIN);  // wrap: -2^31 - 2^31 i conjugated stays
+    EXPECT_EQ(conj[1], INT32_MIN);
+    EXPECT_EQ(conj[2], INT32_MIN);  // saturate: the imaginary part becomes 2^31 - 1
+    EXPECT_EQ(conj[3], INT32_MAX);
+    EXPECT_EQ(b.out<uint32_t>(2)[0], UINT32_MAX);  // uint32 0 - 1 wraps
+    EXPECT_EQ(b.out<uint32_t>(2)[1], 0u);          // and saturates at 0
+}
+
+// A 16-bit value with 1090 fraction bits lies below a double's smallest
+// (2^-1074): its sign against the constant 0 is decided on its own grid, and
+// an arithmetic constant off that grid is refused as too wide rather than
+// quantised into a saturated 64-bit word.
+TEST(EmitBinaryPointForm, ConstantsBesideFarFractionLengths)
+{
+    const CG::ScalarType* far = CG::TypeFactory::fixedT(true, 16, 1090);
+    Bench b("kfar", {{9, 4, "", false, far}}, {{3, 12}});
+    b.generate([&](Gen& g) {
+        auto x = g.getInputNumRef(0);
+        auto y = g.getOutputNumRef(0);
+        for (int i = 0; i < 4; ++i) {
+            g.append(y[3 * i] = g.logicalCondition(x[i] < 0.0, 1.0, 0.0), kPath, 1);
+            g.append(y[3 * i + 1] = g.logicalCondition(x[i] > 0.0, 1.0, 0.0), kPath, 2);
+            g.append(y[3 * i + 2] = g.logicalCondition(x[i] == 0.0, 1.0, 0.0), kPath, 3);
+        }
+    });
+    b.compile();
+    const int16_t x[] = {-1, 1, 0, INT16_MIN};
+    for (int i = 0; i < 4; ++i) b.in<int16_t>(0)[i] = x[i];
+    b.step();
+    const uint8_t want[] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0};
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(b.out<uint8_t>(0)[i], want[i]) << "flag " << i;
+
+    Bench wide("kfar2", {{9, 1, "", false, far}}, {{9, 1, "", false, far}});
+    EXPECT_THROW(wide.generate([&](Gen& g) { g.append(g.getOutputNumRef(0)[0] = g.getInputNumRef(0)[0] + 0.5, kPath, 1); }),
+                 CG::FixptWidthError);
+}
+
+}  // namespace
