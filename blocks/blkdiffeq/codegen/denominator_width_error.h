@@ -6,7 +6,6 @@
 // refusal names the tap-sum format: moving the numerator's would not help.
 #pragma once
 
-#include <codegen/builder.h>
 #include <codegen/fixpt_width_error.h>
 
 #include <cstdint>
