@@ -28,10 +28,10 @@ public:
     // values, else every channel's states from the same per-channel values.
     void emitInitialConditions(int workVector, int parameter, int icCount);
 
-    // Whether the product or accumulator type in force is the denominator's
-    // where it differs from the numerator's: after a generation that
+    // Whether the statements being built are the denominator's (its default
+    // product and accumulator types in force): after a generation that
     // stopped, whether it stopped in a denominator statement.
-    bool denominatorTypesInForce() const;
+    bool buildingDenominator() const { return denominatorStatements; }
 
     // Floating-point output code by structure (u input, y output, c the five
     // coefficients of each section, g the scale values).
@@ -81,7 +81,7 @@ private:
     SectionIndices declareSectionIndices(const IdxRef& offset, const IdxRef& j, int line);
     SectionIndices declareFixptSectionIndices(const IdxRef& memOffset, const IdxRef& j, int line);
     // The default product and accumulator types of numerator and of
-    // denominator statements.
+    // denominator statements, and which of the two are being built.
     void useNumeratorTypes();
     void useDenominatorTypes();
     void emitGainOnly(const NumRef& input, const NumRef& output, const NumRef& scaleValues, const FrameLoop& f);
@@ -100,4 +100,5 @@ private:
     const CG::Type* sectionOutType;
     const CG::Type* numAccumRealType;
     const CG::Type* denAccumRealType;
+    bool denominatorStatements = false;
 };

@@ -27,10 +27,10 @@ public:
     // |a0|^2, then multiplied by conj(a0)).
     void emitA0Normalization(const NumRef& value, const IdxRef& sampleIdx, const NumRef& den);
 
-    // Whether the product or accumulator type in force is the denominator's
-    // where it differs from the numerator's: after a generation that
+    // Whether the statements being built are the denominator's (its default
+    // product and accumulator types in force): after a generation that
     // stopped, whether it stopped in a denominator statement.
-    bool denominatorTypesInForce() const;
+    bool buildingDenominator() const { return denominatorStatements; }
 
 private:
     static constexpr const char* kPath = "toolbox/dsp/src/sfun/shared/diffeqcore_iir_cg";
@@ -71,6 +71,11 @@ private:
     void emitWrapAbove(const IdxRef& idx, int32_t bound, int32_t reset, int line);
     void emitWrapBelowZero(const IdxRef& idx, int32_t reset, int line);
 
+    // The default product and accumulator types of numerator and of
+    // denominator statements, and which of the two are being built.
+    void useNumeratorTypes();
+    void useDenominatorTypes();
+
     // The leading coefficient of sample `sampleIdx`'s set.
     NumRef a0Of(const NumRef& den, const IdxRef& sampleIdx) const;
 
@@ -93,4 +98,5 @@ private:
     const CG::Type* denProdType;
     const CG::Type* numAccumRealType;
     const CG::Type* denAccumRealType;
+    bool denominatorStatements = false;
 };

@@ -12,7 +12,8 @@ void runBiquadGenerator(SysObjAdaptorSFun* block, void* context, const BiquadArg
     ORVCGBiquad generator(block, context, a.accNumId, a.prodNumId, a.accDenId, a.prodDenId, a.sectionInId,
                           a.sectionOutId, a.multiplicandTypeId, a.numSections, a.numChannels, a.frameLength,
                           a.roundingMode, a.overflowMode, a.structure);
-    constructCodeNamingDenominator(block, generator, a.prodDenId, a.accDenId, a.structure == kDF1T);
+    constructCodeNamingDenominator(block, generator, {a.prodNumId, a.accNumId, a.prodDenId, a.accDenId},
+                                   a.structure == kDF1T);
 }
 
 }  // namespace diffeq

@@ -1,26 +1,25 @@
 // A sum of the filter's values whose exact value needs more bits than
 // generated code holds, met while a denominator statement was being built
-// in formats of the denominator's own (coefficient source 3: the
+// with formats of the denominator's own (coefficient source 3: the
 // denominator's product output, accumulator and state fraction lengths are
 // parameters 31 to 33). The refusal names those formats, as the tap-sum
 // refusal names the tap-sum format: moving the numerator's would not help.
 #pragma once
 
-#include <codegen/builder.h>
 #include <codegen/fixpt_width_error.h>
 
 #include <cstdint>
 
 #include "callbackbridge/bs.h"
 #include "codegen/codegen_type_ids.h"
+#include "diffeq/filter_params.h"
 
 namespace diffeq {
 
 class DenominatorWidthError : public CG::FixptWidthError {
 public:
     // The data type ids of the denominator's product output, accumulator and
-    // states; the states' is -10 where they do not take parameter 33 (every
-    // structure but direct form I transposed).
+    // states; the states' is kNoTypeId where they do not take parameter 33.
     DenominatorWidthError(int bits, int32_t prodTypeId, int32_t accumTypeId, int32_t stateTypeId)
         : CG::FixptWidthError(bits), prodTypeId_(prodTypeId), accumTypeId_(accumTypeId), stateTypeId_(stateTypeId) {}
     int32_t prodTypeId() const { return prodTypeId_; }
@@ -33,27 +32,37 @@ private:
     int32_t stateTypeId_;
 };
 
-// Whether the default product or accumulator type in force is the
-// denominator's where it differs from the numerator's.
-inline bool denominatorTypesInForce(const CG::Modes& m, const CG::Type* numProd, const CG::Type* numAccum,
-                                    const CG::Type* denProd, const CG::Type* denAccum) {
-    const bool prodApart = denProd != numProd && m.prodType == CG::Type::cast(denProd);
-    const bool accumApart = denAccum != numAccum && m.accumType == CG::Type::cast(denAccum);
-    return prodApart || accumApart;
+// The numerator's and the denominator's product output and accumulator
+// type ids.
+struct NumDenFormatIds {
+    int32_t prodNum, accNum, prodDen, accDen;
+};
+
+// The denominator states' type id where they take parameter 33: direct
+// form I transposed in filter-object mode with the state word length (44)
+// and fraction lengths (45, 33 for the denominator); else kNoTypeId.
+inline int32_t denominatorStateTypeId(SysObjAdaptorSFun* block, bool transposedDF1) {
+    if (!transposedDF1 || !isFilterObjectMode(block) || readFilterMode(block, kParamStateMode) != 0) return kNoTypeId;
+    return sysobj::bsGetDWorkDataType(block, 1);
 }
 
-// Runs the IIR or section generator once. A width error met while its
-// denominator types are in force leaves as a DenominatorWidthError, naming
-// the states' type (work vector 1) when they take parameter 33.
+// Runs the IIR or section generator once. A width error met in a
+// denominator statement while the denominator has formats of its own
+// (filter-object mode, parameters 31 to 33 unlike the numerator's) leaves as
+// a DenominatorWidthError, naming the states' type where they take
+// parameter 33.
 template <class Generator>
-void constructCodeNamingDenominator(SysObjAdaptorSFun* block, Generator& generator, int32_t prodDenId,
-                                    int32_t accDenId, bool denStatesOwnFormat) {
+void constructCodeNamingDenominator(SysObjAdaptorSFun* block, Generator& generator, const NumDenFormatIds& ids,
+                                    bool transposedDF1) {
     try {
         generator.constructCode();
     } catch (const CG::FixptWidthError& e) {
-        if (!generator.denominatorTypesInForce()) throw;
-        const int32_t stateId = denStatesOwnFormat ? sysobj::bsGetDWorkDataType(block, 1) : kNoTypeId;
-        throw DenominatorWidthError(e.bits(), prodDenId, accDenId, stateId);
+        if (!generator.buildingDenominator() || !isFilterObjectMode(block)) throw;
+        const int32_t stateId = denominatorStateTypeId(block, transposedDF1);
+        const bool stateApart = stateId != kNoTypeId && readFilterMode(block, kParamDenStateFracLength) !=
+                                                            readFilterMode(block, kParamStateMode + 2);
+        if (ids.prodDen == ids.prodNum && ids.accDen == ids.accNum && !stateApart) throw;
+        throw DenominatorWidthError(e.bits(), ids.prodDen, ids.accDen, stateId);
     }
 }
 

@@ -103,8 +103,7 @@ void ORVCGIIR::emitDF1Output(const NumRef& input, const NumRef& output, const Nu
         append(numIdx = i * (n + 1) + 1, kPath, __LINE__);
         append(denIdx = i * (m + 1) + 1, kPath, __LINE__);
     }
-    setDefaultProdType(numProdType);
-    setDefaultAccumType(numAccumRealType);
+    useNumeratorTypes();
     append(numAccum = firstCoefficient(num, i, n) * input[ioIdx], kPath, __LINE__);
     // A ring read from the current position to its end, then from its
     // start up to the position: accum -op= coeffs[coefIdx++] * ring[offset + j].
@@ -124,8 +123,7 @@ void ORVCGIIR::emitDF1Output(const NumRef& input, const NumRef& output, const Nu
     };
     readRing(numAccum, true, num, numIdx, zeroStates, inputStateOffset, inputStateIdx, n, __LINE__);
 
-    setDefaultProdType(denProdType);
-    setDefaultAccumType(denAccumRealType);
+    useDenominatorTypes();
     append(denAccum = numAccum, kPath, __LINE__);
     readRing(denAccum, false, den, denIdx, poleStates, outputStateOffset, outputStateIdx, m, __LINE__);
     append(output[ioIdx] = denAccum, kPath, __LINE__);

@@ -101,13 +101,11 @@ void ORVCGIIR::emitDF1TOutput(const NumRef& input, const NumRef& output, const N
     beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
     append(numStateIdx = k * (n + 1), kPath, __LINE__);
     append(denStateIdx = k * (m + 1), kPath, __LINE__);
-    setDefaultProdType(denProdType);
-    setDefaultAccumType(denAccumRealType);
+    useDenominatorTypes();
     append(denAccum = input[ioIdx], kPath, __LINE__);
     append(denAccum -= pole[denStateIdx], kPath, __LINE__);
     append(multiplicand = denAccum, kPath, __LINE__);
-    setDefaultProdType(numProdType);
-    setDefaultAccumType(numAccumRealType);
+    useNumeratorTypes();
     append(numAccum = firstCoefficient(num, i, n) * multiplicand, kPath, __LINE__);
     append(numAccum += zero[numStateIdx], kPath, __LINE__);
     append(output[ioIdx] = numAccum, kPath, __LINE__);
@@ -124,8 +122,7 @@ void ORVCGIIR::emitDF1TOutput(const NumRef& input, const NumRef& output, const N
     // Taps both sides have: the zero state, then the pole state.
     beginCFor(j = 0, j < minOrder, ++j, kPath, __LINE__);
     tap(numAccum, zero, numStateIdx, num, coefIdx, __LINE__);
-    setDefaultProdType(denProdType);
-    setDefaultAccumType(denAccumRealType);
+    useDenominatorTypes();
     tap(denAccum, pole, denStateIdx, den, denRead, __LINE__);
     append(++coefIdx, kPath, __LINE__);
     if (ownDenIdx) append(++denRead, kPath, __LINE__);
@@ -137,8 +134,7 @@ void ORVCGIIR::emitDF1TOutput(const NumRef& input, const NumRef& output, const N
         append(++denRead, kPath, __LINE__);
         endCFor(kPath, __LINE__);
     }
-    setDefaultProdType(numProdType);
-    setDefaultAccumType(numAccumRealType);
+    useNumeratorTypes();
     if (n > m) {
         beginCFor(j = j, j < n, ++j, kPath, __LINE__);
         tap(numAccum, zero, numStateIdx, num, coefIdx, __LINE__);

@@ -33,8 +33,7 @@ void ORVCGIIR::emitDF2Output(const NumRef& input, const NumRef& output, const Nu
     append(idxN = circ[0], kPath, __LINE__);
 
     beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
-    setDefaultProdType(denProdType);
-    setDefaultAccumType(denAccumRealType);
+    useDenominatorTypes();
     append(denAccum = input[ioIdx], kPath, __LINE__);
     append(tmpIdx = idxN, kPath, __LINE__);
     beginCFor(j = m, j > 0, --j, kPath, __LINE__);
@@ -45,8 +44,7 @@ void ORVCGIIR::emitDF2Output(const NumRef& input, const NumRef& output, const Nu
     endCFor(kPath, __LINE__);
     append(states[memOffset + idxN] = denAccum, kPath, __LINE__);
 
-    setDefaultProdType(numProdType);
-    setDefaultAccumType(numAccumRealType);
+    useNumeratorTypes();
     append(numAccum = firstCoefficient(num, i, n) * states[memOffset + idxN], kPath, __LINE__);
     append(tmpIdx = idxN, kPath, __LINE__);
     beginCFor(j = n, j > 0, --j, kPath, __LINE__);

@@ -23,8 +23,7 @@ void ORVCGIIR::emitDF2TOutput(const NumRef& input, const NumRef& output, const N
     const IdxRef memIdx = localIdxVar(sint32T(), "memIdx");
     append(memIdx = k * delayLineLength, kPath, __LINE__);
 
-    setDefaultProdType(numProdType);
-    setDefaultAccumType(numAccumRealType);
+    useNumeratorTypes();
     if (frameConstantCoeffs) {
         append(numAccum = num[0] * input[ioIdx], kPath, __LINE__);
     } else {
@@ -38,8 +37,7 @@ void ORVCGIIR::emitDF2TOutput(const NumRef& input, const NumRef& output, const N
     beginCFor(j = 0, j < minOrder, ++j, kPath, __LINE__);
     append(numAccum = states[memIdx + 1], kPath, __LINE__);
     append(numAccum += num[numIdx] * input[ioIdx], kPath, __LINE__);
-    setDefaultProdType(denProdType);
-    setDefaultAccumType(denAccumRealType);
+    useDenominatorTypes();
     append(denAccum = numAccum, kPath, __LINE__);
     append(denAccum -= den[denIdx] * output[ioIdx], kPath, __LINE__);
     append(states[memIdx] = denAccum, kPath, __LINE__);
@@ -59,8 +57,7 @@ void ORVCGIIR::emitDF2TOutput(const NumRef& input, const NumRef& output, const N
         endCFor(kPath, __LINE__);
     }
     if (numOrder > denOrder) {
-        setDefaultProdType(numProdType);
-        setDefaultAccumType(numAccumRealType);
+        useNumeratorTypes();
         beginCFor(j = j, j < numOrder, ++j, kPath, __LINE__);
         append(numAccum = states[memIdx + 1], kPath, __LINE__);
         append(numAccum += num[numIdx] * input[ioIdx], kPath, __LINE__);

@@ -96,7 +96,8 @@ void generateIir(SysObjAdaptorSFun* block, void* context, const Common& c) {
                        ids.multiplicand, static_cast<int32_t>(lengths.numerator - 1),
                        static_cast<int32_t>(lengths.denominator - 1), c.numChannels, c.frameLength, c.rounding,
                        c.overflow, c.structure);
-    constructCodeNamingDenominator(block, generator, ids.prodDen, ids.accDen, c.structure == kDF1T);
+    constructCodeNamingDenominator(block, generator, {ids.prodNum, ids.accNum, ids.prodDen, ids.accDen},
+                                   c.structure == kDF1T);
 }
 
 void generatePolesOrZeros(SysObjAdaptorSFun* block, void* context, int type, const Common& c) {

@@ -32,11 +32,6 @@ ORVCGBiquad::ORVCGBiquad(SysObjAdaptorSFun* block, void* context, int32_t accNum
 
 ORVCGBiquad::~ORVCGBiquad() = default;
 
-bool ORVCGBiquad::denominatorTypesInForce() const {
-    return diffeq::denominatorTypesInForce(builder()->modes(), numProdType, numAccumRealType, denProdType,
-                                           denAccumRealType);
-}
-
 void ORVCGBiquad::setImplementedFcns() {
     implementsFcn[BNCG::SystemFcnOutput] = true;
     implementsFcn[BNCG::SystemFcnInitialize] = true;

@@ -37,9 +37,16 @@ ORVCGIIR::ORVCGIIR(SysObjAdaptorSFun* block, void* context, bool dialogCoeffs, b
 
 ORVCGIIR::~ORVCGIIR() = default;
 
-bool ORVCGIIR::denominatorTypesInForce() const {
-    return diffeq::denominatorTypesInForce(builder()->modes(), numProdType, numAccumRealType, denProdType,
-                                           denAccumRealType);
+void ORVCGIIR::useNumeratorTypes() {
+    setDefaultProdType(numProdType);
+    setDefaultAccumType(numAccumRealType);
+    denominatorStatements = false;
+}
+
+void ORVCGIIR::useDenominatorTypes() {
+    setDefaultProdType(denProdType);
+    setDefaultAccumType(denAccumRealType);
+    denominatorStatements = true;
 }
 
 void ORVCGIIR::setImplementedFcns() {

@@ -8,11 +8,13 @@
 void ORVCGBiquad::useNumeratorTypes() {
     setDefaultAccumType(numAccumRealType);
     setDefaultProdType(numProdType);
+    denominatorStatements = false;
 }
 
 void ORVCGBiquad::useDenominatorTypes() {
     setDefaultAccumType(denAccumRealType);
     setDefaultProdType(denProdType);
+    denominatorStatements = true;
 }
 
 // No section: y = g[0] x u, "stageOut" never read; closes the sample and

@@ -90,56 +90,47 @@ bool complexInitialConditions(SysObjAdaptorSFun* block, int index, const resourc
     return !errorPending(block) && ic.isComplex();
 }
 
-// A real-input FIR filter in direct, symmetric or antisymmetric form keeps
-// real states (past inputs), even when complex coefficients make its output
-// complex.
-bool realStatesUnderComplexOutput(SysObjAdaptorSFun* block) {
-    const int structure = readFilterMode(block, kParamStructure);
-    return readFilterMode(block, kParamFilterType) == kFir &&
-           (structure == kDirectForm || structure == kSymmetric || structure == kAntisymmetric) &&
-           !VELSimCommon::isInputComplex(block, 0);
+// Raises Message naming the initial-condition parameter when it is complex.
+template <class Message>
+bool refusedAsComplex(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field) {
+    if (!complexInitialConditions(block, index, field)) return false;
+    if (!errorPending(block)) raiseParamError<Message>(block, index, field);
+    return true;
 }
 
-// Complex initial conditions need a complex output and complex states; the
-// conversion to real states would drop their imaginary part.
+// Complex initial conditions need a complex output and complex states.
+// States that hold past samples of a real input stay real even when complex
+// coefficients make the output complex, and the conversion would drop the
+// imaginary part: those of a FIR filter in direct, symmetric or
+// antisymmetric form (parameter 10) and the zero states of an IIR filter in
+// direct form I on the fixed-point path (parameter 11).
 bool initialConditionsFitOutput(SysObjAdaptorSFun* block) {
+    using StatesReal = dsp::system::initCondCmplxStatesReal;
+    using OutputReal = dspshared::system::initCondCmplxInputReal;
     if (bsGetOutputPortComplexSignal(block, 0) == 1) {
-        if (!realStatesUnderComplexOutput(block)) {
-            return true;
+        if (VELSimCommon::isInputComplex(block, 0)) return true;
+        const int type = readFilterMode(block, kParamFilterType);
+        const int structure = readFilterMode(block, kParamStructure);
+        if (type == kFir && (structure == kDirectForm || structure == kSymmetric || structure == kAntisymmetric)) {
+            return !refusedAsComplex<StatesReal>(block, kParamInitialConditions, fragment::mapBlkInitialConditions()) &&
+                   !errorPending(block);
         }
-        if (complexInitialConditions(block, kParamInitialConditions, fragment::mapBlkInitialConditions())) {
-            raiseParamError<dsp::system::initCondCmplxStatesReal>(block, kParamInitialConditions,
-                                                                  fragment::mapBlkInitialConditions());
-            return false;
+        if (type == kIir && structure == kDF1 && !canUseFloatFastPath(block, 0)) {
+            return !refusedAsComplex<StatesReal>(block, kParamNumInitialConditions,
+                                                 fragment::mapBlkNumeratorInitialConditions()) &&
+                   !errorPending(block);
         }
-        return !errorPending(block);
+        return true;
     }
     if (isDF1Structure(block)) {
-        if (complexInitialConditions(block, kParamNumInitialConditions, fragment::mapBlkNumeratorInitialConditions())) {
-            if (!errorPending(block)) {
-                raiseParamError<dspshared::system::initCondCmplxInputReal>(
-                    block, kParamNumInitialConditions, fragment::mapBlkNumeratorInitialConditions());
-            }
-            return false;
-        }
-        if (complexInitialConditions(block, kParamDenInitialConditions,
-                                     fragment::mapBlkDenominatorInitialConditions())) {
-            if (!errorPending(block)) {
-                raiseParamError<dspshared::system::initCondCmplxInputReal>(
-                    block, kParamDenInitialConditions, fragment::mapBlkDenominatorInitialConditions());
-            }
-            return false;
-        }
-        return !errorPending(block);
+        return !refusedAsComplex<OutputReal>(block, kParamNumInitialConditions,
+                                             fragment::mapBlkNumeratorInitialConditions()) &&
+               !refusedAsComplex<OutputReal>(block, kParamDenInitialConditions,
+                                             fragment::mapBlkDenominatorInitialConditions()) &&
+               !errorPending(block);
     }
-    if (complexInitialConditions(block, kParamInitialConditions, fragment::mapBlkInitialConditions())) {
-        if (!errorPending(block)) {
-            raiseParamError<dspshared::system::initCondCmplxInputReal>(block, kParamInitialConditions,
-                                                                       fragment::mapBlkInitialConditions());
-        }
-        return false;
-    }
-    return !errorPending(block);
+    return !refusedAsComplex<OutputReal>(block, kParamInitialConditions, fragment::mapBlkInitialConditions()) &&
+           !errorPending(block);
 }
 
 }  // namespace

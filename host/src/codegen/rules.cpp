@@ -124,6 +124,28 @@ const ScalarType* gridType(double v, const ScalarType* t)
 bool isArithmetic(Op op) { return op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Div || op == Op::Rem; }
 bool isComparison(Op op) { return op >= Op::Lt && op <= Op::Ne; }
 
+// The binary-point type in which two fixed-point values meet for `op`: the
+// finer fraction, the wider integer part, one more integer bit for a sum.
+const ScalarType* fixedMeetingType(Op op, const ScalarType* sa, const ScalarType* sb)
+{
+    Fx fa = fxOf(sa), fb = fxOf(sb);
+    bool sgn = fa.sgn || fb.sgn || op == Op::Sub;
+    int fl = std::max(fa.fl, fb.fl);
+    int ia = fa.wl - fa.fl + ((sgn && !fa.sgn) ? 1 : 0);
+    int ib = fb.wl - fb.fl + ((sgn && !fb.sgn) ? 1 : 0);
+    int ibits = std::max(ia, ib) + (isArithmetic(op) ? 1 : 0);
+    return fixedChecked(sgn, ibits + fl, fl);
+}
+
+// One part of a complex fixed-point product, ac - bd or ad + bc, from its
+// two part products: their exact sum, built-in integers too (never C's
+// promoted arithmetic, which wraps), for the caller to quantise once.
+ExprP complexPartSum(Op op, ExprP x, ExprP y)
+{
+    const ScalarType* t = fixedMeetingType(op, realBase(x->type), realBase(y->type));
+    return node(op, t, {widen(std::move(x), t), widen(std::move(y), t)});
+}
+
 }  // namespace
 
 const ScalarType* valueScalar(const ExprP& e) { return TypeTools::scalarBase(e->type); }
@@ -329,17 +351,18 @@ ExprP binary(Op op, ExprP a, ExprP b, const Modes& m)
                 if (!cb) return makeComplex(binary(op, ar, br, m), ai, m);
                 return makeComplex(binary(op, ar, br, m), binary(op, ai, bi, m), m);
             case Op::Mul: {
-                // A real value times a complex one: each part product is put
-                // into the default accumulator type, as the combined parts of
-                // a complex-by-complex product are.
-                auto partProduct = [&](ExprP x, ExprP y) {
-                    ExprP p = binary(Op::Mul, std::move(x), std::move(y), m);
-                    return m.accumType && !m.accumType->isFloat() ? cast(p, m.accumType, m) : p;
+                // Each part of the product enters the default accumulator
+                // type before anything adds to it: a real value times a
+                // complex one, a part product; complex times complex, the
+                // exact sum of two part products (ac - bd, ad + bc).
+                auto intoAccum = [&](ExprP p) {
+                    return m.accumType && !m.accumType->isFloat() ? cast(std::move(p), m.accumType, m) : p;
                 };
-                if (!ca) return makeComplex(partProduct(ar, br), partProduct(ar, bi), m);
-                if (!cb) return makeComplex(partProduct(ar, br), partProduct(ai, br), m);
-                return makeComplex(binary(Op::Sub, binary(Op::Mul, ar, br, m), binary(Op::Mul, ai, bi, m), m),
-                                   binary(Op::Add, binary(Op::Mul, ar, bi, m), binary(Op::Mul, ai, br, m), m), m);
+                auto mul = [&](ExprP x, ExprP y) { return binary(Op::Mul, std::move(x), std::move(y), m); };
+                if (!ca) return makeComplex(intoAccum(mul(ar, br)), intoAccum(mul(ar, bi)), m);
+                if (!cb) return makeComplex(intoAccum(mul(ar, br)), intoAccum(mul(ai, br)), m);
+                return makeComplex(intoAccum(complexPartSum(Op::Sub, mul(ar, br), mul(ai, bi))),
+                                   intoAccum(complexPartSum(Op::Add, mul(ar, bi), mul(ai, br))), m);
             }
             default: throw GenError("complex fixed-point operator (use division())");
             }
@@ -430,12 +453,7 @@ ExprP binary(Op op, ExprP a, ExprP b, const Modes& m)
         if (m.prodType && !m.prodType->isFloat()) return cast(p, m.prodType, m);
         return p;
     }
-    bool sgn = fa.sgn || fb.sgn || op == Op::Sub;
-    int fl = std::max(fa.fl, fb.fl);
-    int ia = fa.wl - fa.fl + ((sgn && !fa.sgn) ? 1 : 0);
-    int ib = fb.wl - fb.fl + ((sgn && !fb.sgn) ? 1 : 0);
-    int ibits = std::max(ia, ib) + (isArithmetic(op) ? 1 : 0);
-    const ScalarType* t = fixedChecked(sgn, ibits + fl, fl);
+    const ScalarType* t = fixedMeetingType(op, sa, sb);
     ExprP x = widen(a, t), y = widen(b, t);
     if (isComparison(op)) return node(op, TF::boolT(), {x, y});
     ExprP s = node(op, t, {x, y});
@@ -505,9 +523,13 @@ ExprP multiply(ExprP a, ExprP b, const Type* partialT, const Type* productT, con
         const ScalarType* pt = realBase(partialT);
         const ScalarType* qt = realBase(productT);
         auto p = [&](ExprP x, ExprP y) { return convert(binary(Op::Mul, x, y, Modes{m.rounding, m.overflow}), pt, m); };
+        auto partSum = [&](Op op, ExprP x, ExprP y) {
+            if (pt->isFloat()) return convert(binary(op, std::move(x), std::move(y), Modes{m.rounding, m.overflow}), qt, m);
+            return convert(complexPartSum(op, std::move(x), std::move(y)), qt, m);
+        };
         ExprP ar = part(Op::Re, a), ai = part(Op::Im, a), br = part(Op::Re, b), bi = part(Op::Im, b);
-        ExprP re = convert(binary(Op::Sub, p(ar, br), p(ai, bi), Modes{m.rounding, m.overflow}), qt, m);
-        ExprP im = convert(binary(Op::Add, p(ar, bi), p(ai, br), Modes{m.rounding, m.overflow}), qt, m);
+        ExprP re = partSum(Op::Sub, p(ar, br), p(ai, bi));
+        ExprP im = partSum(Op::Add, p(ar, bi), p(ai, br));
         return makeComplex(re, im, m);
     }
     Modes plain{m.rounding, m.overflow};

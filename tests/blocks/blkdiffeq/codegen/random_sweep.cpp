@@ -22,13 +22,19 @@ public:
     }
     int in(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
     bool chance(int percent) { return in(0, 99) < percent; }
-    std::int64_t stored(int word) {  // a stored integer of a signed word, its ends often
+    // A stored integer of a signed word: in four draws of ten one of the
+    // word's extremes (most negative, most positive, most negative + 1,
+    // zero), else any.
+    std::int64_t stored(int word) {
         const std::int64_t lo = -(std::int64_t{1} << (word - 1));
         const std::int64_t hi = (std::int64_t{1} << (word - 1)) - 1;
-        const int pick = in(0, 9);
-        if (pick == 0) return lo;
-        if (pick == 1) return hi;
-        return lo + static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(hi - lo + 1));
+        switch (in(0, 9)) {
+            case 0: return lo;
+            case 1: return hi;
+            case 2: return lo + 1;
+            case 3: return 0;
+            default: return lo + static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(hi - lo + 1));
+        }
     }
 
 private:
@@ -91,21 +97,25 @@ std::string sectionMatrixText(const std::vector<CxVec>& columns) {
     return s + "]";
 }
 
-// Coefficient values: stored integers of a given format (their ends often),
-// or, for the best-precision modes, dyadic values among which a power of
-// two (the most negative value of its format) or its neighbour turns up.
+// Coefficient values: stored integers of a given format (its extremes
+// often), or, for the best-precision modes, dyadic values among which the
+// extremes of the format a value 2^e sets turn up: -2^e (most negative),
+// 2^e less one step of the word (most positive), -2^e plus one step, zero.
 struct SweepCoefficients {
     bool complex;
     bool bestPrecision;
-    SweepFormat format;  // when not best precision
+    SweepFormat format;  // the word, and the fraction when not best precision
 };
 
 double coefficientPart(SweepDraw& d, const SweepCoefficients& c, int frac) {
     if (!c.bestPrecision) return std::ldexp(static_cast<double>(d.stored(c.format.word)), -frac);
-    switch (d.in(0, 4)) {
-        case 0: return -std::ldexp(1.0, d.in(-3, 2));
-        case 1: return std::ldexp(1.0, d.in(-3, 2)) - std::ldexp(1.0, -12);
-        case 2: return 0.0;
+    const int e = d.in(-3, 2);
+    const double step = std::ldexp(1.0, e - (c.format.word - 1));
+    switch (d.in(0, 5)) {
+        case 0: return -std::ldexp(1.0, e);
+        case 1: return std::ldexp(1.0, e) - step;
+        case 2: return -std::ldexp(1.0, e) + step;
+        case 3: return 0.0;
         default: return std::ldexp(static_cast<double>(d.in(-1024, 1024)), -d.in(6, 12));
     }
 }
@@ -180,10 +190,12 @@ SweepSetting sweepSetting(std::uint64_t seed) {
     g.set(0, std::to_string(source));
     const bool ports = source == 2;
 
-    // The input: its format, complexity and shape.
+    // The input: its format (now and then a built-in integer's: 8 or 16
+    // bits, fraction length 0), complexity and shape.
     SweepFormat in{d.in(2, 40), 0};
     const int band = d.in(0, 99);
     in.frac = band < 80 ? in.word - 1 - d.in(-4, 8) : band < 92 ? d.in(-30, 40) : (d.chance(50) ? 1 : -1) * d.in(100, 200);
+    if (d.chance(10)) in = {8 << d.in(0, 1), 0};
     const int inMagnitude = in.word - 1 - in.frac;
     const bool inputComplex = d.chance(50);
     const bool coeffsComplex = d.chance(50);
@@ -221,7 +233,7 @@ SweepSetting sweepSetting(std::uint64_t seed) {
     g.set(34, std::to_string(coeffMode)).set(35, std::to_string(coeff.word)).set(36, std::to_string(coeff.frac));
     g.set(17, std::to_string(denFrac)).set(18, std::to_string(scaleFrac));
     const bool bestPrecision = coeffMode != 0;
-    const SweepCoefficients cd{coeffsComplex, bestPrecision, coeff};
+    const SweepCoefficients cd{coeffsComplex, bestPrecision, {coeffMode == 2 ? in.word : coeff.word, coeff.frac}};
     SweepCoefficients denDraw = cd;
     denDraw.format.frac = denFrac;
 
@@ -319,10 +331,26 @@ SweepSetting sweepSetting(std::uint64_t seed) {
     g.set(33, std::to_string(ownDenominator ? drawFrac(d, state.word, productMagnitude) : state.frac));
     g.set(49, std::to_string(d.in(1, 7))).set(50, std::to_string(d.in(1, 2)));
 
-    // Initial conditions: mostly none, else one real value for every state.
-    const std::string ic = d.chance(70) ? "0" : decimalText(std::ldexp(d.in(-64, 64), -d.in(0, 6)));
-    const std::string ic2 = d.chance(70) ? "0" : decimalText(std::ldexp(d.in(-64, 64), -d.in(0, 6)));
-    g.set(10, ic).set(11, ic).set(12, ic2);
+    // Initial conditions: mostly none, else one value for every state: an
+    // extreme (or any value) of the input's, the state or the output format,
+    // or a small one; complex only where the states they fill are complex
+    // (not the real-input states of the FIR direct, symmetric and
+    // antisymmetric forms and of the direct form I numerator).
+    const bool realInputStates = !inputComplex && shape.type == 1 && (shape.structure == 0 || symmetric);
+    const bool complexStates = inputComplex || (coeffsComplex && !realInputStates);
+    const bool df1RealZeroStates = !inputComplex && shape.type == 0 && shape.structure == 2;
+    auto drawInitialCondition = [&](bool complex) -> std::string {
+        if (d.chance(70)) return "0";
+        auto part = [&] {
+            const SweepFormat& f = d.chance(40) ? in : (d.chance(50) ? state : output);
+            if (d.chance(30) || f.word > 53) return std::ldexp(d.in(-64, 64), -d.in(0, 6));  // doubles hold 53 bits
+            return std::ldexp(static_cast<double>(d.stored(f.word)), -f.frac);
+        };
+        const double re = part();
+        return cxLiteral(Cx(re, complex && d.chance(50) ? part() : 0.0));
+    };
+    const std::string ic = drawInitialCondition(complexStates && !df1RealZeroStates);
+    g.set(10, ic).set(11, ic).set(12, drawInitialCondition(complexStates));
 
     s.filter.dialog = g;
     s.options.steps = steps;

@@ -3,7 +3,9 @@
 // coefficients from the dialog (both modes) and from ports, formats narrower
 // and wider than what they hold, far and negative fraction lengths, every
 // rounding mode, wrap and saturation, frame- and sample-based input and
-// several frames, with coefficients and inputs at the ends of their formats.
+// several frames, with inputs (now and then of a built-in integer's format),
+// coefficients and initial conditions at the extremes of their formats
+// (most negative, most positive, most negative + 1, zero).
 #pragma once
 
 #include <cstdint>

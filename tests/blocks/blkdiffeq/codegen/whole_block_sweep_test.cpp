@@ -74,6 +74,8 @@ TEST(WholeBlockSweep, InputFractionLengthsAtTheEdgeOfGeneratedCode) {
         "the denominator's product output sfix32_E250 and accumulator sfix40_En12 (parameters 31 and 32)";
     const char* const kDenWithState = "the denominator's product output sfix32_En12, accumulator sfix40_En300 and "
                                       "state sfix16_En12 (parameters 31 to 33)";
+    const char* const kDenState = "the denominator's product output sfix32_En12, accumulator sfix40_En12 and "
+                                  "state sfix16_En300 (parameters 31 to 33)";
     struct Row {
         Structure s;
         int fractionLength;
@@ -81,6 +83,7 @@ TEST(WholeBlockSweep, InputFractionLengthsAtTheEdgeOfGeneratedCode) {
         bool tapSumAsInput = false;
         int denParam = 0;  // in filter-object mode, parameter 31, 32 or 33 set to denFrac
         int denFrac = 0;
+        bool statesOwnFormat = false;  // states 16/12 (parameter 33 for the denominator's), not as the input
     };
     const Row rows[] = {
         {{0, 5}, -200, nullptr},       {{0, 5}, 200, nullptr},     {{0, 5}, -250, kAccumulation},
@@ -89,7 +92,8 @@ TEST(WholeBlockSweep, InputFractionLengthsAtTheEdgeOfGeneratedCode) {
         {{1, 7}, -250, nullptr, true}, {{1, 8}, 300, nullptr, true}, {{2, 1}, -250, kAccumulation},
         {{2, 0}, 300, nullptr},        {{3, 3}, 300, kAccumulation}, {{3, 5}, -250, nullptr},
         {{0, 5}, 12, kDenAccumulator, false, 32, 300}, {{0, 5}, 12, nullptr, false, 32, 200},
-        {{3, 5}, 12, kDenProduct, false, 31, -250},    {{0, 3}, 12, kDenWithState, false, 32, 300},
+        {{3, 5}, 12, kDenProduct, false, 31, -250},    {{0, 3}, 12, kDenWithState, false, 32, 300, true},
+        {{0, 3}, 12, kDenState, false, 33, 300, true}, {{3, 3}, 12, kDenState, false, 33, 300, true},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << "type " << r.s.type << ", structure " << r.s.structure
@@ -102,7 +106,10 @@ TEST(WholeBlockSweep, InputFractionLengthsAtTheEdgeOfGeneratedCode) {
         d.set(37, "0").set(38, "32").set(39, "12").set(40, "0").set(41, "40").set(42, "12");
         d.set(43, "2").set(46, "0").set(47, "16").set(48, "12");
         if (r.tapSumAsInput) d.set(19, "1");
-        if (r.denParam != 0) d.set(0, "3").set(31, "12").set(32, "12").set(r.denParam, std::to_string(r.denFrac));
+        if (r.denParam != 0) {
+            d.set(0, "3").set(31, "12").set(32, "12").set(33, "12").set(r.denParam, std::to_string(r.denFrac));
+        }
+        if (r.statesOwnFormat) d.set(43, "0").set(44, "16").set(45, "12");
         const FilterRunSpec setup = simpleSpec(d, sfixType(16, r.fractionLength), 1, 4, 3);
         if (r.formatNamed == nullptr) {
             expectParity(setup, ParityOptions{});

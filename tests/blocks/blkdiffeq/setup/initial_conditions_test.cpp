@@ -107,4 +107,38 @@ TEST(FilterInitialConditions, Df1NumeratorStatesTakeTheirOwnComplexity) {
     EXPECT_EQ(dworkValues(*h, 0), (V{1, 2, 3}));
 }
 
+// The numerator states of that filter hold past samples of the real input
+// and stay real: a complex numerator initial condition is refused, as it is
+// on a real-input FIR filter in direct form (it used to be read as its real
+// part: 0.5+0.5i gave the output of 0.5). The denominator states are
+// complex and take complex values; the floating-point path keeps complex
+// states for both and takes them.
+TEST(FilterInitialConditions, Df1ComplexNumeratorValuesNeedComplexNumeratorStates) {
+    const FilterDialog df1 = FilterDialog().set(2, "2").set(5, "[1 2i 3]").set(6, "[1 0.5]");
+    const PortSetup fixedInput{sfix(16, 12), {4, 1}, 0, 1};
+    {
+        FilterSetup s = with(FilterDialog(df1).set(11, "0.5+0.5i"), {fixedInput});
+        auto h = makeFilter(s);
+        EXPECT_EQ(initialize(*h, s), "dsp:system:initCondCmplxStatesReal");
+        EXPECT_NE(h->firstErrorText().find("Parameter 11 (Numerator initial conditions) must be real"),
+                  std::string::npos)
+            << h->firstErrorText();
+        EXPECT_NE(h->firstErrorText().find("zero states of a fixed-point IIR filter in direct form I"),
+                  std::string::npos)
+            << h->firstErrorText();
+    }
+    {
+        FilterSetup s = with(FilterDialog(df1).set(12, "0.5+0.5i"), {fixedInput});
+        auto h = makeFilter(s);
+        ASSERT_EQ(initialize(*h, s), "");
+        EXPECT_EQ(dworkValues(*h, 1), (V{0.5, 0.5}));
+    }
+    {
+        FilterSetup s = with(FilterDialog(df1).set(11, "0.5+0.5i"));
+        auto h = makeFilter(s);
+        ASSERT_EQ(initialize(*h, s), "");
+        EXPECT_EQ(dworkValues(*h, 0), (V{0.5, 0.5, 0.5, 0.5, 0, 0, 0, 0, 0, 0}));  // b states, 0, a state, 0
+    }
+}
+
 }  // namespace
