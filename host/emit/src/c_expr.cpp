@@ -407,7 +407,11 @@ std::string Printer::arith(const Expr& e)
             const std::string wa = wide(na) ? ex(a) : toWide(ex(a), na), wb = wide(nb) ? ex(b) : toWide(ex(b), nb);
             return castTo(cScalar(t), "cg_fx_divw(" + wa + ", " + num(na->fractionLength()) + ", " + wb + ", " + num(nb->fractionLength()) + ", " + target);
         }
-        if (t->isBuiltinInt()) {
+        // C's integer division where every operand is a built-in integer;
+        // else the exact quotient rounded by the mode, into a built-in
+        // integer result too
+        const auto cInt = [](const ScalarType* x) { return x->isBool() || x->isBuiltinInt(); };
+        if (t->isBuiltinInt() && cInt(na) && cInt(nb)) {
             std::string k = std::string(t->isSigned() ? "s" : "u") + (t->wordLength() > 32 ? "64" : "32");
             return "cg_" + std::string(e.op == Op::Div ? "div" : "rem") + "_" + k + "(" + ex(a) + ", " + ex(b) + ")";
         }

@@ -269,7 +269,10 @@ ExprP conj(ExprP v)
 {
     v = scalarize(std::move(v));
     if (!isComplexT(v->type)) return v;
-    if (!realBase(v->type)->isFloat()) return makeComplex(part(Op::Re, v), unary(Op::Neg, part(Op::Im, v), Modes{}), Modes{});
+    // the negated imaginary part exact, built-in integers too (C's int32
+    // negation would wrap the most negative value onto itself)
+    if (!realBase(v->type)->isFloat())
+        return makeComplex(part(Op::Re, v), unary(Op::Neg, asBinaryPoint(part(Op::Im, v)), Modes{}), Modes{});
     return node(Op::Conj, v->type, {v});
 }
 
