@@ -516,6 +516,7 @@ std::string Printer::ex(const ExprP& ep)
     case Op::Shl: case Op::Shra: case Op::Shrl: {
         const ScalarType* t = base(e.type);
         const std::string fn = e.op == Op::Shl ? "cg_shl" : e.op == Op::Shra ? "cg_shra" : "cg_shrl";
+        if (wide(t)) throw GenError("shift of a 256-bit intermediate");
         const auto n = intConstant(e.args[1]);
         if (t->isBuiltinInt() && n && *n >= 0 && *n < t->wordLength() && (e.op != Op::Shra || !t->isSigned())) {
             // a count within the width: the C shift of the unsigned container
