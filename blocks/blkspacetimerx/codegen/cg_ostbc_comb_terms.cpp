@@ -81,8 +81,8 @@ public:
         slot_ = slot;
         const NumRef h = ch_[inChEstIdx_];
         const NumRef y = rx_[inRxIdx_];
-        const auto product = conjH ? g_.multiply(g_.complexConjugate(h), y, g_.productPartType, g_.productType)
-                                   : g_.multiply(h, g_.complexConjugate(y), g_.productPartType, g_.productType);
+        const auto product = conjH ? g_.multiply(conjugate(h), y, g_.productPartType, g_.productType)
+                                   : g_.multiply(h, conjugate(y), g_.productPartType, g_.productType);
         g_.append(mult_ = product, kPath, line_ + 2);
         const NumRef acc = acc_[static_cast<std::size_t>(symbol)];
         g_.append(acc = negate ? acc - mult_ : acc + mult_, kPath, line_ + 3);
@@ -91,7 +91,7 @@ public:
 
     void energy(std::ptrdiff_t) {
         const NumRef h = ch_[inChEstIdx_];
-        g_.append(egyMult_ = g_.multiply(g_.complexConjugate(h), h, g_.energyProductPartType, g_.energyProductType),
+        g_.append(egyMult_ = g_.multiply(conjugate(h), h, g_.energyProductPartType, g_.energyProductType),
                   kPath, line_);
         g_.append(egyAcc_ = egyAcc_ + egyMult_, kPath, line_ + 1);
         line_ += 2;
@@ -100,12 +100,12 @@ public:
     void finish(const CombPlace&, int K) {
         g_.endCFor(kPath, 3280);
         const CG::Type* outType = CG::TypeTools::scalarBase(out_.getValType());
-        // Floating point divides by the energy's real part. Fixed point
-        // divides by the whole energy accumulator, as the simulation does:
-        // the rounded partial products can leave it an imaginary residue,
-        // and a zero energy then gives 0 + 0i on both sides.
-        const bool floating = CG::Type::cast(outType) != nullptr && CG::Type::cast(outType)->isFloat();
-        const ExprH divisor = floating ? ExprH(egyAcc_.re()) : ExprH(egyAcc_);
+        // Divided by the whole (complex) energy, as the simulation divides:
+        // in fixed point a rounded energy's imaginary residue counts and a
+        // zero energy gives 0 + 0i; in floating point the same steps give
+        // the same bits, NaN for a zero energy or one with a NaN part and
+        // for symbol sums with an infinite part.
+        const ExprH divisor = egyAcc_;
         g_.append(outIdx_ = j_ + (g_.constE(static_cast<double>(K)) * i_) * L_.dim0, kPath, 3282);
         g_.append(out_[outIdx_] = g_.division(acc_[0], divisor, outType), kPath, 3283);
         for (int s = 1; s < K; ++s) {
@@ -115,6 +115,10 @@ public:
     }
 
 private:
+    // The conjugate in the sample's own type, as the simulation forms it:
+    // the negated most negative imaginary part wraps or saturates there.
+    ExprH conjugate(const NumRef& v) const { return g_.cast(g_.complexConjugate(v), v.getValType()); }
+
     static std::vector<NumRef> accumulators(CGOstbcComb& g, int K) {
         std::vector<NumRef> a;
         for (int s = 0; s < K; ++s) a.push_back(g.localNumVar(g.accumulatorType, "divtyAcc" + std::to_string(s)));

@@ -2,14 +2,17 @@
 // the output-size code of variable-size inputs.
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "callbackbridge/bs.h"
 #include "codegen/CGOstbcComb.h"
+#include "codegen/fixpt_width_error.h"
 #include "filter/logging.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
 #include "ostbc/ostbc_params.h"
 #include "params/combiner_params.h"
+#include "params/fixpt_checks.h"
 #include "params/word_lengths.h"
 #include "ports/combiner_ports.h"
 #include "velshared/datatypes.h"
@@ -49,7 +52,14 @@ FOUNDATION_CALLBACK void mdlORVCG(SysObjAdaptorSFun* block, void* context) {
         block, context, numTx, numRx, static_cast<std::uint8_t>(getSlotsPerBlock(numTx)), rate,
         isInputPortVarSize(block, 0), shape.rows, shape.slots, len01, len01 * numTx, ids,
         getCombinerOverflowMode(block), getCombinerRoundingMode(block));
-    generator->constructCode();
+    try {
+        generator->constructCode();
+    } catch (const CG::FixptWidthError& e) {
+        // A sum of formats whose fraction lengths lie far apart (an
+        // accumulator far finer than the products, say) needs more bits
+        // than generated code holds.
+        refuseFixptCodeTooWide(block, {0, 1}, specifiedLengthParams(block), std::to_string(e.bits()));
+    }
 }
 
 void setOutputDimsORVCGFcn(SysObjAdaptorSFun* block, void* context) {

@@ -75,6 +75,16 @@ bool checkWordLengthRange(SysObjAdaptorSFun* block, int index, int lower, int up
     return checker.check(block, index, fragment::mapBlkDummyParameterName(), VELSimCommon::PARAM_ERROR_SILENT, 0);
 }
 
+std::vector<NamedParam> specifiedLengthParams(SysObjAdaptorSFun* block) {
+    std::vector<NamedParam> named;
+    for (const SpecifiedLengths& s : kSpecified) {
+        if (readCombinerInt(block, s.modeIndex) != s.when) continue;
+        named.push_back({s.wordIndex, VELSimCommon::dspParamField(s.wordIndex, s.wordName)});
+        named.push_back({s.fracIndex, VELSimCommon::dspParamField(s.fracIndex, s.field())});
+    }
+    return named;
+}
+
 void checkCombinerFixptParams(SysObjAdaptorSFun* block) {
     const struct {
         int index;

@@ -396,24 +396,33 @@ std::string Printer::arith(const Expr& e)
     if (e.op >= Op::Lt && e.op <= Op::Ne && !wide(base(a->type)) && !wide(t)) return compare(e);
     if (e.op == Op::Div || e.op == Op::Rem) {
         if (t->isFloat()) return operand(ex(a)) + " / " + operand(ex(b));
-        if (wide(base(a->type)) || wide(base(b->type))) throw GenError("division of a 256-bit intermediate");
-        if (t->isBuiltinInt()) {
+        if (wide(t)) throw GenError("division into a 256-bit intermediate");
+        const ScalarType* na = base(a->type);
+        const ScalarType* nb = base(b->type);
+        // the quotient's format and modes, the helpers' last arguments
+        const std::string target = num(t->fractionLength()) + ", " + num(t->wordLength()) + ", " + (t->isSigned() ? "1" : "0") + ", " +
+                                   num(e.rounding) + ", " + num(e.overflow) + ")";
+        if (wide(na) || wide(nb)) {
+            if (e.op == Op::Rem) throw GenError("remainder of a 256-bit intermediate");
+            const std::string wa = wide(na) ? ex(a) : toWide(ex(a), na), wb = wide(nb) ? ex(b) : toWide(ex(b), nb);
+            return castTo(cScalar(t), "cg_fx_divw(" + wa + ", " + num(na->fractionLength()) + ", " + wb + ", " + num(nb->fractionLength()) + ", " + target);
+        }
+        // C's integer division where every operand is a built-in integer;
+        // else the exact quotient rounded by the mode, into a built-in
+        // integer result too
+        const auto cInt = [](const ScalarType* x) { return x->isBool() || x->isBuiltinInt(); };
+        if (t->isBuiltinInt() && cInt(na) && cInt(nb)) {
             std::string k = std::string(t->isSigned() ? "s" : "u") + (t->wordLength() > 32 ? "64" : "32");
             return "cg_" + std::string(e.op == Op::Div ? "div" : "rem") + "_" + k + "(" + ex(a) + ", " + ex(b) + ")";
         }
-        const ScalarType* na = base(a->type);
-        const ScalarType* nb = base(b->type);
         if (na->wordLength() <= 64 && nb->wordLength() <= 64 && t->wordLength() <= 64) {
             // no 128-bit type where no format needs one
             return castTo(cScalar(t), "cg_fx_div64((uint64_t)" + operand(ex(a)) + ", " + (na->isSigned() ? "1" : "0") + ", " +
                                           num(na->fractionLength()) + ", (uint64_t)" + operand(ex(b)) + ", " + (nb->isSigned() ? "1" : "0") +
-                                          ", " + num(nb->fractionLength()) + ", " + num(t->fractionLength()) + ", " + num(t->wordLength()) +
-                                          ", " + (t->isSigned() ? "1" : "0") + ", " + num(e.rounding) + ", " + num(e.overflow) + ")");
+                                          ", " + num(nb->fractionLength()) + ", " + target);
         }
         return castTo(cScalar(t), "cg_fx_divx((cg_i128)" + operand(ex(a)) + ", " + (u128(na) ? "1" : "0") + ", " + num(na->fractionLength()) +
-                                      ", (cg_i128)" + operand(ex(b)) + ", " + (u128(nb) ? "1" : "0") + ", " + num(nb->fractionLength()) + ", " +
-                                      num(t->fractionLength()) + ", " + num(t->wordLength()) + ", " + (t->isSigned() ? "1" : "0") + ", " +
-                                      num(e.rounding) + ", " + num(e.overflow) + ")");
+                                      ", (cg_i128)" + operand(ex(b)) + ", " + (u128(nb) ? "1" : "0") + ", " + num(nb->fractionLength()) + ", " + target);
     }
     if (wide(base(a->type)) || wide(t)) {
         static const std::map<Op, std::string> wfn = {{Op::Add, "cg_w_add"}, {Op::Sub, "cg_w_sub"}, {Op::Mul, "cg_w_mul"}};
@@ -507,6 +516,7 @@ std::string Printer::ex(const ExprP& ep)
     case Op::Shl: case Op::Shra: case Op::Shrl: {
         const ScalarType* t = base(e.type);
         const std::string fn = e.op == Op::Shl ? "cg_shl" : e.op == Op::Shra ? "cg_shra" : "cg_shrl";
+        if (wide(t)) throw GenError("shift of a 256-bit intermediate");
         const auto n = intConstant(e.args[1]);
         if (t->isBuiltinInt() && n && *n >= 0 && *n < t->wordLength() && (e.op != Op::Shra || !t->isSigned())) {
             // a count within the width: the C shift of the unsigned container
@@ -582,6 +592,14 @@ std::string Printer::ex(const ExprP& ep)
         if (e.type->kind() == Type::Kind::Matrix) throw GenError("whole-array assignment used as a value");
         return ex(e.args[0]) + " = " + ex(e.args[1]);
     case Op::NormSq: return "cg_cnorm_" + sfx(base(e.type)) + "(" + ex(e.args[0]) + ")";
+    case Op::QuotientPart: {
+        const ScalarType* t = base(e.type);
+        auto part = [&](int i) { return "(cg_i128)" + operand(ex(e.args[static_cast<size_t>(i)])); };
+        return castTo(cScalar(t), "cg_fx_cdiv(" + part(0) + ", " + part(1) + ", " + num(base(e.args[0]->type)->fractionLength()) + ", " +
+                                      part(2) + ", " + part(3) + ", " + num(base(e.args[2]->type)->fractionLength()) + ", " + num(e.ival) +
+                                      ", " + num(t->fractionLength()) + ", " + num(t->wordLength()) + ", " + (t->isSigned() ? "1" : "0") +
+                                      ", " + num(e.rounding) + ", " + num(e.overflow) + ")");
+    }
     default: break;
     }
     throw GenError("expression the emitter does not know");

@@ -1,5 +1,6 @@
 #include "c_syntax.h"
 
+#include <codegen/builder.h>
 #include <emit/c_emitter.h>
 
 #include <cctype>
@@ -52,6 +53,7 @@ std::string sfx(const ScalarType* s)
     if (s == TypeFactory::singleT()) return "f";
     if (s == TypeFactory::doubleT()) return "d";
     int w = s->isBool() ? 8 : s->wordLength();
+    if (w > 128) throw CG::GenError("a complex value of " + std::to_string(w) + "-bit parts (complex types hold at most 128)");
     int bits = w <= 8 ? 8 : w <= 16 ? 16 : w <= 32 ? 32 : w <= 64 ? 64 : 128;
     return std::string(s->isSigned() ? "s" : "u") + std::to_string(bits);
 }

@@ -1,3 +1,4 @@
+#include <codegen/builder.h>
 #include <emit/block_capture.h>
 #include <emit/c_emitter.h>
 #include <emit/model_names.h>
@@ -27,7 +28,13 @@ std::string generate(sim::Model& model, const std::string& name, CG::ModelUnit& 
     model.generateCode(name, &ctx);
     if (blkName) *blkName = desc.name;
     if (hasDims) *hasDims = ctx.unit().fcns.count(CG::SystemFcn::OutputDims) != 0;
-    return emitBlockC(ctx.unit(), unit);
+    try {
+        return emitBlockC(ctx.unit(), unit);
+    } catch (const CG::GenError& e) {
+        // what the generator built but the emitter cannot print: a fault
+        // of the emitter, named with the block
+        throw CG::GenError("block " + name + ": " + e.what());
+    }
 }
 
 }  // namespace

@@ -554,51 +554,99 @@ CG_INLINE cg_i128 cg_absfx(cg_i128 v, int32_t wl, int32_t sgn)
     return (sgn && v < 0) ? cg_fx_wrap((cg_i128)(0 - (cg_u128)v), wl, sgn) : v;
 }
 
-/* Fixed-point division: the exact quotient quantised to the target; a zero
-   divisor saturates by the numerator's sign and 0/0 gives 0. n and d carry fn
-   and fd fraction bits; the result carries fq. nu / du: n / d is the bit
+/* Fixed-point division of magnitudes: (neg ? -1 : 1) * un / ud, where un and
+   ud are unsigned 256-bit magnitudes carrying fn and fd fraction bits, quantised
+   to fq fraction bits and a wl-bit container by the rounding and overflow
+   codes. A zero divisor saturates by the sign and 0/0 gives 0. Every other
+   fixed-point division of generated code comes here. */
+CG_INLINE cg_i128 cg_fx_divm(int neg, cg_i256 un, int32_t fn, cg_i256 ud, int32_t fd, int32_t fq, int32_t wl, int32_t sgn,
+                             int32_t rnd, int32_t ovf)
+{
+    /* q = floor(un * 2^sh / ud), sh = fq + fd - fn >= 0, by long division over
+       the bits of un (q modulo 2^256; lost: bits beyond it); a negative sh
+       divides q by 2^extra afterwards */
+    int32_t sh = fq + fd - fn, extra = 0, top = 256, lost = 0, halfCmp, inexact;
+    int64_t i;
+    cg_i256 r = {{0, 0, 0, 0}}, q = {{0, 0, 0, 0}};
+    if (cg_w_iszero(ud)) {
+        if (cg_w_iszero(un)) return 0;
+        return neg ? cg_fx_min(wl, sgn) : cg_fx_maxbits(wl, sgn);
+    }
+    if (sh < 0) { extra = -sh; sh = 0; }
+    while (top > 0 && ((un.w[(top - 1) / 64] >> ((top - 1) % 64)) & 1) == 0) --top;
+    for (i = (int64_t)top - 1 + sh; i >= 0; --i) {
+        int carry = (int)(r.w[3] >> 63); /* r < ud < 2^256: 2r + bit may need 257 bits */
+        r = cg_w_shl(r, 1);
+        if (i >= sh) r.w[0] |= (un.w[(i - sh) / 64] >> ((i - sh) % 64)) & 1;
+        if ((q.w[3] >> 63) != 0) lost = 1;
+        q = cg_w_shl(q, 1);
+        if (carry || cg_w_cmpu(r, ud) >= 0) { r = cg_w_sub(r, ud); q.w[0] |= 1; } /* modulo 2^256: the true remainder is below ud */
+    }
+    /* what q drops against one half of its unit: the remainder r / ud, and
+       with extra the low extra bits of q as well (lost is 0 then) */
+    inexact = !cg_w_iszero(r);
+    halfCmp = cg_w_cmpu(r, cg_w_sub(ud, r)); /* 2r against ud, as r against ud - r: no overflow */
+    if (extra > 0) {
+        /* q < 2^256: beyond 256 bits every bit of q is below one half of 2^extra */
+        cg_i256 low = extra >= 256 ? q : cg_w_sub(q, cg_w_shl(cg_w_shru(q, extra), extra));
+        int lowCmp = extra > 256 ? -1 : cg_w_cmpu(low, cg_w_shl(cg_w_from128(1), extra - 1));
+        inexact = inexact || !cg_w_iszero(low);
+        halfCmp = lowCmp != 0 ? lowCmp : (cg_w_iszero(r) ? 0 : 1);
+        q = extra >= 256 ? cg_w_from128(0) : cg_w_shru(q, extra);
+    }
+    if (inexact && nfRoundUp(rnd, neg, halfCmp, (int)(q.w[0] & 1))) {
+        q = cg_w_add(q, cg_w_from128(1));
+        if (cg_w_iszero(q)) lost = 1;
+    }
+    if (lost || (q.w[3] >> 63) != 0) {
+        /* 2^255 stored units or more: beyond every format */
+        cg_u128 lo = ((cg_u128)q.w[1] << 64) | q.w[0];
+        if (ovf) return neg ? cg_fx_min(wl, sgn) : cg_fx_maxbits(wl, sgn);
+        return cg_fx_wrap(neg ? (cg_i128)((cg_u128)0 - lo) : (cg_i128)lo, wl, sgn);
+    }
+    return cg_w_quant(neg ? cg_w_neg(q) : q, 0, 0, wl, sgn, rnd, ovf);
+}
+/* The same division of stored integers of up to 128 bits: n and d carry fn
+   and fd fraction bits, the result carries fq. nu / du: n / d is the bit
    pattern of an unsigned 128-bit format. */
 CG_INLINE cg_i128 cg_fx_divx(cg_i128 n, int32_t nu, int32_t fn, cg_i128 d, int32_t du, int32_t fd, int32_t fq, int32_t wl, int32_t sgn,
                              int32_t rnd, int32_t ovf)
 {
-    /* n/d * 2^fq = (|n| * 2^sh) / |d|, sh = fq + fd - fn, by long division;
-       a negative sh divides the quotient by 2^extra afterwards */
-    int32_t sh = fq + fd - fn, extra = 0, i, frac, big = 0;
-    int neg;
-    cg_u128 un, ud, r = 0;
-    cg_i256 q = {{0, 0, 0, 0}}, g;
-    if (d == 0) {
-        if (n == 0) return 0;
-        return (nu || n > 0) ? cg_fx_maxbits(wl, sgn) : cg_fx_min(wl, sgn);
-    }
-    neg = (!nu && n < 0) != (!du && d < 0);
-    un = (!nu && n < 0) ? (cg_u128)0 - (cg_u128)n : (cg_u128)n;
-    ud = (!du && d < 0) ? (cg_u128)0 - (cg_u128)d : (cg_u128)d;
-    if (sh < 0) { extra = -sh; sh = 0; }
-    for (i = 127 + sh; i >= 0; --i) {
-        cg_u128 bit = (i >= sh && i - sh < 128) ? ((un >> (i - sh)) & 1) : 0;
-        int carry = (int)(r >> 127); /* r < ud < 2^128: 2r + bit may need 129 bits */
-        r = (r << 1) | bit;
-        if ((q.w[3] >> 60) != 0) big = 1;
-        q = cg_w_shl(q, 1);
-        if (carry || r >= ud) { r -= ud; q.w[0] |= 1; } /* modulo 2^128: the true remainder is below ud */
-    }
-    /* two guard bits: 0 exact, 1 below one half, 2 one half, 3 above
-       (2r against ud, as r against ud - r: no overflow) */
-    if (r == 0) frac = 0;
-    else if (r > ud - r) frac = 3;
-    else if (r == ud - r) frac = 2;
-    else frac = 1;
-    if (big || (q.w[3] >> 60) != 0) {
-        /* at least 2^252 stored units: saturate, or wrap the low bits */
-        cg_u128 lo = ((cg_u128)q.w[1] << 64) | q.w[0];
-        if (ovf) return neg ? cg_fx_min(wl, sgn) : cg_fx_maxbits(wl, sgn);
-        if (frac != 0) lo += (cg_u128)nfRoundUp(rnd, neg, frac == 1 ? -1 : (frac == 2 ? 0 : 1), (int)(lo & 1));
-        return cg_fx_wrap(neg ? (cg_i128)((cg_u128)0 - lo) : (cg_i128)lo, wl, sgn);
-    }
-    g = cg_w_shl(q, 2);
-    g.w[0] |= (uint64_t)frac;
-    return cg_w_quant(neg ? cg_w_neg(g) : g, 2 + extra, 0, wl, sgn, rnd, ovf);
+    int nneg = !nu && n < 0, dneg = !du && d < 0;
+    return cg_fx_divm(nneg != dneg, cg_w_fromu128(nneg ? (cg_u128)0 - (cg_u128)n : (cg_u128)n), fn,
+                      cg_w_fromu128(dneg ? (cg_u128)0 - (cg_u128)d : (cg_u128)d), fd, fq, wl, sgn, rnd, ovf);
+}
+/* The same division of 256-bit intermediates (two's complement). */
+CG_INLINE cg_i128 cg_fx_divw(cg_i256 n, int32_t fn, cg_i256 d, int32_t fd, int32_t fq, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
+{
+    int nneg = cg_w_isneg(n), dneg = cg_w_isneg(d);
+    /* the magnitude of -2^255 is its own bit pattern, read unsigned */
+    return cg_fx_divm(nneg != dneg, nneg ? cg_w_neg(n) : n, fn, dneg ? cg_w_neg(d) : d, fd, fq, wl, sgn, rnd, ovf);
+}
+/* |v| of a signed 128-bit stored integer as a 256-bit magnitude */
+CG_INLINE cg_i256 cg_w_mag(cg_i128 v) { return cg_w_fromu128(v < 0 ? (cg_u128)0 - (cg_u128)v : (cg_u128)v); }
+/* x * |a| * |b| + y * |c| * |e| (x, y: -1 when the flag is set, else 1) of
+   magnitudes below 2^127 as a sign and a magnitude below 2^255 */
+CG_INLINE cg_i256 cg_w_sum2(int xneg, cg_i128 a, cg_i128 b, int yneg, cg_i128 c, cg_i128 e, int* neg)
+{
+    cg_i256 m1 = cg_w_mul(cg_w_mag(a), cg_w_mag(b)), m2 = cg_w_mul(cg_w_mag(c), cg_w_mag(e));
+    if (xneg == yneg) { *neg = xneg; return cg_w_add(m1, m2); }
+    if (cg_w_cmpu(m1, m2) >= 0) { *neg = xneg; return cg_w_sub(m1, m2); }
+    *neg = yneg;
+    return cg_w_sub(m2, m1);
+}
+/* Part `part` (0 real, 1 imaginary) of the quotient of complex fixed-point
+   values (a + bi) / (c + di) = ((ac + bd) + (bc - ad)i) / (c^2 + d^2), every
+   sum formed exactly (up to 2^255) and the quotient quantised once: a and b
+   carry fa fraction bits, c and d fc, each a signed stored integer. */
+CG_INLINE cg_i128 cg_fx_cdiv(cg_i128 a, cg_i128 b, int32_t fa, cg_i128 c, cg_i128 d, int32_t fc, int32_t part, int32_t fq, int32_t wl,
+                             int32_t sgn, int32_t rnd, int32_t ovf)
+{
+    int neg = 0, ignored = 0;
+    cg_i256 num = part == 0 ? cg_w_sum2((a < 0) != (c < 0), a, c, (b < 0) != (d < 0), b, d, &neg)
+                            : cg_w_sum2((b < 0) != (c < 0), b, c, (a < 0) == (d < 0), a, d, &neg);
+    cg_i256 den = cg_w_sum2(0, c, c, 0, d, d, &ignored);
+    return cg_fx_divm(neg, num, fa + fc, den, 2 * fc, fq, wl, sgn, rnd, ovf);
 }
 CG_INLINE cg_i128 cg_fx_div(cg_i128 n, int32_t fn, cg_i128 d, int32_t fd, int32_t fq, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
 {

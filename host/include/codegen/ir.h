@@ -58,6 +58,7 @@ enum class Op {
     CompoundAssign,// subOp in op2
     PreInc, PreDec,
     NormSq,
+    QuotientPart,  // part ival (0 re, 1 im) of a complex fixed-point quotient; args: re, im of the numerator, of the divisor
 };
 
 struct Expr {

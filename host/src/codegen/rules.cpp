@@ -121,6 +121,26 @@ const ScalarType* gridType(double v, const ScalarType* t)
     return TF::fixedT(true, wl, t->fractionLength());
 }
 
+// A built-in integer value in the binary-point type of its format, where
+// products and sums are exact (C's rules would wrap them at 32 bits).
+ExprP asBinaryPoint(ExprP v)
+{
+    const ScalarType* s = realBase(v->type);
+    if (!s || !isCInt(s) || s->isBool()) return v;
+    const ScalarType* f = TF::fixedT(s->isSigned(), s->wordLength(), 0);
+    const Type* t = isComplexT(v->type) ? static_cast<const Type*>(TF::complexT(f)) : f;
+    return convert(std::move(v), t, Modes{});
+}
+
+// Whether the exact sums of a complex quotient of parts of these types
+// need more than 128 bits while each part is a signed 128-bit stored
+// integer: the quotient helper forms them in 256 bits.
+bool quotientNeedsWideSums(const ScalarType* num, const ScalarType* den)
+{
+    auto fits128 = [](const ScalarType* t) { return t->isFixed() && t->wordLength() <= (t->isSigned() ? 128 : 127); };
+    return fits128(num) && fits128(den) && std::max(num->wordLength(), den->wordLength()) + den->wordLength() >= 128;
+}
+
 bool isArithmetic(Op op) { return op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Div || op == Op::Rem; }
 bool isComparison(Op op) { return op >= Op::Lt && op <= Op::Ne; }
 
@@ -245,6 +265,9 @@ ExprP part(Op reOrIm, ExprP v)
         if (reOrIm == Op::Re) return v;
         return typedConst(0.0, v->type, Modes{});
     }
+    // a part of a value just made: that part itself (a complex value of
+    // parts wider than 128 bits has no C type of its own)
+    if (v->op == Op::MakeComplex) return v->args[reOrIm == Op::Re ? 0 : 1];
     return node(reOrIm, realBase(v->type), {v});
 }
 
@@ -280,7 +303,10 @@ ExprP conj(ExprP v)
 {
     v = scalarize(std::move(v));
     if (!isComplexT(v->type)) return v;
-    if (!realBase(v->type)->isFloat()) return makeComplex(part(Op::Re, v), unary(Op::Neg, part(Op::Im, v), Modes{}), Modes{});
+    // the negated imaginary part exact, built-in integers too (C's int32
+    // negation would wrap the most negative value onto itself)
+    if (!realBase(v->type)->isFloat())
+        return makeComplex(part(Op::Re, v), unary(Op::Neg, asBinaryPoint(part(Op::Im, v)), Modes{}), Modes{});
     return node(Op::Conj, v->type, {v});
 }
 
@@ -517,8 +543,10 @@ ExprP select(ExprP c, ExprP a, ExprP b, const Modes& m)
 
 ExprP multiply(ExprP a, ExprP b, const Type* partialT, const Type* productT, const Modes& m)
 {
-    a = scalarize(std::move(a));
-    b = scalarize(std::move(b));
+    // Each product and the sum of two partial products is exact before it
+    // is put into its type, built-in integers included.
+    a = asBinaryPoint(scalarize(std::move(a)));
+    b = asBinaryPoint(scalarize(std::move(b)));
     if (isComplexT(a->type) && isComplexT(b->type)) {
         const ScalarType* pt = realBase(partialT);
         const ScalarType* qt = realBase(productT);
@@ -561,7 +589,19 @@ ExprP divide(ExprP a, ExprP b, const Type* t, const Modes& m)
         // (a + bi) / (c + di) = ((ac + bd) + (bc - ad)i) / (c^2 + d^2), the
         // parts formed exactly and each quotient quantised once
         Modes exact{m.rounding, m.overflow};
-        ExprP ar = part(Op::Re, a), ai = part(Op::Im, a), br = part(Op::Re, b), bi = part(Op::Im, b);
+        ExprP ar = asBinaryPoint(part(Op::Re, a)), ai = asBinaryPoint(part(Op::Im, a));
+        ExprP br = asBinaryPoint(part(Op::Re, b)), bi = asBinaryPoint(part(Op::Im, b));
+        if (quotientNeedsWideSums(valueScalar(ar), valueScalar(br))) {
+            auto quotientPart = [&](int which) {
+                ExprP q = node(Op::QuotientPart, s, {ar, ai, br, bi});
+                Expr e = *q;
+                e.ival = which;
+                e.rounding = m.rounding;
+                e.overflow = m.overflow;
+                return makeExpr(std::move(e));
+            };
+            return makeComplex(quotientPart(0), quotientPart(1), m);
+        }
         ExprP dd = binary(Op::Add, binary(Op::Mul, br, br, exact), binary(Op::Mul, bi, bi, exact), exact);
         ExprP nre = binary(Op::Add, binary(Op::Mul, ar, br, exact), binary(Op::Mul, ai, bi, exact), exact);
         ExprP nim = binary(Op::Sub, binary(Op::Mul, ai, br, exact), binary(Op::Mul, ar, bi, exact), exact);

@@ -1,22 +1,26 @@
 // The generated combiner, compiled with the system compiler (-Werror) and run
 // beside the simulation over several frames: the five codes, one, two and
 // eight receive antennas, the four layouts of the received signal, fixed and
-// variable size, double and single. Floating-point outputs compare bit for
-// bit with +0 equal to -0 (the simulation divides by the complex energy, the
-// generated code by its real part); a block of zero energy is left out.
+// variable size, double, single and fixed point, bit for bit (both divide
+// by the complex energy in the same steps: signed zeros, a zero energy and
+// infinite sums included).
 #include <emit/block_capture.h>
 #include <emit/comparison_rules.h>
 #include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <complex>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "callbackbridge/host_services.h"
 #include "combiner_harness.h"
+#include "ostbc_sweep_support.h"
 #include "random_parity_sweep.h"
 #include "sim/errors.h"
 #include "sim/model_file.h"
@@ -73,11 +77,11 @@ std::vector<Layout> layouts(int numTx, int numRx) {
 }
 
 std::string runParity(const std::string& name, const CombinerParams& p, const sim::SourceSpec& rx,
-                      const sim::SourceSpec& ch, emit::ComparisonRules rules = {}, int steps = 3) {
+                      const sim::SourceSpec& ch, int steps = 3, bool hardwareCheck = true) {
     SCOPED_TRACE(name);
     auto m = model(p, rx, ch);
+    m->settings().needToCheckHWImplementation = hardwareCheck;
     emit::SimParity parity(*m, "comb");
-    parity.setRules(rules.tolerate("y0", emit::Tolerance::ulps(0)));
     const emit::Difference init = parity.checkInitialization();
     EXPECT_FALSE(init.found) << init.describe();
     const emit::Difference d = parity.run(steps);
@@ -127,7 +131,7 @@ TEST(OstbcCombinerGeneratedCode, SingleAndVariableSize) {
                     }
                 }
                 runParity(name + ", variable", combinerCode(c.numTx, c.rate, numRx), source(l.rx, 0, gen, rxNow),
-                          source(l.ch, 0, gen, chNow), {}, static_cast<int>(rxNow.size()) + 1);
+                          source(l.ch, 0, gen, chNow), static_cast<int>(rxNow.size()) + 1);
             }
         }
     }
@@ -136,7 +140,7 @@ TEST(OstbcCombinerGeneratedCode, SingleAndVariableSize) {
 TEST(OstbcCombinerGeneratedCode, ShapeOfTheCode) {
     std::mt19937 gen(15);
     const std::string c = runParity("4 tx rate 3/4", combinerCode(4, 0.75, 2), source({8, 2}, 0, gen),
-                                    source({8, 4, 2}, 0, gen), {}, 1);
+                                    source({8, 4, 2}, 0, gen), 1);
     const size_t from = c.find("void comb_output(");
     const std::string body = c.substr(from, c.find("\n}\n", from) - from);
     // Twelve product terms and four energy terms per receive antenna, one
@@ -159,7 +163,6 @@ TEST(OstbcCombinerGeneratedCode, FloatingInputWithLogging) {
         m->settings().minMaxOverflowLogging = 1;
         SCOPED_TRACE(type);
         emit::SimParity parity(*m, "comb");
-        parity.setRules(emit::ComparisonRules{}.tolerate("y0", emit::Tolerance::ulps(0)));
         EXPECT_FALSE(parity.checkInitialization().found);
         const emit::Difference d = parity.run(3);
         EXPECT_FALSE(d.found) << d.describe();
@@ -236,6 +239,139 @@ TEST(OstbcCombinerGeneratedCode, FixedPointEnergyQuantisedToZero) {
     runParity("energy quantised to zero", p, rx, ch);
 }
 
+using Samples = std::vector<std::complex<double>>;  // one frame, in storage order
+
+// A complex source of the given frames, cycled.
+sim::SourceSpec samples(const Dims& dims, int type, const std::vector<Samples>& frames) {
+    sim::SourceSpec s;
+    s.complex = true;
+    s.dataType = type;
+    s.dims = dims;
+    s.cyclic = true;
+    int n = 1;
+    for (int d : dims) n *= d;
+    s.frameSize = n;
+    for (const Samples& f : frames) {
+        for (int i = 0; i < n; ++i) {
+            s.re.push_back(f[static_cast<size_t>(i) % f.size()].real());
+            s.im.push_back(f[static_cast<size_t>(i) % f.size()].imag());
+        }
+    }
+    return s;
+}
+
+// Three frames of a signed format (wl, fl), its extremes among random values.
+sim::SourceSpec extremes(const Dims& dims, int type, int wl, int fl, std::uint64_t seed) {
+    std::mt19937_64 gen(seed);
+    int n = 1;
+    for (int d : dims) n *= d;
+    std::vector<Samples> frames(3);
+    for (Samples& f : frames)
+        for (int i = 0; i < n; ++i)
+            f.emplace_back(ostbc_sweep::extremeOrRandom(gen, wl, fl), ostbc_sweep::extremeOrRandom(gen, wl, fl));
+    return samples(dims, type, frames);
+}
+
+// Fixed point at the extremes of the inputs' types and with intermediates
+// wider than 64 and 128 bits, bit for bit: quotients at int16, the conjugate
+// of the most negative value in its own format (wrapped or saturated), an
+// explicit product format with full-precision energies, wide accumulators
+// and energies (the division's sums up to 2^255).
+TEST(OstbcCombinerGeneratedCode, FixedPointExtremesAndWideFormats) {
+    using sysobj::host::kInt16;
+    using sysobj::host::kInt32;
+    using sysobj::host::kInt8;
+    const int sfix8En6 = sysobj::host::registerFixptType(true, 8, 6);
+    struct Row {
+        std::string name;
+        CombinerParams params;
+        sim::SourceSpec rx, ch;
+        bool hardwareCheck = true;
+    };
+    // Received (0 + 1i, 0), channel h1 = i, h2 = (most negative) i: the
+    // energy's conj(h2)·h2 is -(most negative)^2 where the conjugate wraps.
+    const auto pairRx = [](int type) { return samples({2, 1}, type, {{{0, 1}, {0, 0}}}); };
+    const auto pairCh = [](int type, double lo) { return samples({2, 2}, type, {{{0, 1}, {0, 0}, {0, lo}, {0, 0}}}); };
+    const std::vector<Row> rows = {
+        {"int16, 3 tx rate 3/4, full precision, nearest", combinerCode(3, 0.75, 1).set(3, "2"),
+         extremes({8, 1}, kInt16, 16, 0, 1), extremes({8, 3}, kInt16, 16, 0, 2), false},
+        {"int16, 3 tx rate 3/4, full precision, nearest, hardware sizes", combinerCode(3, 0.75, 1).set(3, "2"),
+         extremes({8, 1}, kInt16, 16, 0, 13), extremes({8, 3}, kInt16, 16, 0, 14)},
+        {"int8, accumulator and division output int32 as the product's, nearest",
+         combinerCode(3, 0.75, 1).set(3, "2").set(8, "2"), extremes({8, 1}, kInt8, 8, 0, 15),
+         extremes({8, 3}, kInt8, 8, 0, 16)},
+        {"sfix8_En6 received -2i conjugated, wrap", combinerCode(2, 1.0, 1),
+         samples({2, 1}, sfix8En6, {{{0.5, 1.25}, {-1, -2}}}), samples({2, 2}, sfix8En6, {{{1, 0.5}, {0, 0}, {-0.75, 1.5}, {0, 0}}})},
+        {"sfix8_En6 received -2i conjugated, saturate", combinerCode(2, 1.0, 1).set(4, "2"),
+         samples({2, 1}, sfix8En6, {{{0.5, 1.25}, {-1, -2}}}), samples({2, 2}, sfix8En6, {{{1, 0.5}, {0, 0}, {-0.75, 1.5}, {0, 0}}})},
+        {"int32, product 64/2, full-precision energies, division 32/16",
+         combinerCode(2, 1.0, 1).set(5, "2").set(6, "64").set(7, "2").set(17, "2").set(18, "32").set(19, "16"),
+         extremes({8, 1}, kInt32, 32, 0, 3), extremes({8, 2}, kInt32, 32, 0, 4)},
+        {"int32, product 64/2, full-precision energies, division 32/16, no hardware sizes",
+         combinerCode(2, 1.0, 1).set(5, "2").set(6, "64").set(7, "2").set(17, "2").set(18, "32").set(19, "16"),
+         extremes({8, 1}, kInt32, 32, 0, 5), extremes({8, 2}, kInt32, 32, 0, 6), false},
+        {"int32, 4 tx, 2 rx, energy product 64/62", combinerCode(4, 0.75, 2).set(11, "3").set(12, "64").set(13, "62"),
+         extremes({8, 2}, kInt32, 32, 0, 7), extremes({8, 4, 2}, kInt32, 32, 0, 8)},
+        {"int16, accumulator 90/4, full-precision energy", combinerCode(2, 1.0, 1).set(8, "3").set(9, "90").set(10, "4"),
+         extremes({8, 1}, kInt16, 16, 0, 9), extremes({8, 2}, kInt16, 16, 0, 10), false},
+        {"int32, accumulator and energy accumulator 128/2, saturate",
+         combinerCode(4, 0.5, 2).set(4, "2").set(8, "3").set(9, "128").set(10, "2").set(14, "3"),
+         extremes({8, 2}, kInt32, 32, 0, 11), extremes({8, 4, 2}, kInt32, 32, 0, 12), false},
+        {"int8 conjugate pair, wrap, ceiling", combinerCode(2, 1.0, 1), pairRx(kInt8), pairCh(kInt8, -128)},
+        {"int16 conjugate pair, wrap, ceiling", combinerCode(2, 1.0, 1), pairRx(kInt16), pairCh(kInt16, -32768)},
+        {"int32 conjugate pair, wrap, ceiling", combinerCode(2, 1.0, 1), pairRx(kInt32), pairCh(kInt32, -2147483648.0)},
+    };
+    for (const Row& r : rows) runParity(r.name, r.params, r.rx, r.ch, 3, r.hardwareCheck);
+}
+
+// Sums whose exact value needs more than the 256 bits generated code holds
+// (an accumulator far finer than the products) are refused at code
+// generation, naming the inputs, the specified formats' parameters and the
+// bits; the simulation runs such a model.
+TEST(OstbcCombinerGeneratedCode, SumsBeyondTheWidestIntermediateAreRefusedNamingTheFormats) {
+    std::mt19937 gen(21);
+    const int sfix16En12 = sysobj::host::registerFixptType(true, 16, 12);
+    // product output 32 bits of fraction 24 (the hardware's int): the sum
+    // with an accumulator of fraction 400 needs 9 + 400 bits
+    const CombinerParams p = combinerCode(2, 1.0, 1).set(8, "3").set(9, "128").set(10, "400");
+    auto m = model(p, source({8, 1}, sfix16En12, gen), source({8, 2}, sfix16En12, gen));
+    std::string id, text, detail;
+    try {
+        emit::SimParity parity(*m, "comb");
+    } catch (const sim::BlockError& e) {
+        id = e.id();
+        text = e.text();
+        detail = e.detail();
+    }
+    EXPECT_EQ(id, "comm:system:fixptCodeTooWide");
+    EXPECT_NE(text.find("input 0 (sfix16_En12), input 1 (sfix16_En12), Parameter 9 (Accumulator word length) and "
+                        "Parameter 10 (Accumulator fraction length) give sums whose exact value needs 409 bits"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(detail, "parameter 9 is 128, parameter 10 is 400");
+    auto run = model(p, source({8, 1}, sfix16En12, gen), source({8, 2}, sfix16En12, gen));
+    EXPECT_NO_THROW(run->run(2));
+}
+
+// Floating-point symbol sums with an infinite part (finite inputs whose
+// products overflow, an infinite input) and energies that overflow: the
+// same NaN and infinite parts on both sides.
+TEST(OstbcCombinerGeneratedCode, FloatingSumsWithInfiniteParts) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        std::string name;
+        int type;
+        Samples rx, ch;
+    };
+    const std::vector<Row> rows = {
+        {"single received 3e38 + 1i, channel 2e19", 1, {{3e38, 1}, {1, -2}}, {{2e19, 0}, {2e19, 0}, {1, 1}, {1, 1}}},
+        {"double, an infinite received part", 0, {{inf, 1}, {1, -2}}, {{0.5, 1}, {0.5, 1}, {1, -1}, {1, -1}}},
+        {"double, products beyond the range", 0, {{1e300, -1e300}, {1e300, 1e300}}, {{1e10, 1e10}, {1e10, 1e10}, {1, 1}, {1, 1}}},
+    };
+    for (const Row& r : rows)
+        runParity(r.name, combinerCode(2, 1.0, 1), samples({2, 1}, r.type, {r.rx}), samples({2, 2}, r.type, {r.ch}), 1);
+}
+
 // A length derivation that fails (production hardware of an unknown device
 // type, set after start) ends generation with its message and no code.
 TEST(OstbcCombinerGeneratedCode, FailedLengthDerivationGeneratesNothing) {
@@ -259,10 +395,9 @@ TEST(OstbcCombinerGeneratedCode, FailedLengthDerivationGeneratesNothing) {
     EXPECT_TRUE(ctx.unit().fcns.empty());
 }
 
-// A channel of zero energy: the simulation gives NaN, the generated code
-// what the target's division gives; those symbols are left out, the rest
-// still compared.
-TEST(OstbcCombinerGeneratedCode, ZeroEnergyBlockLeftOut) {
+// A channel of zero energy: NaN in both parts of the block's symbols, in
+// the simulation and the generated code alike.
+TEST(OstbcCombinerGeneratedCode, ZeroEnergyBlockGivesNaNOnBothSides) {
     std::mt19937 gen(13);
     sim::SourceSpec rx = source({8, 1}, 0, gen);
     sim::SourceSpec ch = source({8, 2}, 0, gen);
@@ -271,7 +406,7 @@ TEST(OstbcCombinerGeneratedCode, ZeroEnergyBlockLeftOut) {
         ch.re[static_cast<size_t>(2 + 8 * a)] = 0.0;
         ch.im[static_cast<size_t>(2 + 8 * a)] = 0.0;
     }
-    runParity("zero energy", combinerCode(2, 1.0, 1), rx, ch, emit::ComparisonRules{}.exclude("y0", 2, 2), 1);
+    runParity("zero energy", combinerCode(2, 1.0, 1), rx, ch, 1);
 }
 
 // The size checks of the output-size code fail in the simulation's step:
@@ -308,14 +443,19 @@ TEST(OstbcCombinerGeneratedCode, SizeChecksFailInTheSimulationsStep) {
 namespace {
 
 // The seeded random parity sweep of the fixed-point combiner: every code,
-// one and two receive antennas, the layouts, input formats (narrow and wide,
-// fraction lengths beyond the word and negative), every rounding mode, wrap
-// and saturate, each intermediate by its rule or at random lengths.
+// one and two receive antennas, the layouts, input formats (built-in
+// integers, narrow and wide, fraction lengths beyond the word and negative,
+// each input its own) with their extremes among the samples, every rounding
+// mode, wrap and saturate, each intermediate by its rule or at random
+// lengths up to 128 bits, with and without the hardware's integer sizes. A
+// setting the block refuses counts as refused.
 struct CombinerCase {
     CombinerParams params;
     Layout layout;
-    int type = 0;
-    double scale = 1.0;
+    int type[2] = {0, 0};
+    int wl[2] = {0, 0}, fl[2] = {0, 0};
+    bool hardwareCheck = true;
+    std::uint64_t valueSeed = 0;
     std::string name;
 };
 
@@ -325,46 +465,66 @@ CombinerCase drawCombiner(sweep::Draw& d) {
     const int numRx = d.between(1, 2);
     const std::vector<Layout> ls = layouts(code.numTx, numRx);
     c.layout = ls[static_cast<size_t>(d.between(0, static_cast<int>(ls.size()) - 1))];
-    const int wl = d.pick({6, 8, 12, 16, 20});
-    const int fl = d.between(-2, wl + 2);
-    c.type = sysobj::host::registerFixptType(true, wl, fl);
-    c.scale = std::ldexp(1.0, wl - 3 - fl);
+    const bool sameType = d.coin();
+    for (int port = 0; port < 2; ++port) {
+        if (port == 1 && sameType) {
+            c.type[1] = c.type[0], c.wl[1] = c.wl[0], c.fl[1] = c.fl[0];
+            continue;
+        }
+        const int builtin = d.between(0, 5);  // int8, int16, int32, or a fixed-point format
+        if (builtin < 3) {
+            c.type[port] = std::array<int, 3>{sysobj::host::kInt8, sysobj::host::kInt16, sysobj::host::kInt32}[static_cast<size_t>(builtin)];
+            c.wl[port] = 8 << builtin;
+        } else {
+            c.wl[port] = d.pick({6, 8, 12, 16, 20, 33, 48, 64});
+            c.fl[port] = d.between(-2, c.wl[port] + 2);
+            c.type[port] = sysobj::host::registerFixptType(true, c.wl[port], c.fl[port]);
+        }
+    }
+    c.hardwareCheck = d.coin();
+    c.valueSeed = d.engine()();
     c.params = combinerCode(code.numTx, code.rate, numRx);
     c.params.set(3, std::to_string(d.between(1, 7))).set(4, std::to_string(d.between(1, 2)));
-    // (the block takes positive fraction lengths of its dialog only)
-    auto lengths = [&](int index, int wlLo, int wlHi) {
-        c.params.set(index, std::to_string(d.between(wlLo, wlHi))).set(index + 1, std::to_string(d.between(1, 36)));
+    // (the block takes positive fraction lengths of its dialog only); word
+    // lengths at their ends now and then
+    auto lengths = [&](int index, int wlLo) {
+        const int wl = d.between(0, 5) == 0 ? d.pick({wlLo, 128}) : d.between(wlLo, 100);
+        c.params.set(index, std::to_string(wl)).set(index + 1, std::to_string(d.between(1, d.coin() ? 36 : 130)));
     };
     c.params.set(5, std::to_string(d.between(1, 2)));
-    lengths(6, 3, 40);
+    lengths(6, 3);
     c.params.set(8, std::to_string(d.between(1, 3)));
-    lengths(9, 4, 48);
+    lengths(9, 2);
     c.params.set(11, std::to_string(d.between(1, 3)));
-    lengths(12, 3, 48);
+    lengths(12, 3);
     c.params.set(14, std::to_string(d.between(1, 4)));
-    lengths(15, 4, 48);
+    lengths(15, 2);
     c.params.set(17, std::to_string(d.between(1, 2)));
-    lengths(18, 4, 40);
-    c.name = codeName(code, numRx) + ", " + c.layout.name + ", sfix" + std::to_string(wl) + " fraction " +
-             std::to_string(fl) + ", dialog";
+    lengths(18, 2);
+    c.name = codeName(code, numRx) + ", " + c.layout.name;
+    for (int port = 0; port < 2; ++port)
+        c.name += ", input " + std::to_string(port) + " " + std::to_string(c.wl[port]) + "/" + std::to_string(c.fl[port]);
+    c.name += c.hardwareCheck ? ", hardware sizes, dialog" : ", dialog";
     for (const std::string& v : c.params.literals()) c.name += " " + v;
     return c;
 }
 
 emit::Difference combinerParity(const CombinerCase& c) {
-    std::mt19937 gen(static_cast<unsigned>(std::hash<std::string>{}(c.name)));
-    sim::SourceSpec rx = source(c.layout.rx, c.type, gen), ch = source(c.layout.ch, c.type, gen);
-    for (sim::SourceSpec* s : {&rx, &ch})
-        for (auto* v : {&s->re, &s->im})
-            for (double& x : *v) x *= c.scale;
+    const sim::SourceSpec rx = extremes(c.layout.rx, c.type[0], c.wl[0], c.fl[0], c.valueSeed);
+    const sim::SourceSpec ch = extremes(c.layout.ch, c.type[1], c.wl[1], c.fl[1], c.valueSeed + 1);
     auto m = model(c.params, rx, ch);
+    m->settings().needToCheckHWImplementation = c.hardwareCheck;
     emit::SimParity parity(*m, "comb");
     emit::Difference d = parity.checkInitialization();
     return d.found ? d : parity.run(3);
 }
 
 TEST(OstbcCombinerRandomParitySweep, FixedPointGeneratedCodeEqualsTheSimulation) {
-    sweep::run<CombinerCase>(126, 6, drawCombiner, [](const CombinerCase& c) { return c.name; }, combinerParity);
+    ostbc_sweep::Tally tally;
+    sweep::run<CombinerCase>(
+        126, 6, drawCombiner, [](const CombinerCase& c) { return c.name; },
+        [&](const CombinerCase& c) { return tally.run([&] { return combinerParity(c); }); });
+    tally.report("OSTBC combiner sweep");
 }
 
 }  // namespace

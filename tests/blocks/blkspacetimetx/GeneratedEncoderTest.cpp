@@ -5,12 +5,15 @@
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "callbackbridge/host_services.h"
 #include "encoder_harness.h"
+#include "ostbc_sweep_support.h"
 #include "random_parity_sweep.h"
 
 namespace {
@@ -153,9 +156,11 @@ TEST(OstbcEncoderGeneratedCode, ShapeOfTheCode) {
 namespace {
 
 // The seeded random parity sweep of the fixed-point encoder: every code,
-// column and matrix frames, fixed and variable size, input formats (narrow
-// and wide, fraction lengths beyond the word and negative) with their most
-// negative value among the symbols, every rounding mode, wrap and saturate.
+// column and matrix frames, fixed and variable size, input formats (built-in
+// integers, narrow and wide, fraction lengths beyond the word and negative)
+// with their extremes (most negative, most positive, most negative + 1,
+// zero) among the symbols, every rounding mode, wrap and saturate. A setting
+// the block refuses counts as refused.
 struct EncoderCase {
     EncoderParams params;
     sim::SourceSpec source;
@@ -165,9 +170,16 @@ struct EncoderCase {
 EncoderCase drawEncoder(sweep::Draw& d) {
     EncoderCase c;
     const Code code = kCodes[static_cast<size_t>(d.between(0, static_cast<int>(kCodes.size()) - 1))];
-    const int wl = d.pick({2, 4, 8, 16, 24, 32});
-    const int fl = d.between(-3, wl + 3);
-    const int type = sysobj::host::registerFixptType(true, wl, fl);
+    const int builtin = d.between(0, 4);  // int8, int16, int32, or a fixed-point format
+    int wl = 0, fl = 0, type = 0;
+    if (builtin < 3) {
+        type = std::array<int, 3>{sysobj::host::kInt8, sysobj::host::kInt16, sysobj::host::kInt32}[static_cast<size_t>(builtin)];
+        wl = 8 << builtin;
+    } else {
+        wl = d.pick({2, 4, 8, 16, 24, 32, 64, 128});
+        fl = d.between(-3, wl + 3);
+        type = sysobj::host::registerFixptType(true, wl, fl);
+    }
     c.params = codeParams(code.numTx, code.rate);
     c.params.rounding = std::to_string(d.between(1, 7));
     c.params.overflow = std::to_string(d.between(1, 2));
@@ -180,26 +192,29 @@ EncoderCase drawEncoder(sweep::Draw& d) {
     if (d.coin()) variable = {dims, matrix ? std::vector<int>{1, K} : std::vector<int>{K, 1}, matrix ? std::vector<int>{2, 0}
                                                                                                   : std::vector<int>{0, 1}};
     c.source = symbols(dims, type, variable);
-    // symbols spread over the format's range, its most negative value among them
-    const double lsb = std::ldexp(1.0, -fl), top = std::ldexp(1.0, wl - 1);
+    // the format's extremes among random symbols of its range
+    std::mt19937_64 gen(d.engine()());
     for (auto* v : {&c.source.re, &c.source.im})
-        for (double& x : *v) x = std::fmod(std::round(x * 37.0 / 8), top) * lsb;
-    c.source.im[1] = -top * lsb;
+        for (double& x : *v) x = ostbc_sweep::extremeOrRandom(gen, wl, fl);
     c.name = codeName(code) + (matrix ? ", matrix " : ", column ") + std::to_string(dims[0]) + " x " +
-             std::to_string(dims[1]) + (variable.empty() ? "" : " variable") + ", sfix" + std::to_string(wl) +
-             " fraction " + std::to_string(fl) + ", rounding " + c.params.rounding + ", overflow " + c.params.overflow;
+             std::to_string(dims[1]) + (variable.empty() ? "" : " variable") + ", input " + std::to_string(wl) + "/" +
+             std::to_string(fl) + ", rounding " + c.params.rounding + ", overflow " + c.params.overflow;
     return c;
 }
 
 TEST(OstbcEncoderRandomParitySweep, FixedPointGeneratedCodeEqualsTheSimulation) {
+    ostbc_sweep::Tally tally;
     sweep::run<EncoderCase>(
         126, 6, drawEncoder, [](const EncoderCase& c) { return c.name; },
-        [](const EncoderCase& c) {
-            auto model = encoderModel(c.params, c.source);
-            emit::SimParity parity(*model, "enc");
-            emit::Difference d = parity.checkInitialization();
-            return d.found ? d : parity.run(4);
+        [&](const EncoderCase& c) {
+            return tally.run([&] {
+                auto model = encoderModel(c.params, c.source);
+                emit::SimParity parity(*model, "enc");
+                emit::Difference d = parity.checkInitialization();
+                return d.found ? d : parity.run(4);
+            });
         });
+    tally.report("OSTBC encoder sweep");
 }
 
 }  // namespace

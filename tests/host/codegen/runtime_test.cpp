@@ -115,6 +115,63 @@ TEST(CgRuntime, DivisionMatchesTheFixedPointCore)
     }
 }
 
+// Division of 256-bit intermediates: products of two 128-bit values, the
+// extremes -2^255 and 2^255 - 1 among them, far fraction lengths both ways.
+TEST(CgRuntime, WideDivisionMatchesTheFixedPointCore)
+{
+    std::mt19937_64 rng(17);
+    const cg_i256 top = cg_w_shl(cg_w_from128(1), 255);  // -2^255
+    const cg_i256 extremes[] = {top, cg_w_sub(top, cg_w_from128(1)), cg_w_add(top, cg_w_from128(1)), cg_w_from128(0)};
+    for (int n = 0; n < 2000; ++n) {
+        auto draw = [&](int k) {
+            if (k < 4) return extremes[k];
+            return cg_w_mul(cg_w_from128(randomValue(rng, 1 + static_cast<int>(rng() % 127))),
+                            cg_w_from128(randomValue(rng, 1 + static_cast<int>(rng() % 127))));
+        };
+        const cg_i256 a = draw(n < 16 ? n % 4 : 4), b = draw(n < 16 ? n / 4 : (n % 40 == 0 ? 3 : 4));
+        const int wl = 2 + static_cast<int>(rng() % 127);
+        const bool sgn = (rng() & 1) != 0;
+        const int fa = static_cast<int>(rng() % 600) - 300, fb = static_cast<int>(rng() % 600) - 300,
+                  fq = static_cast<int>(rng() % 400) - 200;
+        const int r = static_cast<int>(n % 7), ovf = static_cast<int>((n / 7) % 2);
+        numformat::FixptFormat f{sgn, wl, fq};
+        BigInt want = numformat::quantizeQuotient(toBig(a), fa, toBig(b), fb, f, static_cast<fxpModeRounding_tag>(r),
+                                                  static_cast<fxpModeOverflow_tag>(ovf)).stored;
+        ASSERT_EQ(toBigFx(cg_fx_divw(a, fa, b, fb, fq, wl, sgn, r, ovf), wl, sgn), want)
+            << "case " << n << " wl " << wl << " fractions " << fa << " " << fb << " " << fq << " rounding " << r
+            << " overflow " << ovf;
+    }
+}
+
+// The parts of a complex quotient of 128-bit values, formed exactly: the
+// most negative values make sums of 2^255 that no signed 256-bit value holds.
+TEST(CgRuntime, ComplexDivisionMatchesTheFixedPointCore)
+{
+    std::mt19937_64 rng(19);
+    const cg_i128 lo = -(cg_i128)(~(cg_u128)0 >> 1) - 1;
+    for (int n = 0; n < 2000; ++n) {
+        auto draw = [&](int k) { return k == 0 ? lo : (k == 1 ? -lo - 1 : randomValue(rng, 1 + static_cast<int>(rng() % 127))); };
+        const int k = n < 64 ? n : 64;
+        const cg_i128 a = draw(k & 1 ? 0 : 2), b = draw(k & 2 ? 0 : 2), c = draw(k & 4 ? 0 : (k & 16 ? 1 : 2)),
+                      d = n % 30 == 0 ? 0 : draw(k & 8 ? 0 : (k & 32 ? 1 : 2));
+        const int wl = 2 + static_cast<int>(rng() % 127);
+        const bool sgn = (rng() & 1) != 0;
+        const int fa = static_cast<int>(rng() % 300) - 150, fc = static_cast<int>(rng() % 300) - 150,
+                  fq = static_cast<int>(rng() % 300) - 150;
+        const int r = static_cast<int>(n % 7), ovf = static_cast<int>((n / 7) % 2);
+        numformat::FixptFormat f{sgn, wl, fq};
+        const BigInt A = toBig(a), B = toBig(b), C = toBig(c), D = toBig(d);
+        const BigInt den = C * C + D * D;
+        const BigInt nums[2] = {A * C + B * D, B * C - A * D};
+        for (int part = 0; part < 2; ++part) {
+            BigInt want = numformat::quantizeQuotient(nums[part], fa + fc, den, 2 * fc, f, static_cast<fxpModeRounding_tag>(r),
+                                                      static_cast<fxpModeOverflow_tag>(ovf)).stored;
+            ASSERT_EQ(toBigFx(cg_fx_cdiv(a, b, fa, c, d, fc, part, fq, wl, sgn, r, ovf), wl, sgn), want)
+                << "case " << n << " part " << part << " wl " << wl << " rounding " << r << " overflow " << ovf;
+        }
+    }
+}
+
 // Unsigned 128-bit sources (bit patterns, at and above 2^127 too):
 // requantisation through 256 bits, division, conversion to double.
 TEST(CgRuntime, Unsigned128SourcesMatchTheFixedPointCore)
