@@ -30,6 +30,10 @@ ExprP untypedConst(double v);
 ExprP typedConst(double v, const Type* t, const Modes& m);
 ExprP convert(ExprP v, const Type* to, const Modes& m);   // conversion rules of the facade
 ExprP scalarize(ExprP v);                                 // a one-element array read as its element
+// A built-in integer value read in the binary-point type of its format, so
+// that its sums, products and negations are exact (C's rules would wrap them
+// at 32 bits) and quantised where assigned; other values as they are.
+ExprP asBinaryPoint(ExprP v);
 ExprP binary(Op op, ExprP a, ExprP b, const Modes& m);    // arithmetic, comparison, logical, bitwise
 ExprP unary(Op op, ExprP a, const Modes& m);
 ExprP assign(ExprP target, ExprP value, const Modes& m);

@@ -138,8 +138,7 @@ CCF::NumVal CCF::division(const ExprH& num, const ExprH& den, const Type* t) con
 CCF::NumVal CCF::normSq(const ExprH& x, void*, void*) const { return wrap(rules::normSq(need(x))); }
 CCF::NumVal CCF::asBinaryPoint(const ExprH& x) const
 {
-    ExprP v = rules::scalarize(need(x));
-    return wrap(rules::convert(v, TypeTools::binaryPointOf(v->type), Modes{}));
+    return wrap(rules::asBinaryPoint(rules::scalarize(need(x))));
 }
 ExprH CCF::addressOf(const ExprH& v) const { return wrap(rules::addressOf(need(v))); }
 CCF::NumRef CCF::derefToRef(const ExprH& p) const { return NumRef(wrap(rules::deref(need(p)))); }

@@ -121,17 +121,6 @@ const ScalarType* gridType(double v, const ScalarType* t)
     return TF::fixedT(true, wl, t->fractionLength());
 }
 
-// A built-in integer value in the binary-point type of its format, where
-// products and sums are exact (C's rules would wrap them at 32 bits).
-ExprP asBinaryPoint(ExprP v)
-{
-    const ScalarType* s = realBase(v->type);
-    if (!s || !isCInt(s) || s->isBool()) return v;
-    const ScalarType* f = TF::fixedT(s->isSigned(), s->wordLength(), 0);
-    const Type* t = isComplexT(v->type) ? static_cast<const Type*>(TF::complexT(f)) : f;
-    return convert(std::move(v), t, Modes{});
-}
-
 // Whether the exact sums of a complex quotient of parts of these types
 // need more than 128 bits while each part is a signed 128-bit stored
 // integer: the quotient helper forms them in 256 bits.
@@ -169,6 +158,13 @@ ExprP complexPartSum(Op op, ExprP x, ExprP y)
 }  // namespace
 
 const ScalarType* valueScalar(const ExprP& e) { return TypeTools::scalarBase(e->type); }
+
+ExprP asBinaryPoint(ExprP v)
+{
+    const ScalarType* s = realBase(v->type);
+    if (!s || !s->isBuiltinInt() || s->isBool()) return v;
+    return convert(std::move(v), TypeTools::binaryPointOf(v->type), Modes{});
+}
 
 ExprP intConst(int64_t v, const ScalarType* t)
 {

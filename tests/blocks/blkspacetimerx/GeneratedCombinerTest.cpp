@@ -20,7 +20,6 @@
 
 #include "callbackbridge/host_services.h"
 #include "combiner_harness.h"
-#include "ostbc_sweep_support.h"
 #include "random_parity_sweep.h"
 #include "sim/errors.h"
 #include "sim/model_file.h"
@@ -262,13 +261,13 @@ sim::SourceSpec samples(const Dims& dims, int type, const std::vector<Samples>& 
 
 // Three frames of a signed format (wl, fl), its extremes among random values.
 sim::SourceSpec extremes(const Dims& dims, int type, int wl, int fl, std::uint64_t seed) {
-    std::mt19937_64 gen(seed);
+    sweep::Draw draw(seed);
     int n = 1;
     for (int d : dims) n *= d;
     std::vector<Samples> frames(3);
     for (Samples& f : frames)
         for (int i = 0; i < n; ++i)
-            f.emplace_back(ostbc_sweep::extremeOrRandom(gen, wl, fl), ostbc_sweep::extremeOrRandom(gen, wl, fl));
+            f.emplace_back(draw.valueOf({true, wl, fl}, 3), draw.valueOf({true, wl, fl}, 3));
     return samples(dims, type, frames);
 }
 
@@ -514,17 +513,11 @@ emit::Difference combinerParity(const CombinerCase& c) {
     const sim::SourceSpec ch = extremes(c.layout.ch, c.type[1], c.wl[1], c.fl[1], c.valueSeed + 1);
     auto m = model(c.params, rx, ch);
     m->settings().needToCheckHWImplementation = c.hardwareCheck;
-    emit::SimParity parity(*m, "comb");
-    emit::Difference d = parity.checkInitialization();
-    return d.found ? d : parity.run(3);
+    return sweep::initializedParity(*m, "comb", 3);
 }
 
 TEST(OstbcCombinerRandomParitySweep, FixedPointGeneratedCodeEqualsTheSimulation) {
-    ostbc_sweep::Tally tally;
-    sweep::run<CombinerCase>(
-        126, 6, drawCombiner, [](const CombinerCase& c) { return c.name; },
-        [&](const CombinerCase& c) { return tally.run([&] { return combinerParity(c); }); });
-    tally.report("OSTBC combiner sweep");
+    sweep::run<CombinerCase>(126, 6, drawCombiner, [](const CombinerCase& c) { return c.name; }, combinerParity);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 
 #include "callbackbridge/host_services.h"
 #include "encoder_harness.h"
-#include "ostbc_sweep_support.h"
 #include "random_parity_sweep.h"
 
 namespace {
@@ -193,9 +192,8 @@ EncoderCase drawEncoder(sweep::Draw& d) {
                                                                                                   : std::vector<int>{0, 1}};
     c.source = symbols(dims, type, variable);
     // the format's extremes among random symbols of its range
-    std::mt19937_64 gen(d.engine()());
     for (auto* v : {&c.source.re, &c.source.im})
-        for (double& x : *v) x = ostbc_sweep::extremeOrRandom(gen, wl, fl);
+        for (double& x : *v) x = d.valueOf({true, wl, fl}, 3);
     c.name = codeName(code) + (matrix ? ", matrix " : ", column ") + std::to_string(dims[0]) + " x " +
              std::to_string(dims[1]) + (variable.empty() ? "" : " variable") + ", input " + std::to_string(wl) + "/" +
              std::to_string(fl) + ", rounding " + c.params.rounding + ", overflow " + c.params.overflow;
@@ -203,18 +201,12 @@ EncoderCase drawEncoder(sweep::Draw& d) {
 }
 
 TEST(OstbcEncoderRandomParitySweep, FixedPointGeneratedCodeEqualsTheSimulation) {
-    ostbc_sweep::Tally tally;
     sweep::run<EncoderCase>(
         126, 6, drawEncoder, [](const EncoderCase& c) { return c.name; },
         [&](const EncoderCase& c) {
-            return tally.run([&] {
-                auto model = encoderModel(c.params, c.source);
-                emit::SimParity parity(*model, "enc");
-                emit::Difference d = parity.checkInitialization();
-                return d.found ? d : parity.run(4);
-            });
+            auto model = encoderModel(c.params, c.source);
+            return sweep::initializedParity(*model, "enc", 4);
         });
-    tally.report("OSTBC encoder sweep");
 }
 
 }  // namespace

@@ -204,10 +204,11 @@ TEST(IirParity, ComplexAndSingle) {
         c.complexInput = true;
         checkIirParity(c);
     }
-    // Complex numerator initial conditions into the real zero states of a
-    // real input (the output is complex through the coefficients).
-    IirCase c = fixedCase("complex numerator initial conditions, real zero states", 2);
-    c.numIc = "[0.5+1i -0.25-0.5i]";
+    // Real numerator initial conditions into the real zero states of a real
+    // input, complex ones into its pole states (the output is complex
+    // through the coefficients); complex zero states are refused.
+    IirCase c = fixedCase("real numerator and complex denominator initial conditions, real zero states", 2);
+    c.numIc = "[0.5 -0.25]";
     c.denIc = "[1 0.75i]";
     c.b = {Cx(1, 0.5), Cx(0.25, 0), Cx(0.5, -0.25)};
     c.a = reals({1, -0.5, 0.25});

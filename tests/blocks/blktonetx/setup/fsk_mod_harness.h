@@ -29,9 +29,12 @@ public:
 };
 
 // A real source (cbtest::SourceSetup) that starts again at the end of its
-// values.
+// values: zeros unless a test gives others.
 struct FskModSource : cbtest::SourceSetup {
-    FskModSource() { cyclic = true; }
+    FskModSource() {
+        cyclic = true;
+        values = {0.0};
+    }
 };
 std::unique_ptr<sim::Model> buildFskModel(const FskModParams& params, const FskModSource& source,
                                           const sim::SinkSpec& sink = {});
