@@ -210,13 +210,16 @@ ReplacingFile::ReplacingFile(const std::string& target) : impl_(std::make_unique
     } else {
         for (int attempt = 0; f.fd < 0; ++attempt) {
             const std::string temp = temporaryName(f.name, static_cast<long>(::getpid()), attempt, nameMax);
+            // Made and remembered with the ending signals held, so that one
+            // never leaves it behind.
+            const EndingSignalsHeld held;
             f.fd = ::openat(dir.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (f.fd < 0 && errno == EEXIST) continue;
             if (f.fd < 0) throw FileWriteError(target, errno);
             f.temporary = temp;
+            f.temporaryPath = (fs::path(f.folder) / temp).string();
+            f.cleanupSlot = rememberTemporary(f.temporaryPath.c_str());
         }
-        f.temporaryPath = (fs::path(f.folder) / f.temporary).string();
-        f.cleanupSlot = rememberTemporary(f.temporaryPath.c_str());
     }
     f.buffer = std::make_unique<DescriptorBuffer>(f.fd);
     f.out = std::make_unique<std::ostream>(f.buffer.get());
@@ -254,6 +257,17 @@ void ReplacingFile::commit() {
     const Descriptor dir{f.openFolder()};
     if (::renameat(dir.fd, f.temporary.c_str(), dir.fd, f.name.c_str()) != 0) throw FileWriteError(f.target, errno);
     f.forgetTemporary();
+}
+
+EndingSignalsHeld::EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int s : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&ending, s);
+    held_ = ::pthread_sigmask(SIG_BLOCK, &ending, &previous_) == 0;
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
 }
 
 const std::string& ReplacingFile::target() const { return impl_->target; }

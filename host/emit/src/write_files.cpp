@@ -3,7 +3,6 @@
 // all are written, so a failed emit leaves the folder as it found it.
 #include <emit/sim_parity.h>
 
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,28 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
-
-// Holds back, in the calling thread, the signals that ask the process to end
-// (hang-up, interrupt, termination) for the lifetime of the object. One that
-// came meanwhile takes effect when they are released, with its usual result.
-class EndingSignalsHeld {
-public:
-    EndingSignalsHeld() {
-        sigset_t ending;
-        sigemptyset(&ending);
-        for (const int s : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&ending, s);
-        held_ = ::pthread_sigmask(SIG_BLOCK, &ending, &previous_) == 0;
-    }
-    ~EndingSignalsHeld() {
-        if (held_) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
-    }
-    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
-    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
-
-private:
-    sigset_t previous_{};
-    bool held_ = false;
-};
 
 // The folders one call created, removed on failure, innermost first (after
 // the temporaries, which their files remove). Nothing that existed before
@@ -99,7 +76,7 @@ std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const
     // A hang-up, interrupt or termination waits until the files have their
     // names or the clean-up is done (the files and folders are cleaned up
     // first), so it never leaves a temporary or half the files renamed.
-    const EndingSignalsHeld held;
+    const sim::EndingSignalsHeld held;
     CreatedFolders created;
     makeFolder(folder, created);
     std::vector<std::string> paths;

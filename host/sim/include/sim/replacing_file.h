@@ -13,6 +13,8 @@
 // The sinks of a run and `corvan emit` write their files through it.
 #pragma once
 
+#include <signal.h>
+
 #include <cstddef>
 #include <memory>
 #include <ostream>
@@ -36,6 +38,21 @@ private:
 // ".NAME.PID.K.tmp" for a file NAME, NAME cut (at a character boundary) so
 // that the whole is at most nameMax bytes.
 std::string temporaryName(const std::string& name, long pid, int k, std::size_t nameMax);
+
+// Holds back, in the calling thread, the signals that ask the process to end
+// (hang-up, interrupt, termination) for the lifetime of the object. One that
+// came meanwhile takes effect when they are released, with its usual result.
+class EndingSignalsHeld {
+public:
+    EndingSignalsHeld();
+    ~EndingSignalsHeld();
+    EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+    EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+private:
+    sigset_t previous_{};
+    bool held_ = false;
+};
 
 class ReplacingFile {
 public:
