@@ -46,6 +46,14 @@ namespace {
 
 std::string num(int64_t v) { return std::to_string(v); }
 
+// The last arguments of every quotient helper: the quotient's format and
+// modes, "fq, wl, sgn, rnd, ovf)".
+std::string quotientTarget(const ScalarType* t, const Expr& e)
+{
+    return num(t->fractionLength()) + ", " + num(t->wordLength()) + ", " + (t->isSigned() ? "1" : "0") + ", " + num(e.rounding) + ", " +
+           num(e.overflow) + ")";
+}
+
 // A scalar that C holds in a native integer of at most 64 bits.
 bool native(const ScalarType* t) { return t && !t->isFloat() && (t->isBool() || t->wordLength() <= 64); }
 int containerBits(const ScalarType* t)
@@ -399,9 +407,7 @@ std::string Printer::arith(const Expr& e)
         if (wide(t)) throw GenError("division into a 256-bit intermediate");
         const ScalarType* na = base(a->type);
         const ScalarType* nb = base(b->type);
-        // the quotient's format and modes, the helpers' last arguments
-        const std::string target = num(t->fractionLength()) + ", " + num(t->wordLength()) + ", " + (t->isSigned() ? "1" : "0") + ", " +
-                                   num(e.rounding) + ", " + num(e.overflow) + ")";
+        const std::string target = quotientTarget(t, e);
         if (wide(na) || wide(nb)) {
             if (e.op == Op::Rem) throw GenError("remainder of a 256-bit intermediate");
             const std::string wa = wide(na) ? ex(a) : toWide(ex(a), na), wb = wide(nb) ? ex(b) : toWide(ex(b), nb);
@@ -597,8 +603,7 @@ std::string Printer::ex(const ExprP& ep)
         auto part = [&](int i) { return "(cg_i128)" + operand(ex(e.args[static_cast<size_t>(i)])); };
         return castTo(cScalar(t), "cg_fx_cdiv(" + part(0) + ", " + part(1) + ", " + num(base(e.args[0]->type)->fractionLength()) + ", " +
                                       part(2) + ", " + part(3) + ", " + num(base(e.args[2]->type)->fractionLength()) + ", " + num(e.ival) +
-                                      ", " + num(t->fractionLength()) + ", " + num(t->wordLength()) + ", " + (t->isSigned() ? "1" : "0") +
-                                      ", " + num(e.rounding) + ", " + num(e.overflow) + ")");
+                                      ", " + quotientTarget(t, e));
     }
     default: break;
     }
