@@ -32,8 +32,10 @@ const FileIdentity& sinkFile(const void* state);
 // At the start of a run, a sink that writes a file makes its temporary
 // (an error host:system:sinkWriteFailed on the sink when it cannot).
 void openSinkFile(SysObjAdaptorSFun* S);
-// After the sink's end: keep gives the written temporary the file's name
-// (a run that ended well), else it is removed and the file stays as it was.
-void endSinkFile(SysObjAdaptorSFun* S, bool keep);
+// After the sinks' end: keep gives their written temporaries the files'
+// names, all together (a run that ended well), else they are removed and
+// the files stay as they were. A file that cannot take its name is an error
+// host:system:sinkWriteFailed on its sink.
+void endSinkFiles(const std::vector<SysObjAdaptorSFun*>& sinks, bool keep);
 
 }  // namespace sim::detail

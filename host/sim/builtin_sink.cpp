@@ -1,7 +1,8 @@
 // The host's signal sink: at every hit it keeps its input, writes it to a
 // file as a line, or both; a sink that does neither counts its hits. The
 // file is written under a temporary name from the start of the run and
-// takes its name only when the whole run has ended well.
+// takes its name only when the whole run has ended well, together with the
+// files of the other sinks (sim/replacing_file.h).
 #include <algorithm>
 #include <memory>
 #include <ostream>
@@ -189,12 +190,12 @@ void sinkOutputs(SysObjAdaptorSFun* S, int) {
     }
 }
 
-// Writes out the lines; the file takes its name later (endSinkFile).
+// Writes out the lines; the file takes its name later (endSinkFiles).
 void sinkTerminate(SysObjAdaptorSFun* S) {
     SinkState& st = state(S);
     if (!st.out) return;
     try {
-        st.out->close();
+        st.out->flush();
     } catch (const FileWriteError& e) {
         sinkWriteFailed(S, "could not write its samples to", e);
     }
@@ -256,25 +257,28 @@ const FileIdentity& sinkFile(const void* state) { return static_cast<const SinkS
 void openSinkFile(SysObjAdaptorSFun* S) {
     SinkState& st = state(S);
     if (st.config.path.empty() || st.out) return;
-    // Through symbolic links to the file they name; a device or a pipe
-    // (no regular file) by the name the model gives.
-    const std::string& where = st.file.exists && !st.file.regular ? st.config.path : st.file.target;
     try {
-        st.out = std::make_unique<ReplacingFile>(where);
+        st.out = std::make_unique<ReplacingFile>(st.config.path, ReplacingFile::Target::followed);
     } catch (const FileWriteError& e) {
         sinkWriteFailed(S, "cannot write its file", e);
     }
 }
 
-void endSinkFile(SysObjAdaptorSFun* S, bool keep) {
-    SinkState& st = state(S);
-    if (!st.out) return;
-    std::unique_ptr<ReplacingFile> out = std::move(st.out);
-    if (!keep) return;  // the temporary goes with it
+void endSinkFiles(const std::vector<SysObjAdaptorSFun*>& sinks, bool keep) {
+    std::vector<SysObjAdaptorSFun*> writing;
+    std::vector<std::unique_ptr<ReplacingFile>> files;  // their temporaries go with them
+    for (SysObjAdaptorSFun* S : sinks) {
+        if (!state(S).out) continue;
+        writing.push_back(S);
+        files.push_back(std::move(state(S).out));
+    }
+    if (!keep || files.empty()) return;
+    std::vector<ReplacingFile*> together;
+    for (const auto& f : files) together.push_back(f.get());
     try {
-        out->commit();
-    } catch (const FileWriteError& e) {
-        sinkWriteFailed(S, "could not move its samples into", e);
+        commitTogether(together);
+    } catch (const CommitFailure& e) {
+        sinkWriteFailed(writing[e.index()], e.renaming() ? "could not move its samples into" : "could not write its samples to", e);
     }
 }
 

@@ -3,76 +3,53 @@
 #include "sim/replacing_file.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
-#include <climits>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <mutex>
 #include <optional>
 #include <streambuf>
 
+#include "file_identity.h"
+#include "own_stream.h"
+#include "rename_checks.h"
+#include "temporary_cleanup.h"
+
 namespace sim {
 
 FileWriteError::FileWriteError(const std::string& path, int error, const std::string& detail)
-    : std::runtime_error("cannot write '" + path + "': " + std::strerror(error) + detail), error_(error) {}
+    : std::runtime_error("cannot write '" + path + "': " + std::strerror(error) + detail),
+      reason_(std::strerror(error) + detail) {}
+
+FileWriteError::FileWriteError(const std::string& path, const std::string& reason)
+    : std::runtime_error("cannot write '" + path + "': " + reason), reason_(reason) {}
+
+FileWriteError FileWriteError::because(const std::string& path, const std::string& reason) {
+    return FileWriteError(path, reason);
+}
 
 FileWriteError::~FileWriteError() = default;
 
-std::string FileWriteError::reason() const { return std::strerror(error_); }
+std::string FileWriteError::reason() const { return reason_; }
+
+CommitFailure::CommitFailure(std::size_t index, bool renaming, const FileWriteError& e)
+    : FileWriteError(e), index_(index), renaming_(renaming) {}
+
+CommitFailure::~CommitFailure() = default;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// ---- Temporaries removed when an ending signal ends the process ----------------
-// A fixed table that a signal handler may read: each slot holds the name of
-// a live temporary or null. The handler removes the files named there and
-// lets the signal end the process with its usual result.
-constexpr std::size_t kCleanupSlots = 4096;
-std::array<std::atomic<const char*>, kCleanupSlots> liveTemporaries{};
-
-extern "C" void removeTemporariesAndEnd(int sig) {
-    for (auto& slot : liveTemporaries)
-        if (const char* path = slot.load()) ::unlink(path);
-    // The action was reset to the default as the handler began.
-    ::raise(sig);
-}
-
-// Installed once, for each ending signal the process leaves at its default
-// action (an ignored or handled signal stays as it is).
-void installCleanupOnEndingSignals() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (const int s : {SIGHUP, SIGINT, SIGTERM}) {
-            struct sigaction current {};
-            if (::sigaction(s, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-            struct sigaction cleanup {};
-            cleanup.sa_handler = &removeTemporariesAndEnd;
-            sigemptyset(&cleanup.sa_mask);
-            cleanup.sa_flags = SA_RESETHAND;
-            ::sigaction(s, &cleanup, nullptr);
-        }
-    });
-}
-
-// Puts a temporary's name in the table (not at all when every slot is taken:
-// the file is then left behind by a signal, as without the table).
-std::atomic<const char*>* rememberTemporary(const char* path) {
-    installCleanupOnEndingSignals();
-    for (auto& slot : liveTemporaries) {
-        const char* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, path)) return &slot;
-    }
-    return nullptr;
-}
-
-// ---- Folders -------------------------------------------------------------------
 // Closes a file descriptor when it goes out of scope.
 struct Descriptor {
     int fd;
@@ -81,33 +58,42 @@ struct Descriptor {
     }
 };
 
-// ---- Targets --------------------------------------------------------------------
+// ---- Descriptors this process writes files through --------------------------
+// So that a path through /dev/fd cannot name another file's temporary.
+std::mutex liveDescriptorsLock;
+std::vector<int> liveDescriptors;
+
+void addLiveDescriptor(int fd) {
+    const std::lock_guard lock(liveDescriptorsLock);
+    liveDescriptors.push_back(fd);
+}
+void dropLiveDescriptor(int fd) {
+    const std::lock_guard lock(liveDescriptorsLock);
+    liveDescriptors.erase(std::remove(liveDescriptors.begin(), liveDescriptors.end(), fd), liveDescriptors.end());
+}
+bool isLiveDescriptor(int fd) {
+    const std::lock_guard lock(liveDescriptorsLock);
+    return std::find(liveDescriptors.begin(), liveDescriptors.end(), fd) != liveDescriptors.end();
+}
+
+// ---- Modes -----------------------------------------------------------------------
+// The file-mode creation mask, read without changing it where the system
+// tells it.
+mode_t creationMask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8) & 0777);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
 // What a replaced file passes on to the file that takes its name.
 struct KeptAttributes {
     mode_t mode;
     uid_t owner;
     gid_t group;
 };
-
-struct TargetCheck {
-    std::optional<KeptAttributes> kept;  // of an existing regular file
-    bool inPlace = false;                // an existing file that is no regular file
-};
-
-// Refuses a target that holds a folder or a file the process may not write
-// (a read-only file stays the user's, even where the folder would let a
-// rename replace it).
-TargetCheck checkTarget(int dir, const std::string& name, const std::string& path) {
-    struct stat st {};
-    if (::fstatat(dir, name.c_str(), &st, 0) != 0) {
-        if (errno == ENOENT) return {};
-        throw FileWriteError(path, errno);
-    }
-    if (S_ISDIR(st.st_mode)) throw FileWriteError(path, EISDIR);
-    if (::faccessat(dir, name.c_str(), W_OK, 0) != 0) throw FileWriteError(path, errno);
-    if (!S_ISREG(st.st_mode)) return {std::nullopt, true};
-    return {KeptAttributes{static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid}, false};
-}
 
 // Gives an open file the kept owner and group, or the group alone, as far
 // as the process may (only root gives a file away); then the kept mode, set
@@ -121,20 +107,24 @@ int keepAttributes(int fd, const KeptAttributes& kept) {
     return ::fchmod(fd, kept.mode) == 0 ? 0 : errno;
 }
 
+// ---- Writing -----------------------------------------------------------------------
 // A buffered stream onto a file descriptor that keeps the first failure.
+// Line by line, it writes out each line as it ends, after what the
+// program's own stream of that descriptor holds.
 class DescriptorBuffer : public std::streambuf {
 public:
-    explicit DescriptorBuffer(int fd) : fd_(fd) { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+    DescriptorBuffer(int fd, bool lineByLine) : fd_(fd), lineByLine_(lineByLine) { reset(); }
     int failure() const { return failure_; }
     // Writes out what is buffered; false once a write has failed.
     bool drain() {
+        if (lineByLine_ && pptr() > pbase()) flushProgramStream();
         const char* at = pbase();
         while (failure_ == 0 && at < pptr()) {
             const ssize_t n = ::write(fd_, at, static_cast<std::size_t>(pptr() - at));
             if (n < 0 && errno != EINTR) failure_ = errno;
             if (n > 0) at += n;
         }
-        setp(buffer_.data(), buffer_.data() + buffer_.size());
+        reset();
         return failure_ == 0;
     }
 
@@ -144,15 +134,44 @@ protected:
         if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
         *pptr() = traits_type::to_char_type(c);
         pbump(1);
+        if (lineByLine_ && c == '\n' && !drain()) return traits_type::eof();
         return c;
+    }
+    std::streamsize xsputn(const char* s, std::streamsize n) override {
+        const std::streamsize put = std::streambuf::xsputn(s, n);
+        if (lineByLine_ && put > 0 && std::memchr(s, '\n', static_cast<std::size_t>(put)) && !drain()) return 0;
+        return put;
     }
     int sync() override { return drain() ? 0 : -1; }
 
 private:
+    void reset() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
+    void flushProgramStream() const {
+        if (fd_ == 1) std::cout.flush();
+        if (fd_ == 2) std::clog.flush();
+    }
+
     int fd_;
+    bool lineByLine_;
     int failure_ = 0;
     std::array<char, 1 << 16> buffer_{};
 };
+
+// ---- What stands at the name -------------------------------------------------------
+enum class Kind {
+    replacing,  // a temporary that takes the target's name
+    inPlace,    // a device or FIFO, written as it is
+    ownStream,  // one of the process's open streams, not ours to close
+};
+
+// The kind of a file that is no regular file, for a message.
+const char* kindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
 
 }  // namespace
 
@@ -166,11 +185,13 @@ std::string temporaryName(const std::string& name, long pid, int k, std::size_t 
 }
 
 struct ReplacingFile::Impl {
-    std::string target;
+    std::string path;          // as given, for messages
+    Kind kind = Kind::replacing;
     std::string folder, name;  // the target's folder and its name there
-    std::string temporary;     // a name in folder; empty when written in place, or once renamed or removed
+    std::string temporary;     // a name in folder; empty once renamed or removed
     std::string temporaryPath; // folder/temporary, for the signal clean-up
     std::optional<KeptAttributes> kept;
+    mode_t newFileMode = 0666;
     int fd = -1;
     std::atomic<const char*>* cleanupSlot = nullptr;
     std::unique_ptr<DescriptorBuffer> buffer;
@@ -178,56 +199,149 @@ struct ReplacingFile::Impl {
 
     int openFolder() const {
         const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0) throw FileWriteError(target, errno);
+        if (dir < 0) throw FileWriteError(path, errno);
         return dir;
     }
     void forgetTemporary() {
-        if (cleanupSlot) cleanupSlot->store(nullptr);
+        detail::forgetTemporary(cleanupSlot);
         cleanupSlot = nullptr;
         temporary.clear();
     }
+    void closeDescriptor() {
+        if (fd < 0) return;
+        dropLiveDescriptor(fd);
+        const int was = fd;
+        fd = -1;
+        if (kind != Kind::ownStream && ::close(was) != 0) throw FileWriteError(path, errno);
+    }
+
+    void useOwnStream(int stream);
+    void openInPlace();
+    void checkReplacedFile(int dir, bool followLinks);
+    void makeTemporary(int dir, std::size_t nameMax);
 };
 
-ReplacingFile::ReplacingFile(const std::string& target) : impl_(std::make_unique<Impl>()) {
+// One of the process's streams: written through its descriptor.
+void ReplacingFile::Impl::useOwnStream(int stream) {
+    const int flags = ::fcntl(stream, F_GETFL);
+    if (flags < 0) throw FileWriteError(path, EBADF, " (descriptor " + std::to_string(stream) + " is not open)");
+    if ((flags & O_ACCMODE) == O_RDONLY)
+        throw FileWriteError(path, EBADF, " (descriptor " + std::to_string(stream) + " is open for reading only)");
+    if (isLiveDescriptor(stream))
+        throw FileWriteError(path, EBADF, " (descriptor " + std::to_string(stream) +
+                                              " is a file this program writes itself)");
+    kind = Kind::ownStream;
+    fd = stream;
+}
+
+// A device or FIFO, opened without waiting for a reader or a device; then
+// written as usual (a write waits while a FIFO is full).
+void ReplacingFile::Impl::openInPlace() {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) throw FileWriteError(path, errno);
+    if (::access(path.c_str(), W_OK) != 0) throw FileWriteError(path, errno);
+    fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENXIO && S_ISFIFO(st.st_mode)) throw FileWriteError(path, err, " (no process reads the FIFO)");
+        if (err == ENXIO) throw FileWriteError(path, err, std::string(" (") + kindOf(st.st_mode) + ")");
+        throw FileWriteError(path, err);
+    }
+    struct stat opened {};
+    if (::fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        throw FileWriteError(path, EAGAIN, " (the file changed while it was opened)");
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    kind = Kind::inPlace;
+}
+
+// Refuses a replaced file that holds a folder, that the process may not
+// write (a read-only file stays the user's, even where the folder would let
+// a rename replace it), or whose rename the folder would refuse; keeps the
+// attributes a regular file passes on.
+void ReplacingFile::Impl::checkReplacedFile(int dir, bool followLinks) {
+    struct stat at {};
+    if (::fstatat(dir, name.c_str(), &at, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return;
+        throw FileWriteError(path, errno);
+    }
+    struct stat st = at;
+    if (S_ISLNK(at.st_mode) && ::fstatat(dir, name.c_str(), &st, 0) != 0) {
+        if (errno != ENOENT || followLinks) throw FileWriteError(path, errno);
+        st = at;  // a link to nothing yet, replaced by a new file
+    }
+    if (S_ISDIR(st.st_mode)) throw FileWriteError(path, EISDIR);
+    if (!S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode) && !(S_ISLNK(at.st_mode) && !followLinks))
+        throw FileWriteError::because(path, std::string(kindOf(st.st_mode)) +
+                                                " stands at this name (only a regular file or a symbolic link is replaced)");
+    if (!S_ISLNK(st.st_mode) && ::faccessat(dir, name.c_str(), W_OK, 0) != 0) throw FileWriteError(path, errno);
+    if (const detail::RenameRefusal r = detail::renameRefusal(dir, folder, name); r.error != 0)
+        throw FileWriteError(path, r.error, r.detail);
+    if (S_ISREG(st.st_mode)) kept = KeptAttributes{static_cast<mode_t>(st.st_mode & 07777), st.st_uid, st.st_gid};
+}
+
+void ReplacingFile::Impl::makeTemporary(int dir, std::size_t nameMax) {
+    // Private from its making: the replaced file's mode where that is narrower.
+    const mode_t mode = 0600 & (kept ? kept->mode : 0600);
+    newFileMode = 0666 & ~creationMask();
+    for (int attempt = 0; fd < 0; ++attempt) {
+        const std::string temp = temporaryName(name, static_cast<long>(::getpid()), attempt, nameMax);
+        // Made and remembered with the ending signals held, so that one
+        // never leaves it behind.
+        const EndingSignalsHeld held;
+        fd = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) throw FileWriteError(path, errno);
+        temporary = temp;
+        temporaryPath = (fs::path(folder) / temp).string();
+        cleanupSlot = detail::rememberTemporary(temporaryPath.c_str());
+    }
+    kind = Kind::replacing;
+}
+
+ReplacingFile::ReplacingFile(const std::string& path, Target target) : impl_(std::make_unique<Impl>()) {
     Impl& f = *impl_;
-    f.target = target;
-    const fs::path p(target);
-    f.name = p.filename().string();
-    f.folder = p.has_parent_path() ? p.parent_path().string() : ".";
-    if (f.name.empty() || f.name == "." || f.name == "..") throw FileWriteError(target, EISDIR);
-    const Descriptor dir{f.openFolder()};
-    const long limit = ::fpathconf(dir.fd, _PC_NAME_MAX);
-    const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
-    if (f.name.size() > nameMax)
-        throw FileWriteError(target, ENAMETOOLONG,
-                             " (a name in this folder has at most " + std::to_string(nameMax) + " bytes, this one has " +
-                                 std::to_string(f.name.size()) + ")");
-    const TargetCheck check = checkTarget(dir.fd, f.name, target);
-    f.kept = check.kept;
-    if (check.inPlace) {
-        f.fd = ::openat(dir.fd, f.name.c_str(), O_WRONLY | O_CLOEXEC);
-        if (f.fd < 0) throw FileWriteError(target, errno);
-    } else {
-        for (int attempt = 0; f.fd < 0; ++attempt) {
-            const std::string temp = temporaryName(f.name, static_cast<long>(::getpid()), attempt, nameMax);
-            // Made and remembered with the ending signals held, so that one
-            // never leaves it behind.
-            const EndingSignalsHeld held;
-            f.fd = ::openat(dir.fd, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (f.fd < 0 && errno == EEXIST) continue;
-            if (f.fd < 0) throw FileWriteError(target, errno);
-            f.temporary = temp;
-            f.temporaryPath = (fs::path(f.folder) / temp).string();
-            f.cleanupSlot = rememberTemporary(f.temporaryPath.c_str());
+    f.path = path;
+    detail::cleanUpOnEndingSignals();
+    const bool follow = target == Target::followed;
+    std::string where = path;
+    if (follow) {
+        if (const int stream = detail::ownStreamDescriptor(path); stream >= 0) {
+            f.useOwnStream(stream);
+        } else {
+            struct stat st {};
+            if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode)) f.openInPlace();
+            else where = detail::identifyFile(path).target;  // through symbolic links
         }
     }
-    f.buffer = std::make_unique<DescriptorBuffer>(f.fd);
+    if (f.fd < 0) {
+        const fs::path p(where);
+        f.name = p.filename().string();
+        f.folder = p.has_parent_path() ? p.parent_path().string() : ".";
+        if (f.name.empty() || f.name == "." || f.name == "..") throw FileWriteError(path, EISDIR);
+        const Descriptor dir{f.openFolder()};
+        const long limit = ::fpathconf(dir.fd, _PC_NAME_MAX);
+        const std::size_t nameMax = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+        if (f.name.size() > nameMax)
+            throw FileWriteError(path, ENAMETOOLONG,
+                                 " (a name in this folder has at most " + std::to_string(nameMax) + " bytes, this one has " +
+                                     std::to_string(f.name.size()) + ")");
+        f.checkReplacedFile(dir.fd, follow);
+        f.makeTemporary(dir.fd, nameMax);
+    }
+    addLiveDescriptor(f.fd);
+    f.buffer = std::make_unique<DescriptorBuffer>(f.fd, f.kind == Kind::ownStream);
     f.out = std::make_unique<std::ostream>(f.buffer.get());
 }
 
 ReplacingFile::~ReplacingFile() {
     Impl& f = *impl_;
-    if (f.fd >= 0) ::close(f.fd);
+    try {
+        f.closeDescriptor();
+    } catch (const FileWriteError&) {
+    }
     if (f.temporary.empty()) return;
     const std::string temp = f.temporary;
     f.forgetTemporary();
@@ -239,37 +353,50 @@ ReplacingFile::~ReplacingFile() {
 
 std::ostream& ReplacingFile::stream() { return *impl_->out; }
 
-void ReplacingFile::close() {
+void ReplacingFile::flush() {
     Impl& f = *impl_;
     if (f.fd < 0) return;
     f.buffer->drain();
-    int err = f.buffer->failure();
-    if (err == 0 && f.kept) err = keepAttributes(f.fd, *f.kept);
-    if (::close(f.fd) != 0 && err == 0) err = errno;
-    f.fd = -1;
-    if (err != 0) throw FileWriteError(f.target, err);
+    if (f.buffer->failure() != 0) throw FileWriteError(f.path, f.buffer->failure());
 }
 
-void ReplacingFile::commit() {
-    close();
+void ReplacingFile::finish() {
+    flush();
+    Impl& f = *impl_;
+    if (f.fd < 0) return;
+    if (f.kind == Kind::replacing) {
+        const int err = f.kept ? keepAttributes(f.fd, *f.kept) : (::fchmod(f.fd, f.newFileMode) == 0 ? 0 : errno);
+        if (err != 0) throw FileWriteError(f.path, err);
+    }
+    f.closeDescriptor();
+}
+
+void ReplacingFile::rename() {
     Impl& f = *impl_;
     if (f.temporary.empty()) return;
     const Descriptor dir{f.openFolder()};
-    if (::renameat(dir.fd, f.temporary.c_str(), dir.fd, f.name.c_str()) != 0) throw FileWriteError(f.target, errno);
+    if (::renameat(dir.fd, f.temporary.c_str(), dir.fd, f.name.c_str()) != 0) throw FileWriteError(f.path, errno);
     f.forgetTemporary();
 }
 
-EndingSignalsHeld::EndingSignalsHeld() {
-    sigset_t ending;
-    sigemptyset(&ending);
-    for (const int s : {SIGHUP, SIGINT, SIGTERM}) sigaddset(&ending, s);
-    held_ = ::pthread_sigmask(SIG_BLOCK, &ending, &previous_) == 0;
-}
+const std::string& ReplacingFile::path() const { return impl_->path; }
 
-EndingSignalsHeld::~EndingSignalsHeld() {
-    if (held_) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+void commitTogether(const std::vector<ReplacingFile*>& files) {
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        try {
+            files[i]->finish();
+        } catch (const FileWriteError& e) {
+            throw CommitFailure(i, false, e);
+        }
+    }
+    const EndingSignalsHeld held;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        try {
+            files[i]->rename();
+        } catch (const FileWriteError& e) {
+            throw CommitFailure(i, true, e);
+        }
+    }
 }
-
-const std::string& ReplacingFile::target() const { return impl_->target; }
 
 }  // namespace sim

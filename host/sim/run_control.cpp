@@ -92,14 +92,21 @@ std::unique_ptr<BlockError> Model::terminateBlocks() {
 
 void Model::endSinkFiles(std::unique_ptr<BlockError>& first) {
     const bool endedWell = !failed_ && !runBroken_ && errors().empty();
+    std::vector<Block*> sinks;
+    std::vector<SysObjAdaptorSFun*> records;
+    std::vector<std::size_t> before;
     for (const auto& b : blocks_) {
         if (!b->sink_) continue;
-        SysObjAdaptorSFun* S = b->record();
-        const std::size_t before = S->messages.size();
-        S->currentCallback = "run end";
-        detail::endSinkFile(S, endedWell);
-        S->currentCallback.clear();
-        if (!first && S->messages.size() > before) first = std::make_unique<BlockError>(errorOf(*b, "run end", before));
+        sinks.push_back(b.get());
+        records.push_back(b->record());
+        before.push_back(b->record()->messages.size());
+        b->record()->currentCallback = "run end";
+    }
+    detail::endSinkFiles(records, endedWell);
+    for (std::size_t i = 0; i < sinks.size(); ++i) {
+        records[i]->currentCallback.clear();
+        if (!first && records[i]->messages.size() > before[i])
+            first = std::make_unique<BlockError>(errorOf(*sinks[i], "run end", before[i]));
     }
 }
 

@@ -1,6 +1,8 @@
 // Writing the emitted files. Every file is written under a temporary name in
 // the target folder (sim/replacing_file.h) and takes its own name only when
 // all are written, so a failed emit leaves the folder as it found it.
+// Nothing that stands at an output's name is opened: a symbolic link there
+// is replaced, a device, FIFO or socket refused.
 #include <emit/sim_parity.h>
 
 #include <sys/stat.h>
@@ -73,25 +75,24 @@ void makeFolder(const std::string& folder, CreatedFolders& created) {
 
 std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const std::string& folder)
 {
-    // A hang-up, interrupt or termination waits until the files have their
-    // names or the clean-up is done (the files and folders are cleaned up
-    // first), so it never leaves a temporary or half the files renamed.
+    // An ending signal waits until the files have their names or the
+    // clean-up is done (the files and folders are cleaned up first), so it
+    // never leaves a temporary or half the files renamed.
     const sim::EndingSignalsHeld held;
     CreatedFolders created;
     makeFolder(folder, created);
     std::vector<std::string> paths;
     std::vector<std::unique_ptr<sim::ReplacingFile>> written;  // removed before the folders, on failure
+    std::vector<sim::ReplacingFile*> together;
+    // Every name is checked, and refused where it cannot be replaced, before
+    // anything is written.
     for (const EmittedFile& file : files) {
         paths.push_back((fs::path(folder) / file.name).string());
-        written.push_back(std::make_unique<sim::ReplacingFile>(paths.back()));
+        written.push_back(std::make_unique<sim::ReplacingFile>(paths.back(), sim::ReplacingFile::Target::asNamed));
+        together.push_back(written.back().get());
     }
-    for (std::size_t i = 0; i < files.size(); ++i) {
-        written[i]->stream() << files[i].text;
-        written[i]->close();
-    }
-    // Only a change to the folder since the checks above can make a rename
-    // fail; the files renamed before it keep their new text.
-    for (const auto& file : written) file->commit();
+    for (std::size_t i = 0; i < files.size(); ++i) written[i]->stream() << files[i].text;
+    sim::commitTogether(together);
     created.commit();
     return paths;
 }

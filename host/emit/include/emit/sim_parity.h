@@ -74,14 +74,16 @@ std::vector<EmittedFile> generateModelC(sim::Model& model);
 
 // Writes the files into folder, created (with missing parents) when
 // missing, replacing files of the same names; returns their paths. A name
-// that holds a folder or a file the user may not write is refused before
-// anything is replaced. On failure the folder is left as it was found (the
-// temporaries and the folders this call created are removed, nothing else)
-// and std::runtime_error names the path and the system's reason. A replaced
-// file's mode, owner and group pass to its successor (owner and group as
-// far as the process may). A hang-up, interrupt or termination signal that
-// comes during the call takes effect when the files have their names or
-// the clean-up is done.
+// that holds a folder, a file the user may not write, a file the folder
+// would not let be replaced (a sticky folder's file of another user), or a
+// device, FIFO or socket is refused before anything is written; a symbolic
+// link there is replaced, not followed. On failure the folder is left as it
+// was found (the temporaries and the folders this call created are removed,
+// nothing else) and std::runtime_error names the path and the reason. A
+// replaced file's mode, owner and group pass to its successor (owner and
+// group as far as the process may). An ending signal (sim/ending_signals.h)
+// that comes during the call takes effect when the files have their names
+// or the clean-up is done.
 std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const std::string& folder);
 
 }  // namespace emit

@@ -1,0 +1,110 @@
+// Ending signals: held, and the temporaries they remove (see
+// sim/ending_signals.h and temporary_cleanup.h).
+#include "sim/ending_signals.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cstddef>
+#include <mutex>
+
+#include "temporary_cleanup.h"
+
+namespace sim {
+
+namespace detail {
+
+namespace {
+
+// A fixed table that a signal handler may read: each slot holds the name of
+// a live temporary or null.
+constexpr std::size_t kCleanupSlots = 4096;
+std::array<std::atomic<const char*>, kCleanupSlots> liveTemporaries{};
+
+sigset_t makeEndingSignals() {
+    sigset_t s;
+    sigemptyset(&s);
+    for (const int sig : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF,
+                          SIGIO,
+#ifdef SIGPWR
+                          SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+                          SIGSTKFLT,
+#endif
+         })
+        sigaddset(&s, sig);
+    // The real-time signals the C library leaves to programs end a process too.
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&s, sig);
+    return s;
+}
+
+// Removes the temporaries, then lets the signal end the process. The
+// action was reset to the default as the handler began, and the signal is
+// held while it runs: raised again and let through, it ends the process now.
+extern "C" void removeTemporariesAndEnd(int sig) {
+    for (auto& slot : liveTemporaries)
+        if (const char* path = slot.load()) ::unlink(path);
+    ::raise(sig);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    // Still running: the default action does not end this process (process
+    // 1 of a PID namespace ignores it).
+    ::_exit(128 + sig);
+}
+
+}  // namespace
+
+const sigset_t& endingSignals() {
+    static const sigset_t s = makeEndingSignals();
+    return s;
+}
+
+void cleanUpOnEndingSignals() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int s = 1; s < NSIG; ++s) {
+            if (sigismember(&endingSignals(), s) != 1) continue;
+            struct sigaction current {};
+            // An ignored or handled signal stays as it is.
+            if (::sigaction(s, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
+                current.sa_handler != SIG_DFL)
+                continue;
+            struct sigaction cleanup {};
+            cleanup.sa_handler = &removeTemporariesAndEnd;
+            cleanup.sa_mask = endingSignals();
+            cleanup.sa_flags = SA_RESETHAND;
+            ::sigaction(s, &cleanup, nullptr);
+        }
+        struct sigaction fileSize {};
+        if (::sigaction(SIGXFSZ, nullptr, &fileSize) == 0 && (fileSize.sa_flags & SA_SIGINFO) == 0 &&
+            fileSize.sa_handler == SIG_DFL)
+            ::signal(SIGXFSZ, SIG_IGN);
+    });
+}
+
+std::atomic<const char*>* rememberTemporary(const char* path) {
+    for (auto& slot : liveTemporaries) {
+        const char* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, path)) return &slot;
+    }
+    return nullptr;
+}
+
+void forgetTemporary(std::atomic<const char*>* slot) {
+    if (slot) slot->store(nullptr);
+}
+
+}  // namespace detail
+
+EndingSignalsHeld::EndingSignalsHeld() {
+    held_ = ::pthread_sigmask(SIG_BLOCK, &detail::endingSignals(), &previous_) == 0;
+}
+
+EndingSignalsHeld::~EndingSignalsHeld() {
+    if (held_) ::pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+}  // namespace sim

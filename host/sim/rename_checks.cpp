@@ -1,0 +1,57 @@
+// Checks before a rename (see rename_checks.h).
+#include "rename_checks.h"
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace sim::detail {
+
+namespace {
+
+// The process may replace any user's file in a sticky folder (root, or
+// the capability to act as any file's owner).
+bool mayActAsAnyOwner() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
+    if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
+    return (data[CAP_FOWNER / 32].effective & (1u << (CAP_FOWNER % 32))) != 0;
+}
+
+bool has(const struct statx& st, unsigned long long attribute) {
+    return (st.stx_attributes_mask & attribute) != 0 && (st.stx_attributes & attribute) != 0;
+}
+
+}  // namespace
+
+RenameRefusal renameRefusal(int dir, const std::string& folderPath, const std::string& name) {
+    struct statx folder {};
+    if (::statx(dir, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &folder) != 0) return {};
+    if (has(folder, STATX_ATTR_APPEND) || has(folder, STATX_ATTR_IMMUTABLE))
+        return {EPERM, " (the folder '" + folderPath + "' is " +
+                           (has(folder, STATX_ATTR_APPEND) ? "append-only" : "immutable") +
+                           ": no file in it can be renamed or removed)"};
+    struct statx file {};
+    if (::statx(dir, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS, &file) != 0) return {};
+    if (has(file, STATX_ATTR_APPEND) || has(file, STATX_ATTR_IMMUTABLE))
+        return {EPERM, std::string(" (the file is ") + (has(file, STATX_ATTR_APPEND) ? "append-only" : "immutable") +
+                           ": it cannot be replaced)"};
+#ifdef STATX_ATTR_MOUNT_ROOT
+    const bool mounted = has(file, STATX_ATTR_MOUNT_ROOT);
+#else
+    const bool mounted = false;
+#endif
+    if (mounted || file.stx_dev_major != folder.stx_dev_major || file.stx_dev_minor != folder.stx_dev_minor)
+        return {EBUSY, " (a file is mounted on this name: it cannot be replaced)"};
+    const uid_t me = ::geteuid();
+    if ((folder.stx_mode & S_ISVTX) != 0 && file.stx_uid != me && folder.stx_uid != me && !mayActAsAnyOwner())
+        return {EPERM, " (the folder '" + folderPath +
+                           "' is sticky and the file belongs to another user: only its owner may replace it)"};
+    return {};
+}
+
+}  // namespace sim::detail
