@@ -37,6 +37,7 @@ struct SinkState {
     std::int64_t pending = 0;
     std::int64_t pendingFirstStep = 0;
     std::unique_ptr<ReplacingFile> out;    // from the start of the run to its end
+    bool writeFailed = false;              // reported: the run stops
     std::vector<double> frameRe, frameIm;  // one frame, for the file only
 };
 
@@ -187,13 +188,22 @@ void sinkOutputs(SysObjAdaptorSFun* S, int) {
             frame.im = st.frameIm.data();
         }
         writeFrameLine(st.out->stream(), frame);
+        // A full disk or a file-size limit stops the run at the hit.
+        if (st.out->writeFailed() && !st.writeFailed) {
+            st.writeFailed = true;
+            try {
+                st.out->flush();
+            } catch (const FileWriteError& e) {
+                sinkWriteFailed(S, "could not write its samples to", e);
+            }
+        }
     }
 }
 
 // Writes out the lines; the file takes its name later (endSinkFiles).
 void sinkTerminate(SysObjAdaptorSFun* S) {
     SinkState& st = state(S);
-    if (!st.out) return;
+    if (!st.out || st.writeFailed) return;
     try {
         st.out->flush();
     } catch (const FileWriteError& e) {

@@ -555,6 +555,7 @@ LoadedModel loadModelFile(const std::string& path) {
     std::stringstream ss;
     ss << in.rdbuf();
     if (in.bad()) throw ModelFileError(path, "", "", detail::readFailure());
+    in.close();  // so that no path through /dev/fd names it while the model is read
     const std::string dir = std::filesystem::path(path).parent_path().string();
     return parse(ss.str(), path, dir, path);
 }

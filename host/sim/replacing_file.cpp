@@ -360,6 +360,8 @@ void ReplacingFile::flush() {
     if (f.buffer->failure() != 0) throw FileWriteError(f.path, f.buffer->failure());
 }
 
+bool ReplacingFile::writeFailed() const { return impl_->buffer->failure() != 0; }
+
 void ReplacingFile::finish() {
     flush();
     Impl& f = *impl_;

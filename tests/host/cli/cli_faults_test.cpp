@@ -48,6 +48,26 @@ const char* const samplesFromFile = R"({"steps": 2, "blocks": [
   {"name": "out", "sink": {}}],
   "connections": [{"from": "src", "to": "out"}]})";
 
+// 20,000 lines written to out.txt, none printed.
+const char* const manyLinesToFile = R"({"steps": 20000, "blocks": [
+  {"name": "src", "source": {"values": "[1000000 2000000]", "cyclic": true}},
+  {"name": "out", "sink": {"file": "out.txt", "print": false}}],
+  "connections": [{"from": "src", "to": "out"}]})";
+
+// Two sinks in the sticky folder pub: x.txt, another user's, and a.txt.
+const char* const stickySinks = R"({"steps": 2, "blocks": [
+  {"name": "src", "source": {"values": "[1 2]"}},
+  {"name": "a", "sink": {"file": "pub/a.txt", "print": false}},
+  {"name": "x", "sink": {"file": "pub/x.txt", "print": false}}],
+  "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "x"}]})";
+
+// A printed sink "shown" and a sink that writes the file `path`.
+std::string ownStreamSink(const std::string& path) {
+    return R"({"steps": 2, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
+      {"name": "shown", "sink": {}}, {"name": "f", "sink": {"file": ")" + path + R"(", "print": false}}],
+      "connections": [{"from": "src", "to": "shown"}, {"from": "src", "to": "f"}]})";
+}
+
 // The K=3 decoder of the main example; PARAMS stands for its trellis.
 const char* const k3Received = "[1 1 1 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]";
 
@@ -74,7 +94,32 @@ struct Case {
     // command then runs as a user they bind ("nobody" where the test runs
     // as root).
     const char* shut = nullptr;
+    // A file of the case's folder and what it must hold after the command.
+    const char* afterFile = nullptr;
+    const char* afterText = nullptr;
+    // Makes what files alone cannot (modes, owners) in the case's folder,
+    // for a command run by another user than the files' ("nobody", the test
+    // running as root; the case is skipped otherwise).
+    void (*byAnotherUser)(const fs::path& dir) = nullptr;
 };
+
+// The fragment with "{dir}" standing for the case's folder.
+std::string faultFragment(const Case& c, const fs::path& dir) {
+    std::string f = c.fragment;
+    for (auto at = f.find("{dir}"); at != std::string::npos; at = f.find("{dir}")) f.replace(at, 5, dir.string());
+    return f;
+}
+
+// The hidden temporaries below a folder.
+std::vector<std::string> temporariesBelow(const fs::path& dir) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 4 && name[0] == '.' && name.ends_with(".tmp")) found.push_back(e.path().string());
+    }
+    return found;
+}
 
 class CorvanFaults : public ::testing::Test {
 protected:
@@ -98,6 +143,12 @@ protected:
             std::ofstream(dir / name) << text;
         }
         std::optional<corvantest::RunAs> as;
+        if (c.byAnotherUser) {
+            const struct passwd* pw = ::getpwnam("nobody");
+            if (::geteuid() != 0 || !pw) return {124, "", "", 0, 0};
+            as = corvantest::RunAs{pw->pw_uid, pw->pw_gid};
+            c.byAnotherUser(dir);
+        }
         if (c.shut) {
             if (::geteuid() == 0) {
                 const struct passwd* pw = ::getpwnam("nobody");
@@ -304,20 +355,58 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
          corvantest::Stdout::captured, "data"},
         {"a source's samples that are not there", {{"m.json", samplesFromFile}}, {"run", "m.json"}, 2,
          "m.json: block 'src', field 'source.file': data/in.txt: no such file\n"},
+        {"a sink on /dev/stdout, in order with what the run prints", {{"m.json", ownStreamSink("/dev/stdout")}},
+         {"run", "--quiet", "m.json"}, 0, "1\n2\nshown:\n1\n2\n"},
+        {"a sink on /proc/self/fd/1", {{"m.json", ownStreamSink("/proc/self/fd/1")}}, {"run", "--quiet", "m.json"}, 0,
+         "1\n2\nshown:\n1\n2\n"},
+        {"a sink on /dev/stderr, before the summary", {{"m.json", ownStreamSink("/dev/stderr")}}, {"run", "m.json"}, 0,
+         "1\n2\ncorvan run: model: 2 steps"},
+        {"a sink on the file standard output appends to", {{"m.json", ownStreamSink("log.txt")}, {"log.txt", "earlier\n"}},
+         {"run", "m.json"}, 0, "corvan run: model: 2 steps", corvantest::Stdout::appendedToLog, nullptr, "log.txt",
+         "earlier\n1\n2\nshown:\n1\n2\n"},
+        {"a sink beyond the file-size limit", {{"m.json", manyLinesToFile}, {"out.txt", "earlier\n"}}, {"run", "--quiet", "m.json"}, 1,
+         "Error in block 'out' (mdlOutputs)\n  identifier: host:system:sinkWriteFailed\n  message: Sink 'out' could not write "
+         "its samples to 'out.txt': File too large.\n",
+         corvantest::Stdout::fileSizeLimited, nullptr, "out.txt", "earlier\n"},
+        {"a sink on another user's file in a sticky folder", {{"m.json", stickySinks}}, {"run", "--quiet", "m.json"}, 1,
+         "message: Sink 'x' cannot write its file 'pub/x.txt': Operation not permitted (the folder '{dir}/pub' is sticky and "
+         "the file belongs to another user: only its owner may replace it).\n",
+         corvantest::Stdout::captured, nullptr, "pub/x.txt", "root's\n",
+         [](const fs::path& dir) {
+             fs::create_directory(dir / "pub");
+             fs::permissions(dir / "pub", fs::perms::all | fs::perms::sticky_bit);
+             std::ofstream(dir / "pub" / "x.txt") << "root's\n";
+             fs::permissions(dir / "pub" / "x.txt", static_cast<fs::perms>(0666));
+         }},
         {"emit into an empty folder name", {{"m.json", k3}, {"decoder.c", "the user's"}}, {"emit", "m.json", ""}, 2,
          "corvan emit: FOLDER is empty: name a folder ('.' for the current one)\n"},
     };
+    std::vector<std::string> skipped;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const corvantest::ProgramRun r = run(c, i);
+        if (c.byAnotherUser && r.exitCode == 124) {
+            skipped.push_back(c.what);
+            continue;
+        }
+        const fs::path dir = fs::canonical(root_ / std::to_string(i));
+        const std::string fragment = faultFragment(c, dir);
         EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\nstdout: " << r.out << "\nstderr: " << r.err;
-        EXPECT_TRUE(r.out.find(c.fragment) != std::string::npos || r.err.find(c.fragment) != std::string::npos)
+        EXPECT_TRUE(r.out.find(fragment) != std::string::npos || r.err.find(fragment) != std::string::npos)
             << c.what << "\nstdout: " << r.out.substr(0, 2000) << "\nstderr: " << r.err;
+        if (c.afterFile) EXPECT_EQ(corvantest::readAll((dir / c.afterFile).string()), c.afterText) << c.what;
+        EXPECT_EQ(temporariesBelow(dir), std::vector<std::string>{}) << c.what;
     }
     // Emitting nothing leaves no folder behind.
     EXPECT_FALSE(fs::exists(root_ / "7" / "out"));
     // An empty folder name writes nowhere: the user's decoder.c stays.
     EXPECT_EQ(corvantest::readAll((root_ / std::to_string(std::size(cases) - 1) / "decoder.c").string()), "the user's");
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& w : skipped) names += (names.empty() ? "" : ", ") + w;
+        GTEST_SKIP() << skipped.size() << " of " << std::size(cases) << " cases skipped, as they need root to make another "
+                     << "user's file and run as 'nobody': " << names;
+    }
 }
 
 // corvan emit writes only for a model that was generated without an error:
@@ -394,31 +483,123 @@ TEST_F(CorvanFaults, TwoRunsAtOnceOnOneFileLeaveOneWholeFile) {
     for (const auto& e : fs::directory_iterator(root_)) EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
 }
 
+// How a signal comes to a run.
+enum class SignalMoment {
+    whileWriting,    // sent once the sink's temporary is there
+    asProcessOne,    // the same, to a run that is process 1 of its PID namespace
+    atSecondRename,  // sent as the run renames the second of its three files
+    brokenPipe,      // raised by a sink on standard output, a pipe nobody reads
+};
+
 // A run that a signal ends leaves the sink's file as it was, and no
-// temporary; the signal ends the program as it would have.
+// temporary; the signal ends the program as it would have (process 1, which
+// ignores a signal's default action, exits with 128 + its number). A
+// signal that comes while the files take their names takes effect once all
+// have them. While the run lasts, the temporary is private: 0600, or the
+// file's mode where that is narrower.
 TEST_F(CorvanFaults, ARunEndedBySignalLeavesTheSinksFileAsItWas) {
-    const Case endless{"", {{"m.json", R"({"steps": 1000000000, "blocks": [{"name": "src", "source": {"values": "[1 2]", "cyclic": true}},
-        {"name": "out", "sink": {"file": "out.txt"}}], "connections": [{"from": "src", "to": "out"}]})"}, {"out.txt", "earlier\n"}},
-        {"run", "--quiet", "m.json"}, 0, ""};
-    const int signals[] = {SIGINT, SIGTERM, SIGHUP};
-    for (std::size_t i = 0; i < std::size(signals); ++i) {
+    // Runs that last until the signal comes (some seconds at least; a run
+    // that the signal does not end fails, it does not hang the test), the
+    // second with a sink on standard output too.
+    const auto longRun = [](const std::string& alsoShown) {
+        return std::map<std::string, std::string>{
+            {"m.json", R"({"steps": 10000000, "blocks": [{"name": "src", "source": {"values": "[1 2]", "cyclic": true}},)" +
+                           alsoShown + R"({"name": "out", "sink": {"file": "out.txt", "print": false}}],
+             "connections": [{"from": "src", "to": "out"}, {"from": "src", "to": "shown"}]})"},
+            {"out.txt", "earlier\n"}};
+    };
+    const auto endless = longRun(R"({"name": "shown", "sink": {"print": false}},)");
+    const auto endlessOnStdout = longRun(R"({"name": "shown", "sink": {"file": "/dev/stdout", "print": false}},)");
+    const std::map<std::string, std::string> threeFiles = {
+        {"m.json", R"({"steps": 2, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
+        {"name": "a", "sink": {"file": "a.txt", "print": false}}, {"name": "b", "sink": {"file": "b.txt", "print": false}},
+        {"name": "out", "sink": {"file": "out.txt", "print": false}}],
+        "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}, {"from": "src", "to": "out"}]})"},
+        {"a.txt", "earlier\n"}, {"b.txt", "earlier\n"}, {"out.txt", "earlier\n"}};
+    const struct {
+        const char* what;
+        int signal;
+        SignalMoment moment = SignalMoment::whileWriting;
+        mode_t outMode = 0644;  // out.txt's, which the temporary may not exceed (nor 0600)
+    } rows[] = {
+        {"an interrupt (Ctrl-C)", SIGINT},
+        {"a termination", SIGTERM},
+        {"a hang-up", SIGHUP},
+        {"a quit (Ctrl-\\)", SIGQUIT, SignalMoment::whileWriting, 0640},
+        {"a broken pipe, sent", SIGPIPE},
+        {"a user signal", SIGUSR1},
+        {"a real-time signal", SIGRTMIN},
+        {"a termination, the file its owner's to write only", SIGTERM, SignalMoment::whileWriting, 0200},
+        {"a termination of process 1", SIGTERM, SignalMoment::asProcessOne},
+        {"an interrupt at the second rename", SIGINT, SignalMoment::atSecondRename},
+        {"a broken pipe, met", SIGPIPE, SignalMoment::brokenPipe},
+    };
+    std::vector<std::string> skipped;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto& row = rows[i];
         const fs::path dir = root_ / std::to_string(i);
+        const bool renaming = row.moment == SignalMoment::atSecondRename;
+        fs::create_directories(dir);
+        const auto& files = renaming ? threeFiles : row.moment == SignalMoment::brokenPipe ? endlessOnStdout : endless;
+        for (const auto& [name, text] : files) std::ofstream(dir / name) << text;
+        fs::permissions(dir / "out.txt", static_cast<fs::perms>(row.outMode));
+        std::vector<std::string> args{"run", "--quiet", "m.json"};
+        std::string exe = CORVAN_EXE;
+        if (row.moment == SignalMoment::asProcessOne) {
+            args = corvantest::asProcessOne(args);
+            exe = "/usr/bin/unshare";
+            if (args.empty()) {
+                skipped.push_back(std::string(row.what) + " (this test may not make a PID namespace)");
+                continue;
+            }
+        }
         bool writing = false;
+        mode_t temporaryMode = 0;
         const auto temporary = [&] {
             for (const auto& e : fs::directory_iterator(dir))
-                if (e.path().filename().string().rfind(".out.txt.", 0) == 0) return true;
+                if (e.path().filename().string().rfind(".out.txt.", 0) == 0) {
+                    temporaryMode = static_cast<mode_t>(e.symlink_status().permissions());
+                    return true;
+                }
             return false;
         };
-        fs::create_directories(dir);
-        for (const auto& [name, text] : endless.files) std::ofstream(dir / name) << text;
-        const corvantest::ProgramRun r = corvantest::corvan(endless.args, dir.string(), std::nullopt, [&](pid_t pid) {
+        const auto signalWhenWriting = [&](pid_t pid) {
+            if (row.moment == SignalMoment::asProcessOne) pid = corvantest::onlyChildOf(pid);
             for (int wait = 0; wait < 6000 && !(writing = temporary()); ++wait) ::usleep(10000);
-            ::kill(pid, signals[i]);
-        });
-        EXPECT_TRUE(writing) << "no temporary seen";
-        EXPECT_EQ(r.signal, signals[i]) << "exit " << r.exitCode << "\n" << r.err;
-        EXPECT_EQ(corvantest::readAll((dir / "out.txt").string()), "earlier\n");
-        EXPECT_FALSE(temporary()) << signals[i];
+            ::kill(pid, row.signal);
+        };
+        std::optional<corvantest::SyscallStop> stop;
+        if (renaming) stop = corvantest::SyscallStop{corvantest::renameCalls(), 2, [&](pid_t pid) { ::kill(pid, row.signal); }};
+        const corvantest::ProgramRun r =
+            corvantest::program(exe, args, dir.string(), std::nullopt,
+                                row.moment == SignalMoment::brokenPipe || renaming ? std::function<void(pid_t)>{} : signalWhenWriting,
+                                row.moment == SignalMoment::brokenPipe ? corvantest::Stdout::brokenPipe : corvantest::Stdout::captured,
+                                stop);
+        if (r.exitCode == 123) {
+            skipped.push_back(std::string(row.what) + " (this test may not trace a program)");
+            continue;
+        }
+        if (row.moment == SignalMoment::asProcessOne) {
+            EXPECT_EQ(r.exitCode, 128 + row.signal) << row.what << ": signal " << r.signal << "\n" << r.err;
+        } else {
+            EXPECT_EQ(r.signal, row.signal) << row.what << ": exit " << r.exitCode << "\n" << r.err;
+        }
+        if (row.moment == SignalMoment::whileWriting || row.moment == SignalMoment::asProcessOne) {
+            EXPECT_TRUE(writing) << row.what << ": no temporary seen";
+            EXPECT_EQ(temporaryMode & ~(mode_t{0600} & row.outMode), 0u) << row.what << ": the temporary's mode " << std::oct << temporaryMode;
+        }
+        fs::permissions(dir / "out.txt", fs::perms::owner_read, fs::perm_options::add);
+        EXPECT_EQ(corvantest::readAll((dir / "out.txt").string()), renaming ? "1\n2\n" : "earlier\n") << row.what;
+        if (renaming) {
+            EXPECT_EQ(corvantest::readAll((dir / "a.txt").string()), "1\n2\n") << row.what;
+            EXPECT_EQ(corvantest::readAll((dir / "b.txt").string()), "1\n2\n") << row.what;
+        }
+        EXPECT_EQ(temporariesBelow(dir), std::vector<std::string>{}) << row.what;
+    }
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& w : skipped) names += (names.empty() ? "" : ", ") + w;
+        GTEST_SKIP() << skipped.size() << " of " << std::size(rows) << " rows skipped: " << names;
     }
 }
 

@@ -5,7 +5,9 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -62,19 +64,74 @@ struct FullPipe {
 
 // Where the program's standard output goes: a file the run collects, the
 // device that is always full, nowhere (closed), or a file that may grow to
-// 64 KiB only (a write beyond fails with "File too large", as on a full disk).
-enum class Stdout { captured, full, closed, limitedTo64KiB };
+// 64 KiB only (a write beyond fails with "File too large", as on a full disk);
+// appended to log.txt in the program's folder (created where missing); a
+// pipe that nobody reads any more (a write there raises SIGPIPE). Or
+// captured, with every file the program writes limited to 1 KiB and the
+// file-size signal SIGXFSZ at its default action (`ulimit -f 1`).
+enum class Stdout { captured, full, closed, limitedTo64KiB, appendedToLog, brokenPipe, fileSizeLimited };
+
+// Stops the program, traced, when it enters the n-th (from 1) of the system
+// calls `calls` it makes, calls `atStop` with its process id, and lets it go
+// on untraced: a signal or a look at its files at one exact moment of its
+// work. The program exits with 123 where it cannot be traced.
+struct SyscallStop {
+    std::vector<long> calls;
+    int nth = 1;
+    std::function<void(pid_t)> atStop;
+};
+
+// The system calls that rename a file, and those that set a file's owner or mode.
+inline std::vector<long> renameCalls() {
+    return {
+#ifdef SYS_rename
+        SYS_rename,
+#endif
+        SYS_renameat, SYS_renameat2};
+}
+inline std::vector<long> modeCalls() { return {SYS_fchown, SYS_fchmod, SYS_fchmodat, SYS_fchownat}; }
+
+// Follows a traced child (just stopped after its exec) up to the stop
+// asked for, then detaches; the child's status where it ended before.
+inline std::optional<int> followToStop(pid_t pid, const SyscallStop& stop, struct rusage& usage) {
+    int status = 0;
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFSTOPPED(status)) return status;
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+    int seen = 0, deliver = 0;
+    for (;;) {
+        ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+        if (wait4(pid, &status, 0, &usage) != pid || !WIFSTOPPED(status)) return status;
+        deliver = 0;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            deliver = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+            continue;
+        }
+        struct __ptrace_syscall_info info {};
+        if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info), &info) <= 0 ||
+            info.op != PTRACE_SYSCALL_INFO_ENTRY)
+            continue;
+        bool counted = false;
+        for (const long call : stop.calls) counted = counted || static_cast<long>(info.entry.nr) == call;
+        if (counted && ++seen == stop.nth) {
+            stop.atStop(pid);
+            ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+            return std::nullopt;
+        }
+    }
+}
 
 // Runs the program `exe` with the arguments (in the folder `cwd` when given,
 // as the user `as` when given; exit code 125 where that user cannot be taken).
 // `meanwhile`, when given, is called with the program's process id while it
 // runs; the program's standard output is then a full pipe, so that it cannot
 // end before `meanwhile` has sent it a signal, once it prints (what it
-// printed is not kept). `stdoutTo` other than captured: what the program
-// printed is not kept either.
+// printed is not kept). `stdoutTo` other than captured and fileSizeLimited:
+// what the program printed is not kept either. `stop`, when given: the
+// program is traced up to that stop, and runs on untraced.
 inline ProgramRun program(const std::string& exe, const std::vector<std::string>& args, const std::string& cwd = "",
                           const std::optional<RunAs>& as = std::nullopt,
-                          const std::function<void(pid_t)>& meanwhile = {}, Stdout stdoutTo = Stdout::captured) {
+                          const std::function<void(pid_t)>& meanwhile = {}, Stdout stdoutTo = Stdout::captured,
+                          const std::optional<SyscallStop>& stop = std::nullopt) {
     char outPath[] = "/tmp/corvan_cli_out_XXXXXX";
     char errPath[] = "/tmp/corvan_cli_err_XXXXXX";
     const int outFd = mkstemp(outPath);
@@ -86,11 +143,27 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
     std::vector<char*> argv{const_cast<char*>(exe.c_str())};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    int broken[2] = {-1, -1};
+    if (stdoutTo == Stdout::brokenPipe && pipe(broken) == 0) close(broken[0]);
     const pid_t pid = fork();
     if (pid == 0) {
         if (as && (setgroups(0, nullptr) != 0 || setgid(as->gid) != 0 || setuid(as->uid) != 0)) _exit(125);
         if (!cwd.empty() && chdir(cwd.c_str()) != 0) _exit(126);
+        // A signal that dumps core (a quit) leaves no core file behind.
+        const struct rlimit noCore {0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         dup2(stalled ? stalled->fds[1] : outFd, 1);
+        if (stdoutTo == Stdout::appendedToLog) {
+            const int log = open("log.txt", O_WRONLY | O_APPEND | O_CREAT, 0644);
+            if (log < 0) _exit(124);
+            dup2(log, 1);
+        }
+        if (stdoutTo == Stdout::brokenPipe) dup2(broken[1], 1);
+        if (stdoutTo == Stdout::fileSizeLimited) {
+            signal(SIGXFSZ, SIG_DFL);
+            const struct rlimit limit {1024, 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         if (stdoutTo == Stdout::full) {
             const int full = open("/dev/full", O_WRONLY);
             if (full < 0) _exit(124);
@@ -103,13 +176,18 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         dup2(errFd, 2);
+        if (stop && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(123);
         execv(exe.c_str(), argv.data());
         _exit(127);
     }
-    if (pid > 0 && meanwhile) meanwhile(pid);
+    if (broken[1] >= 0) close(broken[1]);
     int status = 0;
     struct rusage usage {};
-    wait4(pid, &status, 0, &usage);
+    std::optional<int> ended;
+    if (pid > 0 && stop) ended = followToStop(pid, *stop, usage);
+    if (pid > 0 && meanwhile) meanwhile(pid);
+    if (ended) status = *ended;
+    else wait4(pid, &status, 0, &usage);
     r.peakKiB = usage.ru_maxrss;
     close(outFd);
     close(errFd);
@@ -126,8 +204,32 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
 // the user `as` when given, `meanwhile` and `stdoutTo` as for program).
 inline ProgramRun corvan(const std::vector<std::string>& args, const std::string& cwd = "",
                          const std::optional<RunAs>& as = std::nullopt,
-                         const std::function<void(pid_t)>& meanwhile = {}, Stdout stdoutTo = Stdout::captured) {
-    return program(CORVAN_EXE, args, cwd, as, meanwhile, stdoutTo);
+                         const std::function<void(pid_t)>& meanwhile = {}, Stdout stdoutTo = Stdout::captured,
+                         const std::optional<SyscallStop>& stop = std::nullopt) {
+    return program(CORVAN_EXE, args, cwd, as, meanwhile, stdoutTo, stop);
+}
+
+// `corvan` as process 1 of a PID namespace of its own (as in a container):
+// the arguments that run it so, where the system lets this test make one
+// (root, or user namespaces); empty otherwise.
+inline std::vector<std::string> asProcessOne(const std::vector<std::string>& args) {
+    static const bool possible = program("/usr/bin/unshare", {"--pid", "--fork", "--mount-proc", "/bin/true"}).exitCode == 0;
+    if (!possible) return {};
+    std::vector<std::string> all{"--pid", "--fork", "--mount-proc", CORVAN_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
+// The one child of a process (the program that `unshare --fork` runs), once
+// it has one; -1 where none came within a minute.
+inline pid_t onlyChildOf(pid_t pid) {
+    const std::string children = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children";
+    for (int wait = 0; wait < 6000; ++wait) {
+        long child = 0;
+        if (std::ifstream(children) >> child) return static_cast<pid_t>(child);
+        usleep(10000);
+    }
+    return -1;
 }
 
 }  // namespace corvantest

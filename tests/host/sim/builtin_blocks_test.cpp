@@ -3,9 +3,15 @@
 // a file, and the rules for a source file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -236,6 +242,20 @@ TEST(Sinks, AFileThatCannotBeWrittenIsAnError) {
     }
 }
 
+// Sets or clears an inode flag (append-only) of a file or folder; false
+// where the process may not (only a process with the capability to change
+// such flags may, root as a rule) or the file system has no such flags.
+bool setSinkTestFlag(const std::string& path, int flag, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | flag : flags & ~flag;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
 // Sink settings that would lose samples without a word, and runs that do
 // not end well. Two sinks writing one file, by any names (hard and symbolic
 // links, also to a file not made yet), or a sink writing the model file or a
@@ -243,7 +263,14 @@ TEST(Sinks, AFileThatCannotBeWrittenIsAnError) {
 // each is a model-file error naming the sink and the file; the same sinks
 // otherwise run. A sink's file changes only when the run ends well: a run
 // refused before its first step, one that fails, and one whose end fails
-// leave x.txt as it was ("earlier"), and no temporary stays behind.
+// leave x.txt as it was ("earlier"), and no temporary stays behind. What
+// would stop the file from taking its name at the end (an append-only
+// folder or file) is refused before the first step; a file-size limit
+// stops the run at the hit that goes beyond it. A file the program has open
+// (through /dev/fd) is written through its descriptor, not replaced; a FIFO
+// that no process reads is refused, not waited for. While the run lasts,
+// every temporary is private (0600, or the file's mode where narrower); the
+// replaced file's mode passes on at the end.
 TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
     namespace fs = std::filesystem;
     const std::string made = testing::TempDir() + "/sim_sinks_" + std::to_string(::getpid());
@@ -254,6 +281,27 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
     fs::create_symlink("later.txt", dir + "/dangling.txt");
     fs::create_symlink("x.txt", dir + "/link.txt");
     std::ofstream(dir + "/in.txt") << "5 6\n";
+    ASSERT_EQ(::mkfifo((dir + "/fifo").c_str(), 0644), 0);
+    fs::create_directories(dir + "/locked");
+    std::ofstream(dir + "/locked/y.txt") << "locked\n";
+    std::ofstream(dir + "/appended.txt") << "appended\n";
+    std::ofstream(dir + "/x.txt") << "earlier\n";
+    // x.txt as the program holds it open (for appending, and for reading
+    // only), under descriptors taken here and opened on the row's x.txt.
+    const int appending = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int reading = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(appending, 0);
+    ASSERT_GE(reading, 0);
+    const auto heldOpen = [&dir](int fd, int flags) {
+        return [&dir, fd, flags](bool on) {
+            const int opened = ::open((dir + "/x.txt").c_str(), (on ? flags : O_RDONLY) | O_CLOEXEC);
+            const bool done = opened >= 0 && ::dup3(opened, fd, O_CLOEXEC) == fd;
+            ::close(opened);
+            return done;
+        };
+    };
+    const std::string appendingPath = "/dev/fd/" + std::to_string(appending);
+    const std::string readingPath = "/proc/self/fd/" + std::to_string(reading);
     const auto model = [](const std::string& a, const std::string& b) {
         return R"({"steps": 2, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
             {"name": "a", "sink": )" + a + R"(}, {"name": "b", "sink": )" + b + R"(}],
@@ -261,11 +309,23 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
     };
     const std::string both = "sinks 'a' and 'b' both write the file '" + dir + "/x.txt'";
     const std::string earlier = "earlier\n";
+    const auto appendOnly = [](const std::string& path) {
+        return [path](bool on) { return setSinkTestFlag(path, FS_APPEND_FL, on); };
+    };
+    const struct rlimit fileSizes = [] {
+        struct rlimit r {};
+        ::getrlimit(RLIMIT_FSIZE, &r);
+        return r;
+    }();
     const struct {
         const char* what;
         std::string text;
         std::string error;  // empty: runs
         std::string x;      // x.txt after the run
+        mode_t xMode = 0;   // x.txt's mode before the run, and after (0: 0644)
+        // Sets up (true) and undoes (false) what the row needs besides
+        // files; false where it cannot, and the row is skipped.
+        std::function<bool(bool)> around = {};
     } rows[] = {
         {"one file, one name", model(R"({"file": "x.txt"})", R"({"file": "x.txt"})"),
          "m.json: block 'b', field 'sink.file': " + both, earlier},
@@ -299,30 +359,88 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
          "fixture::outputsFailed", earlier},
         {"failing at its end", model(R"({"file": "x.txt"})", R"({"file": "/dev/full"})"),
          "block 'b', mdlTerminate: host:system:sinkWriteFailed: Sink 'b' could not write its samples to '/dev/full'", earlier},
+        {"a file the program holds open for appending, through /dev/fd", model(R"({"file": ")" + appendingPath + R"("})", "{}"),
+         "", earlier + "1\n2\n", 0, heldOpen(appending, O_WRONLY | O_APPEND)},
+        {"a file the program holds open for reading only", model("{}", R"({"file": ")" + readingPath + R"("})"),
+         "block 'b', run start: host:system:sinkWriteFailed: Sink 'b' cannot write its file '" + readingPath +
+             "': Bad file descriptor (descriptor " + std::to_string(reading) + " is open for reading only).",
+         earlier, 0, heldOpen(reading, O_RDONLY)},
+        {"a FIFO no process reads", model(R"({"file": "x.txt"})", R"({"file": "fifo"})"),
+         "block 'b', run start: host:system:sinkWriteFailed: Sink 'b' cannot write its file '" + dir +
+             "/fifo': No such device or address (no process reads the FIFO).",
+         earlier},
+        {"an append-only folder", model(R"({"file": "x.txt"})", R"({"file": "locked/y.txt"})"),
+         "block 'b', run start: host:system:sinkWriteFailed: Sink 'b' cannot write its file '" + dir +
+             "/locked/y.txt': Operation not permitted (the folder '" + dir +
+             "/locked' is append-only: no file in it can be renamed or removed).",
+         earlier, 0, appendOnly(dir + "/locked")},
+        {"an append-only file", model(R"({"file": "x.txt"})", R"({"file": "appended.txt"})"),
+         "block 'b', run start: host:system:sinkWriteFailed: Sink 'b' cannot write its file '" + dir +
+             "/appended.txt': Operation not permitted (the file is append-only: it cannot be replaced).",
+         earlier, 0, appendOnly(dir + "/appended.txt")},
+        {"beyond the file-size limit",
+         R"({"steps": 40000, "blocks": [{"name": "src", "source": {"values": "[1 2]", "cyclic": true}},
+            {"name": "a", "sink": {"file": "x.txt", "print": false}}], "connections": [{"from": "src", "to": "a"}]})",
+         "block 'a', mdlOutputs: host:system:sinkWriteFailed: Sink 'a' could not write its samples to '" + dir +
+             "/x.txt': File too large.",
+         earlier, 0,
+         [fileSizes](bool on) {
+             struct rlimit limited = fileSizes;
+             limited.rlim_cur = 16384;  // the first 64 KiB written out go beyond it
+             return ::setrlimit(RLIMIT_FSIZE, on ? &limited : &fileSizes) == 0;
+         }},
+        {"a private file", model(R"({"file": "x.txt"})", "{}"), "", "1\n2\n", 0600},
+        {"a file its owner may write, not read", model(R"({"file": "x.txt"})", "{}"), "", "1\n2\n", 0200},
     };
+    std::vector<std::string> skipped;
     for (const auto& row : rows) {
         std::ofstream(dir + "/x.txt") << earlier;
+        fs::permissions(dir + "/x.txt", static_cast<fs::perms>(row.xMode ? row.xMode : 0644));
         std::ofstream(dir + "/m.json") << row.text;
+        if (row.around && !row.around(true)) {
+            skipped.push_back(row.what);
+            continue;
+        }
         std::string error;
         try {
             sim::LoadedModel loaded = sim::loadModelFile(dir + "/m.json");
+            loaded.model->run(0);  // the files open
+            for (const auto& e : fs::directory_iterator(dir)) {
+                if (e.path().filename().string()[0] != '.') continue;
+                const auto mode = static_cast<mode_t>(e.symlink_status().permissions());
+                EXPECT_EQ(mode & ~mode_t{0600}, 0u) << row.what << ": " << e.path() << " is not private";
+                if (row.xMode) EXPECT_EQ(mode & ~row.xMode, 0u) << row.what << ": " << e.path() << " is wider than x.txt";
+            }
             loaded.run();
             loaded.model->terminate();
         } catch (const std::exception& e) {
             error = e.what();
         }
+        if (row.around) row.around(false);
         if (row.error.empty()) EXPECT_EQ(error, "") << row.what;
         else EXPECT_NE(error.find(row.error), std::string::npos) << row.what << ": " << error;
+        EXPECT_EQ(static_cast<mode_t>(fs::status(dir + "/x.txt").permissions()), row.xMode ? row.xMode : 0644) << row.what;
+        fs::permissions(dir + "/x.txt", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
         EXPECT_EQ(readAll(dir + "/x.txt"), row.x) << row.what;
         EXPECT_EQ(readAll(dir + "/m.json"), row.text) << row.what;
         for (const auto& e : fs::recursive_directory_iterator(dir))
             EXPECT_NE(e.path().filename().string()[0], '.') << row.what << ": " << e.path();
     }
+    ::close(appending);
+    ::close(reading);
     EXPECT_EQ(readAll(dir + "/h.txt"), "hard\n");
     EXPECT_EQ(readAll(dir + "/in.txt"), "5 6\n");
+    EXPECT_EQ(readAll(dir + "/locked/y.txt"), "locked\n");
+    EXPECT_EQ(readAll(dir + "/appended.txt"), "appended\n");
     EXPECT_FALSE(fs::exists(dir + "/later.txt"));
     EXPECT_EQ(readAll(dir + "/sub/x.txt"), "1\n2\n");  // the model that ran wrote its two lines
     fs::remove_all(dir);
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& w : skipped) names += (names.empty() ? "" : ", ") + w;
+        GTEST_SKIP() << skipped.size() << " of " << std::size(rows) << " rows skipped, as this process may not set a file's "
+                     << "append-only flag (it needs the capability to, root as a rule): " << names;
+    }
 }
 
 TEST(SourceFiles, MustBeRegularFilesOfBoundedTokens) {

@@ -85,6 +85,8 @@ public:
     // Writes out what is buffered. Throws FileWriteError for any write that
     // failed (a full disk, a file-size limit).
     void flush();
+    // A write has failed (flush() then throws), without writing anything.
+    bool writeFailed() const;
 
     const std::string& path() const;
 
