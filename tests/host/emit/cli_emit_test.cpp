@@ -4,11 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -83,7 +89,7 @@ std::map<std::string, std::string> treeOf(const fs::path& root) {
                            " " + std::to_string(owner.st_uid) + ":" + std::to_string(owner.st_gid) + " ";
         if (fs::is_symlink(st)) what += fs::read_symlink(e.path()).string();
         else if (fs::is_regular_file(st)) what += corvantest::readAll(e.path().string());
-        tree[fs::relative(e.path(), root).string()] = what;
+        tree[e.path().lexically_relative(root).string()] = what;  // a link's own name, not its target's
     }
     return tree;
 }
@@ -112,8 +118,16 @@ constexpr fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | f
 constexpr fs::perms readWriteForAll = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
                                      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write;
 
-// The user of the case's emit where it is not the fixture's.
-enum class EmitBy { fixtureUser, rootOverAnotherUsersFiles };
+// The user of the case's emit where it is not the fixture's: root over
+// another user's files, or the test's own user (root or not).
+enum class EmitBy { fixtureUser, rootOverAnotherUsersFiles, testsOwnUser };
+
+// When the case's signal comes, or the moment the case looks at the folder.
+enum class EmitMoment {
+    firstTemporary,   // once the emit's first temporary is in the folder
+    secondRename,     // as the emit renames its second file
+    firstModeChange,  // the temporaries are looked at as the first takes its lasting mode
+};
 
 struct EmitFilesCase {
     const char* what;
@@ -121,9 +135,56 @@ struct EmitFilesCase {
     void (*prepare)(const fs::path& dir);  // the user's files, made in the case's folder
     const char* folder;
     const char* message;  // of a failed emit; nullptr where the emit writes its files
-    int signal = 0;       // sent to the emit once its first temporary is in the folder
+    int signal = 0;       // sent to the emit at `moment`
     EmitBy by = EmitBy::fixtureUser;
+    EmitMoment moment = EmitMoment::firstTemporary;
+    bool processOne = false;  // the emit is process 1 of a PID namespace of its own
+    corvantest::Stdout stdoutTo = corvantest::Stdout::captured;
+    // Why the case cannot be made here (what it needs), or nullptr.
+    const char* (*unavailable)() = nullptr;
 };
+
+// Sets or clears an inode flag (append-only) of a folder; false where the
+// process may not (it needs the capability to, root as a rule).
+bool setEmitTestFlag(const fs::path& path, int flag, bool on) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | flag : flags & ~flag;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+}
+
+// Files of the test's user, given to the user the emits run as (where that
+// is another user: "nobody").
+void giveToEmitUser(const std::vector<fs::path>& files) {
+    const EmitUser user = unprivilegedUser();
+    if (!user.as) return;
+    for (const fs::path& f : files) ASSERT_EQ(::chown(f.c_str(), user.as->uid, user.as->gid), 0) << f;
+}
+
+const char* unlessRoot() { return ::geteuid() == 0 ? nullptr : "root, to make a file another user's"; }
+
+const char* unlessAppendOnlyFolders() {
+    const fs::path probe = fs::temp_directory_path() / ("corvan_emit_flag_" + std::to_string(::getpid()));
+    fs::create_directories(probe);
+    const bool may = setEmitTestFlag(probe, FS_APPEND_FL, true) && setEmitTestFlag(probe, FS_APPEND_FL, false);
+    fs::remove(probe);
+    return may ? nullptr : "the capability to make a folder append-only";
+}
+
+const char* unlessDevices() {
+    const fs::path probe = fs::temp_directory_path() / ("corvan_emit_device_" + std::to_string(::getpid()));
+    const bool may = ::mknod(probe.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0;
+    fs::remove(probe);
+    return may ? nullptr : "the capability to make a device";
+}
+
+const char* unlessProcessOne() {
+    return corvantest::asProcessOne({}).empty() ? "the right to make a PID namespace" : nullptr;
+}
 
 // Waits until a hidden temporary is made in the folder that `watch` watches,
 // or the process `pid` has ended.
@@ -198,23 +259,41 @@ protected:
     corvantest::ProgramRun emit(const fs::path& dir, const std::string& folder) {
         return corvantest::corvan({"emit", "m.json", folder}, dir.string(), user_.as);
     }
-    // The case's emit, as its user, sent its signal once it writes.
+    // The case's emit, as its user, sent its signal at its moment.
     corvantest::ProgramRun emit(const fs::path& dir, const EmitFilesCase& c) {
         const std::optional<corvantest::RunAs> as = c.by == EmitBy::fixtureUser ? user_.as : std::nullopt;
-        if (c.signal == 0) return corvantest::corvan({"emit", "m.json", c.folder}, dir.string(), as);
+        std::vector<std::string> args{"emit", "m.json", c.folder};
+        std::string exe = CORVAN_EXE;
+        if (c.processOne) {
+            args = corvantest::asProcessOne(args);
+            exe = "/usr/bin/unshare";
+        }
+        if (c.moment == EmitMoment::secondRename)
+            return corvantest::program(exe, args, dir.string(), as, {}, c.stdoutTo,
+                                       corvantest::SyscallStop{corvantest::renameCalls(), 2, [&](pid_t pid) { ::kill(pid, c.signal); }});
+        if (c.moment == EmitMoment::firstModeChange)
+            return corvantest::program(exe, args, dir.string(), as, {}, c.stdoutTo,
+                                       corvantest::SyscallStop{corvantest::modeCalls(), 1, [&](pid_t) {
+                                           for (const auto& e : fs::directory_iterator(dir / c.folder))
+                                               if (e.path().filename().string().ends_with(".tmp"))
+                                                   temporaryModes_[e.path().filename().string()] =
+                                                       static_cast<mode_t>(e.symlink_status().permissions());
+                                       }});
+        if (c.signal == 0) return corvantest::program(exe, args, dir.string(), as, {}, c.stdoutTo);
         const int watch = ::inotify_init1(IN_CLOEXEC);
         EXPECT_GE(::inotify_add_watch(watch, (dir / c.folder).c_str(), IN_CREATE), 0) << c.what;
-        const corvantest::ProgramRun r =
-            corvantest::corvan({"emit", "m.json", c.folder}, dir.string(), as, [&](pid_t pid) {
-                EXPECT_TRUE(awaitEmitTemporary(watch, pid)) << c.what << ": no temporary seen";
-                ::kill(pid, c.signal);
-            });
+        const corvantest::ProgramRun r = corvantest::program(exe, args, dir.string(), as, [&](pid_t pid) {
+            if (c.processOne) pid = corvantest::onlyChildOf(pid);
+            EXPECT_TRUE(awaitEmitTemporary(watch, pid)) << c.what << ": no temporary seen";
+            ::kill(pid, c.signal);
+        });
         ::close(watch);
         return r;
     }
 
     EmitUser user_;
     fs::path root_;
+    std::map<std::string, mode_t> temporaryModes_;  // at the first mode change of a firstModeChange case
 };
 
 TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
@@ -302,25 +381,141 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
              fs::permissions(d / "out", fs::perms::all);
          },
          "out", tooLongMessage.c_str()},
+        {"a sticky folder holding another user's decoder.c", {"a", "decoder"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all | fs::perms::sticky_bit);
+             writeText(d / "out" / "decoder.c", "root's\n", readWriteForAll);
+         },
+         "out",
+         "corvan emit: cannot write 'out/decoder.c': Operation not permitted (the folder 'out' is sticky and the file "
+         "belongs to another user: only its owner may replace it)\n",
+         0, EmitBy::fixtureUser, EmitMoment::firstTemporary, false, corvantest::Stdout::captured, unlessRoot},
+        {"an append-only folder", {"a"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             writeText(d / "out" / "a.c", "the user's\n", readWriteForAll);
+             setEmitTestFlag(d / "out", FS_APPEND_FL, true);
+         },
+         "out",
+         "corvan emit: cannot write 'out/a.c': Operation not permitted (the folder 'out' is append-only: no file in it can "
+         "be renamed or removed)\n",
+         0, EmitBy::fixtureUser, EmitMoment::firstTemporary, false, corvantest::Stdout::captured, unlessAppendOnlyFolders},
+        {"an emit interrupted at its second rename", {"a", "b", "c"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             writeText(d / "out" / "b.c", "the user's b\n", readWriteForAll);
+         },
+         "out", nullptr, SIGINT, EmitBy::fixtureUser, EmitMoment::secondRename},
+        {"a symbolic link to /dev/null named decoder.c", {"decoder"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             fs::create_symlink("/dev/null", d / "out" / "decoder.c");
+         },
+         "out", nullptr},
+        {"a symbolic link to /dev/full named decoder.c", {"decoder"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             fs::create_symlink("/dev/full", d / "out" / "decoder.c");
+         },
+         "out", nullptr},
+        {"a FIFO named decoder.c", {"a", "decoder"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             ASSERT_EQ(::mkfifo((d / "out" / "decoder.c").c_str(), 0666), 0);
+         },
+         "out", "corvan emit: cannot write 'out/decoder.c': a FIFO stands at this name (only a regular file or a symbolic link is replaced)\n"},
+        {"a socket named decoder.c", {"decoder"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un at{};
+             at.sun_family = AF_UNIX;
+             const std::string path = (d / "out" / "decoder.c").string();
+             ASSERT_LT(path.size(), sizeof at.sun_path);
+             path.copy(at.sun_path, path.size());
+             ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&at), sizeof at), 0);
+             ::close(sock);
+         },
+         "out", "corvan emit: cannot write 'out/decoder.c': a socket stands at this name (only a regular file or a symbolic link is replaced)\n"},
+        {"a device named decoder.c", {"decoder"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             ASSERT_EQ(::mknod((d / "out" / "decoder.c").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+         },
+         "out", "corvan emit: cannot write 'out/decoder.c': a character device stands at this name (only a regular file or a symbolic link is replaced)\n",
+         0, EmitBy::fixtureUser, EmitMoment::firstTemporary, false, corvantest::Stdout::captured, unlessDevices},
+        {"an emit beyond the file-size limit", {"a", "b"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             writeText(d / "out" / "a.c", "the user's a\n", readWriteForAll);
+         },
+         "out", "corvan emit: cannot write 'out/a.c': File too large\n", 0, EmitBy::fixtureUser, EmitMoment::firstTemporary,
+         false, corvantest::Stdout::fileSizeLimited},
+        {"an emit quit (Ctrl-\\) while it writes", manyBlocks,
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+         },
+         "out", nullptr, SIGQUIT},
+        {"an emit that is process 1, terminated while it writes", manyBlocks,
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+         },
+         "out", nullptr, SIGTERM, EmitBy::testsOwnUser, EmitMoment::firstTemporary, true, corvantest::Stdout::captured,
+         unlessProcessOne},
+        {"temporaries private from their making", {"a", "b", "c"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             writeText(d / "out" / "b.c", "the user's b\n", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+             writeText(d / "out" / "c.c", "the user's c\n", fs::perms::owner_write);
+             giveToEmitUser({d / "out" / "b.c", d / "out" / "c.c"});
+         },
+         "out", nullptr, 0, EmitBy::fixtureUser, EmitMoment::firstModeChange},
     };
     std::map<std::vector<std::string>, std::map<std::string, std::string>> emitted;  // by the blocks of the model
+    std::vector<std::string> skipped;
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const EmitFilesCase& c = cases[i];
         if (c.by == EmitBy::rootOverAnotherUsersFiles && ::geteuid() != 0) continue;  // only root gives files away
+        if (const char* needs = c.unavailable ? c.unavailable() : nullptr) {
+            skipped.push_back(std::string(c.what) + " (needs " + needs + ")");
+            continue;
+        }
         const std::string model = accBlocksModel(c.blocks, "2");
         const fs::path dir = caseFolder(i, model);
         c.prepare(dir);
         const auto before = treeOf(dir);
         std::map<std::string, EmitTargetStat> replaced;  // what each file the emit writes had before, a link's target's
         for (const std::string& b : c.blocks) replaced[b + ".c"] = emitTargetStat(dir / c.folder / (b + ".c"), true);
+        temporaryModes_.clear();
         const corvantest::ProgramRun r = emit(dir, c);
+        setEmitTestFlag(dir / c.folder, FS_APPEND_FL, false);
+        if (r.exitCode == 123 && c.moment != EmitMoment::firstTemporary) {
+            skipped.push_back(std::string(c.what) + " (needs the right to trace a program)");
+            continue;
+        }
         if (c.message) {
             EXPECT_EQ(r.exitCode, 2) << c.what << "\nstderr: " << r.err;
             EXPECT_EQ(r.err, c.message) << c.what;
             EXPECT_EQ(treeOf(dir), before) << c.what;
             continue;
         }
-        if (c.signal != 0) {
+        if (c.processOne) {
+            EXPECT_EQ(r.exitCode, 128 + c.signal) << c.what << ": signal " << r.signal << "\nstderr: " << r.err;
+        } else if (c.signal != 0) {
             EXPECT_EQ(r.signal, c.signal) << c.what << ": exit " << r.exitCode << "\nstderr: " << r.err;
         } else {
             EXPECT_EQ(r.exitCode, 0) << c.what << "\nstderr: " << r.err;
@@ -339,8 +534,20 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
             const EmitTargetStat now = emitTargetStat(dir / path, false);
             EXPECT_TRUE(S_ISREG(now.st.st_mode)) << c.what << ": " << path;
             const EmitTargetStat& was = replaced[name];
-            if (was.exists) {
+            if (was.exists && S_ISREG(was.st.st_mode)) {
                 EXPECT_EQ(now.st.st_mode & 07777, was.st.st_mode & 07777) << c.what << ": " << path;
+            } else {  // a new file, also where a link to no regular file stood
+                EXPECT_EQ(now.st.st_mode & 07777, 0666 & ~mask) << c.what << ": " << path;
+            }
+            if (c.moment == EmitMoment::firstModeChange) {
+                const mode_t file = was.exists ? was.st.st_mode & 0777 : 0600;
+                bool seen = false;
+                for (const auto& [temp, mode] : temporaryModes_) {
+                    if (temp.rfind("." + name + ".", 0) != 0) continue;
+                    seen = true;
+                    EXPECT_EQ(mode & ~(file & 0600), 0u) << c.what << ": " << temp << " " << std::oct << mode;
+                }
+                EXPECT_TRUE(seen) << c.what << ": no temporary of " << name;
             }
             if (was.exists && c.by == EmitBy::rootOverAnotherUsersFiles) {
                 EXPECT_EQ(now.st.st_uid, was.st.st_uid) << c.what << ": " << path;
@@ -350,6 +557,11 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
             others.erase(path);
         }
         EXPECT_EQ(after, others) << c.what;
+    }
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& w : skipped) names += (names.empty() ? "" : ", ") + w;
+        GTEST_SKIP() << skipped.size() << " of " << std::size(cases) << " cases skipped: " << names;
     }
 }
 
