@@ -41,12 +41,10 @@ RenameRefusal renameRefusal(int dir, const std::string& folderPath, const std::s
         return {EPERM, std::string(" (the file is ") + (has(file, STATX_ATTR_APPEND) ? "append-only" : "immutable") +
                            ": it cannot be replaced)"};
 #ifdef STATX_ATTR_MOUNT_ROOT
-    const bool mounted = has(file, STATX_ATTR_MOUNT_ROOT);
-#else
-    const bool mounted = false;
+    // (Where the system tells it: a file's device is no sure sign, as an
+    // overlay may report its layers' own.)
+    if (has(file, STATX_ATTR_MOUNT_ROOT)) return {EBUSY, " (a file is mounted on this name: it cannot be replaced)"};
 #endif
-    if (mounted || file.stx_dev_major != folder.stx_dev_major || file.stx_dev_minor != folder.stx_dev_minor)
-        return {EBUSY, " (a file is mounted on this name: it cannot be replaced)"};
     const uid_t me = ::geteuid();
     if ((folder.stx_mode & S_ISVTX) != 0 && file.stx_uid != me && folder.stx_uid != me && !mayActAsAnyOwner())
         return {EPERM, " (the folder '" + folderPath +

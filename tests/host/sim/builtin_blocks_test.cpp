@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -285,6 +286,7 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
     fs::create_directories(dir + "/locked");
     std::ofstream(dir + "/locked/y.txt") << "locked\n";
     std::ofstream(dir + "/appended.txt") << "appended\n";
+    std::ofstream(dir + "/mounted.txt") << "mounted\n";
     std::ofstream(dir + "/x.txt") << "earlier\n";
     // x.txt as the program holds it open (for appending, and for reading
     // only), under descriptors taken here and opened on the row's x.txt.
@@ -389,6 +391,14 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
              limited.rlim_cur = 16384;  // the first 64 KiB written out go beyond it
              return ::setrlimit(RLIMIT_FSIZE, on ? &limited : &fileSizes) == 0;
          }},
+        {"a file something is mounted on", model(R"({"file": "x.txt"})", R"({"file": "mounted.txt"})"),
+         "block 'b', run start: host:system:sinkWriteFailed: Sink 'b' cannot write its file '" + dir +
+             "/mounted.txt': Device or resource busy (a file is mounted on this name: it cannot be replaced).",
+         earlier, 0,
+         [&dir](bool on) {
+             const std::string at = dir + "/mounted.txt";
+             return on ? ::mount((dir + "/h.txt").c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0 : ::umount(at.c_str()) == 0;
+         }},
         {"a private file", model(R"({"file": "x.txt"})", "{}"), "", "1\n2\n", 0600},
         {"a file its owner may write, not read", model(R"({"file": "x.txt"})", "{}"), "", "1\n2\n", 0200},
     };
@@ -432,6 +442,7 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
     EXPECT_EQ(readAll(dir + "/in.txt"), "5 6\n");
     EXPECT_EQ(readAll(dir + "/locked/y.txt"), "locked\n");
     EXPECT_EQ(readAll(dir + "/appended.txt"), "appended\n");
+    EXPECT_EQ(readAll(dir + "/mounted.txt"), "mounted\n");
     EXPECT_FALSE(fs::exists(dir + "/later.txt"));
     EXPECT_EQ(readAll(dir + "/sub/x.txt"), "1\n2\n");  // the model that ran wrote its two lines
     fs::remove_all(dir);
@@ -439,7 +450,7 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
         std::string names;
         for (const std::string& w : skipped) names += (names.empty() ? "" : ", ") + w;
         GTEST_SKIP() << skipped.size() << " of " << std::size(rows) << " rows skipped, as this process may not set a file's "
-                     << "append-only flag (it needs the capability to, root as a rule): " << names;
+                     << "append-only flag or mount a file (it needs the capability to, root as a rule): " << names;
     }
 }
 
