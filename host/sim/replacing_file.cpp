@@ -209,10 +209,11 @@ struct ReplacingFile::Impl {
     }
     void closeDescriptor() {
         if (fd < 0) return;
-        dropLiveDescriptor(fd);
         const int was = fd;
         fd = -1;
-        if (kind != Kind::ownStream && ::close(was) != 0) throw FileWriteError(path, errno);
+        if (kind == Kind::ownStream) return;  // not ours
+        dropLiveDescriptor(was);
+        if (::close(was) != 0) throw FileWriteError(path, errno);
     }
 
     void useOwnStream(int stream);
@@ -331,7 +332,7 @@ ReplacingFile::ReplacingFile(const std::string& path, Target target) : impl_(std
         f.checkReplacedFile(dir.fd, follow);
         f.makeTemporary(dir.fd, nameMax);
     }
-    addLiveDescriptor(f.fd);
+    if (f.kind != Kind::ownStream) addLiveDescriptor(f.fd);
     f.buffer = std::make_unique<DescriptorBuffer>(f.fd, f.kind == Kind::ownStream);
     f.out = std::make_unique<std::ostream>(f.buffer.get());
 }
