@@ -460,12 +460,12 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          },
          "out", "corvan emit: cannot write 'out/a.c': File too large\n", 0, EmitBy::fixtureUser, EmitMoment::firstTemporary,
          false, corvantest::Stdout::fileSizeLimited},
-        {"an emit quit (Ctrl-\\) while it writes", manyBlocks,
+        {"an emit quit (Ctrl-\\) at its second rename", {"a", "b", "c"},
          [](const fs::path& d) {
              fs::create_directory(d / "out");
              fs::permissions(d / "out", fs::perms::all);
          },
-         "out", nullptr, SIGQUIT},
+         "out", nullptr, SIGQUIT, EmitBy::fixtureUser, EmitMoment::secondRename},
         {"an emit that is process 1, terminated while it writes", manyBlocks,
          [](const fs::path& d) {
              fs::create_directory(d / "out");
