@@ -172,21 +172,16 @@ void Model::propagateSampleTimes() {
 
     // A rate proposed to an input or an output of a port-based block, through
     // its callback (the port alone when it has none).
-    auto proposeToInput = [&](Block& b, int port, double period, double offset) {
-        invoke(b, "mdlSetInputPortSampleTime", [&](SysObjAdaptorSFun* S) {
-            if (b.callbacks().setInputPortSampleTime)
-                b.callbacks().setInputPortSampleTime(S, port, period, offset);
-            else {
+    auto propose = [&](Block& b, bool input, int port, double period, double offset) {
+        const sysobj::PortSampleTimeFcn callback =
+            input ? b.callbacks().setInputPortSampleTime : b.callbacks().setOutputPortSampleTime;
+        invoke(b, input ? "mdlSetInputPortSampleTime" : "mdlSetOutputPortSampleTime", [&](SysObjAdaptorSFun* S) {
+            if (callback) {
+                callback(S, port, period, offset);
+            } else if (input) {
                 sysobj::bsSetInputPortSampleTime(S, port, period);
                 sysobj::bsSetInputPortOffsetTime(S, port, offset);
-            }
-        });
-    };
-    auto proposeToOutput = [&](Block& b, int port, double period, double offset) {
-        invoke(b, "mdlSetOutputPortSampleTime", [&](SysObjAdaptorSFun* S) {
-            if (b.callbacks().setOutputPortSampleTime)
-                b.callbacks().setOutputPortSampleTime(S, port, period, offset);
-            else {
+            } else {
                 sysobj::bsSetOutputPortSampleTime(S, port, period);
                 sysobj::bsSetOutputPortOffsetTime(S, port, offset);
             }
@@ -233,7 +228,7 @@ void Model::propagateSampleTimes() {
             if (trig && c->src->trigger_) b.trigger_ = c->src->trigger_;
             // a triggered rate marks the block as triggered before it is proposed
             if (trig) b.record()->portBasedTriggered = true;
-            proposeToInput(b, c->in, out.period, out.offset);
+            propose(b, true, c->in, out.period, out.offset);
         }
         return !ready.empty();
     };
@@ -252,7 +247,7 @@ void Model::propagateSampleTimes() {
                 ready.push_back(c);
         for (const Connection* c : ready) {
             if (c->src->output(c->out).period != -1.0) continue;  // set by an earlier proposal
-            proposeToOutput(*c->src, c->out, c->dst->input(c->in).period, c->dst->input(c->in).offset);
+            propose(*c->src, false, c->out, c->dst->input(c->in).period, c->dst->input(c->in).offset);
             changed = true;
         }
         // Ports of single-rate blocks carry the block rate.
@@ -316,10 +311,10 @@ void Model::propagateSampleTimes() {
         }
         for (int k = 0; k < b.numInputs(); ++k)
             if (!knownRate(b.input(k)) && offered.insert({&b, k}).second)
-                return proposeToInput(b, k, rate.period, rate.offset);
+                return propose(b, true, k, rate.period, rate.offset);
         for (int k = 0; k < b.numOutputs(); ++k)
             if (!knownRate(b.output(k)) && offered.insert({&b, -1 - k}).second)
-                return proposeToOutput(b, k, rate.period, rate.offset);
+                return propose(b, false, k, rate.period, rate.offset);
         for (auto* ports : {&S->inputs, &S->outputs})
             for (PortRecord& p : *ports)
                 if (!knownRate(p)) p.period = rate.period, p.offset = rate.offset;
