@@ -115,6 +115,7 @@ int runModel(const std::vector<std::string>& args) {
     cli::RunProgress progress(0, false);
     std::string ending;
     std::optional<sim::BlockError> runError, endError;
+    bool ranOut = false;  // of memory: the sinks' samples are not printed
     std::int64_t total = 0;
     try {
         total = loaded.totalSteps();
@@ -123,13 +124,7 @@ int runModel(const std::vector<std::string>& args) {
     } catch (const sim::BlockError& e) {
         runError = e;
     } catch (const std::bad_alloc&) {
-        progress.finish();
-        std::cerr << outOfMemoryText(model.stepCount(), total) << "\n";
-        try {
-            model.terminate();
-        } catch (const std::exception&) {
-        }
-        return cli::exitFailed;
+        ranOut = true;
     } catch (const sim::ModelFileError& e) {
         // A stop time beyond the step limit, known once the base step is.
         std::cerr << "corvan run: " << e.what() << "\n";
@@ -144,8 +139,10 @@ int runModel(const std::vector<std::string>& args) {
         model.terminate();
     } catch (const sim::BlockError& e) {
         endError = e;
+    } catch (const std::bad_alloc&) {
+        ranOut = true;
     }
-    if (!runError) {
+    if (!runError && !ranOut) {
         for (const std::string& name : loaded.printedSinks) {
             std::cout << name << ":\n";
             model.block(name).sinkData().writeText(std::cout);
@@ -160,8 +157,12 @@ int runModel(const std::vector<std::string>& args) {
     const sim::BlockError* reported = runError ? &*runError : endError ? &*endError : nullptr;
     const int errors = cli::printRecordedMessages(std::cerr, model, reported);
     if (runError) ending = " (stopped by an error)";
+    if (ranOut) {
+        std::cerr << outOfMemoryText(model.stepCount(), total) << "\n";
+        ending = " (memory ran out)";
+    }
     if (!quiet) std::cerr << cli::runSummary(model.name(), model.stepCount(), model.time(), progress.elapsedSeconds(), ending) << "\n";
-    return errors > 0 ? cli::exitFailed : cli::exitOk;
+    return errors > 0 || ranOut ? cli::exitFailed : cli::exitOk;
 #endif
 }
 

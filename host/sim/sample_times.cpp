@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "base_step.h"
 #include "callbackbridge/bs.h"
@@ -54,7 +55,10 @@ void scaleTriggerSteps(std::vector<std::int64_t>& steps, std::int64_t pacingStep
 // to the port-based block that drives it only once that block has no driven
 // input left open (its drivers decide first), and never from a block whose
 // rate is its own (a sink given a sample time collects at its own hits and
-// sets no rate upstream). Each
+// sets no rate upstream). A block that nothing drives takes the fastest
+// rate of the model once the rates that do not wait on it are known, before
+// a loop is broken, so the blocks it drives wait for it as for any driver:
+// they run at least as fast and read each of its frames. Each
 // pass reads what the previous one left and goes through blocks by name and
 // ports by number, never in the order of the model's lists, so neither the
 // order of the blocks nor that of the connections changes the result.
@@ -166,6 +170,24 @@ void Model::propagateSampleTimes() {
         return true;
     };
 
+    // A rate proposed to an input or an output of a port-based block, through
+    // its callback (the port alone when it has none).
+    auto propose = [&](Block& b, bool input, int port, double period, double offset) {
+        const sysobj::PortSampleTimeFcn callback =
+            input ? b.callbacks().setInputPortSampleTime : b.callbacks().setOutputPortSampleTime;
+        invoke(b, input ? "mdlSetInputPortSampleTime" : "mdlSetOutputPortSampleTime", [&](SysObjAdaptorSFun* S) {
+            if (callback) {
+                callback(S, port, period, offset);
+            } else if (input) {
+                sysobj::bsSetInputPortSampleTime(S, port, period);
+                sysobj::bsSetInputPortOffsetTime(S, port, offset);
+            } else {
+                sysobj::bsSetOutputPortSampleTime(S, port, period);
+                sysobj::bsSetOutputPortOffsetTime(S, port, offset);
+            }
+        });
+    };
+
     // The open inputs of a port-based block whose rates are to be proposed,
     // as for a block of one rate: none until the drivers of all of them are
     // known (partial, in a loop: of some), then the fastest first (then by
@@ -206,15 +228,7 @@ void Model::propagateSampleTimes() {
             if (trig && c->src->trigger_) b.trigger_ = c->src->trigger_;
             // a triggered rate marks the block as triggered before it is proposed
             if (trig) b.record()->portBasedTriggered = true;
-            const double period = out.period, offset = out.offset;
-            invoke(b, "mdlSetInputPortSampleTime", [&](SysObjAdaptorSFun* S) {
-                if (b.callbacks().setInputPortSampleTime)
-                    b.callbacks().setInputPortSampleTime(S, c->in, period, offset);
-                else {
-                    sysobj::bsSetInputPortSampleTime(S, c->in, period);
-                    sysobj::bsSetInputPortOffsetTime(S, c->in, offset);
-                }
-            });
+            propose(b, true, c->in, out.period, out.offset);
         }
         return !ready.empty();
     };
@@ -233,15 +247,7 @@ void Model::propagateSampleTimes() {
                 ready.push_back(c);
         for (const Connection* c : ready) {
             if (c->src->output(c->out).period != -1.0) continue;  // set by an earlier proposal
-            const double period = c->dst->input(c->in).period, offset = c->dst->input(c->in).offset;
-            invoke(*c->src, "mdlSetOutputPortSampleTime", [&](SysObjAdaptorSFun* S) {
-                if (c->src->callbacks().setOutputPortSampleTime)
-                    c->src->callbacks().setOutputPortSampleTime(S, c->out, period, offset);
-                else {
-                    sysobj::bsSetOutputPortSampleTime(S, c->out, period);
-                    sysobj::bsSetOutputPortOffsetTime(S, c->out, offset);
-                }
-            });
+            propose(*c->src, false, c->out, c->dst->input(c->in).period, c->dst->input(c->in).offset);
             changed = true;
         }
         // Ports of single-rate blocks carry the block rate.
@@ -258,31 +264,87 @@ void Model::propagateSampleTimes() {
         }
         return changed;
     };
-    // Passes until nothing changes; where a loop leaves blocks waiting on
+    // The fastest rate of the model known now, a sink's own apart: every
+    // base step (0) before any period, then the shortest period, of two equal
+    // ones the earlier offset. Triggered and constant rates are not ordered
+    // against them; a model with neither periods nor every-step rates gives
+    // the default sample time, 1.
+    auto fastestRate = [&] {
+        BlockRate fastest{1.0, 0.0};
+        bool found = false;
+        auto consider = [&](double period, double offset) {
+            if (!(period >= 0.0 && std::isfinite(period))) return;  // open, triggered or constant
+            if (!found || period < fastest.period || (period == fastest.period && offset < fastest.offset))
+                fastest = BlockRate{period, offset};
+            found = true;
+        };
+        for (const auto& b : blocks_) {
+            if (ownRateSinks.count(b.get())) continue;
+            for (const BlockRate& r : b->record()->rates) consider(r.period, r.offset);
+            for (auto* ports : {&b->record()->inputs, &b->record()->outputs})
+                for (const PortRecord& p : *ports) consider(p.period, p.offset);
+        }
+        return fastest;
+    };
+    // Whether a block has a rate still to take.
+    auto open = [&](const Block& b) {
+        const SysObjAdaptorSFun* S = b.record();
+        if (!portBased(S))
+            return std::any_of(S->rates.begin(), S->rates.end(),
+                               [](const BlockRate& r) { return inheritedRate(r.period, r.offset); });
+        for (auto* ports : {&S->inputs, &S->outputs})
+            for (const PortRecord& p : *ports)
+                if (!knownRate(p)) return true;
+        return false;
+    };
+    // A block without a rate takes the given one: a block of one rate as its
+    // rate; a port-based block as a proposal to its first open input (else
+    // output) not proposed so before, its callbacks setting the other ports
+    // (ports it leaves open once each was proposed take the rate as they are).
+    std::set<std::pair<const Block*, int>> offered;  // port: input k as k, output k as -1 - k
+    auto takeRate = [&](Block& b, const BlockRate& rate) {
+        SysObjAdaptorSFun* S = b.record();
+        if (!portBased(S)) {
+            for (BlockRate& r : S->rates)
+                if (inheritedRate(r.period, r.offset)) r.period = rate.period, r.offset = rate.offset;
+            return;
+        }
+        for (int k = 0; k < b.numInputs(); ++k)
+            if (!knownRate(b.input(k)) && offered.insert({&b, k}).second)
+                return propose(b, true, k, rate.period, rate.offset);
+        for (int k = 0; k < b.numOutputs(); ++k)
+            if (!knownRate(b.output(k)) && offered.insert({&b, -1 - k}).second)
+                return propose(b, false, k, rate.period, rate.offset);
+        for (auto* ports : {&S->inputs, &S->outputs})
+            for (PortRecord& p : *ports)
+                if (!knownRate(p)) p.period = rate.period, p.offset = rate.offset;
+    };
+    // The blocks that nothing drives and that have a rate to take take the
+    // fastest rate of the model known now, all the same one. Returns whether
+    // any did.
+    auto takeUndriven = [&] {
+        std::vector<Block*> undriven;
+        for (Block* b : byName)
+            if (!drivenInputs.count(b) && open(*b)) undriven.push_back(b);
+        if (undriven.empty()) return false;
+        const BlockRate fastest = fastestRate();
+        for (Block* b : undriven) takeRate(*b, fastest);
+        return true;
+    };
+
+    // Passes until nothing changes; then the blocks that nothing drives take
+    // their rate, and the passes go on. Where a loop leaves blocks waiting on
     // one another, each such block with an input known takes the fastest of
     // its known inputs (a port-based one is proposed them), all at once, and
     // the passes go on.
     auto settle = [&] {
         for (int guard = 0; guard < 10000; ++guard) {
-            if (pass()) continue;
+            if (pass() || takeUndriven()) continue;
             bool decided = false;
             for (Block* b : byName) decided = inherit(*b, true) || decided;
             decided = proposeInputs(true) || decided;
             if (!decided) return;
         }
-    };
-
-    auto fastestKnown = [&] {
-        double fastest = 0.0;
-        for (const auto& b : blocks_) {
-            if (ownRateSinks.count(b.get())) continue;
-            for (const BlockRate& r : b->record()->rates)
-                if (discrete(r.period) && (fastest == 0.0 || r.period < fastest)) fastest = r.period;
-            for (auto* ports : {&b->record()->inputs, &b->record()->outputs})
-                for (const PortRecord& p : *ports)
-                    if (discrete(p.period) && (fastest == 0.0 || p.period < fastest)) fastest = p.period;
-        }
-        return fastest > 0.0 ? fastest : 1.0;
     };
 
     settle();
@@ -291,26 +353,13 @@ void Model::propagateSampleTimes() {
             invoke(*b, "mdlInitializeSampleTimes", b->callbacks().initializeSampleTimes);
             settle();
         }
-    // Whatever is still inherited runs at the model's fastest rate (a sink's
-    // own rate apart).
-    for (Block* b : byName) {
-        SysObjAdaptorSFun* S = b->record();
-        if (!portBased(S)) {
-            for (BlockRate& r : S->rates)
-                if (inheritedRate(r.period, r.offset)) {
-                    r.period = fastestKnown();
-                    r.offset = 0.0;
-                }
-        } else {
-            for (auto* ports : {&S->inputs, &S->outputs})
-                for (PortRecord& p : *ports)
-                    if (p.period == -1.0 && p.offset > -1.0) {
-                        p.period = fastestKnown();
-                        p.offset = 0.0;
-                    }
+    // Whatever is still open (a loop that nothing outside drives) runs at the
+    // model's fastest rate, block by block.
+    for (Block* b : byName)
+        while (open(*b)) {
+            takeRate(*b, fastestRate());
+            settle();
         }
-        settle();
-    }
     assignTasks(ownRateSinks);
     warnUnreadFrames();
 }

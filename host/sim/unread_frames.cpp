@@ -1,7 +1,9 @@
-// The host's warning about frames that an input of a port-based block never
-// reads: its callbacks gave the input a rate whose hits miss some of the
-// frames its driver sends (a reset input slower than the signal that drives
-// it, an input proposed a rate in a loop before a faster one was known).
+// The host's warning about frames that an input never reads: the input's
+// rate has hits that miss some of the frames its driver sends (a port-based
+// block's reset input that its callbacks keep slower than the signal that
+// drives it; in a loop, a block that took its rate before a faster input's
+// was known). A sink is not judged: one given its own sample time collects
+// at its own hits by design, and one that inherits runs at its driver's rate.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -81,7 +83,8 @@ bool hitSteps(const BlockRate& r, const std::vector<std::int64_t>* triggerSteps,
 void Model::warnUnreadFrames() {
     for (const Connection& c : connections_) {
         SysObjAdaptorSFun* D = c.dst->record();
-        if (!detail::portBased(D)) continue;  // a block of one rate runs at the fastest of its inputs
+        // a block of several declared rates gives its ports none of them
+        if (c.dst->sink_ || (!detail::portBased(D) && D->rates.size() != 1)) continue;
         const SysObjAdaptorSFun* S = c.src->record();
         const auto& out = S->outputs[static_cast<std::size_t>(c.out)];
         const auto& in = D->inputs[static_cast<std::size_t>(c.in)];

@@ -44,6 +44,14 @@ const std::string kIdentityFir =
     "8", "8", "2", "20", "8", "2", "20", "20", "8", "20", "8", "2", "20", "8", "8", "8", "8", "0", "16", "8", "0",
     "32", "12", "0", "40", "12", "2", "16", "4", "0", "16", "8", "3", "2"])";
 
+// Generators that nothing drives (sample time -1, no inputs), one bit a hit:
+// 1 0 0 1 0 ... (x^3 + x + 1 from [0 0 1]) and 0 0 1 0 0 ... (Kasami,
+// x^6 + x + 1).
+const std::string kUndrivenPn = R"({"block": "blkshiftreg", "parameters": ["[1 0 1 1]", "1", "[0 0 1]", "1",
+    "[0 0 1]", "0", "1", "[10 1]", "-1", "0", "1", "0", "0", "1", "8", "0", "1"]})";
+const std::string kUndrivenKasami = R"({"block": "blkcodesetgen", "parameters": ["[1 0 0 0 0 1 1]", "[0 0 0 0 0 1]",
+    "[-2 0]", "0", "0", "1", "[8 1]", "-1", "0", "1", "0", "1"]})";
+
 std::vector<std::size_t> asWritten(std::size_t n) {
     std::vector<std::size_t> order(n);
     for (std::size_t i = 0; i < n; ++i) order[i] = i;
@@ -154,12 +162,46 @@ TEST(ModelOrder, MixedInputRatesFollowOneRule) {
                {"name": "aOut", "sink": {"print": true}}, {"name": "probe", "sink": {"print": true, "sampleTime": 0.5}}],
                "connections": [{"from": "a", "to": "aOut"}, {"from": "k", "to": "probe"}]})";
     };
+    // A generator "pn" that nothing drives, its bits into "pnOut"; cyclic
+    // sources of the given rates (the first into the channel with the
+    // generator, the channel into "y"), eight seconds.
+    const auto undriven = [&](const std::string& generator, const std::vector<std::string>& rates) {
+        std::string blocks = R"({"name": "pn", )" + generator.substr(1) +
+                             R"(, {"name": "pnOut", "sink": {"print": true}}, )" + awgn +
+                             R"(, {"name": "y", "sink": {"print": true}})";
+        std::string connections = R"({"from": "pn", "to": "pnOut"}, {"from": "pn", "to": "awgn:0"},
+            {"from": "s0", "to": "awgn:1"}, {"from": "awgn", "to": "y"})";
+        for (std::size_t k = 0; k < rates.size(); ++k) {
+            const std::string s = "s" + std::to_string(k);
+            blocks += R"(, {"name": ")" + s + R"(", "source": {"values": "[101 102 103]", "cyclic": true, )" +
+                      rates[k] + R"(}}, {"name": "at_)" + s + R"(", "sink": {"print": false}})";
+            if (k > 0) connections += R"(, {"from": ")" + s + R"(", "to": "at_)" + s + R"("})";
+        }
+        return R"({"stopTime": 8, "blocks": [)" + blocks + R"(], "connections": [)" + connections + "]}";
+    };
+    const std::string late = R"("sampleTime": 4, "offset": 3)";
     const struct {
         const char* name;
         std::string text;
         std::string expected;          // part of the outcome
         const char* absent = nullptr;  // not part of it
     } rows[] = {
+        // The generator takes the fastest rate, 2, before the channel
+        // decides: the channel runs at 2 and reads each of its bits; the
+        // source at (4, 3) is held (0 before its first frame at 3).
+        {"a generator nothing drives beside periods 2 and (4, 3), into a channel with the second",
+         undriven(kUndrivenPn, {late, R"("sampleTime": 2)"}), "pnOut:\n1\n0\n0\n1\n0\ny:\n1\n0\n101\n102\n102\n",
+         "inputFramesUnread"},
+        // the fastest rate keeps its offset: hits at 3 and 7
+        {"a generator nothing drives beside (4, 3) alone", undriven(kUndrivenPn, {late}),
+         "pnOut:\n1\n0\ny:\n102\n102\n"},
+        // every base step (of 2) before the periods 4 and 6: hits at 0 2 4 6 8
+        {"a generator nothing drives beside every base step",
+         undriven(kUndrivenPn, {R"("sampleTime": 0)", R"("sampleTime": 4)", R"("sampleTime": 6)"}),
+         "pnOut:\n1\n0\n0\n1\n0\ny:\n102\n102\n103\n102\n102\n"},
+        {"a Kasami generator nothing drives beside every base step",
+         undriven(kUndrivenKasami, {R"("sampleTime": 0)", R"("sampleTime": 4)", R"("sampleTime": 6)"}),
+         "pnOut:\n0\n0\n1\n0\n0\ny:\n101\n102\n104\n101\n102\n"},
         {"the noise faster: the signal held",
          R"({"steps": 4, "blocks": [{"name": "x", "source": {"values": "[1 2 3 4]", )" + frames +
              R"(, "sampleTime": 2}}, {"name": "n", "source": {"values": "[10 20 30 40 50 60 70 80]", )" + frames +
@@ -265,6 +307,7 @@ struct SinkRun {
     std::int64_t steps = 0;
     std::map<std::string, Series> sinks;
     std::vector<std::string> warnings;       // identifiers
+    std::vector<std::string> warningTexts;
     std::vector<std::string> pluginOutputs;  // "block:port", the port-based blocks' first
 };
 
@@ -290,7 +333,10 @@ SinkRun runSinks(const OrderedJson& doc, const std::string& baseDir) {
             for (std::size_t k = 0; k < d.hitSteps.size() && std::getline(lines, line); ++k)
                 out.sinks[name].emplace_back(static_cast<double>(d.hitSteps[k]) * out.baseStep, line);
         }
-        for (const auto& w : model.warnings()) out.warnings.push_back(w.message.id);
+        for (const auto& w : model.warnings()) {
+            out.warnings.push_back(w.message.id);
+            out.warningTexts.push_back(w.message.text);
+        }
         std::vector<std::string> others;
         for (const auto& b : doc["blocks"]) {
             if (!b.contains("block")) continue;
@@ -457,10 +503,12 @@ TEST(ModelOrder, AddedSinksChangeNoOtherSink) {
 // The same on seeded random models of several rates: sources at periods
 // with offsets, at every base step, at a constant rate and triggered; a
 // chain of identity filters, an error-rate block whose two inputs may run
-// at different rates, a filter nothing drives; single- and multitasking.
-// Each output has a printed sink; probe sinks at rates the model does not
-// have (finer, coarser, and no multiple of its step) are added on random
-// outputs. CORVAN_SWEEP_CASES sets the number of models.
+// at different rates, a filter nothing drives, a generator nothing drives
+// (which the filters or the error-rate block may take); single- and
+// multitasking. Each output has a printed sink; probe sinks at rates the
+// model does not have (finer, coarser, and no multiple of its step) are
+// added on random outputs. Every frame of the generator is read, but by a
+// block that a trigger runs. CORVAN_SWEEP_CASES sets the number of models.
 TEST(ModelOrder, AddedSinksChangeNoOtherSinkOfRandomModels) {
     const char* cases = std::getenv("CORVAN_SWEEP_CASES");
     const int models = cases ? std::atoi(cases) : 24;
@@ -500,6 +548,10 @@ TEST(ModelOrder, AddedSinksChangeNoOtherSinkOfRandomModels) {
         auto connect = [&](const std::string& from, const std::string& to) {
             doc["connections"].push_back({{"from", from}, {"to", to}});
         };
+        if (next(2)) {
+            addBlock("pn", next(2) ? kUndrivenPn : kUndrivenKasami);
+            forBlocks.push_back("pn");
+        }
         std::string from = forBlocks[next(forBlocks.size())];
         for (std::size_t k = 0, n = next(3); k < n; ++k) {
             const std::string fir = "fir" + std::to_string(k);
@@ -520,6 +572,10 @@ TEST(ModelOrder, AddedSinksChangeNoOtherSinkOfRandomModels) {
         const SinkRun reference = runSinks(doc, DOCS_DIR);
         OrderedJson added = doc;
         std::string where = "random model " + std::to_string(model) + " " + doc.dump() + ", sinks";
+        for (const std::string& text : reference.warningTexts) {
+            if (text.find("(triggered by ") != std::string::npos) continue;  // a trigger's reader: by its rule
+            EXPECT_EQ(text.find("of block 'pn'"), std::string::npos) << where << ": " << text;
+        }
         for (std::size_t k = 0, n = 1 + next(2); k < n; ++k) {
             const std::string rate = probes[next(std::size(probes))], on = outputs[next(outputs.size())];
             added = withSink(added, "probe" + std::to_string(k), on, rate, reference);

@@ -299,3 +299,89 @@ TEST(Rates, SampleTimesWithoutACommonStepWithinTheLimitAreRefused) {
         }
     }
 }
+
+// In a loop a block of one rate takes the fastest input known then: 'a'
+// takes 2 from 'slow' while 'b' takes 1 from 'fast', and 'hold' (no direct
+// feedthrough, so the loop is not algebraic) passes 'b' on at 1. 'a' then
+// misses every other frame of 'hold', and the run warns as it does for a
+// port-based block; 'b' reads the slower 'a' held, which misses nothing.
+TEST(Rates, ABlockOfOneRateThatALoopLeavesSlowerThanAnInputWarns) {
+    sim::Model m;
+    m.addSource("slow", ramp(4, 1, 2.0));
+    m.addSource("fast", ramp(8, 1));
+    m.addBlock("a", "blkgaussnoise", params(4, 0, 0, 0, 1, 1, 1, 1, 1, 0));
+    m.addBlock("b", "blkgaussnoise", params(4, 0, 0, 0, 1, 1, 1, 1, 1, 0));
+    m.addBlock("hold", "fxmultirate", params(1));
+    m.addSink("y");
+    m.connect("slow", 0, "a", 0);
+    m.connect("hold", 0, "a", 1);
+    m.connect("a", 0, "b", 0);
+    m.connect("fast", 0, "b", 1);
+    m.connect("b", 0, "hold", 0);
+    m.connect("a", 0, "y", 0);
+    m.initialize();
+    EXPECT_EQ(sysobj::bsGetSampleTime(m.block("a").record(), 0), 2.0);
+    EXPECT_EQ(sysobj::bsGetSampleTime(m.block("b").record(), 0), 1.0);
+    std::vector<std::string> unread;
+    for (const auto& w : m.warnings())
+        if (w.message.id == "host:system:inputFramesUnread") unread.push_back(w.message.text);
+    EXPECT_EQ(unread, (std::vector<std::string>{
+                          "Block 'a', input 1 (\"a:1\") runs at a rate (sample time 2, offset 0) whose hits miss "
+                          "frames of block 'hold', which drives it (sample time 1, offset 0): those frames are never "
+                          "read."}));
+}
+
+// A block that nothing drives takes the fastest rate of the model, a sink's
+// own apart: every base step before any period, then the shortest period,
+// of two equal ones the earlier offset (kept); triggered and constant rates
+// are not ordered against them, and without a period or every base step it
+// runs at 1. A block of one rate takes it as its rate, a port-based one is
+// proposed it at its input.
+TEST(Rates, ABlockNothingDrivesTakesTheFastestRateOfTheModel) {
+    struct Source {
+        double period, offset;
+        bool triggered = false;
+    };
+    const struct {
+        const char* what;
+        std::vector<Source> sources;
+        double sinkPeriod;  // a sink of its own rate on the first source (0: none)
+        double period, offset;
+    } rows[] = {
+        {"periods 2 and (4, 3)", {{4, 3}, {2, 0}}, 0, 2, 0},
+        {"(4, 3) alone: the offset kept", {{4, 3}}, 0, 4, 3},
+        {"one period at two offsets", {{2, 1}, {2, 0.5}}, 0, 2, 0.5},
+        {"every base step before periods 4 and 6", {{4, 0}, {0, 0}, {6, 0}}, 0, 0, 0},
+        {"a sink's own rate apart", {{1, 0}}, 0.5, 1, 0},
+        {"a trigger beside a period", {{1, -1, true}, {3, 0}}, 0, 3, 0},
+        {"a constant alone", {{INFINITY, 0}}, 0, 1, 0},
+    };
+    for (const auto& row : rows)
+        for (const char* kind : {"fxscale", "fxtrigger"}) {
+            SCOPED_TRACE(std::string(row.what) + ", " + kind);
+            sim::Model m;
+            for (std::size_t k = 0; k < row.sources.size(); ++k) {
+                sim::SourceSpec s = ramp(2, 1, row.sources[k].triggered ? 1.0 : row.sources[k].period);
+                s.offset = row.sources[k].triggered ? 0.0 : row.sources[k].offset;
+                s.triggered = row.sources[k].triggered;
+                if (s.triggered) s.triggerSteps = {0, 2};
+                const std::string name = "s" + std::to_string(k);
+                m.addSource(name, s);
+                sim::SinkSpec sink;
+                if (k == 0 && row.sinkPeriod > 0) sink.period = row.sinkPeriod;
+                m.addSink("at_" + name, sink);
+                m.connect(name, 0, "at_" + name, 0);
+            }
+            m.addBlock("g", kind, params(0));
+            m.addSink("out");
+            m.connect("g", 0, "out", 0);
+            m.initialize();
+            SysObjAdaptorSFun* g = m.block("g").record();
+            EXPECT_EQ(sysobj::bsGetOutputPortSampleTime(g, 0), row.period);
+            EXPECT_EQ(sysobj::bsGetOutputPortOffsetTime(g, 0), row.offset);
+            if (std::string(kind) == "fxtrigger") {
+                EXPECT_EQ(proposals(m.block("g")), (std::vector<std::vector<std::string>>{
+                                                       {std::to_string(row.period), std::to_string(row.offset), "0"}}));
+            }
+        }
+}
