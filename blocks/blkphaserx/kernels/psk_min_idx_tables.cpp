@@ -1,11 +1,13 @@
 // MinIdx0/MinIdx1 in angle order. The points lie on the circle in index
 // order and the centre of sector 2i or 2i + 1 lies between point i and
-// point i + 1 (mod M), so a row point farther round on one side than the
-// first row point met on that side is farther from the centre: the nearest
-// of the row is one of those two. Their distances differ by at least the
-// chord of π/(2M), far above the rounding of the computed distances for any
-// M the block allows, so the two distances decide as the full search over
-// the row does, and on equal distances the first in the row is taken.
+// point i + 1 (mod M). Every other point of a row lies at least one point
+// spacing (2π/M) farther round than the first row point met below the
+// centre or the one met above it, so its squared distance exceeds the
+// nearer of those two by at least 4 sin²(π/M) (5.6e-13 at M = 2^23), far
+// above the rounding of the computed points and distances (below 1e-14):
+// the full search over the row picks one of the two, and comparing their
+// computed distances, the first in the row winning on equal ones, picks as
+// it does.
 #include <algorithm>
 #include <cstddef>
 
@@ -24,9 +26,8 @@ int nearerOf(const creal_T& centre, const creal_T* points, int below, int positi
              int positionAbove) {
     const double dBelow = squaredDistance(centre, points[below]);
     const double dAbove = squaredDistance(centre, points[above]);
-    if (dBelow < dAbove) return below;
-    if (dAbove < dBelow) return above;
-    return positionBelow <= positionAbove ? below : above;
+    const bool takeAbove = dAbove < dBelow || (dAbove == dBelow && positionAbove < positionBelow);
+    return takeAbove ? above : below;
 }
 
 int bitOf(int label, unsigned shift) { return static_cast<int>((static_cast<unsigned>(label) >> shift) & 1u); }
@@ -82,11 +83,8 @@ void fillInOneWalk(int M, int nBits, const creal_T* sectorCentres, const creal_T
                 }
                 const int up = next < M ? next : next - M;
                 const int down = below[other][b];
-                const double dDown = squaredDistance(centre, points[down]);
-                const double dUp = squaredDistance(centre, points[up]);
-                const bool takeUp = dUp < dDown || (dUp == dDown && up < down);
                 entries[ownBit][b] = own;
-                entries[other][b] = takeUp ? up : down;
+                entries[other][b] = nearerOf(centre, points, down, down, up, up);
             }
         }
     }
