@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "foundation/param_helpers.h"
-#include "modulation/bit_symbol_sets.h"
 #include "velshared/params.h"
 
 namespace {
@@ -42,25 +41,5 @@ void fillSectorCentres(creal_T* centres, int M) {
     for (int s = 0; s < 2 * M; ++s) {
         const double angle = (2 * s + 1) * kPi / (2 * M);
         centres[s] = {std::cos(angle), std::sin(angle)};
-    }
-}
-
-void buildMinIdxTables(int M, int nBits, const creal_T* sectorCentres, const creal_T* points, const int* labels,
-                       const int* s0, const int* s1, int* minIdx0, int* minIdx1) {
-    const int rowLength = M / 2;
-    for (int s = 0; s < 2 * M; ++s) {
-        const int own = ((s + 1) >> 1) % M;
-        const unsigned label = static_cast<unsigned>(labels[own]);
-        const creal_T& centre = sectorCentres[s];
-        for (int b = 0; b < nBits; ++b) {
-            const std::ptrdiff_t entry = static_cast<std::ptrdiff_t>(s) * nBits + b;
-            if ((label >> (nBits - 1 - b)) & 1u) {
-                minIdx1[entry] = own;
-                minIdx0[entry] = findNearestPointByValue(centre.re, centre.im, points, s0, rowLength, b);
-            } else {
-                minIdx0[entry] = own;
-                minIdx1[entry] = findNearestPointByValue(centre.re, centre.im, points, s1, rowLength, b);
-            }
-        }
     }
 }

@@ -22,6 +22,11 @@ void fillSectorCentres(creal_T* centres, int M);
 
 // MinIdx0/MinIdx1 (2M sectors of nBits entries): for sector s its own point
 // ((s + 1) >> 1) mod M takes the side of its label's bit b; the other side is
-// the point of row b of S1 or S0 nearest to the sector centre.
+// the point of row b of S1 or S0 nearest to the sector centre, by the squared
+// distance (re - p.re)^2 + (im - p.im)^2, the first in the row of equally near
+// ones. The points are the M-PSK points in angle order and centre s lies
+// between point s >> 1 and the next, so the tables take O(M nBits) time
+// (psk_min_idx_tables.cpp). S0/S1 are as buildBitSymbolSet makes them from
+// the labels; scratch holds 2M ints.
 void buildMinIdxTables(int M, int nBits, const creal_T* sectorCentres, const creal_T* points, const int* labels,
-                       const int* s0, const int* s1, int* minIdx0, int* minIdx1);
+                       const int* s0, const int* s1, int* scratch, int* minIdx0, int* minIdx1);

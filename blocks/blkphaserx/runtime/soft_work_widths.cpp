@@ -106,14 +106,22 @@ void registerSoftDecisionRtps(SysObjAdaptorSFun* block, int M) {
         {
             auto centres = allocateMarySized<creal_T>(block, kParamM, 2 * static_cast<std::int64_t>(M));
             if (!centres) return;
+            auto scratch = allocateMarySized<int>(block, kParamM, 2 * static_cast<std::int64_t>(M));
+            if (!scratch) return;
             fillSectorCentres(centres.get(), M);
-            buildMinIdxTables(M, k, centres.get(), points.get(), labels.get(), s0.get(), s1.get(), minIdx0.get(),
-                              minIdx1.get());
+            buildMinIdxTables(M, k, centres.get(), points.get(), labels.get(), s0.get(), s1.get(), scratch.get(),
+                              minIdx0.get(), minIdx1.get());
         }
+        // S0 and S1 are done with, and each index table goes once the host
+        // holds its copy (at M = 2^23 they take 1.5 GB each)
+        s0.reset();
+        s1.reset();
         createIndexColumnRtp(block, minIdx0.get(), sectorEntries, 1, "minIdx0");
         if (errorPending(block)) return;
+        minIdx0.reset();
         createIndexColumnRtp(block, minIdx1.get(), sectorEntries, 2, "minIdx1");
         if (errorPending(block)) return;
+        minIdx1.reset();
         createInitPhaseRtps(block, phi, 3, 4, getSinCosDataTypeId(block, 0));
         if (errorPending(block)) return;
     }

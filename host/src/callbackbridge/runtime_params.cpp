@@ -126,17 +126,16 @@ bool valuesFromDialog(SysObjAdaptorSFun* S, int dlgIdx, const std::string& rtpNa
     return true;
 }
 
-// Writes the values into the record's buffer, converted. With resize false
-// the element count and complexity must match what is stored.
-bool store(SysObjAdaptorSFun* S, RunTimeParamRecord& r, const Values& v, int requestedCplx, bool resize) {
+// Makes the record's buffer ready for n elements of complexity cplx. With
+// resize false the element count and complexity must match what is stored.
+bool prepareBuffer(SysObjAdaptorSFun* S, RunTimeParamRecord& r, long long n, int cplx, bool resize,
+                   const std::vector<int>& dims) {
     DataTypeInfo t;
     if (!host::findDataType(r.dataType, t)) {
         hostError(S, "unknownDataType", {std::to_string(r.dataType)},
                   "Data type " + std::to_string(r.dataType) + " is not known to the host.");
         return false;
     }
-    const int cplx = requestedCplx < 0 ? (v.complex ? 1 : 0) : (requestedCplx ? 1 : 0);
-    const long long n = static_cast<long long>(v.re.size());
     const long long bytes = n * t.size * (cplx ? 2 : 1);
     if (bytes > host::detail::kMaxBufferBytes) {
         hostError(S, "rtpTooLarge", {r.name}, "Run-time parameter \"" + r.name + "\" is too large.");
@@ -152,8 +151,15 @@ bool store(SysObjAdaptorSFun* S, RunTimeParamRecord& r, const Values& v, int req
         r.buffer.resize(static_cast<std::size_t>(bytes));
         r.numElements = static_cast<int>(n);
         r.complexity = cplx;
-        r.dims = v.dims;
+        r.dims = dims;
     }
+    return true;
+}
+
+// Writes the values into the record's buffer, converted.
+bool store(SysObjAdaptorSFun* S, RunTimeParamRecord& r, const Values& v, int requestedCplx, bool resize) {
+    const int cplx = requestedCplx < 0 ? (v.complex ? 1 : 0) : (requestedCplx ? 1 : 0);
+    if (!prepareBuffer(S, r, static_cast<long long>(v.re.size()), cplx, resize, v.dims)) return false;
     const std::size_t stride = cplx ? 2 : 1;
     for (std::size_t i = 0; i < v.re.size(); ++i) {
         host::setElementFromDouble(r.buffer.data(), r.dataType, i * stride, v.re[i]);
@@ -186,7 +192,8 @@ void registerDialog(SysObjAdaptorSFun* S, int dlgIdx, int rtpIdx, const char* na
     refreshInfo(*r);
 }
 
-bool valuesFromData(SysObjAdaptorSFun* S, const void* data, long long n, int srcTypeId, int srcCplx, Values& v) {
+// Computed data the host can read: a known type and a sound size.
+bool dataReadable(SysObjAdaptorSFun* S, const void* data, long long n, int srcTypeId) {
     DataTypeInfo t;
     if (!host::findDataType(srcTypeId, t)) {
         hostError(S, "unknownDataType", {std::to_string(srcTypeId)},
@@ -197,6 +204,11 @@ bool valuesFromData(SysObjAdaptorSFun* S, const void* data, long long n, int src
         hostError(S, "rtpTooLarge", {}, "Run-time parameter data has an invalid size.");
         return false;
     }
+    return true;
+}
+
+bool valuesFromData(SysObjAdaptorSFun* S, const void* data, long long n, int srcTypeId, int srcCplx, Values& v) {
+    if (!dataReadable(S, data, n, srcTypeId)) return false;
     v.complex = srcCplx == 1;
     v.re.resize(static_cast<std::size_t>(n));
     if (v.complex) v.im.resize(static_cast<std::size_t>(n));
@@ -205,6 +217,28 @@ bool valuesFromData(SysObjAdaptorSFun* S, const void* data, long long n, int src
         v.re[i] = host::elementAsDouble(data, srcTypeId, i * stride);
         if (v.complex) v.im[i] = host::elementAsDouble(data, srcTypeId, i * 2 + 1);
     }
+    return true;
+}
+
+// Computed data into the record's buffer. Data of the record's own type and
+// complexity, double or a built-in integer, is copied byte for byte (what
+// the conversion through double gives for these types, without a double
+// per element: a table of a few hundred million entries takes a second);
+// any other data is converted element by element.
+bool storeData(SysObjAdaptorSFun* S, RunTimeParamRecord& r, const void* data, long long n, int srcTypeId, int srcCplx,
+               int requestedCplx, bool resize, const std::vector<int>& dims) {
+    const int cplx = requestedCplx < 0 ? (srcCplx == 1 ? 1 : 0) : (requestedCplx ? 1 : 0);
+    const bool exactThroughDouble =
+        srcTypeId == host::kDouble || (srcTypeId >= host::kInt8 && srcTypeId <= host::kUint32);
+    if (!exactThroughDouble || srcTypeId != r.dataType || cplx != (srcCplx == 1 ? 1 : 0)) {
+        Values v;
+        if (!valuesFromData(S, data, n, srcTypeId, srcCplx, v)) return false;
+        v.dims = dims;
+        return store(S, r, v, requestedCplx, resize);
+    }
+    if (!dataReadable(S, data, n, srcTypeId) || !prepareBuffer(S, r, n, cplx, resize, dims)) return false;
+    if (r.buffer.size() > 0) std::memcpy(r.buffer.data(), data, r.buffer.size());
+    refreshInfo(r);
     return true;
 }
 
@@ -253,12 +287,8 @@ void bsCreateRunTimeParamFromData(SysObjAdaptorSFun* S, const void* data, int nu
     fresh.dataType = dstTypeId;
     fresh.requestedComplexity = dstCplx;
     const bool made = withinMemory(S, fresh.name, n, dstTypeId, srcCplx == 1 || dstCplx == 1,
-                                   sizedByText(S, numDlg, dlgIdx), [&] {
-        Values v;
-        if (!valuesFromData(S, data, n, srcTypeId, srcCplx, v)) return false;
-        v.dims = d;
-        return store(S, fresh, v, dstCplx, true);
-    });
+                                   sizedByText(S, numDlg, dlgIdx),
+                                   [&] { return storeData(S, fresh, data, n, srcTypeId, srcCplx, dstCplx, true, d); });
     if (!made) return;
     fresh.registered = true;
     *r = std::move(fresh);
@@ -309,8 +339,7 @@ bool updateRunTimeParamFromData(SysObjAdaptorSFun* S, int rtpIdx, const void* da
     }
     if (refusedByHost(S, r->name)) return false;
     return withinMemory(S, r->name, numElements, r->dataType, r->complexity == 1, "", [&] {
-        Values v;
-        return valuesFromData(S, data, numElements, srcTypeId, srcCplx, v) && store(S, *r, v, r->complexity, false);
+        return storeData(S, *r, data, numElements, srcTypeId, srcCplx, r->complexity, false, r->dims);
     });
 }
 

@@ -63,8 +63,9 @@ inline PskTables makePskTables(int M, const std::vector<int>& labels, double phi
     fillSectorCentres(centres.data(), M);
     t.minIdx0.assign(static_cast<std::size_t>(2 * M * t.k), 0);
     t.minIdx1.assign(t.minIdx0.size(), 0);
+    std::vector<int> scratch(static_cast<std::size_t>(2 * M));
     buildMinIdxTables(M, t.k, centres.data(), atZero.data(), labels.data(), t.s0.data(), t.s1.data(),
-                      t.minIdx0.data(), t.minIdx1.data());
+                      scratch.data(), t.minIdx0.data(), t.minIdx1.data());
     t.points.resize(static_cast<std::size_t>(M));
     fillPskConstellation(t.points.data(), M, std::fmod(phi, 2 * kPi));
     getSnappedCosSin(phi, &t.cosPhi, &t.sinPhi);

@@ -151,6 +151,8 @@ TEST(PskPageRunTimeParams, EverySlotByThePageRule) {
     const std::string user = "[3 1 0 2 7 6 4 5 8 9 10 11 12 13 14 15]";
     const std::string piOver4 = "0.7853981633974483", piOver2 = "1.5707963267948966";
     const std::string threePiOver8 = "1.1780972450961724";
+    const std::string user32 =
+        "[12 15 14 1 6 25 29 5 2 7 26 20 24 3 13 18 4 11 8 10 16 31 27 23 9 21 28 17 19 22 30 0]";
     const std::vector<PskRtpCase> cases = {
         {"M 2, phi 0, binary", {{0, "2"}, {2, "1"}, {4, "0"}}},
         {"M 2, phi 0.3", {{0, "2"}, {2, "1"}, {4, "0.3"}}},
@@ -172,6 +174,10 @@ TEST(PskPageRunTimeParams, EverySlotByThePageRule) {
         {"M 8 bits, approximate, user", {{1, "1"}, {2, "3"}, {3, user}, {4, "0.3"}, {6, "3"}, {8, "0.25"}}},
         {"M 16 bits, approximate, binary", {{0, "16"}, {1, "1"}, {2, "1"}, {4, "-1"}, {6, "3"}, {8, "2"}}},
         {"M 8 bits, approximate, Gray, phi 0", {{1, "1"}, {4, "0"}, {6, "3"}}},
+        {"M 64 bits, approximate, Gray, phi 2.5", {{0, "64"}, {1, "1"}, {4, "2.5"}, {6, "3"}}},
+        {"M 128 bits, approximate, binary, phi -40", {{0, "128"}, {1, "1"}, {2, "1"}, {4, "-40"}, {6, "3"}, {7, "2"}}},
+        {"M 32 bits, approximate, user, phi 0.7",
+         {{0, "32"}, {1, "1"}, {2, "3"}, {3, user32}, {4, "0.7"}, {6, "3"}}},
         {"M 2 bits, exact, port", {{0, "2"}, {1, "1"}, {2, "1"}, {4, "0"}, {6, "2"}, {7, "2"}}},
     };
     const std::vector<std::string> defaults = {"8", "2", "2", "[0 1 2 3 4 5 6 7]", "0.39269908169872414", "1", "1",

@@ -1,8 +1,8 @@
-// The bit-to-symbol tables of the soft-decision demodulators and the nearest
-// point of a table row. S0 (S1) has nBits rows of M/2 point indices; row
-// nBits - 1 - j lists, in ascending order, the points whose label has bit j
-// (counted from the least significant end) equal to 0 (1), so row 0 belongs
-// to the most significant bit.
+// The bit-to-symbol tables of the soft-decision demodulators. S0 (S1) has
+// nBits rows of M/2 point indices; row nBits - 1 - j lists, in ascending
+// order, the points whose label has bit j (counted from the least
+// significant end) equal to 0 (1), so row 0 belongs to the most significant
+// bit.
 #pragma once
 
 #include "callbackbridge/types.h"
@@ -12,11 +12,3 @@
 // M/2 entries: labels that are not a permutation of 0 .. M - 1 leave the
 // surplus points out and the missing entries as the caller filled them.
 void buildBitSymbolSet(int* counters, int* table, const int* labels, int M, int nBits, int bitValue);
-
-// Among indexTable[row * rowLength .. row * rowLength + rowLength - 1], the
-// point index whose point is nearest to (re, im); of equally near ones the
-// first in the row; 0 for an empty row.
-int findNearestPointByValue(double re, double im, const creal_T* points, const int* indexTable, int rowLength,
-                            int row);
-// The same with the sample as a pointer to its real and imaginary parts.
-int findNearestPoint(const double* point, const creal_T* points, const int* indexTable, int rowLength, int row);
