@@ -61,8 +61,8 @@ yxArray_tag* makeTrellisStruct(const GeneratorCode& code, std::uint32_t numState
 }  // namespace
 
 yxArray_tag* buildTrellis(const GeneratorCode& code) {
-    // The checks keep the sum of the constraint lengths at 30 or less, so
-    // numStates * numInputSymbols = 2^(M + k) fits in 32 bits.
+    // The checks keep the sum of the constraint lengths at 28 or less, so
+    // numStates * numInputSymbols = 2^(M + k) doubles fit one host buffer.
     const std::uint32_t numStates = std::uint32_t{1} << code.totalMemory();
     const std::uint32_t numInputs = std::uint32_t{1} << code.k;
     const int dims[2] = {static_cast<int>(numStates), static_cast<int>(numInputs)};

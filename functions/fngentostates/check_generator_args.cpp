@@ -1,8 +1,10 @@
 #include "check_generator_args.h"
 
 #include <cmath>
+#include <string>
 
 #include "hostargs/host_args.h"
+#include "hostutil/buffer_limit.h"
 #include "libzab/zab.h"
 #include "messages.h"
 #include "octal/octal_digits.h"
@@ -16,8 +18,11 @@ namespace {
 // in 32 bits, and output symbols keep an exact octal-digit form.
 constexpr std::size_t maxInputsOrOutputs = 30;
 constexpr int maxConstraintLength = 30;
-// State numbers and the transition count 2^(sum of L_i) stay within 32 bits.
-constexpr int maxSumOfConstraintLengths = 30;
+// Each of the two tables, nextStates and outputs, holds 2^(sum of L_i)
+// doubles, one per transition, in one buffer of the host: 2^28 of them fill it.
+constexpr int kBytesPerEntry = 8;
+constexpr int maxSumOfConstraintLengths = 28;
+static_assert((std::int64_t{kBytesPerEntry} << maxSumOfConstraintLengths) == hostutil::kMaxBufferBytes);
 
 bool isValidConstraintLength(double l) {
     return l >= 1.0 && l <= maxConstraintLength && std::trunc(l) == l;
@@ -33,6 +38,20 @@ void checkFeedbackBits(std::int32_t f, int l) {
 void checkCodeSpan(std::int32_t taps, int l) {
     if (taps % 2 == 0 || taps < (std::int32_t{1} << (l - 1))) raise(codeGeneratedLessThanConstraintLen);
     if (taps >= (std::int32_t{1} << l)) raise(codeGeneratedMoreThanConstraintLen);
+}
+
+// The rule, the sum and the bytes each table would take (as a power of two
+// beyond 64 bits).
+[[noreturn]] void raiseTrellisTooLarge(int sum) {
+    const std::string entries = "2^" + std::to_string(sum);
+    const std::string bytes = sum + 3 < 63 ? std::to_string(std::int64_t{kBytesPerEntry} << sum)
+                                           : "2^" + std::to_string(sum + 3);
+    const std::string text =
+        "Constraint lengths (argument 1) must add up to at most " + std::to_string(maxSumOfConstraintLengths) +
+        ", so that each table of the trellis, nextStates and outputs, of 2^(their sum) doubles fits one buffer of " +
+        std::to_string(hostutil::kMaxBufferBytes) + " bytes; they add up to " + std::to_string(sum) + ": " +
+        entries + " transitions, " + bytes + " bytes a table.";
+    zabErrMsgIdAndTxt(trellisTooLargeId, text.c_str());
 }
 }  // namespace
 
@@ -79,7 +98,7 @@ void checkGeneratorArgs(std::int32_t nlhs, std::int32_t nrhs, const yxArray_tag*
         checkCodeSpan(taps, static_cast<int>(l[i]));
         sumOfLengths += static_cast<int>(l[i]);
     }
-    if (sumOfLengths > maxSumOfConstraintLengths) raise(trellisTooLarge);
+    if (sumOfLengths > maxSumOfConstraintLengths) raiseTrellisTooLarge(sumOfLengths);
 }
 
 }  // namespace fngentostates

@@ -41,9 +41,8 @@ inline constexpr Message codeGeneratedLessThanConstraintLen{
 inline constexpr Message codeGeneratedMoreThanConstraintLen{
     "comm:fngentostates:CodeGeneratedMoreThanConstraintLen",
     "Generator describes code of more than specified constraint length."};
-inline constexpr Message trellisTooLarge{
-    "comm:fngentostates:TrellisTooLarge",
-    "Constraint lengths must add up to at most 30, so that states and transitions can be numbered."};
+// Its text names the rule, the sum and the bytes (check_generator_args.cpp).
+inline constexpr const char* trellisTooLargeId = "comm:fngentostates:TrellisTooLarge";
 inline constexpr Message outOfMemory{"comm:fngentostates:OutOfMemory",
                                      "Not enough memory to build the trellis description."};
 

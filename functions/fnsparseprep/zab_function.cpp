@@ -2,9 +2,11 @@
 // six index vectors (column degrees and starts, row degrees and starts, and
 // the two maps between column-major and row-major edge order).
 #include <cstdint>
+#include <string>
 
 #include "edge_structure.h"
 #include "hostargs/host_args.h"
+#include "hostutil/buffer_limit.h"
 #include "libzab/zab.h"
 
 namespace {
@@ -15,6 +17,20 @@ template <typename T>
 T* createColumn(std::size_t length, int classId, yxArray_tag*& slot) {
     slot = fn::requireArray(yxCreateNumericMatrix_730(length, 1, classId, yxREAL), outOfMemoryId, outOfMemoryText);
     return static_cast<T*>(yxGetData(slot));
+}
+
+// The arrays of one dimension of H (rows, columns or nonzeros), 4 bytes an
+// element at most, each fit one buffer of the host; else the call ends
+// before anything is allocated, naming the dimension, its arrays and bound.
+void requireOneBuffer(std::size_t count, const char* dimension, const char* element, const char* arrays) {
+    constexpr std::size_t bytesEach = sizeof(std::uint32_t);
+    constexpr auto maxCount = static_cast<std::size_t>(hostutil::kMaxBufferBytes) / bytesEach;
+    if (count <= maxCount) return;
+    const std::string text = "fnsparseprep cannot allocate its results: H (argument 1) has " + std::to_string(count) +
+                             " " + dimension + ", and " + arrays + " take 4 bytes a " + element +
+                             ", in one buffer of at most " + std::to_string(hostutil::kMaxBufferBytes) +
+                             " bytes: H may have at most " + std::to_string(maxCount) + " " + dimension + ".";
+    zabErrMsgIdAndTxt(outOfMemoryId, text.c_str());
 }
 
 // Scratch counters from yxCalloc, released on every way out.
@@ -53,6 +69,8 @@ extern "C" __attribute__((visibility("default"))) void zabFunction(std::int32_t 
     const std::uint64_t* rowIdx = yxGetSparseRowIndices(h);
     const std::uint64_t* colStarts = yxGetSparseColumnStarts(h);
 
+    requireOneBuffer(m, "rows", "row", "the row starts (result 4) and the scratch counters");
+    requireOneBuffer(n, "columns", "column", "the column starts (result 2)");
     Counters counters(m);
     switch (countEdges(m, n, rowIdx, colStarts, counters.get())) {
         case LimitFault::tooManyEdges:
@@ -64,6 +82,7 @@ extern "C" __attribute__((visibility("default"))) void zabFunction(std::int32_t 
         case LimitFault::none: break;
     }
     const std::size_t edges = colStarts[n];
+    requireOneBuffer(edges, "nonzeros", "nonzero", "results 5 and 6");
 
     auto* columnDegree = createColumn<std::uint16_t>(n, yxUINT16_CLASS, plhs[0]);
     auto* columnStart = createColumn<std::uint32_t>(n, yxUINT32_CLASS, plhs[1]);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "callbackbridge/bs.h"
+#include "hostutil/buffer_limit.h"
 #include "internal.h"
 #include "sim/model.h"
 
@@ -12,7 +13,7 @@ namespace sim {
 using sysobj::host::PortRecord;
 
 namespace {
-constexpr long long kMaxBytes = 1LL << 31;
+constexpr long long kMaxBytes = hostutil::kMaxBufferBytes;
 
 // Bytes of width elements of a type; -1 when the type is unknown or the width
 // negative (a fault of the block).

@@ -190,4 +190,28 @@ TEST(DocsReadme, NamesEveryModulatorAndDemodulator) {
     EXPECT_EQ(demodulators.size(), 6u);
 }
 
+// generated-code.md's list of the differences the block pages name links
+// every page that says its generated code differs from the simulation in
+// value: agreeing only within a tolerance, or differing in the last bits.
+TEST(DocsGeneratedCode, ListsEveryPageThatNamesADifferenceInValue) {
+    std::ifstream in(fs::path(DOCS_DIR) / "generated-code.md");
+    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::replace(page.begin(), page.end(), '\n', ' ');
+    const auto begin = page.find("- the differences the block pages name");
+    ASSERT_NE(begin, std::string::npos);
+    const std::string item = page.substr(begin, page.find(" - ", begin + 2) - begin);
+    std::set<std::string> naming;
+    for (const auto& e : fs::directory_iterator(fs::path(DOCS_DIR) / "blocks")) {
+        std::ifstream blockPage(e.path());
+        std::string text((std::istreambuf_iterator<char>(blockPage)), std::istreambuf_iterator<char>());
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        if (text.find("agree within") != std::string::npos || text.find("differ in the last bit") != std::string::npos)
+            naming.insert(e.path().stem().string());
+    }
+    EXPECT_GE(naming.size(), 2u);  // the filter and the EVM/MER measurement
+    for (const std::string& block : naming)
+        EXPECT_NE(item.find("(blocks/" + block + ".md)"), std::string::npos)
+            << block << "'s page names a difference that generated-code.md does not list";
+}
+
 }  // namespace

@@ -486,7 +486,8 @@ const RefusedParam kRefusedParams[] = {
      " (M-ary number M) must not exceed 2^30 (1073741824)."},
     {"blkcontphaserx", 14, "4194304", "comm:system:trellisMemoryTooLarge",
      " (Traceback length D) + 1), is too large.", {},
-     "parameter 16 is 4, parameter 0 is 2, parameter 7 is 1, parameter 14 is 4194304"},
+     "parameter 16 is 4, parameter 0 is 2, parameter 7 is 1, parameter 14 is 4194304: 16777220 entries, at most "
+     "4194304"},
     {"blkcontphaserx", 0, "6", "comm:system:maryNotIntPowTwoNonZero",
      " (M-ary number M) must be an integer power of two, at least 2."},
     {"blkcontphaserx", 4, "-1", "comm:system:btProdNotPosRealScl",

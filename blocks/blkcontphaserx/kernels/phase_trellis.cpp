@@ -3,51 +3,13 @@
 #include <cmath>
 #include <vector>
 
+#include "kernels/phase_wrap.h"
 #include "kernels/symbol_conversions.h"
+#include "kernels/trellis_constants.h"
 
 namespace cpm {
 
 namespace {
-
-// Constants of each member: pi and 2 pi of the element type, and the phase
-// below which the wrap reduces first (2^20 turns).
-template <class Real>
-struct TrellisConstants;
-
-template <>
-struct TrellisConstants<double> {
-    static constexpr double kPi = 3.141592653589793;
-    static constexpr double kTwoPi = 6.283185307179586;
-    static double floorOf(double x) { return std::floor(x); }
-    static double fmodOf(double x, double y) { return std::fmod(x, y); }
-};
-
-template <>
-struct TrellisConstants<float> {
-    static constexpr float kPi = 3.1415927f;
-    static constexpr float kTwoPi = 6.2831855f;
-    static float floorOf(float x) { return static_cast<float>(std::floor(static_cast<double>(x))); }
-    static float fmodOf(float x, float y) {
-        return static_cast<float>(std::fmod(static_cast<double>(x), static_cast<double>(y)));
-    }
-};
-
-// theta made non-negative by whole turns. A phase so far below zero that
-// adding a turn no longer changes it (a huge modulation index) is reduced
-// modulo 2 pi first, as is one far above, so the loop always ends; phases
-// within 2^20 turns are wrapped exactly as by the loop alone.
-template <class Real>
-Real wrapNonNegative(Real theta) {
-    using C = TrellisConstants<Real>;
-    constexpr Real kLimit = static_cast<Real>(1048576.0) * C::kTwoPi;
-    if (!(theta >= -kLimit && theta <= kLimit)) {
-        theta = std::isfinite(theta) ? C::fmodOf(theta, C::kTwoPi) : Real(0);
-    }
-    while (theta < Real(0)) {
-        theta += C::kTwoPi;
-    }
-    return theta;
-}
 
 // A state number held as a real, as an index (always within the table).
 std::int64_t stateIndex(double next, std::int32_t numStates) {

@@ -96,6 +96,8 @@ CpmWorkWidths computeCpmWorkWidths(const CpmDimensions& dims) {
     const double states = static_cast<double>(dims.p) * std::trunc(powerOfM(static_cast<double>(m), memory));
     if (!(states <= static_cast<double>(kMaxCpmTrellisEntries))) {
         w.fault = CpmSizeFault::trellisMemory;
+        w.tooLargeTable = kPhase;
+        w.tooLargeEntries = states;
         return w;
     }
     const std::int64_t n = static_cast<std::int64_t>(states);
@@ -113,9 +115,29 @@ CpmWorkWidths computeCpmWorkWidths(const CpmDimensions& dims) {
         width[kStData] = product({memory, n});
         width[kTmpDataInt] = product({memory, n, m});
     }
-    for (int i : {kTrOutput, kTrInput, kTrNxtPhase, kDecStMemInput, kStData, kTmpDataInt}) {
-        if (width[static_cast<std::size_t>(i)] > kMaxCpmTrellisEntries) {
+    // The tables of the states, each with its entries counted in double,
+    // the larger of a kind first: with sps and the modulation indices given,
+    // the next states and branch symbols are no larger than the reference
+    // waveforms, the memory digits no larger than the successor memories.
+    struct TableEntries {
+        int table;
+        double entries;
+    };
+    const double branches = states * static_cast<double>(m);
+    const double nh = static_cast<double>(dims.nh);
+    const TableEntries sizes[] = {
+        {kTrOutput, branches * nh * static_cast<double>(sps)},
+        {kTrNxtPhase, branches * nh},
+        {kTrInput, branches},
+        {kDecStMemInput, static_cast<double>(d + 1) * states},
+        {kTmpDataInt, static_cast<double>(memory) * branches},
+        {kStData, static_cast<double>(memory) * states},
+    };
+    for (const auto& [table, entries] : sizes) {
+        if (width[static_cast<std::size_t>(table)] > kMaxCpmTrellisEntries) {
             w.fault = CpmSizeFault::trellisMemory;
+            w.tooLargeTable = table;
+            w.tooLargeEntries = entries;
             return w;
         }
     }

@@ -47,8 +47,9 @@ struct CpmWorkVectorInfo {
 extern const std::array<CpmWorkVectorInfo, kNumCpmWorkVectors> kCpmWorkVectors;
 
 // Largest entries of one trellis table (states, reference waveforms, next
-// states, symbol memories, survivor memories): 4M entries, 64 MB of complex
-// doubles.
+// states, branch symbols, memory digits, successor and survivor memories):
+// 4194304 entries, 64 MiB of complex doubles; a table of exactly that many
+// is held.
 constexpr std::int64_t kMaxCpmTrellisEntries = std::int64_t{1} << 22;
 // Largest entries of a buffer or another per-sample work vector.
 constexpr std::int64_t kMaxCpmBufferEntries = std::int64_t{1} << 26;
@@ -57,6 +58,11 @@ enum class CpmSizeFault { none, trellisMemory, frameSize };
 
 struct CpmWorkWidths {
     CpmSizeFault fault = CpmSizeFault::none;
+    // With a trellisMemory fault: the first table beyond
+    // kMaxCpmTrellisEntries (a work vector; kPhase stands for the number of
+    // states itself) and the entries it would take, in double.
+    int tooLargeTable = -1;
+    double tooLargeEntries = 0;
     std::int64_t numStates = 0;
     std::int64_t initLen = 0;
     std::int64_t numOut = 0;

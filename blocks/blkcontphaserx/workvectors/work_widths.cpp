@@ -1,17 +1,16 @@
 // mdlSetWorkWidths: the work vectors by index, within their limits, and the
 // four run-time parameters in the input's precision.
 #include <cstdint>
-#include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
-#include "foundation/message_values.h"
 #include "foundation/port_helpers.h"
 #include "messages/messages.h"
 #include "modulation/dialog_accessors.h"
 #include "params/cpm_params.h"
 #include "velshared/velshared.h"
+#include "workvectors/trellis_size_refusal.h"
 #include "workvectors/work_vector_layout.h"
 
 namespace {
@@ -19,21 +18,6 @@ namespace {
 using namespace sysobj;
 using VELSimCommon::dspParam;
 namespace fragment = dspshared::systemmessagefragment;
-
-// The states, P x M^(L - 1), or a table of them times M or the traceback
-// depth + 1, beyond what the block holds: every parameter in it is named.
-void refuseTrellisSize(SysObjAdaptorSFun* block) {
-    using VELSimCommon::dspParamField;
-    const std::string m = dspParamField(kParamMaryNumber, fragment::mapBlkMaryNumber());
-    const std::string size =
-        "the number of states, " + dspParamField(kParamIndexDenominator, fragment::mapBlkModulationIndexDenominator()) +
-        " x " + m + "^(" + dspParamField(kParamPulseLength, fragment::mapBlkPulseLength()) +
-        " - 1), or the states times " + m + " or times (" +
-        dspParamField(kParamTracebackLength, fragment::mapBlkTracebackLength()) + " + 1),";
-    VELSimCommon::dspError(block, comm::system::trellisMemoryTooLarge(size),
-                           paramValuesText(block, {kParamIndexDenominator, kParamMaryNumber, kParamPulseLength,
-                                                   kParamTracebackLength}));
-}
 
 bool pendingError(SysObjAdaptorSFun* block) {
     return bsGetErrorStatus(block) != nullptr;
@@ -130,7 +114,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     }
     const CpmWorkWidths w = computeCpmWorkWidths(dims);
     if (w.fault == CpmSizeFault::trellisMemory) {
-        refuseTrellisSize(block);
+        refuseTrellisSize(block, w);
         return;
     }
     if (w.fault == CpmSizeFault::frameSize) {

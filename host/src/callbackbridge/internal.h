@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "callbackbridge/block_record.h"
+#include "hostutil/buffer_limit.h"
 
 namespace sysobj::host::detail {
 
@@ -20,6 +21,6 @@ const PortRecord* findOutput(const SysObjAdaptorSFun* S, int port);
 
 // Largest buffer the host allocates for one signal, work vector or
 // run-time parameter (bytes).
-constexpr long long kMaxBufferBytes = 1LL << 31;
+constexpr long long kMaxBufferBytes = hostutil::kMaxBufferBytes;
 
 }  // namespace sysobj::host::detail

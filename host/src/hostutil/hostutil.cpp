@@ -3,10 +3,11 @@
 #include <cstdlib>
 
 #include "hostutil/FaultInjection.h"
+#include "hostutil/buffer_limit.h"
 
 namespace {
 // Larger requests are refused rather than attempted: a block's tables are far smaller.
-constexpr std::size_t kMaxBytes = std::size_t{1} << 31;
+constexpr auto kMaxBytes = static_cast<std::size_t>(hostutil::kMaxBufferBytes);
 }  // namespace
 
 void* utCalloc(std::size_t count, std::size_t size) {

@@ -5,6 +5,7 @@
 
 #include "callbackbridge/host_services.h"
 #include "hostutil/FaultInjection.h"
+#include "hostutil/buffer_limit.h"
 #include "messages/dspshared_system.h"
 #include "velshared/block_memory.h"
 #include "velshared/errors.h"
@@ -12,7 +13,7 @@
 namespace VELSimCommon {
 namespace {
 
-constexpr std::size_t kMaxBlockAllocation = std::size_t{1} << 31;
+constexpr auto kMaxBlockAllocation = static_cast<std::size_t>(hostutil::kMaxBufferBytes);
 
 sysobj::host::MessageRecord toRecord(const resource_core::BaseMsgID& message) {
     sysobj::host::MessageRecord r;

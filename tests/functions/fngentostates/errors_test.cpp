@@ -1,6 +1,7 @@
 // Every error of fngentostates in check order. Rows with several faults show
 // that the earlier check decides.
 #include "fn_test_support.h"
+#include "hostutil/FaultInjection.h"
 
 namespace {
 using namespace fntest;
@@ -85,8 +86,11 @@ TEST(FngentostatesErrors, InCheckOrder) {
         {1, {"3", "[17 5]"}, p + "CodeGeneratedMoreThanConstraintLen"},
         {1, {"[3 2]", "[7 0; 0 2]"}, p + "CodeGeneratedLessThanConstraintLen"},
         {1, {"3", "[6 4]", "4"}, p + "CodeGeneratedLessThanConstraintLen"},
-        // 9a. states and transitions countable in 32 bits (new)
+        // 9a. the two tables of 2^(sum of lengths) doubles fit one host
+        // buffer: sums up to 28 (new)
         {1, {"[16 15]", "[100001 0; 0 40001]"}, p + "TrellisTooLarge"},
+        {1, {"[15 14]", "[40001 0; 0 20001]"}, p + "TrellisTooLarge"},
+        {1, {"29", "[2000000001 3]"}, p + "TrellisTooLarge"},
         {1, {"[29 2]", "[2000000001 0; 0 3]"}, p + "TrellisTooLarge"},
         // The bound is on the sum of the lengths (31 here), not on the memory (28).
         {1, {"[10 10 11]", "[1001 0 0; 0 1001 0; 0 0 2001]"}, p + "TrellisTooLarge"},
@@ -129,10 +133,36 @@ TEST(FngentostatesErrors, TheTextsAreTheFunctionsOwn) {
     }
 }
 
-// The largest trellises still allowed are built (sum of lengths 30 would
-// need gigabytes; 20 is quick).
+// The largest trellises still allowed are built (sum of lengths 28 would
+// need 4 GiB; 20 is quick).
 TEST(FngentostatesErrors, LargeButValidCodesAreBuilt) {
     auto r = call1("fngentostates", {"[10 10]", "[1001 0; 0 1001]"});
     EXPECT_EQ(yxGetScalar(yxGetFieldByNumber(r.get(), 0, 2)), 262144.0);
+}
+
+// A sum of 28 passes every check and reaches the allocation of its tables
+// (made to fail here, rather than take 4 GiB); 29 is refused before it,
+// naming the argument, the rule and the bytes.
+TEST(FngentostatesErrors, TablesBeyondOneHostBufferAreRefusedBeforeAllocating) {
+    using namespace hostutil::faults;
+    const ArrayPtr lengths = lit("[14 14]");
+    const ArrayPtr generator = lit("[20001 0; 0 20001]");
+    {
+        FaultScope scope;
+        failEveryCall(Service::numericArray);
+        EXPECT_EQ(errorIdArrays("fngentostates", 1, {lengths.get(), generator.get()}),
+                  "comm:fngentostates:OutOfMemory");
+        EXPECT_EQ(callsSeen(Service::numericArray), 1u);
+    }
+    FaultScope scope;
+    failEveryCall(Service::numericArray);
+    EXPECT_EQ(errorMessage("fngentostates", 1, {"[15 14]", "[40001 0; 0 20001]"}),
+              "comm:fngentostates:TrellisTooLarge: Constraint lengths (argument 1) must add up to at most 28, so that "
+              "each table of the trellis, nextStates and outputs, of 2^(their sum) doubles fits one buffer of "
+              "2147483648 bytes; they add up to 29: 2^29 transitions, 4294967296 bytes a table.");
+    EXPECT_EQ(callsSeen(Service::numericArray), 0u);
+    EXPECT_NE(errorMessage("fngentostates", 1, {"[30 30]", "[4000000001 0; 0 4000000001]"})
+                  .find("they add up to 60: 2^60 transitions, 2^63 bytes a table."),
+              std::string::npos);
 }
 }  // namespace

@@ -218,6 +218,10 @@ TEST(Fnregformconv, Errors) {
         {{"[1.5 0 0 1 1]", "1"}, e + "InvalidPolynomial"},
         {{"[0 1 1]", "1"}, e + "InvalidPolynomial"},
         {{"[0 1 1]", "[1 0]"}, e + "InvalidPolynomial"},
+        // The leading coefficient is the first in storage order, whatever the shape.
+        {{"[0; 1; 1]", "1"}, e + "InvalidPolynomial"},
+        {{"[0 1; 1 1]", "1"}, e + "InvalidPolynomial"},
+        {{"[1 0 0]", "1"}, ""},
         {{"[1 0 0 1 1]", "-1"}, e + "InvalidShift"},
         {{"[1 0 0 1 1]", "-0.5"}, e + "InvalidShift"},
         {{"[1 0 0 1 1]", "NaN"}, e + "InvalidShift"},
@@ -254,7 +258,11 @@ TEST(Fnregformconv, Errors) {
     EXPECT_EQ(errorMessage("fnregformconv", 2, {"[1 0 0 1 1]", "7"}),
               e + "InvalidNumOfOutArgs: fnregformconv requires at most one output argument.");
     EXPECT_EQ(errorId("fnregformconv", 0, {"[1 0 0 1 1]", "7"}), "");
-    // The refused coefficient is named with its place and value.
+    // The refused coefficient is named with its place and value (a leading 0
+    // as the page quotes it).
+    EXPECT_EQ(errorMessage("fnregformconv", 1, {"[0 1 1]", "1"}),
+              e + "InvalidPolynomial: Polynomial coefficients must be 0 or 1, highest power first, the first 1: "
+                  "the 1st coefficient is 0.");
     EXPECT_EQ(errorMessage("fnregformconv", 1, {"[1 0 0.5 1 1]", "7"}),
               e + "InvalidPolynomial: Polynomial coefficients must be 0 or 1, highest power first, the first 1: "
                   "the 3rd coefficient is 0.5.");

@@ -147,6 +147,25 @@ TEST(Fnsparseprep, Errors) {
     EXPECT_EQ(errorId("fnsparseprep", 6, {"sparse([1 0; 0 1])"}), "");
 }
 
+// A matrix of 2^29 + 1 rows and no nonzeros is stored in a few bytes, but
+// its row starts and counters would take 4 bytes a row, beyond one buffer
+// of the host: refused before anything is allocated, naming the rows.
+TEST(Fnsparseprep, RowsBeyondOneHostBufferAreRefused) {
+    const std::size_t rows = (std::size_t{1} << 29) + 1;
+    ArrayPtr tall(yxCreateSparse(rows, 1, yxLOGICAL_CLASS, {}, {0, 0}, nullptr));
+    ASSERT_NE(tall, nullptr);
+    std::string message;
+    try {
+        callArrays("fnsparseprep", 6, {tall.get()});
+    } catch (const zab::CallError& e) {
+        message = e.id() + ": " + e.text();
+    }
+    EXPECT_EQ(message,
+              "linkset:system:LDPCDecoder_gpuExtractStructureMemory: fnsparseprep cannot allocate its results: H "
+              "(argument 1) has 536870913 rows, and the row starts (result 4) and the scratch counters take 4 bytes "
+              "a row, in one buffer of at most 2147483648 bytes: H may have at most 536870912 rows.");
+}
+
 // Degrees of 65536 no longer wrap to 0 in the 16-bit results.
 TEST(Fnsparseprep, DegreesBeyondSixteenBitsAreRefused) {
     const std::size_t big = 65536;

@@ -1,6 +1,8 @@
 // The work-vector widths as functions of the dimensions, and their limits.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "workvectors/work_vector_layout.h"
 
 namespace {
@@ -24,18 +26,24 @@ TEST(CpmWorkVectorLayout, StatesAndCounts) {
     }
 }
 
+// The first table beyond the limit, and its entries.
 TEST(CpmWorkVectorLayout, TrellisLimits) {
     struct Case {
         const char* what;
         std::int64_t m, l, p, sps, d, nh;
+        int table;
+        double entries;
     };
     const Case cases[] = {
-        {"states 2^23", 2, 23, 2, 1, 0, 1},
-        {"M 64, L 8, P 64", 64, 8, 64, 1, 1, 1},
-        {"L beyond any power", 2, 2147483647, 1, 1, 1, 1},
-        {"reference waveforms", 4, 3, 8, 64, 1, 256},
-        {"survivor memories", 4, 3, 8, 1, 1 << 20, 1},
-        {"symbol memories of every branch", 2, 20, 1, 1, 1, 1},
+        {"states 2^23", 2, 23, 2, 1, 0, 1, kPhase, 8388608.0},
+        {"M 64, L 8, P 64", 64, 8, 64, 1, 1, 1, kPhase, 281474976710656.0},
+        {"L beyond any power", 2, 2147483647, 1, 1, 1, 1, kPhase, HUGE_VAL},
+        {"reference waveforms", 4, 3, 8, 64, 1, 256, kTrOutput, 128.0 * 4 * 256 * 64},
+        {"next states: no samples per symbol", 4, 3, 8, 0, 1, 2 << 15, kTrNxtPhase, 128.0 * 4 * 65536},
+        {"branch symbols: no modulation index", 2, 1, 4194304, 1, 0, 0, kTrInput, 8388608.0},
+        {"survivor memories", 4, 3, 8, 1, 1 << 20, 1, kDecStMemInput, 128.0 * ((1 << 20) + 1)},
+        {"successor memories of every branch", 2, 20, 1, 1, 1, 1, kTmpDataInt, 19.0 * 524288 * 2},
+        {"memory digits: a negative M", -2, 3, 1048576, 1, 0, 1, kStData, 2.0 * 4194304},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -46,7 +54,10 @@ TEST(CpmWorkVectorLayout, TrellisLimits) {
         d.sps = c.sps;
         d.d = c.d;
         d.nh = c.nh;
-        EXPECT_EQ(computeCpmWorkWidths(d).fault, CpmSizeFault::trellisMemory);
+        const CpmWorkWidths w = computeCpmWorkWidths(d);
+        EXPECT_EQ(w.fault, CpmSizeFault::trellisMemory);
+        EXPECT_EQ(w.tooLargeTable, c.table);
+        EXPECT_EQ(w.tooLargeEntries, c.entries);
     }
 }
 

@@ -168,20 +168,58 @@ struct LimitCase {
     const char* what;
     CpmParams params;
     std::string error;
+    const char* says = "";   // a part of the text naming the table; "" when not checked
+    const char* shows = "";  // the values shown beside the text; "" when not checked
 };
 
+// sps 1 with its two-row pulse.
+CpmParams oneSamplePerSymbol() {
+    return CpmParams().set(9, "1").set(11, "[1; 0]");
+}
+
+// Every trellis table holds up to 4194304 entries; one entry more is refused
+// naming the table, with the parameters, the entries and the bound beside.
 TEST(CpmWorkVectors, SizesBeyondTheLimitsAreRefusedBeforeRegistering) {
+    const std::string tooLarge = "comm:system:trellisMemoryTooLarge";
     const LimitCase cases[] = {
-        {"M 64, L 8, P 64", CpmParams().set(0, "64").set(7, "8").set(16, "64").set(12, "1"),
-         "comm:system:trellisMemoryTooLarge"},
-        {"L 2^31", CpmParams().set(0, "2").set(7, "2147483648"), "comm:system:trellisMemoryTooLarge"},
-        {"D 2^31", CpmParams().set(14, "2147483648"), "comm:system:trellisMemoryTooLarge"},
-        {"P 2^31", CpmParams().set(16, "2147483648"), "comm:system:trellisMemoryTooLarge"},
-        {"M 2^30", CpmParams().set(0, "1073741824"), "comm:system:trellisMemoryTooLarge"},
+        {"M 64, L 8, P 64", CpmParams().set(0, "64").set(7, "8").set(16, "64").set(12, "1"), tooLarge,
+         "Here the number of states, Parameter 16 (Modulation-index denominator P) x Parameter 0 (M-ary number "
+         "M)^(Parameter 7 (Pulse length L) - 1), is too large.",
+         "parameter 16 is 64, parameter 0 is 64, parameter 7 is 8: 281474976710656 entries, at most 4194304"},
+        {"L 2^31", CpmParams().set(0, "2").set(7, "2147483648"), tooLarge, "", ": more than 1.7976931348623157e+308"},
+        {"D 2^31", CpmParams().set(14, "2147483648"), tooLarge},
+        {"P 2^31", CpmParams().set(16, "2147483648"), tooLarge},
+        {"M 2^30", CpmParams().set(0, "1073741824"), tooLarge},
         // Two phase states (h 1, P 2).
         {"D 2^22: survivor memories of 2 x (D + 1) states", CpmParams().set(14, "4194304").set(15, "1").set(16, "2"),
-         "comm:system:trellisMemoryTooLarge"},
+         tooLarge},
+        {"D 2^21: survivor memories of 4194306 entries", CpmParams().set(14, "2097152").set(15, "1").set(16, "2"),
+         tooLarge, "Here the survivor memories, the Parameter 16",
+         "parameter 16 is 2, parameter 0 is 4, parameter 7 is 1, parameter 14 is 2097152: 4194306 entries, at most "
+         "4194304"},
         {"D 2^21 - 1: within", CpmParams().set(14, "2097151").set(15, "1").set(16, "2"), ""},
+        // Branches of 2 states x 2^21 symbols, one sample each.
+        {"M 2^21, h 1, P 2, sps 1: 4194304 branches, within",
+         oneSamplePerSymbol().set(0, "2097152").set(15, "1").set(16, "2"), ""},
+        {"M 2^21, h 1, P 2, sps 2: reference waveforms of 8388608 samples",
+         CpmParams().set(0, "2097152").set(15, "1").set(16, "2").set(9, "2").set(11, "[1 1; 0 0]"), tooLarge,
+         "Here the table of reference waveforms, the Parameter 16 (Modulation-index denominator P) x Parameter 0 "
+         "(M-ary number M)^(Parameter 7 (Pulse length L) - 1) states times Parameter 0 (M-ary number M) times the "
+         "elements of Parameter 15 (Modulation index h) times Parameter 9 (Samples per symbol sps), is too large.",
+         "parameter 16 is 2, parameter 0 is 2097152, parameter 7 is 1, parameter 15 is 1, parameter 9 is 2: 8388608 "
+         "entries, at most 4194304"},
+        {"M 2^19, h 1/2, P 8, sps 1: 4194304 branches, within",
+         oneSamplePerSymbol().set(0, "524288").set(15, "0.5").set(16, "8"), ""},
+        {"M 2^19, h [1/2 1/2], P 8, sps 1: two index positions of 4194304 branches",
+         oneSamplePerSymbol().set(0, "524288").set(15, "[0.5 0.5]").set(16, "8"), tooLarge, "",
+         ", parameter 15 is [0.5 0.5], parameter 9 is 1: 8388608 entries, at most 4194304"},
+        // M 2, L 3, h 2: 4P states of 2 successor memories of 2 symbols each.
+        {"P 2^18: successor memories of 4194304 entries, within",
+         oneSamplePerSymbol().set(0, "2").set(7, "3").set(12, "1").set(15, "2").set(16, "262144").set(14, "1"), ""},
+        {"P 2^18 + 1: successor memories of 4194320 entries",
+         oneSamplePerSymbol().set(0, "2").set(7, "3").set(12, "1").set(15, "2").set(16, "262145").set(14, "1"),
+         tooLarge, "Here the table of successor memories,",
+         "parameter 16 is 262145, parameter 0 is 2, parameter 7 is 3: 4194320 entries, at most 4194304"},
     };
     for (const LimitCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -190,6 +228,8 @@ TEST(CpmWorkVectors, SizesBeyondTheLimitsAreRefusedBeforeRegistering) {
         if (!c.error.empty()) {
             EXPECT_TRUE(b.record().dworks.empty());
             EXPECT_TRUE(b.record().rtps.empty());
+            EXPECT_NE(b.firstErrorText().find(c.says), std::string::npos) << b.firstErrorText();
+            EXPECT_NE(b.firstErrorValues().find(c.shows), std::string::npos) << b.firstErrorValues();
         }
     }
 }

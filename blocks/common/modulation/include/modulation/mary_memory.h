@@ -9,8 +9,9 @@
 
 #include "callbackbridge/types.h"
 #include "foundation/block_buffer.h"
+#include "hostutil/buffer_limit.h"
 
-inline constexpr std::int64_t kMaxMaryBufferBytes = std::int64_t{1} << 31;
+inline constexpr std::int64_t kMaxMaryBufferBytes = hostutil::kMaxBufferBytes;
 
 // The refusal, for a buffer of `bytes` that could not be had.
 void refuseMaryMemory(SysObjAdaptorSFun* block, int mIndex, std::int64_t bytes);
