@@ -254,7 +254,6 @@ private:
                             (text.empty() ? detail::formatNumber(value) : text) + ", " + refused);
     }
 
-
     std::string file_;
     std::string baseDir_;
     std::string block_;

@@ -114,6 +114,30 @@ bool decimalParts(std::string_view text, std::size_t maxDigits, bool& negative, 
     return true;
 }
 
+int bitLength(U128 v) {
+    int bits = 0;
+    for (; v > 0; v >>= 1) ++bits;
+    return bits;
+}
+
+// round(digits 10^power 2^fractionLength) in 128-bit arithmetic, where every
+// step fits (digits of at most 38, a small power and fraction length, as a
+// 64-bit integer's or a 64-bit fraction's text); false where one may not.
+bool scaledIn128Bits(const std::string& digits, long long power, int fractionLength, U128& magnitude) {
+    if (digits.size() > 38 || power > 38 || power < -38) return false;
+    U128 n = 0, powerOfTen = 1;
+    for (char c : digits) n = n * 10 + static_cast<unsigned>(c - '0');
+    for (long long k = 0; k < (power < 0 ? -power : power); ++k) powerOfTen *= 10;
+    const int up = fractionLength > 0 ? fractionLength : 0;
+    if (bitLength(n) + 1 + (power > 0 ? bitLength(powerOfTen) : 0) + up > 127) return false;
+    n <<= 1 + up;  // 2x, so that round(x) = floor((floor(2x) + 1) / 2)
+    if (power > 0) n *= powerOfTen;
+    if (power < 0) n /= powerOfTen;
+    if (fractionLength < 0) n = -fractionLength >= 128 ? 0 : n >> -fractionLength;
+    magnitude = (n + 1) >> 1;
+    return true;
+}
+
 }  // namespace
 
 ScaledReading readScaled(std::string_view text, int fractionLength, bool& negative, unsigned __int128& magnitude) {
@@ -132,6 +156,7 @@ ScaledReading readScaled(std::string_view text, int fractionLength, bool& negati
     constexpr double kLog2Of10 = 3.321928094887362;
     if (static_cast<double>(e) * kLog2Of10 + fractionLength > 131.0) return ScaledReading::tooLarge;
     if (static_cast<double>(e + 1) * kLog2Of10 + fractionLength < -2.0) return ScaledReading::ok;  // below a quarter
+    if (scaledIn128Bits(digits, power, fractionLength, magnitude)) return ScaledReading::ok;
     // round(x) = floor((floor(2x) + 1) / 2), and floor(floor(a / b) / c) = floor(a / (b c)).
     Natural n;
     for (std::size_t at = 0; at < digits.size(); at += 9) {

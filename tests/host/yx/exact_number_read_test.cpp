@@ -94,13 +94,21 @@ std::string scientificText(const std::string& digits, int power) { return digits
 // Values drawn over every width and fraction length of the types: each
 // text the exact printer writes reads back to its value; the half between
 // it and the next reads as the next (away from zero), and a hair below or
-// above the half (more digits than the reader keeps) rounds to its side.
+// above the half rounds to its side (in the wide draws, by a digit past those
+// the reader keeps).
 TEST(ExactNumberRead, PrintedValuesAndHalvesReadBack) {
     std::mt19937_64 rng(20240611);
     for (int draw = 0; draw < 1000; ++draw) {
-        const int fractionLength = draw % 4 == 0 ? static_cast<int>(rng() % 129) - 64
-                                                 : static_cast<int>(rng() % 2049) - 1024;
-        const int bits = 1 + static_cast<int>(rng() % 127);
+        // One draw in three short: values, halves and hairs of at most 38
+        // digits (read in 128-bit arithmetic; a hair of 10 more digits stays
+        // within half a step, for a half's trailing zeros are at most 11);
+        // the others over the whole range, their hairs past the digits read.
+        const bool shortText = draw % 3 == 0;
+        const int fractionLength = shortText ? static_cast<int>(rng() % 25) - 12
+                                   : draw % 3 == 1 ? static_cast<int>(rng() % 129) - 64
+                                                   : static_cast<int>(rng() % 2049) - 1024;
+        const int bits = 1 + static_cast<int>(rng() % (shortText ? 24 : 127));
+        const int hair = shortText ? 10 : 1200;
         U128 magnitude = (static_cast<U128>(rng()) << 64) | rng();
         magnitude >>= 128 - bits;
         magnitude |= static_cast<U128>(1) << (bits - 1);
@@ -122,12 +130,12 @@ TEST(ExactNumberRead, PrintedValuesAndHalvesReadBack) {
         EXPECT_EQ(hex128(back), hex128(magnitude + 1)) << "the half";
         std::string below = half;
         below.back() = static_cast<char>(below.back() - 1);  // the last digit is not 0
-        below += std::string(1200, '9');
-        ASSERT_EQ(yx::readScaled(sign + scientificText(below, power - 1200), fractionLength, backNegative, back),
+        below += std::string(static_cast<std::size_t>(hair), '9');
+        ASSERT_EQ(yx::readScaled(sign + scientificText(below, power - hair), fractionLength, backNegative, back),
                   ScaledReading::ok);
         EXPECT_EQ(hex128(back), hex128(magnitude)) << "a hair below the half";
-        const std::string above = half + std::string(1200, '0') + "1";
-        ASSERT_EQ(yx::readScaled(sign + scientificText(above, power - 1201), fractionLength, backNegative, back),
+        const std::string above = half + std::string(static_cast<std::size_t>(hair - 1), '0') + "1";
+        ASSERT_EQ(yx::readScaled(sign + scientificText(above, power - hair), fractionLength, backNegative, back),
                   ScaledReading::ok);
         EXPECT_EQ(hex128(back), hex128(magnitude + 1)) << "a hair above the half";
     }
