@@ -66,6 +66,10 @@ void sourceStart(SysObjAdaptorSFun* S) {
     const int type = sysobj::bsGetOutputPortDataType(S, 0);  // the model's type, or the override's
     st.elementBytes = static_cast<std::size_t>(sysobj::host::dataTypeSize(type)) * parts;
     st.total = sp.re.size();
+    if (!sp.stored.empty() && type == sp.dataType) {  // read exactly in the type
+        st.typed = sp.stored;
+        return;
+    }
     st.typed.assign(st.total * st.elementBytes, 0);
     for (std::size_t i = 0; i < st.total; ++i) {
         sysobj::host::setElementFromDouble(st.typed.data(), type, i * parts, sp.re[i]);
@@ -175,6 +179,11 @@ BuiltinBlock makeSource(const SourceSpec& config) {
     if (config.complex && config.im.size() != config.re.size())
         throw ModelError("complex source needs as many imaginary parts as real parts (" + std::to_string(config.re.size()) +
                          " real, " + std::to_string(config.im.size()) + " imaginary)");
+    if (!config.stored.empty() &&
+        config.stored.size() != config.re.size() * (config.complex ? 2u : 1u) *
+                                    static_cast<std::size_t>(sysobj::host::dataTypeSize(config.dataType)))
+        throw ModelError("a source's samples stored in its type must be as many as its samples (" +
+                         std::to_string(config.re.size()) + ")");
     if (!config.dims.empty()) {
         long long product = 1;
         for (int d : config.dims) product *= (d < 0 ? -1 : d);

@@ -78,6 +78,8 @@ Block* refuseVariableSizeAcross(Block& src, int out, Block& dst, int in);
 // types single; the built-in integers, boolean, an open type (-1) and every
 // type under scaled doubles (3) stay as they are.
 int overriddenSignalType(const SysObjAdaptorSFun* S, int dataType);
+// The same for a model's override flag (0 to 3).
+int overriddenSignalType(int dataType, int dataTypeOverride);
 
 // Answers "bdroot" and "simget" for the model through zabCallCORVAN.
 void registerModelFunctions(const std::string& modelName, const std::string& dstWorkspace);

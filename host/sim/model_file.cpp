@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "callbackbridge/host_services.h"
+#include "exact_samples.h"
 #include "exact_time.h"
 #include "file_identity.h"
 #include "input_file.h"
@@ -94,6 +95,16 @@ public:
 
     detail::ModelVariables& variables() { return variables_; }
 
+    // The numbers of doc with a fraction or exponent as written (from parseStrictJson).
+    void setFloatTexts(const Json& doc, std::vector<std::string> texts) {
+        floatTexts_ = detail::floatTextsByNode(doc, std::move(texts));
+    }
+    // A JSON number as written (dump() for an integer is its digits).
+    std::string numberText(const Json& number) const {
+        const auto it = floatTexts_.find(&number);
+        return it != floatTexts_.end() ? it->second : number.dump();
+    }
+
     void fileRead(const std::string& path, const std::string& what) { readFiles_.push_back({detail::identifyFile(path), what}); }
     void sinkFile(const std::string& sink, const std::string& path) { sinkFiles_.emplace_back(sink, path); }
     // A sink must not write a file the model reads: it would replace the
@@ -167,12 +178,18 @@ public:
 
     // A value given as a host-array literal or a model variable.
     ArrayPtr literal(const Json& value, const std::string& field) const {
-        std::string s;
-        if (value.is_string()) s = value.get<std::string>();
-        else if (value.is_number()) s = value.dump();
-        else fail(field, "must be a host-array literal (a string such as \"[1 2 3]\") or a variable name");
+        const std::string s = literalText(value, field);
         try {
             return variables_.resolve(s);
+        } catch (const std::exception& e) {
+            fail(field, e.what());
+        }
+    }
+    // The same, with the texts of its numbers as written.
+    ArrayPtr literal(const Json& value, const std::string& field, yx::NumberTexts& texts) const {
+        const std::string s = literalText(value, field);
+        try {
+            return variables_.resolve(s, texts);
         } catch (const std::exception& e) {
             fail(field, e.what());
         }
@@ -204,17 +221,39 @@ public:
         return fp.is_absolute() || baseDir_.empty() ? p : (std::filesystem::path(baseDir_) / fp).string();
     }
 
-    void values(const ArrayPtr& a, SourceSpec& s, const std::string& field) const {
+    // The samples of a source's "values" (a constant's "value"); read exactly
+    // from their texts in exactType (-1: none, see detail::exactSampleType).
+    void values(const Json& value, SourceSpec& s, const std::string& field, int exactType) const {
+        yx::NumberTexts texts;
+        const ArrayPtr a = exactType >= 0 ? literal(value, field, texts) : literal(value, field);
         if (!yxIsNumeric(a.get()) && !yxIsLogical(a.get())) fail(field, "must be numeric");
         const std::size_t n = yxGetNumberOfElements(a.get());
         s.complex = s.complex || yxIsComplex(a.get());
         for (std::size_t i = 0; i < n; ++i) {
             s.re.push_back(yxGetRealElementAsDouble(a.get(), i));
             s.im.push_back(yxGetImagElementAsDouble(a.get(), i));
+            if (exactType < 0) continue;
+            exactSample(s.stored, exactType, texts.re, i, s.re.back(), field, "");
+            if (s.complex) exactSample(s.stored, exactType, texts.im, i, s.im.back(), field, "the imaginary part of ");
         }
     }
 
 private:
+    std::string literalText(const Json& value, const std::string& field) const {
+        if (value.is_string()) return value.get<std::string>();
+        if (value.is_number()) return numberText(value);
+        fail(field, "must be a host-array literal (a string such as \"[1 2 3]\") or a variable name");
+    }
+
+    void exactSample(std::vector<unsigned char>& stored, int type, const std::vector<std::string>& texts, std::size_t i,
+                     double value, const std::string& field, const std::string& part) const {
+        const std::string text = i < texts.size() ? texts[i] : "";
+        const std::string refused = detail::appendExactSample(stored, type, text, value);
+        if (!refused.empty())
+            fail(field, part + "sample " + std::to_string(i + 1) + " (counting from 1), " +
+                            (text.empty() ? detail::formatNumber(value) : text) + ", " + refused);
+    }
+
     std::string file_;
     std::string baseDir_;
     std::string block_;
@@ -222,6 +261,7 @@ private:
     detail::ModelVariables variables_;
     std::vector<ReadFile> readFiles_;
     std::vector<std::pair<std::string, std::string>> sinkFiles_;  // sink, path
+    std::unordered_map<const Json*, std::string> floatTexts_;
 };
 
 std::pair<std::string, int> endpoint(const Reader& r, const Json& c, const char* key) {
@@ -308,8 +348,10 @@ void addSource(Reader& r, Model& m, const std::string& name, const Json& config,
     r.setPrefix(std::string(field) + ".");
     SourceSpec s;
     s.complex = r.flag(config, "complex", false);
+    s.dataType = r.dataType(config, "dataType");
+    const int exactType = detail::exactSampleType(s.dataType, m.settings().dataTypeOverride);
     if (constant) {
-        r.values(r.literal(r.member(config, "value"), "value"), s, "value");
+        r.values(r.member(config, "value"), s, "value", exactType);
         s.constant = true;
         s.frameSize = static_cast<int>(s.re.size());
         if (s.frameSize < 1) r.fail("value", "must not be empty");
@@ -318,13 +360,14 @@ void addSource(Reader& r, Model& m, const std::string& name, const Json& config,
         const bool hasValues = config.contains("values"), hasFile = config.contains("file");
         if (hasValues == hasFile) r.fail("values", "give exactly one of \"values\" and \"file\"");
         if (hasValues) {
-            r.values(r.literal(config["values"], "values"), s, "values");
+            r.values(config["values"], s, "values", exactType);
         } else {
             try {
                 const std::string path = r.path(r.text(config, "file", ""));
                 r.fileRead(path, "the file source '" + name + "' reads its samples from");
-                SourceSpec f = SourceSpec::fromFile(path, s.complex);
+                SourceSpec f = SourceSpec::fromFile(path, s.complex, exactType);
                 s.re = std::move(f.re);
+                s.stored = std::move(f.stored);
                 s.im = f.complex ? std::move(f.im) : std::vector<double>(s.re.size(), 0.0);
             } catch (const std::exception& e) {
                 r.fail("file", e.what());
@@ -345,7 +388,6 @@ void addSource(Reader& r, Model& m, const std::string& name, const Json& config,
     }
     if (!s.complex) s.im.clear();
     readSourceRate(r, config, s);
-    s.dataType = r.dataType(config, "dataType");
     r.setPrefix("");
     try {
         m.addSource(name, s);
@@ -362,7 +404,7 @@ void readVariables(Reader& r, const Json& doc) {
         const std::string field = "variables." + item.key();
         std::string text;
         if (item.value().is_string()) text = item.value().get<std::string>();
-        else if (item.value().is_number()) text = item.value().dump();
+        else if (item.value().is_number()) text = r.numberText(item.value());
         else r.fail(field, "must be a host-array literal or a function call such as \"fngentostates(7, [171 133])\"");
         try {
             r.variables().define(item.key(), text);
@@ -506,11 +548,13 @@ LoadedModel parse(const std::string& text, const std::string& fileName, const st
     Reader r(fileName, baseDir);
     if (!modelPath.empty()) r.fileRead(modelPath, "the model file itself");
     Json doc;
+    std::vector<std::string> floatTexts;
     try {
-        doc = detail::parseStrictJson(text);
+        doc = detail::parseStrictJson(text, &floatTexts);
     } catch (const std::invalid_argument& e) {
         r.fail("", std::string("not valid JSON: ") + e.what());
     }
+    r.setFloatTexts(doc, std::move(floatTexts));
     if (!doc.is_object()) r.fail("", "the model must be a JSON object");
     r.knownKeys(doc, "the model",
                 {"name", "description", "steps", "stopTime", "solverMode", "proposalOrder", "dataTypeOverride",

@@ -68,7 +68,8 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    DomBuilder(const std::string& text, const char* const* readTo) : text_(text), readTo_(readTo) {}
+    DomBuilder(const std::string& text, const char* const* readTo, std::vector<std::string>* floatTexts)
+        : text_(text), readTo_(readTo), floatTexts_(floatTexts) {}
 
     Json& root() { return root_; }
     const std::string& error() const { return error_; }
@@ -77,7 +78,10 @@ public:
     bool boolean(bool v) { return add(Json(v)); }
     bool number_integer(number_integer_t v) { return add(Json(v)); }
     bool number_unsigned(number_unsigned_t v) { return add(Json(v)); }
-    bool number_float(number_float_t v, const string_t&) { return add(Json(v)); }
+    bool number_float(number_float_t v, const string_t& written) {
+        if (floatTexts_) floatTexts_->push_back(written);
+        return add(Json(v));
+    }
     bool string(string_t& v) { return add(Json(v)); }
     bool binary(binary_t&) { return fail(offset(), "binary values are not JSON"); }
     bool start_object(std::size_t) { return open(Json::object()); }
@@ -131,6 +135,7 @@ private:
 
     const std::string& text_;
     const char* const* readTo_;
+    std::vector<std::string>* floatTexts_;
     Json root_;
     std::vector<Json*> stack_;
     std::string pendingKey_;
@@ -139,9 +144,30 @@ private:
 
 }  // namespace
 
-Json parseStrictJson(const std::string& text) {
+std::unordered_map<const Json*, std::string> floatTextsByNode(const Json& doc, std::vector<std::string> floatTexts) {
+    std::unordered_map<const Json*, std::string> out;
+    std::size_t next = 0;
+    // Depth first in the order of the text, without recursion: documents
+    // may nest deeply.
+    std::vector<const Json*> pending{&doc};
+    std::vector<const Json*> children;
+    while (next < floatTexts.size() && !pending.empty()) {
+        const Json* node = pending.back();
+        pending.pop_back();
+        if (node->is_number_float()) {
+            out.emplace(node, std::move(floatTexts[next++]));
+        } else if (node->is_structured()) {
+            children.clear();
+            for (const Json& child : *node) children.push_back(&child);
+            pending.insert(pending.end(), children.rbegin(), children.rend());
+        }
+    }
+    return out;
+}
+
+Json parseStrictJson(const std::string& text, std::vector<std::string>* floatTexts) {
     const char* readTo = text.data();
-    DomBuilder builder(text, &readTo);
+    DomBuilder builder(text, &readTo, floatTexts);
     TrackingIterator first{text.data(), &readTo};
     TrackingIterator last{text.data() + text.size(), &readTo};
     const bool ok = Json::sax_parse(first, last, &builder, nlohmann::detail::input_format_t::json, true);

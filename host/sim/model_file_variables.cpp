@@ -86,9 +86,35 @@ bool isIdentifier(const std::string& s) {
 }
 
 const yxArray_tag* ModelVariables::find(const std::string& name) const {
-    for (const auto& [n, v] : vars_)
-        if (n == name) return v.get();
+    for (const Variable& v : vars_)
+        if (v.name == name) return v.value.get();
     return nullptr;
+}
+
+std::string ModelVariables::literalBehind(const std::string& raw) const {
+    const std::string text = trim(raw);
+    const std::vector<std::string> parts = referenceParts(text);
+    if (parts.empty() || !find(parts[0])) return text;
+    if (parts.size() > 1) return "";
+    for (const Variable& v : vars_)
+        if (v.name == parts[0]) return v.literal;
+    return "";
+}
+
+hostcall::ArrayPtr ModelVariables::resolve(const std::string& text, yx::NumberTexts& texts) const {
+    const std::string literal = literalBehind(text);
+    if (!literal.empty()) {
+        try {
+            return hostcall::ArrayPtr(yx::parseLiteral(literal, texts));
+        } catch (const std::invalid_argument&) {
+            // resolve names what is wrong (an undefined variable, say)
+        }
+    }
+    hostcall::ArrayPtr value = resolve(text);
+    const std::size_t n = yxGetNumberOfElements(value.get());
+    texts.re.assign(n, "");
+    texts.im.assign(yxIsComplex(value.get()) ? n : 0, "");
+    return value;
 }
 
 hostcall::ArrayPtr ModelVariables::resolve(const std::string& raw) const {
@@ -115,7 +141,7 @@ hostcall::ArrayPtr ModelVariables::resolve(const std::string& raw) const {
         // is a variable that was never defined.
         if (!parts.empty()) {
             std::vector<std::string> names;
-            for (const auto& [n, v] : vars_) names.push_back(n);
+            for (const Variable& v : vars_) names.push_back(v.name);
             const std::string near = didYouMean(parts[0], names, 3);
             throw std::invalid_argument("there is no variable named '" + parts[0] + "'" +
                                         (near.empty() ? "" : " (" + near + ")"));
@@ -160,6 +186,7 @@ void ModelVariables::define(const std::string& name, const std::string& raw) {
     const std::string text = trim(raw);
     const auto open = text.find('(');
     hostcall::ArrayPtr value;
+    std::string literal;
     if (open != std::string::npos && text.back() == ')' && isIdentifier(trim(text.substr(0, open))) &&
         !isLiteralConstructor(trim(text.substr(0, open)))) {
         try {
@@ -171,8 +198,9 @@ void ModelVariables::define(const std::string& name, const std::string& raw) {
         }
     } else {
         value = resolve(text);
+        literal = literalBehind(text);
     }
-    vars_.emplace_back(name, std::move(value));
+    vars_.push_back({name, std::move(value), std::move(literal)});
 }
 
 }  // namespace sim::detail

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hostcall/call_driver.h"
+#include "libyx/literal.h"
 
 namespace sim::detail {
 
@@ -26,12 +27,25 @@ public:
     // A value: a variable, a field of one ("t.nextStates", struct fields
     // nested as deep as they go) or a literal. Throws std::invalid_argument.
     hostcall::ArrayPtr resolve(const std::string& text) const;
+    // resolve, also giving the texts of the value's numbers as written: those
+    // of a literal, or of the literal that defined the variable named; empty
+    // texts (the array's values stand) for a field or a function's result.
+    hostcall::ArrayPtr resolve(const std::string& text, yx::NumberTexts& texts) const;
 
 private:
+    struct Variable {
+        std::string name;
+        hostcall::ArrayPtr value;
+        std::string literal;  // the literal that defined it, if one did
+    };
+
     const yxArray_tag* find(const std::string& name) const;
+    // The literal behind a value's text: the text itself, or the literal
+    // that defined the variable it names; "" for a field or a function's result.
+    std::string literalBehind(const std::string& text) const;
     hostcall::ArrayPtr call(const std::string& function, const std::string& argumentText) const;
 
-    std::vector<std::pair<std::string, hostcall::ArrayPtr>> vars_;
+    std::vector<Variable> vars_;
 };
 
 // True for a plain identifier (a letter or '_', then letters, digits, '_').

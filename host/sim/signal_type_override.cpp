@@ -6,10 +6,13 @@
 namespace sim::detail {
 
 int overriddenSignalType(const SysObjAdaptorSFun* S, int dataType) {
+    return overriddenSignalType(dataType, sysobj::host::modelSettings(S).dataTypeOverride);
+}
+
+int overriddenSignalType(int dataType, int dataTypeOverride) {
     sysobj::host::DataTypeInfo info;
     if (!sysobj::host::findDataType(dataType, info) || !(info.isFloat || info.isFixpt)) return dataType;
-    const int flag = sysobj::host::modelSettings(S).dataTypeOverride;
-    return flag == 1 ? 0 : flag == 2 ? 1 : dataType;
+    return dataTypeOverride == 1 ? 0 : dataTypeOverride == 2 ? 1 : dataType;
 }
 
 }  // namespace sim::detail

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "exact_samples.h"
 #include "input_file.h"
 #include "sim/builtin_blocks.h"
 #include "sim/errors.h"
@@ -24,9 +25,10 @@ std::ifstream openSamples(const std::string& path) {
 
 }  // namespace
 
-SourceSpec SourceSpec::fromFile(const std::string& path, bool complex) {
+SourceSpec SourceSpec::fromFile(const std::string& path, bool complex, int exactType) {
     std::ifstream in = openSamples(path);
     std::vector<double> values;
+    std::vector<unsigned char> stored;
     std::string token;
     long line = 1, tokenLine = 1;
     auto finish = [&] {
@@ -37,6 +39,10 @@ SourceSpec SourceSpec::fromFile(const std::string& path, bool complex) {
             fileError(path, "line " + std::to_string(tokenLine) + ": '" + token + "' is not a number");
         if (ec == std::errc::result_out_of_range)
             fileError(path, "line " + std::to_string(tokenLine) + ": '" + token + "' is out of the range of a double");
+        if (exactType >= 0) {
+            const std::string refused = detail::appendExactSample(stored, exactType, token, v);
+            if (!refused.empty()) fileError(path, "line " + std::to_string(tokenLine) + ": '" + token + "' " + refused);
+        }
         values.push_back(v);
         token.clear();
     };
@@ -62,6 +68,7 @@ SourceSpec SourceSpec::fromFile(const std::string& path, bool complex) {
     finish();
     SourceSpec config;
     config.complex = complex;
+    config.stored = std::move(stored);
     if (complex) {
         if (values.size() % 2)
             fileError(path, "complex samples need pairs of numbers; the file holds " + std::to_string(values.size()));

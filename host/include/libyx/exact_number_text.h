@@ -61,17 +61,13 @@ inline std::string exactDigits(unsigned __int128 magnitude, int exponent2, int& 
 
 }  // namespace detail
 
-inline std::string exactNumberText(bool negative, unsigned __int128 magnitude, int exponent2) {
+// Every digit of the exact value, in numberText's notation, also where a
+// double holds the value ("4.611686018427387904e+18" for 2^62).
+inline std::string exactDigitsText(bool negative, unsigned __int128 magnitude, int exponent2) {
     if (magnitude == 0) return "0";
     while ((magnitude & 1) == 0) {
         magnitude >>= 1;
         ++exponent2;
-    }
-    int bits = 0;
-    for (unsigned __int128 m = magnitude; m > 0; m >>= 1) ++bits;
-    if (bits <= 53 && exponent2 >= -1074 && exponent2 + bits - 1 <= 1023) {
-        const double d = std::ldexp(static_cast<double>(static_cast<std::uint64_t>(magnitude)), exponent2);
-        return numberText(negative ? -d : d);
     }
     int power = 0;
     const std::string digits = detail::exactDigits(magnitude, exponent2, power);
@@ -88,6 +84,26 @@ inline std::string exactNumberText(bool negative, unsigned __int128 magnitude, i
     if (n > 1) text += "." + digits.substr(1);
     const int a = exponent < 0 ? -exponent : exponent;
     return text + (exponent < 0 ? "e-" : "e+") + (a < 10 ? "0" : "") + std::to_string(a);
+}
+
+// Whether a double holds magnitude · 2^exponent2 (magnitude nonzero); if so,
+// value is it.
+inline bool heldByDouble(unsigned __int128 magnitude, int exponent2, double& value) {
+    while ((magnitude & 1) == 0) {
+        magnitude >>= 1;
+        ++exponent2;
+    }
+    int bits = 0;
+    for (unsigned __int128 m = magnitude; m > 0; m >>= 1) ++bits;
+    if (bits > 53 || exponent2 < -1074 || exponent2 + bits - 1 > 1023) return false;
+    value = std::ldexp(static_cast<double>(static_cast<std::uint64_t>(magnitude)), exponent2);
+    return true;
+}
+
+inline std::string exactNumberText(bool negative, unsigned __int128 magnitude, int exponent2) {
+    double d = 0.0;
+    if (magnitude != 0 && heldByDouble(magnitude, exponent2, d)) return numberText(negative ? -d : d);
+    return exactDigitsText(negative, magnitude, exponent2);
 }
 
 // A signed or unsigned 64-bit integer exactly.

@@ -24,10 +24,12 @@
 //                NaN and complex values; sparse(x) takes a real double or
 //                logical matrix and gives a sparse one of the same class.
 // Arithmetic is not supported. Values pass through double, so integers
-// beyond 2^53 are not exact.
+// beyond 2^53 are not exact; a reader that needs more asks for the numbers'
+// texts (NumberTexts) and reads those.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "libyx/yx.h"
 
@@ -37,6 +39,19 @@ namespace yx {
 // with yxDestroyArray). Throws std::invalid_argument with a message that
 // names the position and what was expected.
 yxArray_tag* parseLiteral(const std::string& text);
+
+// The numbers of a literal as written, in the array's element order (column
+// by column), one per element: re the real parts, im the imaginary parts
+// (empty for a real array). "1-2i" gives "1" and "-2", "3i" gives "" and
+// "3". An element that a constructor other than double() (int64(x),
+// single(x)), true, false or a string made has an empty text: its value is
+// the array's.
+struct NumberTexts {
+    std::vector<std::string> re;
+    std::vector<std::string> im;
+};
+// parseLiteral that also gives the texts of the numbers.
+yxArray_tag* parseLiteral(const std::string& text, NumberTexts& texts);
 
 // Prints an array under a name, one or more lines ending in a line break:
 //   scalars          "name = 5", "name = 1+2i", "name = 7 (int32)"

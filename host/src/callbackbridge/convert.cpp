@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "internal.h"
+#include "libyx/exact_number_read.h"
 #include "libyx/exact_number_text.h"
 
 namespace sysobj::host {
@@ -98,6 +99,52 @@ void writeFromDouble(unsigned char* p, const DataTypeInfo& t, double v) {
     }
 }
 
+// The exact value of a finite double scaled by 2^fracLength and rounded to
+// nearest, halves away from zero; false when its magnitude reaches 2^128.
+bool scaledDouble(double v, int fracLength, bool& negative, U128& magnitude) {
+    negative = std::signbit(v);
+    int e = 0;
+    const double m = std::frexp(std::fabs(v), &e);  // |v| = m 2^e, m in [0.5, 1)
+    auto mantissa = static_cast<U128>(std::ldexp(m, 53));
+    const long long shift = static_cast<long long>(e) - 53 + fracLength;
+    magnitude = 0;
+    if (mantissa == 0) return true;
+    if (shift >= 0) {
+        if (shift > 128 - 53) return false;
+        magnitude = mantissa << shift;
+        return true;
+    }
+    if (shift < -54) return true;  // below half the grid's step
+    magnitude = (mantissa + (static_cast<U128>(1) << (-shift - 1))) >> -shift;
+    return true;
+}
+
+// Whether sign · magnitude lies in the stored integers of the type.
+bool storedInRange(const DataTypeInfo& t, bool negative, U128 magnitude) {
+    if (negative && magnitude != 0) return t.isSigned && magnitude <= static_cast<U128>(1) << (t.wordLength - 1);
+    const U128 largest = t.isSigned ? (static_cast<U128>(1) << (t.wordLength - 1)) - 1
+                         : t.wordLength == 128 ? ~static_cast<U128>(0)
+                                               : (static_cast<U128>(1) << t.wordLength) - 1;
+    return magnitude <= largest;
+}
+
+// A value of a type wider than a double: the double's shortest digits where
+// a double holds it and they read back to it as setFixptElementExactly reads
+// them, else every digit (2^62 in 64 bits is 4.611686018427387904e+18: the
+// double's 4.611686018427388e+18 names another integer).
+std::string wideFixptText(bool negative, U128 magnitude, int fracLength) {
+    double d = 0.0;
+    if (magnitude != 0 && yx::heldByDouble(magnitude, -fracLength, d)) {
+        std::string text = yx::numberText(negative ? -d : d);
+        // Below 2^52 steps a double's step is at most half the type's.
+        if (magnitude < static_cast<U128>(1) << 52) return text;
+        bool backNegative = false;
+        U128 back = 0;
+        if (yx::readScaled(text, fracLength, backNegative, back) == yx::ScaledReading::ok && back == magnitude) return text;
+    }
+    return yx::exactDigitsText(negative, magnitude, -fracLength);
+}
+
 }  // namespace
 
 void convertElements(const void* src, int srcTypeId, std::size_t srcStride, void* dst, int dstTypeId,
@@ -130,7 +177,34 @@ std::string elementText(const void* data, int typeId, std::size_t index) {
     const I128 s = loadStored(p, t);
     const bool negative = t.isSigned && s < 0;
     const U128 magnitude = negative ? U128{0} - static_cast<U128>(s) : static_cast<U128>(s);
+    if (t.wordLength > 53) return wideFixptText(negative, magnitude, t.fracLength);
     return yx::exactNumberText(negative, magnitude, -t.fracLength);
+}
+
+bool setFixptElementExactly(void* data, int typeId, std::size_t index, std::string_view text, double value) {
+    DataTypeInfo t;
+    if (!data || !findDataType(typeId, t) || !t.isFixpt) return false;
+    bool negative = false;
+    U128 magnitude = 0;
+    const yx::ScaledReading read = text.empty() ? yx::ScaledReading::malformed
+                                                : yx::readScaled(text, t.fracLength, negative, magnitude);
+    if (read == yx::ScaledReading::tooLarge) return false;
+    if (read == yx::ScaledReading::malformed &&
+        (!std::isfinite(value) || !scaledDouble(value, t.fracLength, negative, magnitude)))
+        return false;
+    if (!storedInRange(t, negative, magnitude)) return false;
+    storeStored(static_cast<unsigned char*>(data) + index * static_cast<std::size_t>(t.size), t,
+                static_cast<I128>(negative ? U128{0} - magnitude : magnitude));
+    return true;
+}
+
+std::string fixptRangeText(int typeId) {
+    DataTypeInfo t;
+    if (!findDataType(typeId, t) || !t.isFixpt) return "";
+    const U128 top = static_cast<U128>(1) << (t.wordLength - 1);
+    const U128 largest = t.isSigned ? top - 1 : top - 1 + top;
+    return (t.isSigned ? yx::exactDigitsText(true, top, -t.fracLength) : std::string("0")) + " to " +
+           yx::exactDigitsText(false, largest, -t.fracLength);
 }
 
 bool widerThanDouble(int typeId) {

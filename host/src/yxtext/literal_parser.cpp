@@ -15,7 +15,7 @@ using literal::Value;
 
 class Parser {
 public:
-    explicit Parser(const std::string& text) : text_(text) {}
+    Parser(const std::string& text, bool keepTexts) : text_(text), keepTexts_(keepTexts) {}
 
     Value parseAll() {
         skipBlanks(true);
@@ -172,17 +172,36 @@ private:
         return sign * magnitude();
     }
 
+    // The text from start to here, when the parser keeps texts.
+    std::vector<std::string> textFrom(std::size_t start) const {
+        if (!keepTexts_) return {};
+        return {text_.substr(start, pos_ - start)};
+    }
+
     // A real or complex number: 2, -1.5e3, Inf, 3i, 1+2i, 1-Infi.
     Value number() {
+        const std::size_t start = pos_;
         const double first = signedMagnitude();
-        if (imaginaryUnit()) return Value::scalar(0.0, first, true);
+        std::vector<std::string> firstText = textFrom(start);
+        if (imaginaryUnit()) {
+            Value v = Value::scalar(0.0, first, true);
+            v.imText = std::move(firstText);
+            return v;
+        }
         if (peek() == '+' || peek() == '-') {
+            const std::size_t secondStart = pos_;
             const double second = signedMagnitude();
+            std::vector<std::string> secondText = textFrom(secondStart);
             if (!imaginaryUnit()) fail("expected 'i' after the imaginary part (arithmetic is not supported)");
-            return Value::scalar(first, second, true);
+            Value v = Value::scalar(first, second, true);
+            v.reText = std::move(firstText);
+            v.imText = std::move(secondText);
+            return v;
         }
         if (isNameChar(peek())) fail("unexpected '" + std::string(1, peek()) + "' after a number");
-        return Value::scalar(first);
+        Value v = Value::scalar(first);
+        v.reText = std::move(firstText);
+        return v;
     }
 
     // [a b, c; d e f] with rows separated by ';' or line breaks.
@@ -233,10 +252,14 @@ private:
             Value& last = row.back();
             if (last.rows == 1 && v.rows == 1 && last.cls == v.cls && !last.sparse && !v.sparse) {
                 if (v.complex() && !last.complex()) last.im.assign(last.re.size(), 0.0);
+                const std::size_t before = last.re.size();
                 last.re.insert(last.re.end(), v.re.begin(), v.re.end());
+                literal::appendTexts(last.reText, before, v.reText, v.re.size());
                 if (last.complex()) {
                     if (v.complex()) last.im.insert(last.im.end(), v.im.begin(), v.im.end());
                     else last.im.insert(last.im.end(), v.re.size(), 0.0);
+                    literal::appendTexts(last.imText, before, v.complex() ? v.imText : std::vector<std::string>{},
+                                         v.re.size());
                 }
                 last.cols += v.cols;
                 return;
@@ -255,14 +278,24 @@ private:
 
     static constexpr int maxDepth = 64;
     const std::string& text_;
+    const bool keepTexts_;
     std::size_t pos_ = 0;
     int depth_ = 0;
 };
 }  // namespace
 
 yxArray_tag* parseLiteral(const std::string& text) {
-    const Value v = Parser(text).parseAll();
+    const Value v = Parser(text, false).parseAll();
     return literal::toArray(v);
+}
+
+yxArray_tag* parseLiteral(const std::string& text, NumberTexts& texts) {
+    Value v = Parser(text, true).parseAll();
+    yxArray_tag* a = literal::toArray(v);
+    const std::size_t n = v.re.size();
+    texts.re = v.reText.empty() ? std::vector<std::string>(n) : std::move(v.reText);
+    texts.im = v.imText.empty() ? std::vector<std::string>(v.im.size()) : std::move(v.imText);
+    return a;
 }
 
 }  // namespace yx

@@ -107,6 +107,13 @@ Value Value::text(const std::u16string& chars) {
     return v;
 }
 
+void appendTexts(std::vector<std::string>& out, std::size_t before, const std::vector<std::string>& texts, std::size_t n) {
+    if (texts.empty() && out.empty()) return;
+    out.resize(before);
+    if (texts.empty()) out.resize(before + n);
+    else out.insert(out.end(), texts.begin(), texts.end());
+}
+
 bool isConstructor(const std::string& name) { return name == "sparse" || constructorClasses().count(name) != 0; }
 
 Value convert(const std::string& constructor, const Value& in) {
@@ -116,6 +123,7 @@ Value convert(const std::string& constructor, const Value& in) {
         if (in.complex()) throw std::invalid_argument("sparse() takes a real matrix");
         Value v = in;
         v.sparse = true;
+        v.reText.clear();
         return v;
     }
     auto it = constructorClasses().find(constructor);
@@ -124,6 +132,10 @@ Value convert(const std::string& constructor, const Value& in) {
     if (in.sparse && cls != in.cls) throw std::invalid_argument(constructor + "() cannot take a sparse matrix");
     Value v = in;
     v.cls = cls;
+    if (cls != yxDOUBLE_CLASS) {  // the values are the class's now, not the numbers written
+        v.reText.clear();
+        v.imText.clear();
+    }
     switch (cls) {
         case yxDOUBLE_CLASS: break;
         case yxSINGLE_CLASS:
@@ -168,10 +180,13 @@ Value concatHorizontal(const std::vector<Value>& all) {
     }
     for (const Value& raw : blocks) {
         const Value b = retype(raw, out.cls);
+        const std::size_t before = out.re.size();
         out.re.insert(out.re.end(), b.re.begin(), b.re.end());
+        appendTexts(out.reText, before, b.reText, b.re.size());
         if (complex) {
             if (b.complex()) out.im.insert(out.im.end(), b.im.begin(), b.im.end());
             else out.im.insert(out.im.end(), b.re.size(), 0.0);
+            appendTexts(out.imText, before, b.complex() ? b.imText : std::vector<std::string>{}, b.re.size());
         }
     }
     return out;
@@ -197,10 +212,15 @@ Value concatVertical(const std::vector<Value>& all) {
     std::size_t top = 0;
     for (const Value& raw : rows) {
         const Value r = retype(raw, out.cls);
+        if (!r.reText.empty()) out.reText.resize(out.re.size());
+        if (!r.imText.empty()) out.imText.resize(out.im.size());
         for (std::size_t c = 0; c < r.cols; ++c)
             for (std::size_t i = 0; i < r.rows; ++i) {
-                out.re[(top + i) + c * out.rows] = r.re[i + c * r.rows];
-                if (r.complex()) out.im[(top + i) + c * out.rows] = r.im[i + c * r.rows];
+                const std::size_t to = (top + i) + c * out.rows, from = i + c * r.rows;
+                out.re[to] = r.re[from];
+                if (r.complex()) out.im[to] = r.im[from];
+                if (!r.reText.empty()) out.reText[to] = r.reText[from];
+                if (!r.imText.empty()) out.imText[to] = r.imText[from];
             }
         top += r.rows;
     }

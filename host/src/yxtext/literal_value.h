@@ -17,6 +17,11 @@ struct Value {
     std::vector<double> re;  // column-major
     std::vector<double> im;  // empty when real
     bool sparse = false;
+    // The numbers as written, kept when the parser is asked for them: as re
+    // and im, one per element ("" for one that a constructor, logical or
+    // char made), or empty when no element of the value has a text.
+    std::vector<std::string> reText;
+    std::vector<std::string> imText;
 
     bool complex() const { return !im.empty(); }
     bool empty() const { return rows == 0 || cols == 0; }
@@ -25,6 +30,10 @@ struct Value {
     static Value logicalScalar(bool v);
     static Value text(const std::u16string& chars);
 };
+
+// Appends the texts of n elements (n empty ones when texts is empty) to out,
+// padding out first with empty ones up to before where it is empty.
+void appendTexts(std::vector<std::string>& out, std::size_t before, const std::vector<std::string>& texts, std::size_t n);
 
 // Joins blocks side by side (one row of a matrix literal).
 Value concatHorizontal(const std::vector<Value>& blocks);

@@ -22,7 +22,8 @@ TEST(CorvanRun, PrintsTheSinkSamples) {
 }
 
 // A 64-bit sum that no double holds prints every digit, on the screen and
-// in the sink's file alike.
+// in the sink's file alike; a source of the same type reads that file back
+// exactly, and a model chained to it through the file sees the same sums.
 TEST(CorvanRun, WideIntegersPrintExactlyOnScreenAndInFiles) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("corvan_wide_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
@@ -37,6 +38,12 @@ TEST(CorvanRun, WideIntegersPrintExactlyOnScreenAndInFiles) {
     const std::string lines = "9007199254740993\n9.223372036854775807e+18\n-9007199254740993\n";
     EXPECT_EQ(r.out, "out:\n" + lines);
     EXPECT_EQ(corvantest::readAll((dir / "out.txt").string()), lines);
+    std::ofstream(dir / "back.json") << R"({"steps": 3, "blocks": [
+      {"name": "n", "source": {"file": "out.txt", "dataType": {"wordLength": 64, "fractionLength": 0}}},
+      {"name": "back", "sink": {}}], "connections": [{"from": "n", "to": "back"}]})";
+    const auto back = corvan({"run", "--quiet", (dir / "back.json").string()});
+    EXPECT_EQ(back.exitCode, 0) << back.err;
+    EXPECT_EQ(back.out, "back:\n" + lines);
     std::filesystem::remove_all(dir);
 }
 

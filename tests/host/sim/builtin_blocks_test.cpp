@@ -469,8 +469,9 @@ TEST(SourceFiles, MustBeRegularFilesOfBoundedTokens) {
     EXPECT_EQ(sim::SourceSpec::fromFile(path, false).re, (std::vector<double>{1, 2.5, -300, 4}));
     EXPECT_EQ(write("1 2\n3 x4\n"), path + ": line 2: 'x4' is not a number");
     EXPECT_EQ(write("1\n\n1e400\n"), path + ": line 3: '1e400' is out of the range of a double");
-    EXPECT_EQ(write("1 " + std::string(200, '7')), path + ": line 1: a token is longer than 128 characters");
-    EXPECT_EQ(write(std::string(128, '1')), "");
+    // Long enough for every digit of a 128-bit fixed-point value, and no longer.
+    EXPECT_EQ(write("1 " + std::string(1025, '7')), path + ": line 1: a token is longer than 1024 characters");
+    EXPECT_EQ(write("0." + std::string(1022, '1')), "");
     std::ofstream(path) << "1 2 3";
     EXPECT_THROW(sim::SourceSpec::fromFile(path, true), sim::ModelError);  // an odd count of complex parts
     std::remove(path.c_str());

@@ -162,6 +162,30 @@ TEST(ModelFile, ErrorsNameTheFileTheBlockAndTheField) {
          "m.json: block 's', field 'source.variableDims 0': must be a list of at most 32 integers"},
         {R"({"steps": 1, "blocks": [{"name": "s", "sink": {"dims": [-1]}}]})",
          "m.json: block 's', field 'sink.dims': must be a list of at most 32 integers from 0"},
+        // A type wider than a double reads its samples exactly, and refuses those it cannot hold.
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "[1 9223372036854775808]",
+            "dataType": {"wordLength": 64, "fractionLength": 0}}}]})",
+         "m.json: block 's', field 'source.values': sample 2 (counting from 1), 9223372036854775808, lies outside the "
+         "range of sfix64 (-9.223372036854775808e+18 to 9.223372036854775807e+18)"},
+        {R"({"steps": 1, "variables": {"v": "[2; -9223372036854775809]"}, "blocks": [{"name": "s", "source": {
+            "values": "v", "dataType": {"wordLength": 64, "fractionLength": 0}}}]})",
+         "m.json: block 's', field 'source.values': sample 2 (counting from 1), -9223372036854775809, lies outside"},
+        {R"({"steps": 1, "blocks": [{"name": "k", "constant": {"value": "-1",
+            "dataType": {"signed": false, "wordLength": 64, "fractionLength": 0}}}]})",
+         "m.json: block 'k', field 'constant.value': sample 1 (counting from 1), -1, lies outside the range of ufix64 "
+         "(0 to 1.8446744073709551615e+19)"},
+        {R"({"steps": 1, "blocks": [{"name": "k", "constant": {"value": 9007199254740991.99951171875,
+            "dataType": {"wordLength": 64, "fractionLength": 10}}}]})",
+         "m.json: block 'k', field 'constant.value': sample 1 (counting from 1), 9007199254740991.99951171875, lies "
+         "outside the range of sfix64_En10 (-9007199254740992 to 9007199254740991.9990234375)"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "[1+9007199254740992i]",
+            "dataType": {"wordLength": 64, "fractionLength": 10}}}]})",
+         "m.json: block 's', field 'source.values': the imaginary part of sample 1 (counting from 1), +9007199254740992, "
+         "lies outside the range of sfix64_En10"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "[NaN]",
+            "dataType": {"signed": false, "wordLength": 100, "fractionLength": 0}}}]})",
+         "m.json: block 's', field 'source.values': sample 1 (counting from 1), NaN, is not a number; ufix100 holds "
+         "numbers from 0 to 1.267650600228229401496703205375e+30"},
     };
     for (const auto& c : cases) {
         const std::string e = loadError(c.text);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "libyx/literal.h"
@@ -126,6 +127,24 @@ TEST(LiteralParse, DeepNestingIsRefusedNotRecursedInto) {
     EXPECT_THROW(parse(calls + "1" + std::string(100, ')')), std::invalid_argument);
 }
 
+// The texts parseLiteral gives for a literal that parses: one per element,
+// and each reads as the element's value.
+void expectTextsNameTheElements(const std::string& text, const yxArray_tag* a) {
+    yx::NumberTexts texts;
+    Owned withTexts(yx::parseLiteral(text, texts));
+    const std::size_t n = yxGetNumberOfElements(a);
+    ASSERT_EQ(texts.re.size(), n) << text;
+    ASSERT_EQ(texts.im.size(), yxIsComplex(a) ? n : 0) << text;
+    const std::vector<double> values[] = {re(a), im(a)};
+    for (int part = 0; part < 2; ++part)
+        for (std::size_t i = 0; i < (part ? texts.im : texts.re).size(); ++i) {
+            const std::string& t = (part ? texts.im : texts.re)[i];
+            if (t.empty()) continue;
+            const double v = yxGetScalar(parse(t[0] == '+' ? t.substr(1) : t).get());
+            EXPECT_TRUE(v == values[part][i] || (std::isnan(v) && std::isnan(values[part][i]))) << text << ": " << t;
+        }
+}
+
 // Random text from the literal alphabet either parses or is refused with
 // std::invalid_argument; nothing else (the sanitizers watch memory).
 TEST(LiteralParse, RandomTextNeverBreaksTheParser) {
@@ -154,8 +173,36 @@ TEST(LiteralParse, RandomTextNeverBreaksTheParser) {
         try {
             Owned a = parse(text);
             EXPECT_NE(a, nullptr);
+            expectTextsNameTheElements(text, a.get());
         } catch (const std::invalid_argument&) {
         }
+    }
+}
+
+// The numbers as written, element by element (column by column): a text
+// is what the element's value was read from; constructors other than
+// double() leave none.
+TEST(LiteralParse, NumberTextsFollowTheElements) {
+    const struct {
+        const char* text;
+        std::vector<std::string> re, im;
+    } rows[] = {
+        {"[1 2; 3 4]", {"1", "3", "2", "4"}, {}},
+        {"[[1 2]; [3e0 4.50]]", {"1", "3e0", "2", "4.50"}, {}},
+        {"[1-2i, 3i; 5e0 -Inf]", {"1", "5e0", "", "-Inf"}, {"-2", "", "3", ""}},
+        {"[9007199254740993 double(9007199254740995)]", {"9007199254740993", "9007199254740995"}, {}},
+        {"[int64(9007199254740993) 2]", {"", ""}, {}},  // int64's values, not the numbers written
+        {"single([1.1 2])", {"", ""}, {}},
+        {"sparse([1 0 2])", {"", "", ""}, {}},
+        {"[true 2]", {"", "2"}, {}},
+        {"'ab'", {"", ""}, {}},
+        {"[]", {}, {}},
+    };
+    for (const auto& r : rows) {
+        yx::NumberTexts texts;
+        Owned a(yx::parseLiteral(r.text, texts));
+        EXPECT_EQ(texts.re, r.re) << r.text;
+        EXPECT_EQ(texts.im, r.im) << r.text;
     }
 }
 

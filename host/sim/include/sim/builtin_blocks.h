@@ -28,6 +28,13 @@ inline constexpr double kMaxSourcePeriod = 1e12;
 struct SourceSpec {
     std::vector<double> re;     // samples in order (a column per frame)
     std::vector<double> im;     // imaginary parts when complex (same length as re)
+    // For a type wider than a double (fixed point of more than 53 bits, such
+    // as a 64-bit integer), the samples exactly as that type holds them, read
+    // from their texts (real and imaginary parts interleaved when complex);
+    // sent where the output has dataType (an override that makes it double or
+    // single sends re and im, the doubles nearest the texts). Empty: the
+    // samples are re and im converted to the output's type.
+    std::vector<unsigned char> stored;
     bool complex = false;
     int dataType = 0;           // any registered id; values are converted to it
     double period = 1.0;        // sample time of the output (see above)
@@ -51,9 +58,14 @@ struct SourceSpec {
     // Reads whitespace-separated samples from a text file ("re" or, when
     // complex, "re im" pairs). The path must name a regular file; a token
     // longer than kMaxTokenLength, a token that is not a number or a read
-    // error throws sim::ModelError naming the file (and the line).
-    static SourceSpec fromFile(const std::string& path, bool complex);
-    static constexpr std::size_t kMaxTokenLength = 128;
+    // error throws sim::ModelError naming the file (and the line). With an
+    // exactType (a fixed-point type of more than 53 bits; -1: none) the
+    // samples are also read exactly into stored, and one the type cannot
+    // hold throws so too.
+    static SourceSpec fromFile(const std::string& path, bool complex, int exactType = -1);
+    // Long enough for every digit of a 128-bit fixed-point value (up to
+    // 762 characters at fraction length 1024).
+    static constexpr std::size_t kMaxTokenLength = 1024;
 };
 
 struct SinkSpec {

@@ -1,0 +1,28 @@
+// Samples read exactly in a type wider than a double (see exact_samples.h).
+#include "exact_samples.h"
+
+#include <cmath>
+
+#include "callbackbridge/host_services.h"
+#include "internal.h"
+
+namespace sim::detail {
+
+int exactSampleType(int dataType, int dataTypeOverride) {
+    const int type = overriddenSignalType(dataType, dataTypeOverride);
+    return sysobj::host::widerThanDouble(type) ? type : -1;
+}
+
+std::string appendExactSample(std::vector<unsigned char>& stored, int type, const std::string& text, double value) {
+    const auto size = static_cast<std::size_t>(sysobj::host::dataTypeSize(type));
+    stored.resize(stored.size() + size);
+    if (sysobj::host::setFixptElementExactly(stored.data(), type, stored.size() / size - 1, text, value)) return "";
+    stored.resize(stored.size() - size);
+    sysobj::host::DataTypeInfo info;
+    sysobj::host::findDataType(type, info);
+    const std::string range = sysobj::host::fixptRangeText(type);
+    if (std::isnan(value)) return "is not a number; " + info.name + " holds numbers from " + range;
+    return "lies outside the range of " + info.name + " (" + range + ")";
+}
+
+}  // namespace sim::detail
