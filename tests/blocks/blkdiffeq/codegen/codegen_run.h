@@ -18,6 +18,12 @@ struct ParityOptions {
     bool checkPortable = false;  // also strict C99 with gcc and clang, and 32-bit
 };
 
+// The system compiler without optimisation: the time of a test that
+// compiles many units goes into compiling, and the optimisation level does
+// not change what generated code computes.
+inline const char* const kUnoptimizedCompiler =
+    "cc -std=gnu11 -O0 -ffp-contract=off -fno-fast-math -fwrapv -Wall -Wextra -Werror -shared -fPIC";
+
 // Compiles the generated C of the model's filter and runs it beside the
 // simulation, comparing outputs and work vectors after every step and the
 // work vectors after initialization and reset: the first difference with

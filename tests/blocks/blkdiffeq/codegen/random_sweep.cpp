@@ -1,11 +1,13 @@
 #include "random_sweep.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
 
 #include "callbackbridge/host_services.h"
+#include "random_parity_sweep.h"
 #include "sim/model.h"
 
 namespace {
@@ -22,19 +24,12 @@ public:
     }
     int in(int lo, int hi) { return lo + static_cast<int>(next() % static_cast<std::uint64_t>(hi - lo + 1)); }
     bool chance(int percent) { return in(0, 99) < percent; }
-    // A stored integer of a signed word: in four draws of ten one of the
-    // word's extremes (most negative, most positive, most negative + 1,
-    // zero), else any.
-    std::int64_t stored(int word) {
+    // Any stored integer of a signed word of up to 64 bits.
+    std::int64_t anyStored(int word) {
+        const std::uint64_t bits = next();
+        if (word == 64) return static_cast<std::int64_t>(bits);
         const std::int64_t lo = -(std::int64_t{1} << (word - 1));
-        const std::int64_t hi = (std::int64_t{1} << (word - 1)) - 1;
-        switch (in(0, 9)) {
-            case 0: return lo;
-            case 1: return hi;
-            case 2: return lo + 1;
-            case 3: return 0;
-            default: return lo + static_cast<std::int64_t>(next() % static_cast<std::uint64_t>(hi - lo + 1));
-        }
+        return lo + static_cast<std::int64_t>(bits % (std::uint64_t{1} << word));
     }
 
 private:
@@ -45,6 +40,17 @@ struct SweepFormat {
     int word;
     int frac;
 };
+
+// A value of a signed format of up to 64 bits: in four draws of ten one of
+// its extremes (most negative, most positive, most negative + 1 step,
+// zero; past the 53 bits of a double, the doubles nearest to them within
+// the range), else any value of the range a double holds.
+double drawValue(SweepDraw& d, const SweepFormat& f) {
+    const std::vector<double> ends = sweep::extremesOf({true, f.word, f.frac});
+    const int pick = d.in(0, 9);
+    if (pick < 4) return ends[static_cast<std::size_t>(pick)];
+    return std::clamp(std::ldexp(static_cast<double>(d.anyStored(f.word)), -f.frac), ends[0], ends[1]);
+}
 
 int drawWord(SweepDraw& d) {
     const int band = d.in(0, 99);
@@ -108,7 +114,7 @@ struct SweepCoefficients {
 };
 
 double coefficientPart(SweepDraw& d, const SweepCoefficients& c, int frac) {
-    if (!c.bestPrecision) return std::ldexp(static_cast<double>(d.stored(c.format.word)), -frac);
+    if (!c.bestPrecision) return drawValue(d, {c.format.word, frac});
     const int e = d.in(-3, 2);
     const double step = std::ldexp(1.0, e - (c.format.word - 1));
     switch (d.in(0, 5)) {
@@ -152,23 +158,58 @@ constexpr SweepShape kSweepShapes[] = {
 CxVec drawSamples(SweepDraw& d, const SweepFormat& f, bool complex, std::size_t n) {
     CxVec v;
     for (std::size_t k = 0; k < n; ++k) {
-        const double re = std::ldexp(static_cast<double>(d.stored(f.word)), -f.frac);
-        v.emplace_back(re, complex ? std::ldexp(static_cast<double>(d.stored(f.word)), -f.frac) : 0.0);
+        const double re = drawValue(d, f);
+        v.emplace_back(re, complex ? drawValue(d, f) : 0.0);
     }
     return v;
 }
 
-std::string fixptTypeName(const SweepFormat& f) {
-    return "sfix" + std::to_string(f.word) + (f.frac < 0 ? "_E" : "_En") + std::to_string(std::abs(f.frac));
+// A signed format's data type: the built-in integer of an 8-, 16- or
+// 32-bit integer format when asked for, else the registered fixed-point
+// type (which the simulator keeps apart from the built-in one).
+struct SweepType {
+    SweepFormat format;
+    bool builtin;
+    int id() const { return sweep::dataTypeOf({true, format.word, format.frac}, builtin); }
+    std::string name() const {
+        if (builtin) return "int" + std::to_string(format.word) + " (built-in)";
+        return "sfix" + std::to_string(format.word) + (format.frac < 0 ? "_E" : "_En") +
+               std::to_string(std::abs(format.frac));
+    }
+};
+
+// An integer format (fraction length 0) of 8, 16 or 32 bits, each as
+// often; the built-in integer one time in two.
+SweepType drawIntegerType(SweepDraw& d) {
+    const int word = 8 << d.in(0, 2);
+    return {{word, 0}, d.chance(50)};
 }
 
-std::string describeSweepPort(const char* name, const PortSignal& p, const SweepFormat& f) {
+std::string describeSweepPort(const char* name, const PortSignal& p, const SweepType& t) {
     std::ostringstream s;
-    s << name << ": " << fixptTypeName(f) << (p.complex ? " complex" : " real") << ", "
+    s << name << ": " << t.name() << (p.complex ? " complex" : " real") << ", "
       << (p.frameBased ? "frame-based " + std::to_string(p.frameLength) + " x " + std::to_string(p.channels)
                        : "1-D of " + std::to_string(p.frameLength * p.channels))
       << ", samples " << rowText(p.samples) << "\n";
     return s.str();
+}
+
+// A coefficient port of `length` elements a step over `steps` steps, of a
+// format of its own or, with integer coefficients, of an integer type; its
+// description appended to `text`.
+PortSignal drawCoefficientPort(SweepDraw& d, bool integerCoeffs, bool complex, int length, int steps, const char* name,
+                               std::string& text) {
+    SweepType t{{d.in(2, 32), 0}, false};
+    t.format.frac = drawFrac(d, t.format.word, d.in(-1, 2));
+    if (integerCoeffs) t = drawIntegerType(d);
+    PortSignal p;
+    p.dataType = t.id();
+    p.complex = complex;
+    p.frameBased = false;
+    p.frameLength = length;
+    p.samples = drawSamples(d, t.format, complex, static_cast<std::size_t>(steps * length));
+    text += describeSweepPort(name, p, t);
+    return p;
 }
 
 }  // namespace
@@ -190,18 +231,30 @@ SweepSetting sweepSetting(std::uint64_t seed) {
     g.set(0, std::to_string(source));
     const bool ports = source == 2;
 
-    // The input: its format (now and then a built-in integer's: 8 or 16
-    // bits, fraction length 0), complexity and shape.
-    SweepFormat in{d.in(2, 40), 0};
-    const int band = d.in(0, 99);
-    in.frac = band < 80 ? in.word - 1 - d.in(-4, 8) : band < 92 ? d.in(-30, 40) : (d.chance(50) ? 1 : -1) * d.in(100, 200);
-    if (d.chance(10)) in = {8 << d.in(0, 1), 0};
+    // The input: its type, complexity and shape. One time in four an
+    // integer format (int8, int16 or int32, or the fixed-point type of that
+    // format); otherwise a word of 2 to 31 bits, of 32, of 33 to 63 or of 64
+    // bits, each as often, with a fraction length near the word's,
+    // sometimes anywhere, now and then far off.
+    SweepType inType{{0, 0}, false};
+    if (d.chance(25)) {
+        inType = drawIntegerType(d);
+    } else {
+        const int wordBand = d.in(0, 3);
+        const int word = wordBand == 0 ? d.in(2, 31) : wordBand == 1 ? 32 : wordBand == 2 ? d.in(33, 63) : 64;
+        const int band = d.in(0, 99);
+        const int frac = band < 80   ? word - 1 - d.in(-4, 8)
+                         : band < 92 ? d.in(-30, 40)
+                                     : (d.chance(50) ? 1 : -1) * d.in(100, 200);
+        inType.format = {word, frac};
+    }
+    const SweepFormat in = inType.format;
     const int inMagnitude = in.word - 1 - in.frac;
     const bool inputComplex = d.chance(50);
     const bool coeffsComplex = d.chance(50);
     const int processing = d.in(1, 3);
     PortSignal& input = s.filter.input;
-    input.dataType = sfixType(in.word, in.frac);
+    input.dataType = inType.id();
     input.complex = inputComplex;
     input.frameBased = processing != 2 && d.chance(70);  // elements as channels: a sample-based input
     int channels = 1;
@@ -224,12 +277,19 @@ SweepSetting sweepSetting(std::uint64_t seed) {
                               static_cast<std::size_t>(steps * input.frameLength * input.channels));
 
     // Coefficients: a format of their own (mode 0), the best precision of a
-    // word (mode 1) or of the input's word (mode 2).
+    // word (mode 1) or of the input's word (mode 2). One time in four, of a
+    // format of their own or from ports, integers of 8, 16 or 32 bits (the
+    // built-in integers in the dialog), under a narrow product format.
     const int coeffMode = ports ? 0 : d.in(0, 2);
     SweepFormat coeff{d.in(2, 32), 0};
     coeff.frac = drawFrac(d, coeff.word, d.in(-1, 2));
-    const int denFrac = drawFrac(d, coeff.word, d.in(-1, 2));
-    const int scaleFrac = drawFrac(d, coeff.word, d.in(-1, 2));
+    int denFrac = drawFrac(d, coeff.word, d.in(-1, 2));
+    int scaleFrac = drawFrac(d, coeff.word, d.in(-1, 2));
+    const bool integerCoeffs = coeffMode == 0 && d.chance(25);
+    if (integerCoeffs) {
+        coeff = drawIntegerType(d).format;
+        denFrac = scaleFrac = 0;
+    }
     g.set(34, std::to_string(coeffMode)).set(35, std::to_string(coeff.word)).set(36, std::to_string(coeff.frac));
     g.set(17, std::to_string(denFrac)).set(18, std::to_string(scaleFrac));
     const bool bestPrecision = coeffMode != 0;
@@ -251,17 +311,9 @@ SweepSetting sweepSetting(std::uint64_t seed) {
             g.set(3, perSample ? "1" : "0").set(4, "1");
             for (int port = 1; port <= 2; ++port) {
                 const int count = port == 1 ? nb : na;
-                const SweepFormat f{d.in(2, 32), 0};
-                SweepFormat pf = f;
-                pf.frac = drawFrac(d, f.word, d.in(-1, 2));
-                PortSignal p;
-                p.dataType = sfixType(pf.word, pf.frac);
-                p.complex = coeffsComplex;
-                p.frameBased = false;
-                p.frameLength = count * (perSample ? frameLength : 1);
-                p.samples = drawSamples(d, pf, coeffsComplex, static_cast<std::size_t>(steps * p.frameLength));
-                s.filter.coefficientPorts.push_back(p);
-                portText += describeSweepPort(port == 1 ? "numerator port" : "denominator port", p, pf);
+                s.filter.coefficientPorts.push_back(
+                    drawCoefficientPort(d, integerCoeffs, coeffsComplex, count * (perSample ? frameLength : 1), steps,
+                                        port == 1 ? "numerator port" : "denominator port", portText));
             }
         }
     } else if (shape.type == 1 || shape.type == 2) {
@@ -275,16 +327,9 @@ SweepSetting sweepSetting(std::uint64_t seed) {
             // One set per sample only where the block takes it.
             const bool perSample = (frameLength == 1 || (!symmetric && !lattice)) && d.chance(50);
             g.set(3, perSample ? "1" : "0").set(4, "1");
-            SweepFormat pf{d.in(2, 32), 0};
-            pf.frac = drawFrac(d, pf.word, d.in(-1, 2));
-            PortSignal p;
-            p.dataType = sfixType(pf.word, pf.frac);
-            p.complex = coeffsComplex;
-            p.frameBased = false;
-            p.frameLength = count * (perSample ? frameLength : 1);
-            p.samples = drawSamples(d, pf, coeffsComplex, static_cast<std::size_t>(steps * p.frameLength));
-            s.filter.coefficientPorts.push_back(p);
-            portText += describeSweepPort("coefficient port", p, pf);
+            s.filter.coefficientPorts.push_back(drawCoefficientPort(d, integerCoeffs, coeffsComplex,
+                                                                    count * (perSample ? frameLength : 1), steps,
+                                                                    "coefficient port", portText));
         }
     } else {
         const int sectionCount = d.in(1, 2);
@@ -301,27 +346,34 @@ SweepSetting sweepSetting(std::uint64_t seed) {
         g.set(9, rowText(drawCoefficients(d, scaleDraw, sectionCount + 1, bestPrecision ? 0 : scaleFrac)));
     }
 
-    // Intermediate formats, each narrower or wider than what it holds.
+    // Intermediate formats: specified, each narrower or wider than what it
+    // holds, or as often set as another: the product as the input, the
+    // accumulator as the input or the product, the states and the output
+    // as the input or the accumulator, the tap sum and the section input
+    // and output as the input, the multiplicand as the output. Under
+    // integer coefficients the product format is mostly specified and
+    // narrow: 2 to 16 bits, of fraction length 0 or a little below.
     const int productMagnitude = inMagnitude + 1;
     auto setFormat = [&](int modeIndex, int mode, const SweepFormat& f) {
         g.set(modeIndex, std::to_string(mode)).set(modeIndex + 1, std::to_string(f.word));
         g.set(modeIndex + 2, std::to_string(f.frac));
     };
-    const SweepFormat product = drawFormat(d, productMagnitude);
+    const SweepFormat product = integerCoeffs ? SweepFormat{d.in(2, 16), d.chance(50) ? 0 : -d.in(1, 2)}
+                                              : drawFormat(d, productMagnitude);
     const SweepFormat accum = drawFormat(d, productMagnitude + 1);
     const SweepFormat state = drawFormat(d, productMagnitude);
     const SweepFormat output = drawFormat(d, productMagnitude);
-    setFormat(37, d.chance(85) ? 0 : 2, product);
-    setFormat(40, d.chance(75) ? 0 : (d.chance(50) ? 2 : 3), accum);
-    setFormat(43, d.chance(70) ? 0 : (d.chance(50) ? 2 : 4), state);
-    setFormat(46, d.chance(70) ? 0 : (d.chance(50) ? 2 : 4), output);
+    setFormat(37, d.chance(integerCoeffs ? 80 : 50) ? 0 : 2, product);
+    setFormat(40, d.chance(50) ? 0 : (d.chance(50) ? 2 : 3), accum);
+    setFormat(43, d.chance(50) ? 0 : (d.chance(50) ? 2 : 4), state);
+    setFormat(46, d.chance(50) ? 0 : (d.chance(50) ? 2 : 4), output);
     const SweepFormat tapSum = drawFormat(d, inMagnitude + 1);
-    setFormat(19, d.chance(70) ? 2 : 1, tapSum);
+    setFormat(19, d.chance(50) ? 2 : 1, tapSum);
     const SweepFormat multiplicand = drawFormat(d, productMagnitude);
-    setFormat(28, d.chance(70) ? 2 : 1, multiplicand);
+    setFormat(28, d.chance(50) ? 2 : 1, multiplicand);
     const SweepFormat sectionIn = drawFormat(d, productMagnitude);
     const SweepFormat sectionOut = drawFormat(d, productMagnitude);
-    g.set(22, d.chance(70) ? "2" : "1").set(23, std::to_string(sectionIn.word));
+    g.set(22, d.chance(50) ? "2" : "1").set(23, std::to_string(sectionIn.word));
     g.set(24, std::to_string(sectionIn.word)).set(25, std::to_string(sectionIn.frac));
     g.set(26, std::to_string(sectionOut.word)).set(27, std::to_string(sectionOut.frac));
     // Filter-object mode: the denominator's own fraction lengths.
@@ -343,8 +395,8 @@ SweepSetting sweepSetting(std::uint64_t seed) {
         if (d.chance(70)) return "0";
         auto part = [&] {
             const SweepFormat& f = d.chance(40) ? in : (d.chance(50) ? state : output);
-            if (d.chance(30) || f.word > 53) return std::ldexp(d.in(-64, 64), -d.in(0, 6));  // doubles hold 53 bits
-            return std::ldexp(static_cast<double>(d.stored(f.word)), -f.frac);
+            if (d.chance(30) || f.word > 64) return std::ldexp(d.in(-64, 64), -d.in(0, 6));
+            return drawValue(d, f);
         };
         const double re = part();
         return cxLiteral(Cx(re, complex && d.chance(50) ? part() : 0.0));
@@ -360,7 +412,7 @@ SweepSetting sweepSetting(std::uint64_t seed) {
     text << shape.name << ", " << channels << " channel(s) of " << frameLength << " sample(s), " << steps
          << " steps" << (s.options.resetAfter ? ", reset after " + std::to_string(s.options.resetAfter) : "")
          << "\n"
-         << describeSweepPort("input", input, in) << portText << "dialog:";
+         << describeSweepPort("input", input, inType) << portText << "dialog:";
     for (std::size_t k = 0; k < g.p.size(); ++k) text << " " << k << "=" << g.p[k];
     s.description = text.str();
     return s;

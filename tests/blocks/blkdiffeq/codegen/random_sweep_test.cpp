@@ -22,11 +22,6 @@ constexpr std::uint64_t kSweepSeed = 126;
 constexpr std::uint64_t kSweepCases = 200;
 constexpr int kSweepSlices = 4;  // tests that share the settings, so that they run side by side
 
-// Unoptimized: the sweep's time goes into compiling, and the optimisation
-// level does not change what generated code computes.
-const char* const kSweepCompiler =
-    "cc -std=gnu11 -O0 -ffp-contract=off -fno-fast-math -fwrapv -Wall -Wextra -Werror -shared -fPIC";
-
 class RandomParitySweep : public testing::TestWithParam<int> {};
 
 TEST_P(RandomParitySweep, GeneratedCodeEqualsTheSimulation) {
@@ -42,7 +37,7 @@ TEST_P(RandomParitySweep, GeneratedCodeEqualsTheSimulation) {
         try {
             FilterRun run(s.filter);
             run.model().initialize();
-            const std::string difference = parityDifference(run, s.options, kSweepCompiler);
+            const std::string difference = parityDifference(run, s.options, kUnoptimizedCompiler);
             if (difference.empty()) {
                 ++agreed;
             } else {
