@@ -42,12 +42,13 @@ TEST(RuntimeParams, ConvertedToTheRegisteredType) {
 // block as the double array of its values (same shape, imaginary parts
 // kept), at the start and when tuned; sparse and text reach it as written.
 TEST(RuntimeParams, NumbersOfEveryClassReachTheBlockAsDouble) {
+    const auto fxrtpOf = [](sim::Model& model, std::initializer_list<const char*> literals) -> sim::Block& {
+        std::vector<sim::ArrayPtr> values;
+        for (const char* text : literals) values.emplace_back(yx::parseLiteral(text));
+        return model.addBlock("r", "fxrtp", std::move(values));
+    };
     sim::Model m;
-    std::vector<sim::ArrayPtr> p;
-    p.push_back(sim::ArrayPtr(yx::parseLiteral("int16([300; -2])")));
-    p.push_back(sim::ArrayPtr(yx::parseLiteral("uint8(6)")));
-    p.push_back(sim::ArrayPtr(yx::parseLiteral("false")));
-    sim::Block& b = m.addBlock("r", "fxrtp", std::move(p));
+    sim::Block& b = fxrtpOf(m, {"int16([300; -2])", "uint8(6)", "false"});
     for (const yxArray_tag* handed : b.record()->params) {
         EXPECT_TRUE(yxIsDouble(handed) && !yxIsSparse(handed));
     }
@@ -60,11 +61,7 @@ TEST(RuntimeParams, NumbersOfEveryClassReachTheBlockAsDouble) {
     EXPECT_EQ(b.runTimeParamValues(0), (std::vector<double>{1, -2}));  // int32, halves away from zero
 
     sim::Model other;
-    std::vector<sim::ArrayPtr> q;
-    q.push_back(sim::ArrayPtr(yx::parseLiteral("int8([1+2i 3])")));
-    q.push_back(sim::ArrayPtr(yx::parseLiteral("sparse([1 0])")));
-    q.push_back(sim::ArrayPtr(yx::parseLiteral("'ab'")));
-    sim::Block& k = other.addBlock("k", "fxrtp", std::move(q));
+    sim::Block& k = fxrtpOf(other, {"int8([1+2i 3])", "sparse([1 0])", "'ab'"});
     const yxArray_tag* complex = k.record()->params[0];
     ASSERT_TRUE(yxIsDouble(complex) && yxIsComplex(complex));
     EXPECT_EQ(yxGetN(complex), 2u);
