@@ -7,6 +7,7 @@
 
 #include "builtin.h"
 #include "callbackbridge/bs.h"
+#include "dialog_values.h"
 #include "internal.h"
 
 namespace sim {
@@ -59,7 +60,7 @@ Block& Model::addBlock(const std::string& name, const std::string& deliverable, 
     Block& b = newBlock(name);
     b.plugin_ = std::move(p);
     b.callbacks_ = b.plugin_->callbacks();
-    b.params_ = std::move(params);
+    for (ArrayPtr& a : params) b.params_.push_back(detail::asDialogValue(std::move(a)));
     for (const auto& a : b.params_) b.record_->params.push_back(a.get());
     b.record_->checkParametersFcn = b.callbacks_.checkParameters;
     return b;

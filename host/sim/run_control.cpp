@@ -1,6 +1,7 @@
 // Between and after steps: resets, tuned parameters, termination.
 #include "builtin.h"
 #include "callbackbridge/bs.h"
+#include "dialog_values.h"
 #include "internal.h"
 #include "libzab/zab.h"
 #include "sim/model.h"
@@ -28,7 +29,7 @@ void Model::tuneParameter(const std::string& name, int index, ArrayPtr value) {
     if (i >= S->tunable.size() || !S->tunable[i])
         throw ModelError("dialog parameter " + std::to_string(index) + " of block '" + name + "' is not tunable");
     ArrayPtr old = std::move(b.params_[i]);
-    b.params_[i] = std::move(value);
+    b.params_[i] = detail::asDialogValue(std::move(value));
     S->params[i] = b.params_[i].get();
     const std::size_t before = S->messages.size();
     // The block's own checks; a refusal leaves the model running.
@@ -40,6 +41,7 @@ void Model::tuneParameter(const std::string& name, int index, ArrayPtr value) {
         b.params_[i] = std::move(old);
         S->params[i] = b.params_[i].get();
         S->hasError = false;
+        S->classRefusal = {};
         S->errorText.clear();
         throw refused;
     };

@@ -164,6 +164,16 @@ struct SysObjAdaptorSFun {
     std::vector<sysobj::host::RecordedMessage> messages;
     std::string errorText;
     bool hasError = false;
+    // The block's error is the refusal of a dialog value for its class
+    // (sysobj::host::recordClassRefusal): later errors are dropped.
+    struct ClassRefusal {
+        bool active = false;
+        int index = -1;           // the dialog parameter
+        std::string field;        // how the refusal names it
+        bool provisional = false; // the block's own next message may name it better
+        std::size_t at = 0;       // the refusal's place in messages, and in the model's log
+        std::size_t logAt = 0;
+    } classRefusal;
 
     // Clears the error status and message list (a new callback sequence).
     void clearMessages();

@@ -40,6 +40,17 @@ struct RecordedMessage {
 void recordError(SysObjAdaptorSFun* S, MessageRecord message);
 // Records a warning; the error status is unchanged.
 void recordWarning(SysObjAdaptorSFun* S, MessageRecord message);
+// Records the refusal of dialog parameter `index` for the class of its value
+// (text where a number is read, sparse where a full array is), unless an
+// error is already pending. The message's text begins with `field`, the
+// parameter as it names it ("Parameter 9 (Accumulator word length)"). The
+// refusal stays the block's one error: errors recorded after it (the
+// block's own rules, which the value was never read against) are dropped
+// until the block's messages are cleared. A provisional field (a silent
+// check's, which the block does not show) gives way to the name the first
+// dropped error gives the same parameter, as one of its arguments.
+void recordClassRefusal(SysObjAdaptorSFun* S, MessageRecord message, int index, const std::string& field,
+                        bool provisional);
 // Every message recorded for the block, in order.
 const std::vector<RecordedMessage>& messages(const SysObjAdaptorSFun* S);
 

@@ -23,9 +23,12 @@
 namespace VELSimCommon {
 
 // 0: a failing check reports velshared::system::paramCheckFailed; 1: silent,
-// except a numeric value of another class where the checker asks for double
-// (valueClass 6), which is reported in both modes: the caller's own message
-// would state a rule the value meets.
+// except a failure of the class, reported in both modes as the block's one
+// error (dspParamClassFits): a value that holds no numbers (text, a struct, a
+// cell array) where any rule is set, and a numeric value of another class
+// where the checker asks for double (valueClass 6; the host hands blocks
+// numbers as double, so only a block called outside it meets one). The
+// caller's own message would state a rule the value was never read against.
 enum paramErrorMode : int { PARAM_ERROR_REPORT = 0, PARAM_ERROR_SILENT = 1 };
 
 class dspParamCheckerBase {

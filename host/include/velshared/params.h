@@ -33,22 +33,36 @@ bool dspIsCheckboxParamValid(SysObjAdaptorSFun* block, int idx, const resource_c
 
 // The value of dialog parameter `index` as a message shows it beside its
 // text: "parameter 3 is 6", "parameter 4 is [1 2 3]", "parameter 4 is
-// empty", "parameter 4 is not numeric"; a long array shows its first 8
-// elements and its element count.
+// empty", "parameter 4 is sparse [0 1]", "parameter 4 is not numeric: text
+// 'ab'" (": a struct", ": a cell array"); a long array or text shows its
+// first 8 elements and its element count.
 std::string dspParamValueText(SysObjAdaptorSFun* block, int index);
 
 // How messages name dialog parameter `index`: "Parameter 4 (Eb/No)", by the
 // number the block's page gives it (counted from 0) and the fragment's text.
 // A fragment that names only a position ("The eighth input") is left out, as
-// blocks give it to parameters at different positions: "Parameter 7".
+// blocks give it to parameters at different positions, and so is a
+// placeholder ("Parameter name"): "Parameter 7".
 std::string dspParamField(int index, const resource_core::BaseMsgID& fragment);
 // The same with a plain name; an empty name gives "Parameter 7".
 std::string dspParamField(int index, const std::string& name);
 
+// The class rule of a dialog parameter the block reads as numbers (the
+// host hands numbers of every numeric class and logical over as double): a
+// value that holds no numbers (text, a struct, a cell array) is refused, and
+// with `full` a sparse one too, as velshared::system::paramCheckFailed
+// ("the value must be numeric or logical", "... a full (not sparse) array")
+// with the value beside it. The field is `field`, or the block's name for
+// the parameter when `field` gives its number only. The refusal is the
+// block's one error: nothing is recorded over an error already pending, and
+// the errors recorded after it are dropped. True when the class fits (and
+// for a missing parameter, which the caller reports).
+bool dspParamClassFits(SysObjAdaptorSFun* block, int idx, const std::string& field, bool full = false);
+
 // A read-only view of one dialog parameter, read live from the host array.
 // Construction records an error (callers test bsGetErrorStatus) when the
-// parameter does not exist or is neither numeric nor logical; the view then
-// reads as an empty real array.
+// parameter does not exist or is neither numeric nor logical (refused for
+// its class, dspParamClassFits); the view then reads as an empty real array.
 class dspParam {
 public:
     dspParam(SysObjAdaptorSFun* block, ProductPrefix prefix, int index, const resource_core::BaseMsgID& fragment);

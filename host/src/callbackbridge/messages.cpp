@@ -3,8 +3,41 @@
 namespace sysobj::host {
 
 namespace {
+// The name a message gives dialog parameter `index` as one of its
+// arguments ("Parameter 9 (Accumulator word length)"), or "".
+std::string namedParameterArg(const MessageRecord& message, int index) {
+    const std::string number = "Parameter " + std::to_string(index) + " (";
+    for (const std::string& a : message.args)
+        if (a.rfind(number, 0) == 0 && a.back() == ')') return a;
+    return "";
+}
+
+void renameField(RecordedMessage& r, const std::string& from, const std::string& to) {
+    if (r.message.text.rfind(from, 0) == 0) r.message.text = to + r.message.text.substr(from.size());
+    for (std::string& a : r.message.args)
+        if (a == from) a = to;
+}
+
+// An error after a class refusal is dropped; a name it gives the refused
+// parameter replaces a provisional one.
+void nameClassRefusal(SysObjAdaptorSFun* S, const MessageRecord& dropped) {
+    SysObjAdaptorSFun::ClassRefusal& c = S->classRefusal;
+    if (!c.provisional) return;
+    const std::string named = namedParameterArg(dropped, c.index);
+    if (named.empty()) return;
+    renameField(S->messages[c.at], c.field, named);
+    if (S->modelLog && c.logAt < S->modelLog->size()) renameField((*S->modelLog)[c.logAt], c.field, named);
+    S->errorText = S->messages[c.at].message.text;
+    c.field = named;
+    c.provisional = false;
+}
+
 void record(SysObjAdaptorSFun* S, Severity severity, MessageRecord message) {
     if (!S) return;
+    if (severity == Severity::error && S->classRefusal.active) {
+        nameClassRefusal(S, message);
+        return;
+    }
     RecordedMessage r{severity, std::move(message), S->name, S->currentCallback};
     if (r.message.text.empty()) r.message.text = r.message.id;
     if (severity == Severity::error && !S->hasError) {
@@ -19,6 +52,15 @@ void record(SysObjAdaptorSFun* S, Severity severity, MessageRecord message) {
 void recordError(SysObjAdaptorSFun* S, MessageRecord message) { record(S, Severity::error, std::move(message)); }
 
 void recordWarning(SysObjAdaptorSFun* S, MessageRecord message) { record(S, Severity::warning, std::move(message)); }
+
+void recordClassRefusal(SysObjAdaptorSFun* S, MessageRecord message, int index, const std::string& field,
+                        bool provisional) {
+    if (!S || S->hasError) return;
+    const std::size_t at = S->messages.size();
+    const std::size_t logAt = S->modelLog ? S->modelLog->size() : 0;
+    record(S, Severity::error, std::move(message));
+    S->classRefusal = {true, index, field, provisional, at, logAt};
+}
 
 const std::vector<RecordedMessage>& messages(const SysObjAdaptorSFun* S) {
     static const std::vector<RecordedMessage> none;

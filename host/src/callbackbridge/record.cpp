@@ -58,6 +58,7 @@ void SysObjAdaptorSFun::clearMessages() {
     messages.clear();
     errorText.clear();
     hasError = false;
+    classRefusal = {};
 }
 
 namespace sysobj {

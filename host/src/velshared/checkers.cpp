@@ -219,25 +219,30 @@ std::string failingRule(const dspParamCheckerBase& checker, SysObjAdaptorSFun* b
 }
 
 // A numeric value of another class than double where the checker asks for
-// double (int8(40), single(2)): a block that checks silently would report
-// its own rule, which the value shown beside it meets.
-bool classRuleFails(const dspParamCheckerBase& checker, SysObjAdaptorSFun* block, int idx) {
-    const bool present = block && idx >= 0 && idx < sysobj::bsGetSFcnParamsCount(block);
-    const yxArray_tag* a = present ? sysobj::bsGetSFcnParam(block, idx) : nullptr;
+// double (int8(40), single(2)). The host hands a block numbers of every
+// numeric class as double, so only a block called outside the host meets one.
+bool classRuleFails(const dspParamCheckerBase& checker, const yxArray_tag* a) {
     return a && (yxIsNumeric(a) || yxIsLogical(a)) && checker.valueClassIsSet && checker.valueClass == 6 &&
            !yxIsDouble(a);
 }
 
-// A failure is reported in mode 0, and a failure of the class rule in either
-// mode (once: not over an error already pending), since no block's own
-// message speaks of the class; the block's message that may follow comes
-// second, and the first error is the one the model stops with.
+// A failure is reported in mode 0. A failure of the class (a value that
+// holds no numbers, or one of another class where the checker asks for
+// double) is reported in either mode, as the block's one error: no block's
+// own message speaks of the class, and the message a block raises after a
+// silent check would state a rule the value was never read against.
 bool reportFailure(const dspParamCheckerBase& checker, SysObjAdaptorSFun* block, int idx, const std::string& field,
                    const std::string& failing, paramErrorMode mode) {
     if (failing.empty()) return true;
-    const bool classFault = mode != PARAM_ERROR_REPORT && classRuleFails(checker, block, idx) &&
-                            sysobj::bsGetErrorStatus(block) == nullptr;
-    if (mode == PARAM_ERROR_REPORT || classFault) {
+    const bool present = block && idx >= 0 && idx < sysobj::bsGetSFcnParamsCount(block);
+    const yxArray_tag* a = present ? sysobj::bsGetSFcnParam(block, idx) : nullptr;
+    const bool silent = mode != PARAM_ERROR_REPORT;
+    if (a && !yxIsNumeric(a) && !yxIsLogical(a)) return detail::classFits(block, idx, field, false, silent);
+    if (classRuleFails(checker, a)) {
+        detail::refuseForClass(block, idx, field, failing, silent);
+        return false;
+    }
+    if (mode == PARAM_ERROR_REPORT) {
         dspError(block, velshared::system::paramCheckFailed(field, failing), dspParamValueText(block, idx));
     }
     return false;

@@ -17,16 +17,18 @@ namespace {
 int saturate(std::size_t n) { return n > static_cast<std::size_t>(INT_MAX) ? INT_MAX : static_cast<int>(n); }
 
 // "The first input" ... "The ninth input": fragments that name a position
-// only, which means a different parameter in each block that uses it.
-bool namesOnlyAPosition(const resource_core::BaseMsgID& fragment) {
+// only, which means a different parameter in each block that uses it; and
+// the placeholders "Parameter", "Parameter name", which name none.
+bool namesNoParameter(const resource_core::BaseMsgID& fragment) {
     namespace f = dspshared::systemmessagefragment;
-    static const std::array<std::string, 9> positional = {
+    static const std::array<std::string, 11> nameless = {
         f::mapBlkTheFirstInput().identifier(),   f::mapBlkTheSecondInput().identifier(),
         f::mapBlkTheThirdInput().identifier(),   f::mapBlkTheFourthInput().identifier(),
         f::mapBlkTheFifthInput().identifier(),   f::mapBlkTheSixthInput().identifier(),
         f::mapBlkTheSeventhInput().identifier(), f::mapBlkTheEighthInput().identifier(),
-        f::mapBlkTheNinthInput().identifier()};
-    return std::find(positional.begin(), positional.end(), fragment.identifier()) != positional.end();
+        f::mapBlkTheNinthInput().identifier(),   f::mapBlkDummyParameter().identifier(),
+        f::mapBlkDummyParameterName().identifier()};
+    return std::find(nameless.begin(), nameless.end(), fragment.identifier()) != nameless.end();
 }
 }  // namespace
 
@@ -36,7 +38,7 @@ std::string dspParamField(int index, const std::string& name) {
 }
 
 std::string dspParamField(int index, const resource_core::BaseMsgID& fragment) {
-    return dspParamField(index, namesOnlyAPosition(fragment) ? std::string() : fragment.text());
+    return dspParamField(index, namesNoParameter(fragment) ? std::string() : fragment.text());
 }
 
 dspParam::dspParam(SysObjAdaptorSFun* block, ProductPrefix prefix, int index, const resource_core::BaseMsgID& fragment)
@@ -56,12 +58,7 @@ void dspParam::open(SysObjAdaptorSFun* block) {
     sysobj::host::noteParamField(block, index_, fieldName_);
     const yxArray_tag* a = sysobj::bsGetSFcnParam(block, index_);  // the host reports a bad index
     if (!a) return;
-    if (!yxIsNumeric(a) && !yxIsLogical(a)) {
-        dspError(block, velshared::system::paramCheckFailed(fieldName_, "numeric or logical"),
-                 dspParamValueText(block, index_));
-        return;
-    }
-    valid_ = true;
+    valid_ = dspParamClassFits(block, index_, fieldName_);
 }
 
 const yxArray_tag* dspParam::array() const { return valid_ ? sysobj::bsGetSFcnParam(block_, index_) : nullptr; }

@@ -34,4 +34,16 @@ ValueScan scanValues(const yxArray_tag* a);
 // Number of dimensions without trailing singleton dimensions (at least 2).
 std::size_t effectiveDims(const yxArray_tag* a);
 
+// The field, or the name the block has given parameter idx when the field
+// names its number only ("Parameter 9").
+std::string namedField(SysObjAdaptorSFun* block, int idx, const std::string& field);
+// Records velshared::system::paramCheckFailed (field, rule) with the value
+// as the refusal of parameter idx for its class: the block's one error
+// (sysobj::host::recordClassRefusal). A silent check's field is provisional:
+// the block's own message names the parameter.
+void refuseForClass(SysObjAdaptorSFun* block, int idx, const std::string& field, const std::string& rule,
+                    bool silent = false);
+// dspParamClassFits, from a check that is silent or not.
+bool classFits(SysObjAdaptorSFun* block, int idx, const std::string& field, bool full, bool silent);
+
 }  // namespace VELSimCommon::detail

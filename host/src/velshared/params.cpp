@@ -22,6 +22,28 @@ bool realFiniteScalar(SysObjAdaptorSFun* block, int idx, double& value) {
     return std::isfinite(value);
 }
 
+// What a value that holds no numbers is: "text 'ab'" (its first `shown`
+// characters, then its length; character codes where one is not printable
+// ASCII), "a struct", "a cell array".
+std::string nonNumericText(const yxArray_tag* a, std::size_t shown) {
+    if (yxIsStruct(a)) return "a struct";
+    if (yxIsCell(a)) return "a cell array";
+    if (!yxIsChar(a)) return "of another class";
+    const std::size_t n = yxGetNumberOfElements(a);
+    const auto code = [a](std::size_t i) { return static_cast<unsigned>(yxGetRealElementAsDouble(a, i)); };
+    bool printable = true;
+    for (std::size_t i = 0; i < n; ++i) printable = printable && code(i) >= ' ' && code(i) <= '~';
+    const std::string more = n > shown ? " (" + std::to_string(n) + " characters)" : "";
+    if (printable) {
+        std::string text;
+        for (std::size_t i = 0; i < n && i < shown; ++i) text += static_cast<char>(code(i));
+        return "text '" + text + (n > shown ? "...'" : "'") + more;
+    }
+    std::string codes;
+    for (std::size_t i = 0; i < n && i < shown; ++i) codes += (i ? " " : "") + std::to_string(code(i));
+    return "text of character codes [" + codes + (n > shown ? " ..." : "") + "]" + more;
+}
+
 // The field, noted as the block's name of the parameter.
 const std::string& notedField(SysObjAdaptorSFun* block, int idx, const std::string& field) {
     sysobj::host::noteParamField(block, idx, field);
@@ -75,7 +97,7 @@ std::string dspParamValueText(SysObjAdaptorSFun* block, int index) {
     const bool exists = block && index >= 0 && index < sysobj::bsGetSFcnParamsCount(block);
     const yxArray_tag* a = exists ? sysobj::bsGetSFcnParam(block, index) : nullptr;
     if (a == nullptr) return head + "missing";
-    if (!yxIsNumeric(a) && !yxIsLogical(a)) return head + "not numeric";
+    if (!yxIsNumeric(a) && !yxIsLogical(a)) return head + "not numeric: " + nonNumericText(a, kShown);
     const std::size_t n = yxGetNumberOfElements(a);
     if (n == 0) return head + "empty";
     const auto element = [&](std::size_t i) {
@@ -84,11 +106,12 @@ std::string dspParamValueText(SysObjAdaptorSFun* block, int index) {
         const double im = yxGetImagElementAsDouble(a, i);
         return text + (std::signbit(im) ? "" : "+") + yx::numberText(im) + "i";
     };
-    if (n == 1) return head + element(0);
+    const std::string shown = yxIsSparse(a) ? head + "sparse " : head;
+    if (n == 1) return shown + element(0);
     std::string text = "[";
     for (std::size_t i = 0; i < n && i < kShown; ++i) text += (i ? " " : "") + element(i);
     if (n > kShown) text += " ... (" + std::to_string(n) + " elements)";
-    return head + text + "]";
+    return shown + text + "]";
 }
 
 }  // namespace VELSimCommon

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "callbackbridge/host_services.h"
+#include "libyx/literal.h"
 #include "sim_test_util.h"
 
 using namespace simtest;
@@ -35,6 +36,38 @@ TEST(RuntimeParams, ConvertedToTheRegisteredType) {
     EXPECT_EQ(published(column({0.3, 100, -0.125}), sfix8En2), (std::vector<double>{0.25, 31.75, -0.25}));
     // complexity 1 adds zero imaginary parts (interleaved)
     EXPECT_EQ(published(column({1.5, -2}), 0, 1), (std::vector<double>{1.5, 0, -2, 0}));
+}
+
+// A dialog value written in another numeric class, or logical, reaches the
+// block as the double array of its values (same shape, imaginary parts
+// kept), at the start and when tuned; sparse and text reach it as written.
+TEST(RuntimeParams, NumbersOfEveryClassReachTheBlockAsDouble) {
+    const auto fxrtpOf = [](sim::Model& model, std::initializer_list<const char*> literals) -> sim::Block& {
+        std::vector<sim::ArrayPtr> values;
+        for (const char* text : literals) values.emplace_back(yx::parseLiteral(text));
+        return model.addBlock("r", "fxrtp", std::move(values));
+    };
+    sim::Model m;
+    sim::Block& b = fxrtpOf(m, {"int16([300; -2])", "uint8(6)", "false"});
+    for (const yxArray_tag* handed : b.record()->params) {
+        EXPECT_TRUE(yxIsDouble(handed) && !yxIsSparse(handed));
+    }
+    EXPECT_EQ(yxGetM(b.record()->params[0]), 2u);
+    EXPECT_EQ(yxGetScalar(b.record()->params[1]), 6.0);
+    m.run(1);
+    EXPECT_EQ(b.runTimeParamValues(0), (std::vector<double>{300, -2}));
+    m.tuneParameter("r", 0, sim::ArrayPtr(yx::parseLiteral("single([0.5; -1.5])")));
+    EXPECT_TRUE(yxIsDouble(b.record()->params[0]));
+    EXPECT_EQ(b.runTimeParamValues(0), (std::vector<double>{1, -2}));  // int32, halves away from zero
+
+    sim::Model other;
+    sim::Block& k = fxrtpOf(other, {"int8([1+2i 3])", "sparse([1 0])", "'ab'"});
+    const yxArray_tag* complex = k.record()->params[0];
+    ASSERT_TRUE(yxIsDouble(complex) && yxIsComplex(complex));
+    EXPECT_EQ(yxGetN(complex), 2u);
+    EXPECT_EQ(yxGetImagElementAsDouble(complex, 0), 2.0);
+    EXPECT_TRUE(yxIsSparse(k.record()->params[1]));
+    EXPECT_TRUE(yxIsChar(k.record()->params[2]));
 }
 
 // A dialog value that cannot make a run-time parameter: the host names the

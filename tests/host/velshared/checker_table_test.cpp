@@ -209,9 +209,11 @@ TEST(CheckerTable, EveryCodeHasOneMeaning) {
         const bool passed =
             checker.check(block, 0, dspshared::systemmessagefragment::mapBlkElements(), PARAM_ERROR_SILENT, 0);
         EXPECT_EQ(passed, c.passes) << c.rules << " on " << c.value;
-        // Silent mode reports only a class other than double where the rule
-        // asks for double: a caller's own message would state another rule.
-        const bool classFault = c.failing != nullptr && std::string(c.failing) == "numeric of class double";
+        // Silent mode reports only a failure of the class: text where any
+        // rule is set, a class other than double where the rule asks for
+        // double. A caller's own message would state another rule.
+        const bool classFault = !c.passes && (c.value[0] == '\'' || (c.failing != nullptr &&
+                                                                     std::string(c.failing) == "numeric of class double"));
         EXPECT_EQ(block.log().empty(), !classFault) << c.rules << " on " << c.value << ": silent mode";
         dspParam view(block, ProductPrefix::comm, 0, dspshared::systemmessagefragment::mapBlkElements());
         if (view.isValid()) {

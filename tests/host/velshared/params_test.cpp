@@ -6,8 +6,11 @@
 
 #include "callbackbridge/bs.h"
 #include "messages/dspshared_systemmessagefragment.h"
+#include "messages/velshared_system.h"
 #include "test_block.h"
 #include "velshared/checkers.h"
+#include "velshared/errors.h"
+#include "velshared/params.h"
 
 using namespace VELSimCommon;
 using velshared_test::TestBlock;
@@ -92,6 +95,8 @@ TEST(CheckerReport, NamesTheParameterByItsNumber) {
         {dspParamField(7, frag::mapBlkTheEighthInput()), "Parameter 7"},
         {dspParamField(8, frag::mapBlkTheEighthInput()), "Parameter 8"},
         {dspParamField(0, frag::mapBlkTheFirstInput()), "Parameter 0"},
+        {dspParamField(9, frag::mapBlkDummyParameterName()), "Parameter 9"},  // a placeholder names nothing
+        {dspParamField(9, frag::mapBlkDummyParameter()), "Parameter 9"},
         {dspParamField(2, std::string("Taps")), "Parameter 2 (Taps)"},
         {dspParamField(2, std::string()), "Parameter 2"},
     };
@@ -145,6 +150,65 @@ TEST(DspParam, NonNumericValueIsReportedAtConstruction) {
     ASSERT_EQ(b.log().size(), 1u);
     EXPECT_EQ(b.log()[0].message.id, "velshared:system:paramCheckFailed");
     EXPECT_EQ(b.log()[0].message.args[0], "Parameter 0 (Channel coefficients)");
+}
+
+// A value that holds no numbers, checked silently with a placeholder name,
+// is refused once for its class: the block's own message that follows is
+// dropped, and the name it gives the parameter replaces the placeholder.
+TEST(ClassRefusal, OneRecordNamedAsTheBlockNamesIt) {
+    TestBlock b({"char(40)"});
+    dspParamCheckerID k(ProductPrefix::comm);
+    k.setDimsRule(1);
+    k.setRelation(9);
+    k.setBounds(2, 128);
+    EXPECT_FALSE(k.check(b, 0, frag::mapBlkDummyParameterName(), PARAM_ERROR_SILENT, 0));
+    ASSERT_EQ(b.log().size(), 1u);
+    EXPECT_EQ(b.log()[0].message.text, "Parameter 0: the value must be numeric or logical.");
+    EXPECT_EQ(b.log()[0].message.detail, "parameter 0 is not numeric: text '('");
+    // The block's own message, which states its rule of the value.
+    dspError(b, velshared::system::paramCheckFailed(std::string("Parameter 0 (Accumulator word length)"),
+                                                    std::string("an integer from 2 to 128")));
+    ASSERT_EQ(b.log().size(), 1u);
+    EXPECT_EQ(b.log()[0].message.text, "Parameter 0 (Accumulator word length): the value must be numeric or logical.");
+    EXPECT_EQ(b.log()[0].message.args[0], "Parameter 0 (Accumulator word length)");
+    EXPECT_STREQ(sysobj::bsGetErrorStatus(b), b.log()[0].message.text.c_str());
+    // A named field of a report is the block's own: it stays.
+    TestBlock named({"'('"});
+    EXPECT_FALSE(dspParamClassFits(named, 0, "Parameter 0 (Tap sum mode)", true));
+    dspError(named, velshared::system::paramCheckFailed(std::string("Parameter 0 (Mode)"), std::string("1, 2 or 3")));
+    ASSERT_EQ(named.log().size(), 1u);
+    EXPECT_EQ(named.log()[0].message.text, "Parameter 0 (Tap sum mode): the value must be numeric or logical.");
+}
+
+// Sparse is refused where a full array is asked for, and text everywhere;
+// numbers of every class pass (the host hands them over as double). The
+// value beside the text says the class.
+TEST(ClassRefusal, ClassesAndTheValuesShown) {
+    const struct {
+        const char* value;
+        bool fits;      // numbers read as they are
+        bool fitsFull;  // where a full array is asked for
+        const char* detail;
+    } rows[] = {
+        {"[1 2]", true, true, ""},
+        {"int8(3)", true, true, ""},
+        {"true", true, true, ""},
+        {"sparse([0 1])", true, false, "parameter 0 is sparse [0 1]"},
+        {"'ab'", false, false, "parameter 0 is not numeric: text 'ab'"},
+        {"char([4 0])", false, false, "parameter 0 is not numeric: text of character codes [4 0]"},
+        {"'abcdefghij'", false, false, "parameter 0 is not numeric: text 'abcdefgh...' (10 characters)"},
+    };
+    for (const auto& r : rows) {
+        TestBlock b({r.value});
+        EXPECT_EQ(dspParamClassFits(b, 0, "Parameter 0 (Taps)"), r.fits) << r.value;
+        TestBlock full({r.value});
+        EXPECT_EQ(dspParamClassFits(full, 0, "Parameter 0 (Taps)", true), r.fitsFull) << r.value;
+        ASSERT_EQ(full.log().size(), r.fitsFull ? 0u : 1u) << r.value;
+        if (!r.fitsFull) {
+            EXPECT_EQ(full.log()[0].message.id, "velshared:system:paramCheckFailed");
+            EXPECT_EQ(full.log()[0].message.detail, r.detail) << r.value;
+        }
+    }
 }
 
 TEST(CheckerReport, ModeZeroNamesTheFieldAndTheRule) {

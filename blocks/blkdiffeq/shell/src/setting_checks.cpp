@@ -57,10 +57,13 @@ bool isOneOf(SysObjAdaptorSFun* block, int index, std::initializer_list<double> 
 
 bool checkDataTypeSetting(SysObjAdaptorSFun* block, const LengthCheckers& checkers, const DataTypeSetting& s) {
     const std::string name = s.name;
+    const std::string modeField = VELSimCommon::dspParamField(s.mode, name + " mode");
+    if (!VELSimCommon::dspParamClassFits(block, s.mode, modeField, true)) {
+        return false;
+    }
     if (!isOneOf(block, s.mode, s.values)) {
-        VELSimCommon::dspError(
-            block, velshared::system::paramCheckFailed(VELSimCommon::dspParamField(s.mode, name + " mode"), s.codes),
-            paramValueText(block, s.mode));
+        VELSimCommon::dspError(block, velshared::system::paramCheckFailed(modeField, s.codes),
+                               paramValueText(block, s.mode));
         return false;
     }
     const double v = readFilterDouble(block, s.mode);
@@ -103,7 +106,8 @@ struct ModeSetting {
     int numFractions;
 };
 
-// Exactly one finite real double element, integer-valued, within [1, 3].
+// Exactly one finite real double element, integer-valued, within [1, 3] (a
+// sparse or non-numeric value is refused for its class before).
 bool isValidIntegerMode(SysObjAdaptorSFun* block, int index) {
     const yxArray_tag* a = sysobj::bsGetSFcnParam(block, index);
     if (a == nullptr || yxGetNumberOfElements(a) != 1 || yxIsComplex(a) || yxIsSparse(a) || !yxIsDouble(a)) {
@@ -118,8 +122,12 @@ bool filterObjectInputFixed(SysObjAdaptorSFun* block) {
 }
 
 bool checkModeSetting(SysObjAdaptorSFun* block, const LengthCheckers& checkers, const ModeSetting& s) {
+    const std::string modeField = VELSimCommon::dspParamField(s.mode, s.modeName);
+    if (!VELSimCommon::dspParamClassFits(block, s.mode, modeField, true)) {
+        return false;
+    }
     if (!isValidIntegerMode(block, s.mode)) {
-        s.modeFailure(block, s.mode, VELSimCommon::dspParamField(s.mode, s.modeName));
+        s.modeFailure(block, s.mode, modeField);
         return false;
     }
     if (readFilterDouble(block, s.mode) == 1.0) {

@@ -21,6 +21,7 @@ bool passesPositiveIntegerUpTo(SysObjAdaptorSFun* block, VELSimCommon::ProductPr
 }
 
 bool passesRealCheck(SysObjAdaptorSFun* block, int index, const std::string& field) {
+    if (!VELSimCommon::dspParamClassFits(block, index, field)) return false;
     if (!isComplexDialogParam(block, index)) return true;
     VELSimCommon::dspError(block, velshared::system::paramCheckFailed(field, "real"), paramValueText(block, index));
     return false;

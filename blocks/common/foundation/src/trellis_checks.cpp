@@ -97,14 +97,10 @@ void refuseTableEntry(SysObjAdaptorSFun* block, int index, const resource_core::
 
 namespace {
 
+// The class rule with a full array (dspParamClassFits): text or a sparse
+// table is refused once, for its class.
 bool refuseSparse(SysObjAdaptorSFun* block, int index, const std::string& field) {
-    const yxArray_tag* value = sysobj::bsGetSFcnParam(block, index);
-    if (value != nullptr && yxIsSparse(value)) {
-        VELSimCommon::dspError(block, velshared::system::paramCheckFailed(field, std::string("a full (not sparse) array")),
-                               paramValueText(block, index));
-        return false;
-    }
-    return true;
+    return VELSimCommon::dspParamClassFits(block, index, field, true);
 }
 
 }  // namespace

@@ -59,7 +59,8 @@ TEST(PnSeqChecks, ParameterTable) {
         {"states as a column", PnSettings{}.set(2, "[0; 2; 1]"), statesValues},
         {"states as a matrix", PnSettings{}.set(2, "[0 1; 1 0]"), "comm:system:initStatesGenPolyMismatch"},
         {"complex states", PnSettings{}.set(2, "[0 1i 1]"), "comm:system:initStatesGenPolyMismatch"},
-        {"text states", PnSettings{}.set(2, "'abc'"), "comm:system:initStatesGenPolyMismatch"},
+        // Text is refused for its class, before any rule of the values.
+        {"text states", PnSettings{}.set(2, "'abc'"), checker},
         {"scalar state 1", PnSettings{}.set(2, "1"), ""},
         {"mask with a 2", PnSettings{}.set(4, "[0 2 1]"), "comm:system:outMaskGenPolyMismatch"},
         {"negative shift", PnSettings{}.set(4, "-1"), shiftValue},

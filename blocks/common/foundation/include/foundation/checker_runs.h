@@ -17,8 +17,9 @@ bool passesChecker(const VELSimCommon::dspParamCheckerID& checker, SysObjAdaptor
 bool passesPositiveIntegerUpTo(SysObjAdaptorSFun* block, VELSimCommon::ProductPrefix prefix, int index,
                                const resource_core::BaseMsgID& field, int upper);
 
-// Dialog parameter `index` holds no imaginary part (any numeric class; a
-// real array, empty or not, passes); otherwise false, with
+// Dialog parameter `index` holds numbers (text is refused for its class,
+// VELSimCommon::dspParamClassFits) and no imaginary part (a real array,
+// empty or not, passes); otherwise false, with
 // velshared::system::paramCheckFailed naming it as `field` ("Parameter 5
 // (Name): the value must be real.") and its value beside the text.
 // For parameters whose other rules (whole numbers, ranges) the block judges

@@ -56,7 +56,7 @@ bool checkTracebackRingSize(SysObjAdaptorSFun* block, std::int64_t depth, std::i
 bool checkTrellisTables(SysObjAdaptorSFun* block, std::int64_t k, std::int64_t n, std::int64_t numStates,
                         const TrellisParamIndices& index);
 
-// A dialog parameter held as a sparse array is refused, naming its field
-// (by a fragment, or by the block's own name for it).
+// A dialog parameter held as a sparse array (or as text) is refused for its
+// class, naming its field (by a fragment, or by the block's own name for it).
 bool checkParamIsFull(SysObjAdaptorSFun* block, int index, const resource_core::BaseMsgID& field);
 bool checkParamIsFull(SysObjAdaptorSFun* block, int index, const std::string& name);
