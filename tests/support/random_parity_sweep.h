@@ -37,6 +37,7 @@
 #include "callbackbridge/host_services.h"
 #include "sim/errors.h"
 #include "sim/model.h"
+#include "wrapped_value_arithmetic.h"
 
 namespace sweep {
 
@@ -173,11 +174,22 @@ private:
     std::mt19937_64 rng_;
 };
 
+// For a setting that saturates: the generated unit forms no value sum,
+// difference or negation through unsigned wrapping casts, which could not
+// saturate (wrapped_value_arithmetic.h); each one found fails the case.
+inline void expectNoWrappedValueArithmetic(const std::string& cSource)
+{
+    for (const std::string& e : wrappedValueArithmetic(cSource))
+        ADD_FAILURE() << "a value sum wraps through unsigned casts: " << e;
+}
+
 // The first difference of a model's block beside its generated code: its
-// initialisation, then `steps` base steps (none on agreement).
-inline emit::Difference initializedParity(sim::Model& model, const std::string& block, long steps)
+// initialisation, then `steps` base steps (none on agreement); for a
+// saturating setting, the static check of its unit as well.
+inline emit::Difference initializedParity(sim::Model& model, const std::string& block, long steps, bool saturating = false)
 {
     emit::SimParity parity(model, block);
+    if (saturating) expectNoWrappedValueArithmetic(parity.source());
     const emit::Difference d = parity.checkInitialization();
     return d.found ? d : parity.run(steps);
 }

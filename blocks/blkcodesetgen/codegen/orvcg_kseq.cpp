@@ -224,9 +224,11 @@ void ORVCGKSeq::emitKasamiFrame() {
     append(wSeqIdx[0] += u32(1), kPath, 1524);
 
     const double k = firstIndex, m = secondIndex;
-    const NumRef uu = shiftReg[last];
-    const NumRef vv = vSeq[tmp2];
-    const NumRef ww = wSeq[tmp3];
+    // the chips summed modulo 2 by C's integer rules (a value's sum would
+    // be a binary-point one, which takes no remainder)
+    const IdxVal uu = shiftReg[last];
+    const IdxVal vv = vSeq[tmp2];
+    const IdxVal ww = wSeq[tmp3];
     const IdxVal two = u32(2);
     if (k == -2.0 && m == -1.0) {
         append(out[j] = uu, kPath, 1529);

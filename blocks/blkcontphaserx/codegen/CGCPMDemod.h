@@ -26,10 +26,10 @@ public:
 
     // buffer[(writeIndex[0] + i) mod capacity] = source[i] for i < count;
     // then the write index moves on and the fill grows by count.
-    void createBufferWrite(NumRef buffer, NumRef source, int count, IdxRef writeIndex, NumRef fill, int capacity);
+    void createBufferWrite(NumRef buffer, NumRef source, int count, IdxRef writeIndex, IdxRef fill, int capacity);
     // destination[i] = buffer[(readIndex[0] + i) mod capacity] for i < count;
     // then the read index moves on and the fill shrinks by count.
-    void createBufferRead(NumRef buffer, NumRef destination, int count, IdxRef readIndex, NumRef fill, int capacity);
+    void createBufferRead(NumRef buffer, NumRef destination, int count, IdxRef readIndex, IdxRef fill, int capacity);
     // Every complete symbol waiting in "InputBuff" through one Viterbi step.
     void createViterbiDecode();
 
@@ -64,10 +64,10 @@ private:
     void createDigitAccumulate(const ExprH& value, IdxRef outNum, IdxRef mtoi, IdxRef count);
     // The lowest base-M digit of inNum as a bipolar value into stData[index];
     // inNum divided by M, count down by one.
-    void createMemoryDigit(NumRef stData, const ExprH& index, IdxRef inNum, IdxRef count);
+    void createMemoryDigit(IdxRef stData, const ExprH& index, IdxRef inNum, IdxRef count);
     // One circular-buffer copy of count elements: into buffer at the index
     // (write) or out of it (read), the index moved on and the fill changed.
-    void createBufferCopy(bool write, NumRef buffer, NumRef other, int count, IdxRef index, NumRef fill, int capacity);
+    void createBufferCopy(bool write, NumRef buffer, NumRef other, int count, IdxRef index, IdxRef fill, int capacity);
     // theta made non-negative by whole turns of twoPi, reduced first when
     // it lies beyond 2^20 turns (or is not finite), as in the simulation.
     void createNonNegativeWrap(NumRef theta, const ExprH& twoPi);

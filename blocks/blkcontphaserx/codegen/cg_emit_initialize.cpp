@@ -91,7 +91,7 @@ void CGCPMDemod::createDigitAccumulate(const ExprH& value, IdxRef outNum, IdxRef
     const char* p = kCpmDemodPath;
     const std::int32_t m = maryNumber;
     IdxRef sym = localIdxVar(sint32T(), "sym");
-    append(sym = shiftRightArith(cast(value + int32Const(m - 1), sint32T()), int32Const(1)), p, __LINE__);
+    append(sym = shiftRightArith(cast(IdxVal(value) + int32Const(m - 1), sint32T()), int32Const(1)), p, __LINE__);
     beginIf(sym < int32Const(0), p, __LINE__);
     append(sym = -sym, p, __LINE__);
     endIf(p, __LINE__);
@@ -100,7 +100,7 @@ void CGCPMDemod::createDigitAccumulate(const ExprH& value, IdxRef outNum, IdxRef
     append(--count, p, __LINE__);
 }
 
-void CGCPMDemod::createMemoryDigit(NumRef stData, const ExprH& index, IdxRef inNum, IdxRef count) {
+void CGCPMDemod::createMemoryDigit(IdxRef stData, const ExprH& index, IdxRef inNum, IdxRef count) {
     const char* p = kCpmDemodPath;
     const std::int32_t m = maryNumber;
     append(stData[index] = cast(inNum % int32Const(m), sint32T()), p, __LINE__);

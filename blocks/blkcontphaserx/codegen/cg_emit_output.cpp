@@ -31,7 +31,7 @@ void CGCPMDemod::createOutputStage() {
     NumRef y = getOutputNumRef(0);
     NumRef outputBuff = getDWorkNumRefAsMatrix(kOutputBuff);
     IdxRef bottom = getDWorkIdxRefAsMatrix(kOutBuffBotIdx);
-    NumRef waiting = getDWorkNumRefAsMatrix(kOutBuffDtAvail);
+    IdxRef waiting = getDWorkIdxRefAsMatrix(kOutBuffDtAvail);
     IdxRef i = localIdxVar(sint32T(), "i");
     if (outputType != 1) {
         IdxRef srcIdx = localIdxVar(sint32T(), "srcIdx");
@@ -44,7 +44,7 @@ void CGCPMDemod::createOutputStage() {
         return;
     }
     const std::int32_t k = bitsPerSymbol;
-    NumRef symbols = getDWorkNumRefAsMatrix(kTmpOutSymbols);
+    IdxRef symbols = getDWorkIdxRefAsMatrix(kTmpOutSymbols);
     append("Bit Output Type", p, __LINE__);
     createBufferRead(outputBuff, symbols, frame, bottom, waiting, outputBufferLength);
     append("Perform Bit conversion", p, __LINE__);
@@ -53,7 +53,7 @@ void CGCPMDemod::createOutputStage() {
     {
         IdxRef j = localIdxVar(sint32T(), "j");
         IdxRef count = localIdxVar(sint32T(), "count");
-        NumRef inNum = localNumVar(sint32T(), "inNum");
+        IdxRef inNum = localIdxVar(sint32T(), "inNum");
         append(inNum = shiftRightArith(symbols[i] + int32Const(maryNumber - 1), one), p, __LINE__);
         if (mappingType == 2) {
             NumRef tmpV = localNumVar(sint32T(), "tmpV");
@@ -70,17 +70,17 @@ void CGCPMDemod::createOutputStage() {
     endCFor(p, __LINE__);
 }
 
-void CGCPMDemod::createBufferWrite(NumRef buffer, NumRef source, int count, IdxRef writeIndex, NumRef fill,
+void CGCPMDemod::createBufferWrite(NumRef buffer, NumRef source, int count, IdxRef writeIndex, IdxRef fill,
                                    int capacity) {
     createBufferCopy(true, buffer, source, count, writeIndex, fill, capacity);
 }
 
-void CGCPMDemod::createBufferRead(NumRef buffer, NumRef destination, int count, IdxRef readIndex, NumRef fill,
+void CGCPMDemod::createBufferRead(NumRef buffer, NumRef destination, int count, IdxRef readIndex, IdxRef fill,
                                   int capacity) {
     createBufferCopy(false, buffer, destination, count, readIndex, fill, capacity);
 }
 
-void CGCPMDemod::createBufferCopy(bool write, NumRef buffer, NumRef other, int count, IdxRef index, NumRef fill,
+void CGCPMDemod::createBufferCopy(bool write, NumRef buffer, NumRef other, int count, IdxRef index, IdxRef fill,
                                   int capacity) {
     const char* p = kCpmDemodPath;
     IdxRef countIdx = localIdxVar(sint32T(), "countIdx");

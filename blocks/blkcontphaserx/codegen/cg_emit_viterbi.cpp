@@ -18,7 +18,7 @@ void CGCPMDemod::createViterbiDecode() {
 
     NumRef inputBuff = getDWorkNumRefAsMatrix(kInputBuff);
     IdxRef inBottom = getDWorkIdxRefAsMatrix(kInBuffBotIdx);
-    NumRef inWaiting = getDWorkNumRefAsMatrix(kInBuffDtAvail);
+    IdxRef inWaiting = getDWorkIdxRefAsMatrix(kInBuffDtAvail);
     IdxRef hCurrent = IdxRef(toStaticSingletonMatrix(getDWorkIdxRef(kHCurrentIdx), 1));
     NumRef trOutput = getDWorkNumRefAsMatrix(kTrOutput);
     NumRef trInput = getDWorkNumRefAsMatrix(kTrInput);

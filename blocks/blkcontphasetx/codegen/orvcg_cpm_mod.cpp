@@ -99,7 +99,7 @@ void ORVCGCPMmod::emitSymbolMapping(const NumRef& input, const NumRef& symbols, 
         append(symVal = 0, p, __LINE__);
         beginCFor(bitIdx = 0, bitIdx < int32Const(bitsPerSymbol), ++bitIdx, p, __LINE__);
         append(symVal = shiftLeft(symVal, int32Const(1), nullptr), p, __LINE__);
-        append(symVal = symVal + cast(input[idx], sint32T()), p, __LINE__);
+        append(symVal = symVal + IdxVal(cast(input[idx], sint32T())), p, __LINE__);
         append(idx = idx + int32Const(1), p, __LINE__);
         endCFor(p, __LINE__);
         if (mappingType == kGrayMappingType) {

@@ -19,7 +19,7 @@ public:
 protected:
     // The field product of two elements; an operand outside 1 .. 2^m - 1
     // gives 0.
-    NumVal gfMul(NumRef a, NumRef b);
+    NumVal gfMul(IdxVal a, IdxVal b);
 
 private:
     void generateInputCheck(const NumRef& in, const IdxRef& iIdx);

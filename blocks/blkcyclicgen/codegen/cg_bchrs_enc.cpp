@@ -25,7 +25,7 @@ CGBCHRSENC::CGBCHRSENC(void* context, int32_t N, int32_t K, int32_t m, int32_t S
 
 void CGBCHRSENC::setImplementedFcns() { implementsFcn[BNCG::SystemFcnOutput] = true; }
 
-CGBCHRSENC::NumVal CGBCHRSENC::gfMul(NumRef a, NumRef b)
+CGBCHRSENC::NumVal CGBCHRSENC::gfMul(IdxVal a, IdxVal b)
 {
     const char* p = kPath;
     const int32_t order = (int32_t{1} << symbolBits) - 1;
@@ -37,7 +37,7 @@ CGBCHRSENC::NumVal CGBCHRSENC::gfMul(NumRef a, NumRef b)
     beginIf(((a < one) || (a > last)) || ((b < one) || (b > last)), p, __LINE__);
     append(z = 0, p, __LINE__);
     beginElse(p, __LINE__);
-    NumRef tmp = localNumVar(sint32T(), "tmp", 0, p, __LINE__);
+    IdxRef tmp = localIdxVar(sint32T(), "tmp", 0, p, __LINE__);
     append(tmp = (table2[a - one] + table2[b - one]) % last, p, __LINE__);
     beginIf(tmp == int32Const(0), p, __LINE__);
     append(tmp = last, p, __LINE__);

@@ -108,7 +108,7 @@ void CGDPSKMod::emitReadBits(const NumRef& x, const IdxRef& symbolIndex, const I
     append(symbolIndex = shiftLeft(symbolIndex, int32Const(1), nullptr), p, __LINE__);
     append(u = x[inIdx], p, __LINE__);
     append(inIdx = inIdx + int32Const(1), p, __LINE__);
-    append(symbolIndex = symbolIndex + cast(u, sint32T()), p, __LINE__);
+    append(symbolIndex = symbolIndex + IdxVal(cast(u, sint32T())), p, __LINE__);
     endCFor(p, __LINE__);
 }
 

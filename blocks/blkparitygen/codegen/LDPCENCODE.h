@@ -18,7 +18,7 @@ public:
     // One pass: the n columns forward (direction 1) or backward (-1); each
     // column whose x bit is set toggles the y bits of its listed rows.
     void emitColumnToggle(const NumRef& x, const NumRef& y, const IdxVal& n, const IdxRef& rowIndices,
-                          const IdxRef& rowStartLoc, const IdxRef& columnSum, const ExprH& direction);
+                          const IdxRef& rowStartLoc, const IdxRef& columnSum, const IdxVal& direction);
     // The product with A, the substitution with L (method 0), the row
     // reordering and the substitution with B.
     void emitParityComputation();

@@ -20,7 +20,7 @@ LDPCENCODE::LDPCENCODE(void* context, int32_t K, int32_t parityLength, int8_t en
 void LDPCENCODE::setImplementedFcns() { implementsFcn[BNCG::SystemFcnOutput] = true; }
 
 void LDPCENCODE::emitColumnToggle(const NumRef& x, const NumRef& y, const IdxVal& n, const IdxRef& rowIndices,
-                                  const IdxRef& rowStartLoc, const IdxRef& columnSum, const ExprH& direction)
+                                  const IdxRef& rowStartLoc, const IdxRef& columnSum, const IdxVal& direction)
 {
     const char* p = kPath;
     IdxRef colStartIdx = localIdxVar(sint32T(), "colStartIdx", 0, p, __LINE__);

@@ -20,7 +20,7 @@ void LDPCDECODE::emitDecodingIterations()
     IdxRef iterIdx = localIdxVar(sint32T(), "iterIdx", 0, p, __LINE__);
     IdxRef LqIdx = localIdxVar(sint32T(), "LqIdx", 0, p, __LINE__);
     IdxRef rowListIdx = localIdxVar(sint32T(), "rowListIdx", 0, p, __LINE__);
-    NumRef numZeroTanhRows = localNumVar(sint32T(), "numZeroTanhRows", 0, p, __LINE__);
+    IdxRef numZeroTanhRows = localIdxVar(sint32T(), "numZeroTanhRows", 0, p, __LINE__);
     NumRef zeroLocChanged = localNumVar(boolT(), "zeroLocChanged", 0, p, __LINE__);
     NumRef product = ref(getDWorkNumRef(kDWorkProductTanhLq));
     NumRef Lq = ref(getDWorkNumRef(kDWorkLq));

@@ -242,7 +242,7 @@ void CGPSKDemod::emitFltPtMPSKDecision(const NumRef& in, const NumRef& sym, cons
     const CG::Type* T = inputElemType;
     NumRef cplxDiff = localNumVar(complexT(T), "cplxDiff");
     NumRef tmp = localNumVar(T, "tmp");
-    NumRef tmpIdx = localNumVar(sint32T(), "tmpIdx");
+    IdxRef tmpIdx = localIdxVar(sint32T(), "tmpIdx");
     NumRef twoPI = localNumVar(T, "twoPI", 6.283185307179586, p, 2400);
     emitFltPtDerotation(in[iIdx], cplxDiff);
     append(tmp = callNumVal(CG::IntrinsicFcn::lookup(context(), kAtan2, T), cplxDiff.im(), cplxDiff.re()), p, 2408);

@@ -508,9 +508,12 @@ std::string Printer::ex(const ExprP& ep)
         if (isComplexT(e.type)) return "cg_cneg_" + sfx(t) + "(" + ex(e.args[0]) + ")";
         if (t->isFloat()) return "-" + operand(ex(e.args[0]));
         if (wide(t)) return "cg_w_neg(" + ex(e.args[0]) + ")";
-        if (native(t) && containerBits(t) >= 32)
+        // a built-in integer wraps as C's unsigned arithmetic does; a
+        // fixed-point negation is one bit wider than its operand, exact
+        if (native(t) && containerBits(t) >= 32 && t->isBuiltinInt())
             return castTo(cScalar(t), std::string(containerBits(t) > 32 ? "UINT64_C(0)" : "0u") + " - " +
                                           castTo(containerBits(t) > 32 ? "uint64_t" : "uint32_t", ex(e.args[0])));
+        if (native(t) && containerBits(t) >= 32) return "-" + operand(ex(e.args[0]));
         return castTo(cScalar(t), "0 - " + operand(ex(e.args[0])));
     }
     case Op::Not: return "!" + operand(ex(e.args[0]));

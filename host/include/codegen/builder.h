@@ -38,6 +38,13 @@ ExprP binary(Op op, ExprP a, ExprP b, const Modes& m);    // arithmetic, compari
 ExprP unary(Op op, ExprP a, const Modes& m);
 ExprP assign(ExprP target, ExprP value, const Modes& m);
 ExprP compound(Op op, ExprP target, ExprP value, const Modes& m);
+// The same for signal values: a sum, difference or negation reads its
+// operands as asBinaryPoint does, whatever their formats, so that it is
+// exact and takes the modes where assigned (binary, unary and compound keep
+// C's rules for built-in integers: index and counter arithmetic).
+ExprP valueBinary(Op op, ExprP a, ExprP b, const Modes& m);
+ExprP valueUnary(Op op, ExprP a, const Modes& m);
+ExprP valueCompound(Op op, ExprP target, ExprP value, const Modes& m);
 ExprP shift(Op op, ExprP a, ExprP n, const ScalarType* t, const Modes& m);
 ExprP element(ExprP base, ExprP index);
 ExprP part(Op reOrIm, ExprP v);

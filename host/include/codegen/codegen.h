@@ -17,11 +17,15 @@
 //
 // Values are CG::CoreConstructionFacade::ExprH handles (NumVal, IdxVal, and
 // the assignable NumRef, IdxRef); operators and the typed builders only build
-// expressions, append() makes a statement. Intrinsics: CG::IntrinsicFcn::
-// lookup(context(), id, type) + callNumVal / callIdxVal; the agreement check:
-// CG::LibraryFcn::lookup(context(), 2, sint32T()) + callIdxVal(fn, value,
-// expected); outlined functions: a SIGEMIT::LibGenerator subclass and its
-// callOutline / callOutlineIdxVal. Faults of a generator throw CG::GenError.
+// expressions, append() makes a statement. A sum, difference or negation of
+// signal values (NumVal, NumRef) is formed exactly, built-in integers too,
+// and takes the rounding and overflow modes where assigned; one of indices
+// and counters (IdxVal, IdxRef) keeps C's integer rules. Intrinsics:
+// CG::IntrinsicFcn::lookup(context(), id, type) + callNumVal / callIdxVal;
+// the agreement check: CG::LibraryFcn::lookup(context(), 2, sint32T()) +
+// callIdxVal(fn, value, expected); outlined functions: a
+// SIGEMIT::LibGenerator subclass and its callOutline / callOutlineIdxVal.
+// Faults of a generator throw CG::GenError.
 #pragma once
 
 #include <codegen/sigemit.h>

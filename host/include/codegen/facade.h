@@ -41,33 +41,48 @@ public:
 
 class CoreConstructionFacade {
 public:
-    // Expression handle: an IR expression plus the builder whose modes apply.
+    // Expression handle: an IR expression plus the builder whose modes
+    // apply, and what it holds: a signal value (made by or held as NumVal,
+    // NumRef), an index or counter (IdxVal, IdxRef), or neither (constants,
+    // and what neither made). An operator's result holds a value when an
+    // operand does, else an index when an operand does.
     class ExprH {
     public:
+        enum class Role : std::uint8_t { Plain, Value, Index };
         ExprH() = default;
-        ExprH(ExprP e, Builder* b) : e_(std::move(e)), b_(b) {}
+        ExprH(ExprP e, Builder* b, Role r = Role::Plain) : e_(std::move(e)), b_(b), role_(r) {}
         ExprH(double v) : e_(rules::untypedConst(v)) {}
         ExprH(int v) : e_(rules::intConst(v, TypeFactory::intT(true, 32))) {}
         const ExprP& expr() const { return e_; }
         Builder* builder() const { return b_; }
+        Role role() const { return role_; }
         const Type* getValType() const { return e_ ? e_->type : nullptr; }
         explicit operator bool() const { return static_cast<bool>(e_); }
 
     protected:
+        // h held as r (a constant stays plain: it decides nothing)
+        ExprH(const ExprH& h, Role r) : ExprH(h) { role_ = h.e_ && h.e_->op == Op::Const ? Role::Plain : r; }
         ExprP e_;
         Builder* b_ = nullptr;
+        Role role_ = Role::Plain;
     };
     using ExprHRef = ExprH;
 
     class NumVal : public ExprH {
     public:
-        using ExprH::ExprH;
-        NumVal(const ExprH& h) : ExprH(h) {}
+        NumVal() = default;
+        NumVal(ExprP e, Builder* b) : NumVal(ExprH(std::move(e), b)) {}
+        NumVal(double v) : ExprH(v) {}
+        NumVal(int v) : ExprH(v) {}
+        NumVal(const ExprH& h) : ExprH(h, Role::Value) {}
     };
     class IdxVal : public ExprH {
     public:
-        using ExprH::ExprH;
-        IdxVal(const ExprH& h) : ExprH(h) {}
+        IdxVal() = default;
+        IdxVal(ExprP e, Builder* b) : IdxVal(ExprH(std::move(e), b)) {}
+        IdxVal(double v) : ExprH(v) {}
+        IdxVal(int v) : ExprH(v) {}
+        IdxVal(const ExprH& h) : ExprH(h, Role::Index) {}
     };
 
     // Assignable references: operator= builds the assignment expression (it
@@ -160,17 +175,18 @@ public:
     NumVal normSq(const ExprH& x, void* = nullptr, void* = nullptr) const;
     // Built-in integer values read in the binary-point type of their format
     // (other values as they are; binaryPointT maps a type the same way).
-    // Sums, differences, negations and conjugates of such values are formed
-    // exactly and take the current rounding and overflow modes where they
-    // are assigned or converted, as fixed-point values do; C's integer rules
-    // would wrap them at 32 bits.
+    // Products, sums, differences, negations and conjugates of such values
+    // are formed exactly and take the current rounding and overflow modes
+    // where they are assigned or converted, as fixed-point values do; C's
+    // integer rules would wrap them at 32 bits. The operators, add and
+    // normSq read every value this way (index arithmetic keeps C's rules).
     NumVal asBinaryPoint(const ExprH& x) const;
     const Type* binaryPointT(const Type* t) const { return TypeTools::binaryPointOf(t); }
     ExprH addressOf(const ExprH& v) const;
     NumRef derefToRef(const ExprH& p) const;
 
 protected:
-    ExprH wrap(ExprP e) const { return ExprH(std::move(e), b_); }
+    ExprH wrap(ExprP e, ExprH::Role r = ExprH::Role::Plain) const { return ExprH(std::move(e), b_, r); }
     Builder* b_;
 };
 

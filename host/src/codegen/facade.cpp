@@ -24,14 +24,31 @@ Modes modesOf(const ExprH& a, const ExprH& b)
 Builder* builderOf(const ExprH& a, const ExprH& b) { return a.builder() ? a.builder() : b.builder(); }
 
 
+using Role = ExprH::Role;
+
+// What an operator's result holds: a value when an operand does, else an
+// index when an operand does.
+Role roleOf(const ExprH& a, const ExprH& b)
+{
+    if (a.role() == Role::Value || b.role() == Role::Value) return Role::Value;
+    if (a.role() == Role::Index || b.role() == Role::Index) return Role::Index;
+    return Role::Plain;
+}
+
 ExprH bin(Op op, const ExprH& a, const ExprH& b)
 {
-    return ExprH(rules::binary(op, need(a), need(b), modesOf(a, b)), builderOf(a, b));
+    const Role r = roleOf(a, b);
+    const Modes m = modesOf(a, b);
+    ExprP e = r == Role::Value ? rules::valueBinary(op, need(a), need(b), m) : rules::binary(op, need(a), need(b), m);
+    return ExprH(std::move(e), builderOf(a, b), r);
 }
 
 ExprH comp(Op op, const ExprH& a, const ExprH& b)
 {
-    return ExprH(rules::compound(op, need(a), need(b), modesOf(a, b)), builderOf(a, b));
+    const Role r = roleOf(a, b);
+    const Modes m = modesOf(a, b);
+    ExprP e = r == Role::Value ? rules::valueCompound(op, need(a), need(b), m) : rules::compound(op, need(a), need(b), m);
+    return ExprH(std::move(e), builderOf(a, b), r);
 }
 
 template <class T>
@@ -100,28 +117,28 @@ CCF::NumVal CCF::numConst(double v, const Type* t) const { return NumVal(rules::
 
 ExprH CCF::shiftLeft(const ExprH& a, const ExprH& n, const Type* t) const
 {
-    return wrap(rules::shift(Op::Shl, need(a), need(n), Type::cast(t), b_->modes()));
+    return wrap(rules::shift(Op::Shl, need(a), need(n), Type::cast(t), b_->modes()), a.role());
 }
 ExprH CCF::shiftRightArith(const ExprH& a, const ExprH& n, const Type* t) const
 {
-    return wrap(rules::shift(Op::Shra, need(a), need(n), Type::cast(t), b_->modes()));
+    return wrap(rules::shift(Op::Shra, need(a), need(n), Type::cast(t), b_->modes()), a.role());
 }
 ExprH CCF::shiftRightLogic(const ExprH& a, const ExprH& n, const Type* t) const
 {
-    return wrap(rules::shift(Op::Shrl, need(a), need(n), Type::cast(t), b_->modes()));
+    return wrap(rules::shift(Op::Shrl, need(a), need(n), Type::cast(t), b_->modes()), a.role());
 }
 ExprH CCF::bitwiseAnd(const ExprH& a, const ExprH& b) const { return a & b; }
 ExprH CCF::bitwiseOr(const ExprH& a, const ExprH& b) const { return a | b; }
 ExprH CCF::bitwiseXor(const ExprH& a, const ExprH& b) const { return a ^ b; }
 ExprH CCF::logicalCondition(const ExprH& c, const ExprH& a, const ExprH& b, void*) const
 {
-    return wrap(rules::select(need(c), need(a), need(b), b_->modes()));
+    return wrap(rules::select(need(c), need(a), need(b), b_->modes()), roleOf(a, b));
 }
 CCF::NumVal CCF::complex(const ExprH& re, const ExprH& im, void*) const { return wrap(rules::makeComplex(need(re), need(im), b_->modes())); }
 CCF::NumVal CCF::complexConjugate(const ExprH& x) const { return wrap(rules::conj(need(x))); }
 CCF::NumVal CCF::complexReal(const ExprH& x) const { return wrap(rules::part(Op::Re, need(x))); }
 CCF::NumVal CCF::complexImag(const ExprH& x) const { return wrap(rules::part(Op::Im, need(x))); }
-ExprH CCF::cast(const ExprH& v, const Type* t) const { return wrap(rules::convert(need(v), t, b_->modes())); }
+ExprH CCF::cast(const ExprH& v, const Type* t) const { return wrap(rules::convert(need(v), t, b_->modes()), v.role()); }
 CCF::NumVal CCF::multiply(const ExprH& a, const ExprH& b, const Type* t) const
 {
     return wrap(rules::multiply(need(a), need(b), t, t, b_->modes()));
@@ -140,7 +157,7 @@ CCF::NumVal CCF::asBinaryPoint(const ExprH& x) const
 {
     return wrap(rules::asBinaryPoint(rules::scalarize(need(x))));
 }
-ExprH CCF::addressOf(const ExprH& v) const { return wrap(rules::addressOf(need(v))); }
+ExprH CCF::addressOf(const ExprH& v) const { return wrap(rules::addressOf(need(v)), v.role()); }
 CCF::NumRef CCF::derefToRef(const ExprH& p) const { return NumRef(wrap(rules::deref(need(p)))); }
 
 ExprH operator+(const ExprH& a, const ExprH& b) { return bin(Op::Add, a, b); }
@@ -148,7 +165,12 @@ ExprH operator-(const ExprH& a, const ExprH& b) { return bin(Op::Sub, a, b); }
 ExprH operator*(const ExprH& a, const ExprH& b) { return bin(Op::Mul, a, b); }
 ExprH operator/(const ExprH& a, const ExprH& b) { return bin(Op::Div, a, b); }
 ExprH operator%(const ExprH& a, const ExprH& b) { return bin(Op::Rem, a, b); }
-ExprH operator-(const ExprH& a) { return ExprH(rules::unary(Op::Neg, need(a), modesOf(a, a)), a.builder()); }
+ExprH operator-(const ExprH& a)
+{
+    const Modes m = modesOf(a, a);
+    ExprP e = a.role() == Role::Value ? rules::valueUnary(Op::Neg, need(a), m) : rules::unary(Op::Neg, need(a), m);
+    return ExprH(std::move(e), a.builder(), a.role());
+}
 ExprH operator<(const ExprH& a, const ExprH& b) { return bin(Op::Lt, a, b); }
 ExprH operator<=(const ExprH& a, const ExprH& b) { return bin(Op::Le, a, b); }
 ExprH operator>(const ExprH& a, const ExprH& b) { return bin(Op::Gt, a, b); }
@@ -163,11 +185,11 @@ ExprH operator|(const ExprH& a, const ExprH& b) { return bin(Op::BitOr, a, b); }
 ExprH operator^(const ExprH& a, const ExprH& b) { return bin(Op::BitXor, a, b); }
 ExprH operator>>(const ExprH& a, const ExprH& n)
 {
-    return ExprH(rules::shift(Op::Shra, need(a), need(n), nullptr, modesOf(a, n)), builderOf(a, n));
+    return ExprH(rules::shift(Op::Shra, need(a), need(n), nullptr, modesOf(a, n)), builderOf(a, n), a.role());
 }
 ExprH operator<<(const ExprH& a, const ExprH& n)
 {
-    return ExprH(rules::shift(Op::Shl, need(a), need(n), nullptr, modesOf(a, n)), builderOf(a, n));
+    return ExprH(rules::shift(Op::Shl, need(a), need(n), nullptr, modesOf(a, n)), builderOf(a, n), a.role());
 }
 ExprH operator++(const ExprH& a) { return comp(Op::Add, a, ExprH(1)); }
 ExprH operator--(const ExprH& a) { return comp(Op::Sub, a, ExprH(1)); }

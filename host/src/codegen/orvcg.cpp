@@ -224,9 +224,10 @@ void ORVCGCtx::castAssign(CG_Obj* target, CG_Obj* index, CG_Obj* value)
 {
     builder_->append(rules::assign(rules::element(exprOf(target), exprOf(index)), exprOf(value), builder_->modes()), nullptr, 0);
 }
+// target += value: a signal value's sum (counters move by increment and decrement)
 void ORVCGCtx::plusEq(CG_Obj* target, CG_Obj* value)
 {
-    builder_->append(rules::compound(CG::Op::Add, exprOf(target), exprOf(value), builder_->modes()), nullptr, 0);
+    builder_->append(rules::valueCompound(CG::Op::Add, exprOf(target), exprOf(value), builder_->modes()), nullptr, 0);
 }
 void ORVCGCtx::increment(CG_Obj* var, int n)
 {

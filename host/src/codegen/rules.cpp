@@ -163,7 +163,8 @@ ExprP asBinaryPoint(ExprP v)
 {
     const ScalarType* s = realBase(v->type);
     if (!s || !s->isBuiltinInt() || s->isBool()) return v;
-    return convert(std::move(v), TypeTools::binaryPointOf(v->type), Modes{});
+    const Type* t = TypeTools::binaryPointOf(v->type);
+    return convert(std::move(v), t, Modes{});
 }
 
 ExprP intConst(int64_t v, const ScalarType* t)
@@ -512,6 +513,23 @@ ExprP compound(Op op, ExprP target, ExprP value, const Modes& m)
     return assign(target, binary(op, target, value, m), m);
 }
 
+ExprP valueBinary(Op op, ExprP a, ExprP b, const Modes& m)
+{
+    if (op != Op::Add && op != Op::Sub) return binary(op, std::move(a), std::move(b), m);
+    return binary(op, asBinaryPoint(scalarize(std::move(a))), asBinaryPoint(scalarize(std::move(b))), m);
+}
+
+ExprP valueUnary(Op op, ExprP a, const Modes& m)
+{
+    if (op != Op::Neg) return unary(op, std::move(a), m);
+    return unary(op, asBinaryPoint(scalarize(std::move(a))), m);
+}
+
+ExprP valueCompound(Op op, ExprP target, ExprP value, const Modes& m)
+{
+    return assign(target, valueBinary(op, target, std::move(value), m), m);
+}
+
 ExprP shift(Op op, ExprP a, ExprP n, const ScalarType* t, const Modes& m)
 {
     a = scalarize(std::move(a));
@@ -564,7 +582,7 @@ ExprP multiply(ExprP a, ExprP b, const Type* partialT, const Type* productT, con
 
 ExprP add(ExprP a, ExprP b, const Type* t, const Modes& m)
 {
-    return convert(binary(Op::Add, a, b, Modes{m.rounding, m.overflow}), t, m);
+    return convert(valueBinary(Op::Add, std::move(a), std::move(b), Modes{m.rounding, m.overflow}), t, m);
 }
 
 ExprP divide(ExprP a, ExprP b, const Type* t, const Modes& m)
@@ -625,7 +643,8 @@ ExprP divide(ExprP a, ExprP b, const Type* t, const Modes& m)
 
 ExprP normSq(ExprP v)
 {
-    v = scalarize(std::move(v));
+    // the products and their sum exact, built-in integers too
+    v = asBinaryPoint(scalarize(std::move(v)));
     const ScalarType* s = realBase(v->type);
     if (!s->isFloat()) {
         if (!isComplexT(v->type)) return binary(Op::Mul, v, v, Modes{});

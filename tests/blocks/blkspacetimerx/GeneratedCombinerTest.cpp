@@ -81,6 +81,7 @@ std::string runParity(const std::string& name, const CombinerParams& p, const si
     auto m = model(p, rx, ch);
     m->settings().needToCheckHWImplementation = hardwareCheck;
     emit::SimParity parity(*m, "comb");
+    if (p.p[4] == "2") sweep::expectNoWrappedValueArithmetic(parity.source());
     const emit::Difference init = parity.checkInitialization();
     EXPECT_FALSE(init.found) << init.describe();
     const emit::Difference d = parity.run(steps);
@@ -323,6 +324,67 @@ TEST(OstbcCombinerGeneratedCode, FixedPointExtremesAndWideFormats) {
     for (const Row& r : rows) runParity(r.name, r.params, r.rx, r.ch, 3, r.hardwareCheck);
 }
 
+// Int16 inputs of magnitude 32000 with the products at full precision in the
+// hardware's 32-bit int, the accumulator as the product output and the
+// energy accumulator as the energy product (int32 sums that stay int32):
+// two such products, or two energies, leave the range; the generated code
+// saturates or wraps them as the simulation does, for every code (it
+// wrapped them where the block saturates). Each row is the page's
+// two-antenna model scaled up, or its like for three and four antennas.
+TEST(OstbcCombinerGeneratedCode, SumsInTheProductsOwnInt32Format) {
+    using sysobj::host::kInt16;
+    // parts of +-32000, their signs in a pattern of the seed
+    const auto magnitude32000 = [](const Dims& dims, int seed) {
+        Samples f;
+        const int n = dims[0] * dims[1];
+        for (int i = 0; i < n; ++i)
+            f.emplace_back((i * 5 + seed) % 3 == 0 ? -32000.0 : 32000.0, (i * 7 + seed) % 4 == 1 ? -32000.0 : 32000.0);
+        return samples(dims, kInt16, {f});
+    };
+    const auto sameFormats = [](const Code& c, int numRx, const char* overflow) {
+        return combinerCode(c.numTx, c.rate, numRx)
+            .set(4, overflow).set(5, "1").set(8, "2").set(11, "1").set(14, "2")
+            .set(17, "2").set(18, "32").set(19, "16");
+    };
+    for (const Code& c : kCodes) {
+        const int T = c.numTx == 2 ? 2 : 4;
+        for (const char* overflow : {"2", "1"}) {
+            const std::string name = codeName(c, 1) + (overflow[0] == '2' ? ", saturate" : ", wrap");
+            runParity(name, sameFormats(c, 1, overflow), magnitude32000({T, 1}, c.numTx), magnitude32000({T, c.numTx}, 2 * c.numTx + 1));
+        }
+    }
+    // the page's model (received [-3+7i 1-1i], channel [1+2i 1+2i 3-1i 3-1i]),
+    // each part +-32000 with the page's sign
+    runParity("page model, parts of magnitude 32000, saturate", sameFormats(kCodes[0], 1, "2"),
+              samples({2, 1}, kInt16, {{{-32000, 32000}, {32000, -32000}}}),
+              samples({2, 2}, kInt16, {{{32000, 32000}, {32000, 32000}, {32000, -32000}, {32000, -32000}}}));
+}
+
+// Worked by hand: Alamouti, int16, every channel estimate -32768, received
+// [16384, 0], those formats, saturating: s1 = s2 = -2^29 over the energy
+// 2 * 2^30 = 2^31, which saturates to 2^31 - 1: -0.25 at fraction 16 on
+// both sides (the generated code wrapped the energy to -2^31: +0.25).
+TEST(OstbcCombinerGeneratedCode, SumsInTheProductsOwnInt32FormatWorkedByHand) {
+    using sysobj::host::kInt16;
+    const CombinerParams p = combinerCode(2, 1.0, 1)
+                                 .set(4, "2").set(5, "1").set(8, "2").set(11, "1").set(14, "2")
+                                 .set(17, "2").set(18, "32").set(19, "16");
+    auto m = model(p, samples({2, 1}, kInt16, {{{16384, 0}, {0, 0}}}),
+                   samples({2, 2}, kInt16, {{{-32768, 0}, {-32768, 0}, {-32768, 0}, {-32768, 0}}}));
+    emit::SimParity parity(*m, "comb");
+    EXPECT_FALSE(parity.checkInitialization().found);
+    const emit::Difference d = parity.run(1);
+    EXPECT_FALSE(d.found) << d.describe();
+    const sim::SinkData& out = m->block("snk").sinkData();
+    EXPECT_EQ(out.re, (std::vector<double>{-0.25, -0.25}));
+    EXPECT_EQ(out.im, (std::vector<double>{0.0, 0.0}));
+    sweep::expectNoWrappedValueArithmetic(parity.source());
+    // strict C99 for both compilers (the division's 128-bit sums keep the
+    // unit from a 32-bit target)
+    EXPECT_EQ(emit::compileErrors(parity.source(), emit::CTarget::GccC99Pedantic), "");
+    EXPECT_EQ(emit::compileErrors(parity.source(), emit::CTarget::ClangC99), "");
+}
+
 // Sums whose exact value needs more than the 256 bits generated code holds
 // (an accumulator far finer than the products) are refused at code
 // generation, naming the inputs, the specified formats' parameters and the
@@ -443,11 +505,14 @@ namespace {
 
 // The seeded random parity sweep of the fixed-point combiner: every code,
 // one and two receive antennas, the layouts, input formats (built-in
-// integers, narrow and wide, fraction lengths beyond the word and negative,
-// each input its own) with their extremes among the samples, every rounding
-// mode, wrap and saturate, each intermediate by its rule or at random
+// integers int8, int16 and int32 as often as fixed point, whose word lengths
+// are 32 or 64 as often as narrower or between; fraction lengths beyond the
+// word and negative, each input its own) with their extremes among the
+// samples, every rounding mode, wrap and saturate, each intermediate by its
+// rule, as another format ("same as", half the accumulators) or at random
 // lengths up to 128 bits, with and without the hardware's integer sizes. A
-// setting the block refuses counts as refused.
+// setting the block refuses counts as refused; a saturating one's unit
+// passes the static check of value sums through unsigned wrapping casts.
 struct CombinerCase {
     CombinerParams params;
     Layout layout;
@@ -475,7 +540,7 @@ CombinerCase drawCombiner(sweep::Draw& d) {
             c.type[port] = std::array<int, 3>{sysobj::host::kInt8, sysobj::host::kInt16, sysobj::host::kInt32}[static_cast<size_t>(builtin)];
             c.wl[port] = 8 << builtin;
         } else {
-            c.wl[port] = d.pick({6, 8, 12, 16, 20, 33, 48, 64});
+            c.wl[port] = d.coin() ? d.pick({32, 64}) : d.pick({6, 8, 12, 16, 20, 33, 48});
             c.fl[port] = d.between(-2, c.wl[port] + 2);
             c.type[port] = sysobj::host::registerFixptType(true, c.wl[port], c.fl[port]);
         }
@@ -492,11 +557,13 @@ CombinerCase drawCombiner(sweep::Draw& d) {
     };
     c.params.set(5, std::to_string(d.between(1, 2)));
     lengths(6, 3);
-    c.params.set(8, std::to_string(d.between(1, 3)));
+    // the accumulators as often "same as" another format as not: as the
+    // product output; as the energy product output or the accumulator
+    c.params.set(8, std::to_string(d.coin() ? 2 : d.pick({1, 3})));
     lengths(9, 2);
     c.params.set(11, std::to_string(d.between(1, 3)));
     lengths(12, 3);
-    c.params.set(14, std::to_string(d.between(1, 4)));
+    c.params.set(14, std::to_string(d.coin() ? d.pick({2, 3}) : d.pick({1, 4})));
     lengths(15, 2);
     c.params.set(17, std::to_string(d.between(1, 2)));
     lengths(18, 2);
@@ -513,7 +580,7 @@ emit::Difference combinerParity(const CombinerCase& c) {
     const sim::SourceSpec ch = extremes(c.layout.ch, c.type[1], c.wl[1], c.fl[1], c.valueSeed + 1);
     auto m = model(c.params, rx, ch);
     m->settings().needToCheckHWImplementation = c.hardwareCheck;
-    return sweep::initializedParity(*m, "comb", 3);
+    return sweep::initializedParity(*m, "comb", 3, c.params.p[4] == "2");
 }
 
 TEST(OstbcCombinerRandomParitySweep, FixedPointGeneratedCodeEqualsTheSimulation) {

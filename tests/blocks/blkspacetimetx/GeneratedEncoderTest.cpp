@@ -159,7 +159,8 @@ namespace {
 // integers, narrow and wide, fraction lengths beyond the word and negative)
 // with their extremes (most negative, most positive, most negative + 1,
 // zero) among the symbols, every rounding mode, wrap and saturate. A setting
-// the block refuses counts as refused.
+// the block refuses counts as refused; a saturating one's unit passes the
+// static check of value sums through unsigned wrapping casts.
 struct EncoderCase {
     EncoderParams params;
     sim::SourceSpec source;
@@ -205,7 +206,7 @@ TEST(OstbcEncoderRandomParitySweep, FixedPointGeneratedCodeEqualsTheSimulation) 
         126, 6, drawEncoder, [](const EncoderCase& c) { return c.name; },
         [&](const EncoderCase& c) {
             auto model = encoderModel(c.params, c.source);
-            return sweep::initializedParity(*model, "enc", 4);
+            return sweep::initializedParity(*model, "enc", 4, c.params.overflow == "2");
         });
 }
 

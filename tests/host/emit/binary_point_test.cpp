@@ -1,8 +1,8 @@
-// Built-in integers read in their binary-point form follow the fixed-point
-// rules (sums, differences, negations and conjugates formed exactly and
-// quantised with the overflow mode where assigned) while plain integer
-// arithmetic keeps C's; constants beside far fraction lengths stay exact
-// or are refused. Values worked out by hand.
+// Built-in integer values follow the fixed-point rules (sums, differences,
+// negations and conjugates formed exactly and quantised with the overflow
+// mode where assigned), read through the operators or asBinaryPoint alike,
+// while index arithmetic keeps C's; constants beside far fraction lengths
+// stay exact or are refused. Values worked out by hand.
 #include "fixture_bench.h"
 
 #include <codegen/fixpt_width_error.h>
@@ -21,24 +21,33 @@ namespace {
 TEST(EmitBinaryPointForm, Int32SumsAndNegationsSaturateOrWrapByTheMode)
 {
     const CG::ScalarType* int32 = CG::TypeFactory::intT(true, 32);
-    Bench b("bpf", {{6, 4}, {6, 1, "", true}, {7, 1}}, {{6, 10}, {6, 2, "", true}, {7, 2}});
+    const CG::ScalarType* sfix33 = CG::TypeFactory::fixedT(true, 33, 0);
+    Bench b("bpf", {{6, 4}, {6, 1, "", true}, {7, 1}}, {{6, 12}, {6, 2, "", true}, {7, 2}});
     b.generate([&](Gen& g) {
         auto x = g.getInputNumRef(0);
+        const Gen::IdxRef xi = x;  // the same storage read as indices
         auto c = g.getInputNumRef(1)[0];
         auto u = g.getInputNumRef(2)[0];
         auto y = g.getOutputNumRef(0);
         EXPECT_EQ(g.binaryPointT(int32), CG::TypeFactory::fixedT(true, 32, 0));
         EXPECT_EQ(g.asBinaryPoint(x[0]).getValType(), CG::TypeFactory::fixedT(true, 32, 0));
-        EXPECT_EQ((x[0] + x[1]).getValType(), int32);  // C's rules where not asked for
+        EXPECT_EQ((x[0] + x[1]).getValType(), sfix33);
+        EXPECT_EQ((x[0] + 1).getValType(), sfix33);
+        EXPECT_EQ((-x[0]).getValType(), sfix33);
+        EXPECT_EQ((xi[0] + xi[1]).getValType(), int32);  // C's rules for indices
+        EXPECT_EQ((xi[0] + 1).getValType(), int32);
         for (int ovf = 0; ovf < 2; ++ovf) {
             g.setNumOverflowMode(static_cast<fxpModeOverflow_tag>(ovf));
-            const int k = 4 * ovf;
-            g.append(y[k + 0] = g.asBinaryPoint(x[0]) + x[1], kPath, 1);
-            g.append(y[k + 1] = -g.asBinaryPoint(x[2]), kPath, 2);
-            g.append(y[k + 2] = g.asBinaryPoint(x[2]) - x[1], kPath, 3);
-            g.append(y[k + 3] = x[0] + x[1], kPath, 4);
-            g.append(g.getOutputNumRef(1)[ovf] = g.complexConjugate(g.asBinaryPoint(c)), kPath, 5);
-            g.append(g.getOutputNumRef(2)[ovf] = g.asBinaryPoint(u) - x[1], kPath, 6);
+            const int k = 6 * ovf;
+            g.append(y[k + 0] = x[0] + x[1], kPath, 1);
+            g.append(y[k + 1] = -x[2], kPath, 2);
+            g.append(y[k + 2] = x[2] - x[1], kPath, 3);
+            g.append(y[k + 3] = xi[0] + xi[1], kPath, 4);
+            g.append(y[k + 4] = g.asBinaryPoint(x[0]) + x[1], kPath, 5);
+            g.append(y[k + 5] = x[0], kPath, 6);
+            g.append(y[k + 5] += x[1], kPath, 7);
+            g.append(g.getOutputNumRef(1)[ovf] = g.complexConjugate(c), kPath, 8);
+            g.append(g.getOutputNumRef(2)[ovf] = u - x[1], kPath, 9);
         }
     });
     b.compile();
@@ -49,16 +58,21 @@ TEST(EmitBinaryPointForm, Int32SumsAndNegationsSaturateOrWrapByTheMode)
     b.in<uint32_t>(2)[0] = 0;
     b.step();
     const int32_t* y = b.out<int32_t>(0);
-    // wrap: 2^31 - 1 + 1, -(-2^31) and -2^31 - 1 wrap; plain C wraps
+    // wrap: 2^31 - 1 + 1, -(-2^31) and -2^31 - 1 wrap; indices wrap
     EXPECT_EQ(y[0], INT32_MIN);
     EXPECT_EQ(y[1], INT32_MIN);
     EXPECT_EQ(y[2], INT32_MAX);
     EXPECT_EQ(y[3], INT32_MIN);
-    // saturate: the same three saturate; plain C still wraps
-    EXPECT_EQ(y[4], INT32_MAX);
-    EXPECT_EQ(y[5], INT32_MAX);
-    EXPECT_EQ(y[6], INT32_MIN);
-    EXPECT_EQ(y[7], INT32_MIN);
+    EXPECT_EQ(y[4], INT32_MIN);
+    EXPECT_EQ(y[5], INT32_MIN);
+    // saturate: the values saturate, through asBinaryPoint or not, in a
+    // compound assignment too; indices still wrap
+    EXPECT_EQ(y[6], INT32_MAX);
+    EXPECT_EQ(y[7], INT32_MAX);
+    EXPECT_EQ(y[8], INT32_MIN);
+    EXPECT_EQ(y[9], INT32_MIN);
+    EXPECT_EQ(y[10], INT32_MAX);
+    EXPECT_EQ(y[11], INT32_MAX);
     const int32_t* conj = b.out<int32_t>(1);
     EXPECT_EQ(conj[0], INT32_MIN);  // wrap: -2^31 - 2^31 i conjugated stays
     EXPECT_EQ(conj[1], INT32_MIN);

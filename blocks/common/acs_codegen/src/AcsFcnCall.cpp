@@ -93,7 +93,7 @@ void acsFcnCall::constructBody()
             NumRef candidate = localNumVar(metricType, "currMetPlusBranchMet");
             append(offsetIdx = inpIdx * numStates + stateIdx, p, __LINE__);
             append(nextStateIdx = pNxtSt[offsetIdx], p, __LINE__);
-            append(candidate = currmetric + cast(pBMet[pEncOut[offsetIdx]], metricType), p, __LINE__);
+            append(candidate = metricOperand(currmetric) + metricOperand(cast(pBMet[pEncOut[offsetIdx]], metricType)), p, __LINE__);
             beginIf(candidate < pTempMetric[nextStateIdx], p, __LINE__);
             {
                 IdxRef tmpIdx = localIdxVar(sint32T(), "tmpIdx");
@@ -117,7 +117,7 @@ void acsFcnCall::constructBody()
     beginCFor(stateIdx = 0, stateIdx < numStates, ++stateIdx, p, __LINE__);
     {
         NumRef tmpVal = localNumVar(metricType, "tmpVal");
-        append(tmpVal = pTempMetric[stateIdx] - renorm, p, __LINE__);
+        append(tmpVal = metricOperand(pTempMetric[stateIdx]) - metricOperand(renorm), p, __LINE__);
         append(pStateMet[stateIdx] = tmpVal, p, __LINE__);
         beginIf(tmpVal == 0, p, __LINE__);
         append(minstate = stateIdx, p, __LINE__);
@@ -127,4 +127,10 @@ void acsFcnCall::constructBody()
 
     setNumRoundingMode(savedRounding);
     setNumOverflowMode(savedOverflow);
+}
+
+acsFcnCall::ExprH acsFcnCall::metricOperand(const ExprH& v) const
+{
+    const CG::ScalarType* metric = CG::TypeTools::scalarBase(metricType);
+    return metric->isBuiltinInt() && metric->isSigned() ? ExprH(IdxVal(v)) : v;
 }

@@ -57,7 +57,7 @@ void setOutputPSKOptApproxLLR::constructBody()
     NumRef inSignal = derefToRef(getInputNumRef(0));
     IdxRef numElements = getInputIdxRef(1);
     NumRef noiseVar = derefToRef(getInputNumRef(2));
-    NumRef M = getInputNumRef(3);
+    IdxRef M = getInputIdxRef(3);
     IdxRef nBits = getInputIdxRef(4);
     NumRef scaleFactor = getInputNumRef(5);
     NumRef cosInitPhase = getInputNumRef(6);
@@ -73,7 +73,7 @@ void setOutputPSKOptApproxLLR::constructBody()
     NumRef tmp = localNumVar(T, "tmp", 0, p, 596);
     IdxRef elementIdx = localIdxVar(sint32T(), "elementIdx", 0, p, 597);
     IdxRef bitIdx = localIdxVar(sint32T(), "bitIdx", 0, p, 598);
-    NumRef index = localNumVar(sint32T(), "index", 0, p, 599);
+    IdxRef index = localIdxVar(sint32T(), "index", 0, p, 599);
     IdxRef tmpIdx = localIdxVar(sint32T(), "tmpIdx", 0, p, 600);
     IdxRef pointIdx = localIdxVar(sint32T(), "pointIdx", 0, p, 600);
 

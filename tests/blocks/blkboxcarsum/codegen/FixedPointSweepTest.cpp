@@ -75,6 +75,7 @@ emit::Difference boxcarParity(const BoxcarCase& c)
     auto model = boxcar_test::boxcarModel(c.setup, c.re, c.im);
     model->settings().solverMode = c.solverMode;
     emit::SimParity parity(*model, "box");
+    if (c.setup.overflowPopup == 2) sweep::expectNoWrappedValueArithmetic(parity.source());
     emit::Difference d = parity.checkInitialization();
     if (!d.found) d = parity.run(c.steps / 2);
     if (!d.found) d = parity.reset();

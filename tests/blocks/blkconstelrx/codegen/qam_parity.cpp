@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "random_parity_sweep.h"
 #include "sim/model_file.h"
 
 namespace qamtest {
@@ -108,6 +109,8 @@ std::unique_ptr<sim::Model> qamModel(const Config& c) {
 emit::Difference parityOf(const Config& c) {
     auto model = qamModel(c);
     emit::SimParity parity(*model, "rx");
+    const auto overflow = c.settings.find(9);  // any mode but 1 saturates
+    if (overflow != c.settings.end() && overflow->second != "1") sweep::expectNoWrappedValueArithmetic(parity.source());
     return parity.run(kSteps);
 }
 

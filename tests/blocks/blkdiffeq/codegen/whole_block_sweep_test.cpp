@@ -12,6 +12,7 @@
 #include "codegen_run.h"
 #include "sim/errors.h"
 #include "iir_cases.h"
+#include "random_parity_sweep.h"
 
 namespace {
 
@@ -30,18 +31,19 @@ FilterDialog dialogFor(const Structure& s) {
     return d;
 }
 
+const std::vector<Structure> kEveryFilterStructure = {
+    {0, 2}, {0, 3}, {0, 4}, {0, 5},                  // IIR direct forms I, I transposed, II, II transposed
+    {1, 0}, {1, 1}, {1, 6}, {1, 7}, {1, 8},          // FIR direct, transposed, lattice, (anti)symmetric
+    {2, 0}, {2, 1}, {2, 6},                          // all-pole direct, transposed, lattice
+    {3, 2}, {3, 3}, {3, 4}, {3, 5},                  // sections in the four forms
+};
+
 }  // namespace
 
 TEST(WholeBlockSweep, EveryTypeAndStructureOnBothPaths) {
-    const std::vector<Structure> structures = {
-        {0, 2}, {0, 3}, {0, 4}, {0, 5},                  // IIR direct forms I, I transposed, II, II transposed
-        {1, 0}, {1, 1}, {1, 6}, {1, 7}, {1, 8},          // FIR direct, transposed, lattice, (anti)symmetric
-        {2, 0}, {2, 1}, {2, 6},                          // all-pole direct, transposed, lattice
-        {3, 2}, {3, 3}, {3, 4}, {3, 5},                  // sections in the four forms
-    };
     const int types[] = {0, 1, fixedInputType()};
     int channels = 1;
-    for (const Structure& s : structures) {
+    for (const Structure& s : kEveryFilterStructure) {
         for (const int inputType : types) {
             SCOPED_TRACE(testing::Message() << "type " << s.type << ", structure " << s.structure << ", input "
                                             << inputType << ", " << channels << " channel(s)");
@@ -127,5 +129,84 @@ TEST(WholeBlockSweep, InputFractionLengthsAtTheEdgeOfGeneratedCode) {
                                   std::to_string(r.fractionLength < 0 ? -r.fractionLength : r.fractionLength);
         EXPECT_NE(text.find(input + ", and its values meet " + r.formatNamed + " in sums"), std::string::npos)
             << text;
+    }
+}
+
+namespace {
+
+// Every format the sums meet as the 32-bit, fraction-length-0 format of the
+// input itself: "as input" (products, accumulator, states, output, tap sum,
+// section values; the multiplicand as the output), or specified 32/0.
+FilterDialog inputsOwnFormatDialog(FilterDialog d, bool specified) {
+    if (!specified) {
+        d.set(37, "2").set(40, "2").set(43, "2").set(46, "2").set(19, "1").set(22, "1").set(28, "1");
+        return d;
+    }
+    d.set(37, "0").set(38, "32").set(39, "0").set(40, "0").set(41, "32").set(42, "0");
+    d.set(43, "0").set(44, "32").set(45, "0").set(46, "0").set(47, "32").set(48, "0");
+    d.set(19, "2").set(20, "32").set(21, "0");
+    d.set(22, "2").set(23, "32").set(25, "0").set(27, "0");
+    return d.set(28, "2").set(29, "32").set(30, "0");
+}
+
+}  // namespace
+
+// Sums whose result format is their addends' own 32-bit format of fraction
+// length 0 (an int32 or sfix32_En0 input, the formats as the input or
+// specified 32/0), saturating, in every structure, real and complex, with
+// the input at the extremes of its type: the generated code saturates where
+// the simulation does (it wrapped: 2^31 - 1 + 2^31 - 1 gave -2). Worked by
+// hand, the FIR [1 1] in direct form and symmetric (the tap sum) on
+// [2^31 - 1, 2^31 - 1] gives 2^31 - 1 twice.
+TEST(WholeBlockSweep, SumsInTheInputsOwn32BitFormatSaturate) {
+    constexpr double kMax = 2147483647.0, kMin = -2147483648.0;
+    const int sfix32En0 = sfixType(32, 0);
+    struct Row {
+        Structure s;
+        int inputType;
+        bool specified, complexInput, complexCoeffs;
+        const char* numerator;  // null: the dialog of every structure
+    };
+    std::vector<Row> rows = {
+        {{1, 0}, 6, false, false, false, "[1 1]"},
+        {{1, 0}, sfix32En0, false, false, false, "[1 1]"},
+        {{1, 7}, 6, false, false, false, "[1 1]"},
+        {{1, 7}, 6, true, false, false, "[1 1]"},
+    };
+    // every structure: the input type, the formats' rule (an sfix32_En0
+    // input's own format is not the built-in int32 the formats as the
+    // input take: specified) and the mix of real and complex in turn
+    for (size_t i = 0; i < kEveryFilterStructure.size(); ++i)
+        rows.push_back({kEveryFilterStructure[i], i % 3 == 1 ? sfix32En0 : 6, i % 3 != 0, i % 2 == 1, (i / 2) % 2 == 1,
+                        nullptr});
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "type " << r.s.type << ", structure " << r.s.structure << ", input "
+                                        << (r.inputType == 6 ? "int32" : "sfix32_En0")
+                                        << (r.specified ? ", specified 32/0" : ", as the input")
+                                        << (r.complexInput ? ", complex input" : "")
+                                        << (r.complexCoeffs ? ", complex coefficients" : ""));
+        FilterDialog d = inputsOwnFormatDialog(dialogFor(r.s), r.specified);
+        d.set(34, "1").set(35, "16").set(10, "0").set(9, "[1 1 1]");  // coefficients at best precision in 16 bits
+        if (r.numerator) d.set(5, r.numerator);
+        if (r.complexCoeffs)
+            d.set(5, "[1 0.5+0.5i 0.25i]").set(6, "[1 -0.5i 0.25]").set(7, "[0.5i -0.25]")
+                .set(8, "[1 0.5i; 0.5 0; 0.25 0.25i; -0.5 0.25; 0.25i 0]");
+        const int steps = r.numerator ? 2 : 6;
+        FilterRunSpec setup = simpleSpec(d, r.inputType, 1, 1, steps, r.complexInput);
+        setup.input.samples = r.numerator ? reals({kMax, kMax})
+                                          : CxVec{{kMax, kMin}, {kMax, kMax}, {kMin, kMax}, {kMax, kMin + 1}, {kMin + 1, kMin},
+                                                  {kMax, 0}};
+        if (!r.complexInput)
+            for (Cx& x : setup.input.samples) x = Cx(x.real(), 0);
+        if (r.numerator) {
+            FilterRun run(setup);
+            run.run(steps);
+            EXPECT_EQ(run.outputs(), reals({kMax, kMax}));
+        }
+        ParityOptions options;
+        options.steps = steps;
+        options.checkPortable = &r == &rows.front() || &r == &rows.back();  // 64-bit sums on a 32-bit target too
+        expectParity(setup, options);
+        sweep::expectNoWrappedValueArithmetic(recordCode(setup).source);
     }
 }

@@ -9,6 +9,7 @@
 
 #include "callbackbridge/host_services.h"
 #include "codegen/types.h"
+#include "random_parity_sweep.h"
 #include "sim/model_file.h"
 
 namespace pamtest {
@@ -123,6 +124,7 @@ std::unique_ptr<sim::Model> pamModel(const Config& c) {
 emit::Difference parityOf(const Config& c) {
     auto model = pamModel(c);
     emit::SimParity parity(*model, "rx");
+    if (c.overflowPopup == 2) sweep::expectNoWrappedValueArithmetic(parity.source());
     return parity.run(framesOf(c, samplesFor(c).size()));
 }
 

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "oqpsk_demod_harness.h"
+#include "random_parity_sweep.h"
 #include "sim/model_file.h"
 
 namespace oqpsktest {
@@ -79,6 +80,7 @@ std::unique_ptr<sim::Model> oqpskModel(const Config& c, int steps) {
 emit::Difference parityOf(const Config& c, int steps) {
     auto model = oqpskModel(c, steps);
     emit::SimParity parity(*model, "rx");
+    if (c.overflow == 2) sweep::expectNoWrappedValueArithmetic(parity.source());
     emit::Difference d = parity.checkInitialization();
     if (d.found) return d;
     d = parity.run(steps / 2);

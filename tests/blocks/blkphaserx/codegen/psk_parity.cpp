@@ -5,6 +5,7 @@
 #include <limits>
 #include <random>
 
+#include "random_parity_sweep.h"
 #include "sim/model_file.h"
 
 namespace psktest {
@@ -102,6 +103,8 @@ std::unique_ptr<sim::Model> pskModel(const Config& c) { return pskModel(c, sampl
 emit::Difference parityOf(const Config& c) {
     auto model = pskModel(c);
     emit::SimParity parity(*model, "rx");
+    // fixed point: the decisions' arithmetic saturates
+    if (c.inputType != 0 && c.inputType != 1) sweep::expectNoWrappedValueArithmetic(parity.source());
     return parity.run(kSteps);
 }
 

@@ -30,6 +30,12 @@ public:
     std::string getOutputName(int i) const override;
 
 private:
+    // A metric as the sums read it: the built-in decoder's int32 metrics add
+    // and subtract as 32-bit two's-complement integers, as its simulation
+    // does (C's rules); the fixed-point decoder's unsigned metrics are
+    // values that saturate.
+    ExprH metricOperand(const ExprH& v) const;
+
     const CG::Type* metricType;
     const CG::Type* branchMetricType;
     bool hasIntegerMetrics;
