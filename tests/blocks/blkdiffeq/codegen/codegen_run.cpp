@@ -5,6 +5,11 @@
 #include <emit/portable_c.h>
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "wrapped_value_arithmetic.h"
+
 std::string parityDifference(const FilterRunSpec& setup, const ParityOptions& options,
                              const std::string& compilerCommand) {
     FilterRun run(setup);
@@ -28,6 +33,10 @@ std::string parityDifference(FilterRun& run, const ParityOptions& options, const
     if (options.checkPortable) {
         const std::string errors = emit::portabilityErrors(parity.source());
         if (!errors.empty()) return "not portable: " + errors;
+    }
+    if (options.saturating) {
+        const std::vector<std::string> wrapped = sweep::wrappedValueArithmetic(parity.source());
+        if (!wrapped.empty()) return "a value sum wraps through unsigned casts: " + wrapped.front() + "\n" + parity.source();
     }
     const emit::Difference init = parity.checkInitialization();
     if (init.found) return init.describe() + "\n" + parity.source();

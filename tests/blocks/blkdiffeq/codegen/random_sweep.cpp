@@ -381,7 +381,9 @@ SweepSetting sweepSetting(std::uint64_t seed) {
     g.set(31, std::to_string(ownDenominator ? drawFrac(d, product.word, productMagnitude) : product.frac));
     g.set(32, std::to_string(ownDenominator ? drawFrac(d, accum.word, productMagnitude + 1) : accum.frac));
     g.set(33, std::to_string(ownDenominator ? drawFrac(d, state.word, productMagnitude) : state.frac));
-    g.set(49, std::to_string(d.in(1, 7))).set(50, std::to_string(d.in(1, 2)));
+    const int rounding = d.in(1, 7);
+    const int overflow = d.in(1, 2);
+    g.set(49, std::to_string(rounding)).set(50, std::to_string(overflow));
 
     // Initial conditions: mostly none, else one value for every state: an
     // extreme (or any value) of the input's, the state or the output format,
@@ -406,6 +408,7 @@ SweepSetting sweepSetting(std::uint64_t seed) {
 
     s.filter.dialog = g;
     s.options.steps = steps;
+    s.options.saturating = overflow == 2;
     s.options.resetAfter = d.chance(30) ? steps / 2 : 0;
 
     std::ostringstream text;
