@@ -175,12 +175,13 @@ private:
 };
 
 // For a setting that saturates: the generated unit forms no value sum,
-// difference or negation through unsigned wrapping casts, which could not
-// saturate (wrapped_value_arithmetic.h); each one found fails the case.
+// difference, product or negation through unsigned wrapping casts, which
+// could not saturate (wrapped_value_arithmetic.h); each one found fails the
+// case.
 inline void expectNoWrappedValueArithmetic(const std::string& cSource)
 {
     for (const std::string& e : wrappedValueArithmetic(cSource))
-        ADD_FAILURE() << "a value sum wraps through unsigned casts: " << e;
+        ADD_FAILURE() << "value arithmetic wraps through unsigned casts: " << e;
 }
 
 // The first difference of a model's block beside its generated code: its

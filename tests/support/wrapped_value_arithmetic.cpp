@@ -183,21 +183,27 @@ std::string groupAt(const std::string& s, std::size_t open)
     return s.substr(open);
 }
 
-// Whether a group "( ... )" adds or subtracts at its own level with an
-// operand cast to an unsigned type: the wrapping form.
+// Whether a group "( ... )" adds, subtracts or multiplies at its own level
+// with an operand cast to an unsigned type: the wrapping form.
 bool wrapsThroughUnsigned(const std::string& g)
 {
     static const std::regex unsignedCast(R"(^\(uint(8|16|32|64)_t\))");
-    bool sum = false, unsignedOperand = false;
+    bool arithmetic = false, unsignedOperand = false;
     int depth = 0;
+    // a * after an operand multiplies (elsewhere it dereferences)
+    auto afterOperand = [&](std::size_t i) {
+        while (i > 1 && std::isspace(static_cast<unsigned char>(g[i - 1]))) --i;
+        return i > 1 && (isNameChar(g[i - 1]) || g[i - 1] == ')' || g[i - 1] == ']');
+    };
     for (std::size_t i = 1; i + 1 < g.size(); ++i) {
         const char c = g[i];
         if (depth == 0 && c == '(' && std::regex_search(g.substr(i, 12), unsignedCast)) unsignedOperand = true;
         if (c == '(' || c == '[') ++depth;
         else if (c == ')' || c == ']') --depth;
-        else if (depth == 0 && (c == '+' || (c == '-' && g[i + 1] != '>'))) sum = true;
+        else if (depth == 0 && (c == '+' || (c == '-' && g[i + 1] != '>') || (c == '*' && afterOperand(i))))
+            arithmetic = true;
     }
-    return sum && unsignedOperand;
+    return arithmetic && unsignedOperand;
 }
 
 // A name's key: storage (ctx->...) is shared by the functions, a local is

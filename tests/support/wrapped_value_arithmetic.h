@@ -1,7 +1,9 @@
-// A static check of generated C: the signal values' sums, differences and
-// negations that a unit forms through unsigned wrapping casts, as in
+// A static check of generated C: the signal values' sums, differences,
+// products and negations that a unit forms through unsigned wrapping casts,
+// as in
 //
 //   acc = (int32_t)((uint32_t)acc + (uint32_t)term);
+//   p = (int32_t)((uint32_t)x * (uint32_t)h);
 //
 // Such a form wraps at the container's width whatever the block's overflow
 // mode, so a saturating setting must have none. Index and counter

@@ -53,24 +53,26 @@ void CGCrcSyndDetect::generateOutputFcn()
     NumRef in = flat(getInputNumRef(0));
     NumRef table = flat(getParamNumRef(kRtpCrcTable));
 
+    // The register, the input chunk, their masks and shift lengths are
+    // words of bits: C's integer rules, never a signal value's
     const CG::Type* u32 = uint32T();
-    NumRef shReg = localNumVar(u32, "shReg");
-    NumRef inpBit = localNumVar(u32, "inpBit");
-    NumRef input = localNumVar(u32, "input");
+    IdxRef shReg = localIdxVar(u32, "shReg");
+    IdxRef inpBit = localIdxVar(u32, "inpBit");
+    IdxRef input = localIdxVar(u32, "input");
     IdxRef i = localIdxVar(sint32T(), "i");
     IdxRef j = localIdxVar(sint32T(), "j");
     IdxRef k = localIdxVar(sint32T(), "k");
     IdxRef bitNumber = localIdxVar(sint32T(), "bitNumber");
-    NumRef index = localNumVar(u32, "index");
-    NumRef bitMask = localNumVar(u32, "bitMask");
-    NumRef widthMask = localNumVar(u32, "widthMask");
-    NumRef shRegWidthMask = localNumVar(u32, "shRegWidthMask");
+    IdxRef index = localIdxVar(u32, "index");
+    IdxRef bitMask = localIdxVar(u32, "bitMask");
+    IdxRef widthMask = localIdxVar(u32, "widthMask");
+    IdxRef shRegWidthMask = localIdxVar(u32, "shRegWidthMask");
     IdxRef inputChunks = localIdxVar(u32, "inputChunks");
-    NumRef leftShiftLength = localNumVar(u32, "leftShiftLength");
-    NumRef rightShiftLength = localNumVar(u32, "rightShiftLength");
+    IdxRef leftShiftLength = localIdxVar(u32, "leftShiftLength");
+    IdxRef rightShiftLength = localIdxVar(u32, "rightShiftLength");
     IdxRef leftoverBits = localIdxVar(u32, "leftoverBits");
-    NumRef topBit = localNumVar(u32, "topBit");
-    NumRef MSB = localNumVar(u32, "MSB");
+    IdxRef topBit = localIdxVar(u32, "topBit");
+    IdxRef MSB = localIdxVar(u32, "MSB");
     IdxRef inFrameLen = localIdxVar(sint32T(), "inFrameLen");
     IdxRef outFrameLen = localIdxVar(sint32T(), "outFrameLen");
 

@@ -37,11 +37,13 @@ void ORVCGKSeq::setImplementedFcns() {
 void ORVCGKSeq::generateStartFcn() {
     const int n = registerLength;
     const KasamiSizes sizes = kasamiSizes(n);
-    const NumRef shiftReg = ref(getDWorkNumRef(kShiftReg));
+    // register bits and taps: their products are counted by C's integer
+    // rules, as bits and not signal values
+    const IdxRef shiftReg = ref(getDWorkNumRef(kShiftReg));
     const NumRef shiftRegCopy = ref(getDWorkNumRef(kShiftRegCopy));
     const NumRef vSeq = ref(getDWorkNumRef(kVSeq));
     const NumRef wSeq = ref(getDWorkNumRef(kWSeq));
-    const NumRef polynomial = ref(getParamNumRef(kRtpPolynomial));
+    const IdxRef polynomial = ref(getParamNumRef(kRtpPolynomial));
     const NumRef iniState = ref(getParamNumRef(kRtpIniState));
 
     const IdxRef i = localIdxVar(sint32T(), "i");
@@ -169,12 +171,13 @@ void ORVCGKSeq::emitReload(const IdxRef& i, int firstLine) {
 void ORVCGKSeq::emitKasamiFrame() {
     const int n = registerLength;
     const KasamiSizes sizes = kasamiSizes(n);
-    const NumRef shiftReg = ref(getDWorkNumRef(kShiftReg));
+    // register bits and taps, as in the start function
+    const IdxRef shiftReg = ref(getDWorkNumRef(kShiftReg));
     const NumRef vSeq = ref(getDWorkNumRef(kVSeq));
     const NumRef wSeq = ref(getDWorkNumRef(kWSeq));
     const IdxRef vSeqIdx = ref(getDWorkIdxRef(kVSeqIdx));
     const IdxRef wSeqIdx = ref(getDWorkIdxRef(kWSeqIdx));
-    const NumRef polynomial = ref(getParamNumRef(kRtpPolynomial));
+    const IdxRef polynomial = ref(getParamNumRef(kRtpPolynomial));
     const NumRef out = ref(getOutputNumRef(0));
 
     const IdxRef i = localIdxVar(sint8T(), "i");

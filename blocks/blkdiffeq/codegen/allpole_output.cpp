@@ -8,9 +8,6 @@
 //   moved on after every tap, the output divided by a0 unless it is 1.
 //   Transposed: y = (x + s0)/a0, then sm = sm+1 - a[m+1]*y.
 #include "codegen/ORVCG_POLES_OR_ZEROS.h"
-#include "codegen/value_product.h"
-
-using diffeq::valueProduct;
 
 void ORVCG_POLES_OR_ZEROS::emitAllPoleDFOutput(const NumRef& input, const NumRef& output, const NumRef& states,
                                                const NumRef& coeffs) {
@@ -39,11 +36,11 @@ void ORVCG_POLES_OR_ZEROS::emitAllPoleDFOutput(const NumRef& input, const NumRef
     }
     append(accum = input[ioIdx], kPath, __LINE__);
     beginCFor(j = stateIdx, j < N - 1, ++j, kPath, __LINE__);
-    append(accum -= valueProduct(*this, coeffs[cfIdx], states[offset + j]), kPath, __LINE__);
+    append(accum -= coeffs[cfIdx] * states[offset + j], kPath, __LINE__);
     append(++cfIdx, kPath, __LINE__);
     endCFor(kPath, __LINE__);
     beginCFor(j = 0, j < stateIdx, ++j, kPath, __LINE__);
-    append(accum -= valueProduct(*this, coeffs[cfIdx], states[offset + j]), kPath, __LINE__);
+    append(accum -= coeffs[cfIdx] * states[offset + j], kPath, __LINE__);
     append(++cfIdx, kPath, __LINE__);
     endCFor(kPath, __LINE__);
     append(output[ioIdx] = accum, kPath, __LINE__);
@@ -128,7 +125,7 @@ void ORVCG_POLES_OR_ZEROS::emitAllPoleDFTOutput(const NumRef& input, const NumRe
     }
     beginCFor(j = 0, j < N - 1, ++j, kPath, __LINE__);
     append(accum = states[stateIdx + 1], kPath, __LINE__);
-    append(accum -= valueProduct(*this, coeffs[cfIdx], output[ioIdx]), kPath, __LINE__);
+    append(accum -= coeffs[cfIdx] * output[ioIdx], kPath, __LINE__);
     append(states[stateIdx] = accum, kPath, __LINE__);
     append(++stateIdx, kPath, __LINE__);
     append(++cfIdx, kPath, __LINE__);

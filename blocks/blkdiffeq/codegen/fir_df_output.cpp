@@ -5,9 +5,6 @@
 //   then from its start, times c1..cL-1.
 //   Transposed: y = s0 + x*c0, then sm = sm+1 + x*cm+1.
 #include "codegen/ORVCG_POLES_OR_ZEROS.h"
-#include "codegen/value_product.h"
-
-using diffeq::valueProduct;
 
 void ORVCG_POLES_OR_ZEROS::emitFirDFOutput(const NumRef& input, const NumRef& output, const NumRef& states,
                                            const NumRef& coeffs) {
@@ -30,14 +27,14 @@ void ORVCG_POLES_OR_ZEROS::emitFirDFOutput(const NumRef& input, const NumRef& ou
     setDefaultAccumType(accumRealType);
     beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
     if (frameConstantCoeffs) append(cfIdx = 0, kPath, __LINE__);
-    append(accum = valueProduct(*this, input[ioIdx], coeffs[cfIdx]), kPath, __LINE__);
+    append(accum = input[ioIdx] * coeffs[cfIdx], kPath, __LINE__);
     append(++cfIdx, kPath, __LINE__);
     beginCFor(j = idxN, j < L - 1, ++j, kPath, __LINE__);
-    append(accum += valueProduct(*this, states[memIdx + j], coeffs[cfIdx]), kPath, __LINE__);
+    append(accum += states[memIdx + j] * coeffs[cfIdx], kPath, __LINE__);
     append(++cfIdx, kPath, __LINE__);
     endCFor(kPath, __LINE__);
     beginCFor(j = 0, j < idxN, ++j, kPath, __LINE__);
-    append(accum += valueProduct(*this, states[memIdx + j], coeffs[cfIdx]), kPath, __LINE__);
+    append(accum += states[memIdx + j] * coeffs[cfIdx], kPath, __LINE__);
     append(++cfIdx, kPath, __LINE__);
     endCFor(kPath, __LINE__);
     if (L - 1 > 0) {
@@ -75,14 +72,14 @@ void ORVCG_POLES_OR_ZEROS::emitFirDFTOutput(const NumRef& input, const NumRef& o
     const IdxRef nextMemIdx = localIdxVar(sint32T(), "nextMemIdx");
     append(nextMemIdx = memIdx + 1, kPath, __LINE__);
     append(accum = states[memIdx], kPath, __LINE__);
-    append(accum += valueProduct(*this, input[uIdx], coeffs[cfIdx]), kPath, __LINE__);
+    append(accum += input[uIdx] * coeffs[cfIdx], kPath, __LINE__);
     append(++cfIdx, kPath, __LINE__);
     append(output[yIdx] = accum, kPath, __LINE__);
     append(++yIdx, kPath, __LINE__);
     beginCFor(j = 0, j < L - 1, ++j, kPath, __LINE__);
     append(accum = states[nextMemIdx], kPath, __LINE__);
     append(++nextMemIdx, kPath, __LINE__);
-    append(accum += valueProduct(*this, input[uIdx], coeffs[cfIdx]), kPath, __LINE__);
+    append(accum += input[uIdx] * coeffs[cfIdx], kPath, __LINE__);
     append(++cfIdx, kPath, __LINE__);
     append(states[memIdx] = accum, kPath, __LINE__);
     append(++memIdx, kPath, __LINE__);

@@ -9,7 +9,6 @@
 #include "diffeq/filter_params.h"
 #include "velshared/predicates.h"
 #include "velshared/rtp.h"
-#include "codegen/value_product.h"
 
 using namespace diffeq;
 
@@ -72,7 +71,7 @@ void ORVCG_POLES_OR_ZEROS::emitFirSymmetricOutput(const NumRef& input, const Num
     append(dataIdx = (idxN - 1) + S, kPath, __LINE__);
     wrap(__LINE__);
     emitTapSumPairTerm(tapsum, states, memIdx, dataIdx, symmetric);
-    append(accum = valueProduct(*this, tapsum, coeffs[cfIdx]), kPath, __LINE__);
+    append(accum = tapsum * coeffs[cfIdx], kPath, __LINE__);
     append(++cfIdx, kPath, __LINE__);
     beginCFor(j = 0, j < nInner, ++j, kPath, __LINE__);
     append(dataIdx = j + idxN, kPath, __LINE__);
@@ -81,13 +80,13 @@ void ORVCG_POLES_OR_ZEROS::emitFirSymmetricOutput(const NumRef& input, const Num
     append(dataIdx += S - 2 * (j + 1), kPath, __LINE__);
     wrap(__LINE__);
     emitTapSumPairTerm(tapsum, states, memIdx, dataIdx, symmetric);
-    append(accum += valueProduct(*this, tapsum, coeffs[cfIdx]), kPath, __LINE__);
+    append(accum += tapsum * coeffs[cfIdx], kPath, __LINE__);
     append(++cfIdx, kPath, __LINE__);
     endCFor(kPath, __LINE__);
     if (odd) {
         append(dataIdx = j + idxN, kPath, __LINE__);
         wrap(__LINE__);
-        append(accum += valueProduct(*this, states[memIdx + dataIdx], coeffs[cfIdx]), kPath, __LINE__);
+        append(accum += states[memIdx + dataIdx] * coeffs[cfIdx], kPath, __LINE__);
         append(++cfIdx, kPath, __LINE__);
     }
     append(--idxN, kPath, __LINE__);

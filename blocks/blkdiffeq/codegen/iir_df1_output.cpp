@@ -6,9 +6,6 @@
 // and advances the positions through the taps; the fixed-point form keeps
 // rings of exactly the taps and reads each in two runs that never wrap.
 #include "codegen/ORVCGIIR.h"
-#include "codegen/value_product.h"
-
-using diffeq::valueProduct;
 
 void ORVCGIIR::emitDF1OutputFloat(const NumRef& input, const NumRef& output, const NumRef& num,
                                   const NumRef& den) {
@@ -107,7 +104,7 @@ void ORVCGIIR::emitDF1Output(const NumRef& input, const NumRef& output, const Nu
         append(denIdx = i * (m + 1) + 1, kPath, __LINE__);
     }
     useNumeratorTypes();
-    append(numAccum = valueProduct(*this, firstCoefficient(num, i, n), input[ioIdx]), kPath, __LINE__);
+    append(numAccum = firstCoefficient(num, i, n) * input[ioIdx], kPath, __LINE__);
     // A ring read from the current position to its end, then from its
     // start up to the position: accum -op= coeffs[coefIdx++] * ring[offset + j].
     auto readRing = [&](const NumRef& accum, bool add, const NumRef& coeffs, const IdxRef& coefIdx,
@@ -118,7 +115,7 @@ void ORVCGIIR::emitDF1Output(const NumRef& input, const NumRef& output, const Nu
             } else {
                 beginCFor(j = 0, j < position, ++j, kPath, line);
             }
-            const ExprH product = valueProduct(*this, coeffs[coefIdx], ring[offset + j]);
+            const ExprH product = coeffs[coefIdx] * ring[offset + j];
             append(add ? (accum += product) : (accum -= product), kPath, line);
             append(++coefIdx, kPath, line);
             endCFor(kPath, line);

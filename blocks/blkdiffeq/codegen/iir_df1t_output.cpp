@@ -10,9 +10,6 @@
 #include <optional>
 
 #include "velshared/predicates.h"
-#include "codegen/value_product.h"
-
-using diffeq::valueProduct;
 
 void ORVCGIIR::emitDF1TOutputFloat(const NumRef& input, const NumRef& output, const NumRef& num,
                                    const NumRef& den) {
@@ -94,7 +91,7 @@ void ORVCGIIR::emitDF1TOutput(const NumRef& input, const NumRef& output, const N
     auto tap = [&](const NumRef& accum, const NumRef& state, const IdxRef& stateIdx, const NumRef& coeffs,
                    const IdxRef& coefRead, int line) {
         append(accum = state[stateIdx + 1], kPath, line);
-        append(accum += valueProduct(*this, coeffs[coefRead], multiplicand), kPath, line);
+        append(accum += coeffs[coefRead] * multiplicand, kPath, line);
         append(state[stateIdx] = accum, kPath, line);
         append(++stateIdx, kPath, line);
     };
@@ -109,7 +106,7 @@ void ORVCGIIR::emitDF1TOutput(const NumRef& input, const NumRef& output, const N
     append(denAccum -= pole[denStateIdx], kPath, __LINE__);
     append(multiplicand = denAccum, kPath, __LINE__);
     useNumeratorTypes();
-    append(numAccum = valueProduct(*this, firstCoefficient(num, i, n), multiplicand), kPath, __LINE__);
+    append(numAccum = firstCoefficient(num, i, n) * multiplicand, kPath, __LINE__);
     append(numAccum += zero[numStateIdx], kPath, __LINE__);
     append(output[ioIdx] = numAccum, kPath, __LINE__);
     append(++ioIdx, kPath, __LINE__);

@@ -9,9 +9,6 @@
 // increasing order, then x joins the denominator sum and b0*w the numerator
 // sum, so every rounding falls where it falls in the simulation.
 #include "codegen/ORVCGIIR.h"
-#include "codegen/value_product.h"
-
-using diffeq::valueProduct;
 
 void ORVCGIIR::emitDF2Output(const NumRef& input, const NumRef& output, const NumRef& states, const CG::Type*,
                              const NumRef& num, const NumRef& den) {
@@ -42,18 +39,18 @@ void ORVCGIIR::emitDF2Output(const NumRef& input, const NumRef& output, const Nu
     beginCFor(j = m, j > 0, --j, kPath, __LINE__);
     append(++tmpIdx, kPath, __LINE__);
     emitWrapAbove(tmpIdx, length - 1, 0, __LINE__);
-    append(denAccum -= valueProduct(*this, den[denIdx], states[memOffset + tmpIdx]), kPath, __LINE__);
+    append(denAccum -= den[denIdx] * states[memOffset + tmpIdx], kPath, __LINE__);
     append(++denIdx, kPath, __LINE__);
     endCFor(kPath, __LINE__);
     append(states[memOffset + idxN] = denAccum, kPath, __LINE__);
 
     useNumeratorTypes();
-    append(numAccum = valueProduct(*this, firstCoefficient(num, i, n), states[memOffset + idxN]), kPath, __LINE__);
+    append(numAccum = firstCoefficient(num, i, n) * states[memOffset + idxN], kPath, __LINE__);
     append(tmpIdx = idxN, kPath, __LINE__);
     beginCFor(j = n, j > 0, --j, kPath, __LINE__);
     append(++tmpIdx, kPath, __LINE__);
     emitWrapAbove(tmpIdx, length - 1, 0, __LINE__);
-    append(numAccum += valueProduct(*this, num[numIdx], states[memOffset + tmpIdx]), kPath, __LINE__);
+    append(numAccum += num[numIdx] * states[memOffset + tmpIdx], kPath, __LINE__);
     append(++numIdx, kPath, __LINE__);
     endCFor(kPath, __LINE__);
     append(output[ioIdx] = numAccum, kPath, __LINE__);

@@ -4,9 +4,6 @@
 //   y = b0*x + z1 (divided by a0 when normalizing);
 //   zm = zm+1 + bm*x - am*y, a term whose index exceeds its order absent.
 #include "codegen/ORVCGIIR.h"
-#include "codegen/value_product.h"
-
-using diffeq::valueProduct;
 
 void ORVCGIIR::emitDF2TOutput(const NumRef& input, const NumRef& output, const NumRef& states, const NumRef& num,
                               const NumRef& den) {
@@ -28,9 +25,9 @@ void ORVCGIIR::emitDF2TOutput(const NumRef& input, const NumRef& output, const N
 
     useNumeratorTypes();
     if (frameConstantCoeffs) {
-        append(numAccum = valueProduct(*this, num[0], input[ioIdx]), kPath, __LINE__);
+        append(numAccum = num[0] * input[ioIdx], kPath, __LINE__);
     } else {
-        append(numAccum = valueProduct(*this, num[i * (numOrder + 1)], input[ioIdx]), kPath, __LINE__);
+        append(numAccum = num[i * (numOrder + 1)] * input[ioIdx], kPath, __LINE__);
     }
     append(numAccum += states[memIdx], kPath, __LINE__);
     if (normalizeByA0) emitA0Normalization(numAccum, i, den);
@@ -39,10 +36,10 @@ void ORVCGIIR::emitDF2TOutput(const NumRef& input, const NumRef& output, const N
     // Taps both sides have.
     beginCFor(j = 0, j < minOrder, ++j, kPath, __LINE__);
     append(numAccum = states[memIdx + 1], kPath, __LINE__);
-    append(numAccum += valueProduct(*this, num[numIdx], input[ioIdx]), kPath, __LINE__);
+    append(numAccum += num[numIdx] * input[ioIdx], kPath, __LINE__);
     useDenominatorTypes();
     append(denAccum = numAccum, kPath, __LINE__);
-    append(denAccum -= valueProduct(*this, den[denIdx], output[ioIdx]), kPath, __LINE__);
+    append(denAccum -= den[denIdx] * output[ioIdx], kPath, __LINE__);
     append(states[memIdx] = denAccum, kPath, __LINE__);
     append(++memIdx, kPath, __LINE__);
     append(++numIdx, kPath, __LINE__);
@@ -53,7 +50,7 @@ void ORVCGIIR::emitDF2TOutput(const NumRef& input, const NumRef& output, const N
         // Denominator taps past the numerator's, continuing from j.
         beginCFor(j = j, j < denOrder, ++j, kPath, __LINE__);
         append(denAccum = states[memIdx + 1], kPath, __LINE__);
-        append(denAccum -= valueProduct(*this, den[denIdx], output[ioIdx]), kPath, __LINE__);
+        append(denAccum -= den[denIdx] * output[ioIdx], kPath, __LINE__);
         append(states[memIdx] = denAccum, kPath, __LINE__);
         append(++memIdx, kPath, __LINE__);
         append(++denIdx, kPath, __LINE__);
@@ -63,7 +60,7 @@ void ORVCGIIR::emitDF2TOutput(const NumRef& input, const NumRef& output, const N
         useNumeratorTypes();
         beginCFor(j = j, j < numOrder, ++j, kPath, __LINE__);
         append(numAccum = states[memIdx + 1], kPath, __LINE__);
-        append(numAccum += valueProduct(*this, num[numIdx], input[ioIdx]), kPath, __LINE__);
+        append(numAccum += num[numIdx] * input[ioIdx], kPath, __LINE__);
         append(states[memIdx] = numAccum, kPath, __LINE__);
         append(++memIdx, kPath, __LINE__);
         append(++numIdx, kPath, __LINE__);

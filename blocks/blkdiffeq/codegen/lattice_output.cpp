@@ -6,9 +6,6 @@
 //   All-pole: stages N..1, f = f - K*g(-1), g = g(-1) + f*conj(K), y = f0,
 //   stored as state 0.
 #include "codegen/ORVCG_POLES_OR_ZEROS.h"
-#include "codegen/value_product.h"
-
-using diffeq::valueProduct;
 
 ORVCG_POLES_OR_ZEROS::NumVal ORVCG_POLES_OR_ZEROS::backwardCoefficient(const NumRef& coeffs,
                                                                        const IdxRef& cfIdx) const {
@@ -42,8 +39,8 @@ void ORVCG_POLES_OR_ZEROS::emitFirLatticeOutput(const NumRef& input, const NumRe
     append(acc1 = input[ioIdx], kPath, __LINE__);
     append(tmpState = input[ioIdx], kPath, __LINE__);
     append(acc0 = states[memIdx], kPath, __LINE__);
-    append(acc0 += valueProduct(*this, backwardCoefficient(coeffs, cfIdx), tmpState), kPath, __LINE__);
-    append(acc1 += valueProduct(*this, states[memIdx], coeffs[cfIdx]), kPath, __LINE__);
+    append(acc0 += backwardCoefficient(coeffs, cfIdx) * tmpState, kPath, __LINE__);
+    append(acc1 += states[memIdx] * coeffs[cfIdx], kPath, __LINE__);
     append(++cfIdx, kPath, __LINE__);
     append(states[memIdx] = tmpState, kPath, __LINE__);
     append(++memIdx, kPath, __LINE__);
@@ -51,14 +48,14 @@ void ORVCG_POLES_OR_ZEROS::emitFirLatticeOutput(const NumRef& input, const NumRe
     append(accPrev = acc0, kPath, __LINE__);
     append(tmpState = acc1, kPath, __LINE__);
     append(acc0 = states[memIdx], kPath, __LINE__);
-    append(acc0 += valueProduct(*this, backwardCoefficient(coeffs, cfIdx), tmpState), kPath, __LINE__);
-    append(acc1 += valueProduct(*this, states[memIdx], coeffs[cfIdx]), kPath, __LINE__);
+    append(acc0 += backwardCoefficient(coeffs, cfIdx) * tmpState, kPath, __LINE__);
+    append(acc1 += states[memIdx] * coeffs[cfIdx], kPath, __LINE__);
     append(++cfIdx, kPath, __LINE__);
     append(states[memIdx] = accPrev, kPath, __LINE__);
     append(++memIdx, kPath, __LINE__);
     endCFor(kPath, __LINE__);
     if (N > 1) {
-        append(acc1 += valueProduct(*this, coeffs[cfIdx], states[memIdx]), kPath, __LINE__);
+        append(acc1 += coeffs[cfIdx] * states[memIdx], kPath, __LINE__);
         append(++cfIdx, kPath, __LINE__);
         append(states[memIdx] = acc0, kPath, __LINE__);
     }
@@ -89,14 +86,14 @@ void ORVCG_POLES_OR_ZEROS::emitAllPoleLatticeOutput(const NumRef& input, const N
     beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
     append(memIdx = (N - 1) + k * N, kPath, __LINE__);
     append(acc1 = input[ioIdx], kPath, __LINE__);
-    append(acc1 -= valueProduct(*this, coeffs[cfIdx], states[memIdx]), kPath, __LINE__);
+    append(acc1 -= coeffs[cfIdx] * states[memIdx], kPath, __LINE__);
     append(--cfIdx, kPath, __LINE__);
     beginCFor(j = 0, j < N - 1, ++j, kPath, __LINE__);
     append(--memIdx, kPath, __LINE__);
-    append(acc1 -= valueProduct(*this, coeffs[cfIdx], states[memIdx]), kPath, __LINE__);
+    append(acc1 -= coeffs[cfIdx] * states[memIdx], kPath, __LINE__);
     append(acc0 = states[memIdx], kPath, __LINE__);
     append(tmpState = acc1, kPath, __LINE__);
-    append(acc0 += valueProduct(*this, tmpState, backwardCoefficient(coeffs, cfIdx)), kPath, __LINE__);
+    append(acc0 += tmpState * backwardCoefficient(coeffs, cfIdx), kPath, __LINE__);
     append(--cfIdx, kPath, __LINE__);
     append(states[memIdx + 1] = acc0, kPath, __LINE__);
     endCFor(kPath, __LINE__);

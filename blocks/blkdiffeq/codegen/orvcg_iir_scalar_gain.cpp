@@ -6,9 +6,6 @@
 #include "diffeq/filter_params.h"
 #include "velshared/predicates.h"
 #include "velshared/rtp.h"
-#include "codegen/value_product.h"
-
-using diffeq::valueProduct;
 
 namespace {
 
@@ -79,7 +76,7 @@ void ORVCGIir_scalarGain::generateOutputFcn() {
     if (frameConstantCoeffs) {
         if (gain) emitGain(*gain, num, den, 0);
         beginCFor(ioIdx = 0, ioIdx < width, ++ioIdx, kPath, __LINE__);
-        append(output[ioIdx] = valueProduct(*this, input[ioIdx], multiplier(0)), kPath, __LINE__);
+        append(output[ioIdx] = input[ioIdx] * multiplier(0), kPath, __LINE__);
         endCFor(kPath, __LINE__);
         return;
     }
@@ -88,7 +85,7 @@ void ORVCGIir_scalarGain::generateOutputFcn() {
     beginCFor(k = 0, k < numChannels, ++k, kPath, __LINE__);
     beginCFor(i = 0, i < frameLength, ++i, kPath, __LINE__);
     if (gain) emitGain(*gain, num, den, i);
-    append(output[ioIdx] = valueProduct(*this, input[ioIdx], multiplier(i)), kPath, __LINE__);
+    append(output[ioIdx] = input[ioIdx] * multiplier(i), kPath, __LINE__);
     append(++ioIdx, kPath, __LINE__);
     endCFor(kPath, __LINE__);
     endCFor(kPath, __LINE__);

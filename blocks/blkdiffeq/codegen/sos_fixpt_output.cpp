@@ -4,9 +4,6 @@
 // statement as the section objects form them; the scale values stand left
 // of their products. With no section the output is g[0] x u.
 #include "codegen/ORVCGBiquad.h"
-#include "codegen/value_product.h"
-
-using diffeq::valueProduct;
 
 void ORVCGBiquad::useNumeratorTypes() {
     setDefaultAccumType(numAccumRealType);
@@ -24,7 +21,7 @@ void ORVCGBiquad::useDenominatorTypes() {
 // channel loops.
 void ORVCGBiquad::emitGainOnly(const NumRef& input, const NumRef& output, const NumRef& scaleValues,
                                const FrameLoop& f) {
-    append(output[f.ioIdx] = valueProduct(*this, scaleValues[0], input[f.ioIdx]), kPath, __LINE__);
+    append(output[f.ioIdx] = scaleValues[0] * input[f.ioIdx], kPath, __LINE__);
     endFrameLoops(f, __LINE__);
 }
 
@@ -48,7 +45,7 @@ void ORVCGBiquad::emitDF2FixptOutput(const NumRef& input, const NumRef& output, 
     }
     const IdxRef memOffset = localIdxVar(sint32T(), "memOffset");
     append(memOffset = ExprH(2 * numSections) * f.k, kPath, __LINE__);
-    append(stageIn = valueProduct(*this, scaleValues[0], input[f.ioIdx]), kPath, __LINE__);
+    append(stageIn = scaleValues[0] * input[f.ioIdx], kPath, __LINE__);
     beginCFor(f.j = 0, f.j < numSections, ++f.j, kPath, __LINE__);
     const SectionIndices s = declareFixptSectionIndices(memOffset, f.j, __LINE__);
     const IdxRef& memIdx = s.memIdx;
@@ -56,19 +53,19 @@ void ORVCGBiquad::emitDF2FixptOutput(const NumRef& input, const NumRef& output, 
     const IdxRef& denIdx = s.denIdx;
     useDenominatorTypes();
     append(denAccum = stageIn, kPath, __LINE__);
-    append(denAccum -= valueProduct(*this, denCoeffs[denIdx], states[memIdx]), kPath, __LINE__);
-    append(denAccum -= valueProduct(*this, denCoeffs[denIdx + 1], states[memIdx + 1]), kPath, __LINE__);
+    append(denAccum -= denCoeffs[denIdx] * states[memIdx], kPath, __LINE__);
+    append(denAccum -= denCoeffs[denIdx + 1] * states[memIdx + 1], kPath, __LINE__);
     append(tmpState = denAccum, kPath, __LINE__);
     useNumeratorTypes();
-    append(numAccum = valueProduct(*this, numCoeffs[numIdx], tmpState), kPath, __LINE__);
-    append(numAccum += valueProduct(*this, numCoeffs[numIdx + 1], states[memIdx]), kPath, __LINE__);
-    append(numAccum += valueProduct(*this, numCoeffs[numIdx + 2], states[memIdx + 1]), kPath, __LINE__);
+    append(numAccum = numCoeffs[numIdx] * tmpState, kPath, __LINE__);
+    append(numAccum += numCoeffs[numIdx + 1] * states[memIdx], kPath, __LINE__);
+    append(numAccum += numCoeffs[numIdx + 2] * states[memIdx + 1], kPath, __LINE__);
     append(states[memIdx + 1] = states[memIdx], kPath, __LINE__);
     append(states[memIdx] = tmpState, kPath, __LINE__);
     append(stageOut = numAccum, kPath, __LINE__);
-    append(stageIn = valueProduct(*this, scaleValues[f.j + 1], stageOut), kPath, __LINE__);
+    append(stageIn = scaleValues[f.j + 1] * stageOut, kPath, __LINE__);
     endCFor(kPath, __LINE__);
-    append(output[f.ioIdx] = valueProduct(*this, scaleValues[numSections], stageOut), kPath, __LINE__);
+    append(output[f.ioIdx] = scaleValues[numSections] * stageOut, kPath, __LINE__);
     endFrameLoops(f, __LINE__);
 }
 
@@ -94,33 +91,33 @@ void ORVCGBiquad::emitDF2TFixptOutput(const NumRef& input, const NumRef& output,
     }
     const IdxRef memOffset = localIdxVar(sint32T(), "memOffset");
     append(memOffset = ExprH(2 * numSections) * f.k, kPath, __LINE__);
-    append(stageIn = valueProduct(*this, scaleValues[0], input[f.ioIdx]), kPath, __LINE__);
+    append(stageIn = scaleValues[0] * input[f.ioIdx], kPath, __LINE__);
     beginCFor(f.j = 0, f.j < numSections, ++f.j, kPath, __LINE__);
     const SectionIndices s = declareFixptSectionIndices(memOffset, f.j, __LINE__);
     const IdxRef& memIdx = s.memIdx;
     const IdxRef& numIdx = s.numIdx;
     const IdxRef& denIdx = s.denIdx;
     append(numAccum = states[memIdx], kPath, __LINE__);
-    append(numAccum += valueProduct(*this, numCoeffs[numIdx], stageIn), kPath, __LINE__);
+    append(numAccum += numCoeffs[numIdx] * stageIn, kPath, __LINE__);
     append(stageOut = numAccum, kPath, __LINE__);
     append(numAccum = states[memIdx + 1], kPath, __LINE__);
-    append(numAccum += valueProduct(*this, numCoeffs[numIdx + 1], stageIn), kPath, __LINE__);
+    append(numAccum += numCoeffs[numIdx + 1] * stageIn, kPath, __LINE__);
     useDenominatorTypes();
     append(denAccum = numAccum, kPath, __LINE__);
-    append(denAccum -= valueProduct(*this, denCoeffs[denIdx], stageOut), kPath, __LINE__);
+    append(denAccum -= denCoeffs[denIdx] * stageOut, kPath, __LINE__);
     append(states[memIdx] = denAccum, kPath, __LINE__);
     useNumeratorTypes();
-    append(numAccum = valueProduct(*this, numCoeffs[numIdx + 2], stageIn), kPath, __LINE__);
+    append(numAccum = numCoeffs[numIdx + 2] * stageIn, kPath, __LINE__);
     useDenominatorTypes();
     // a complex one combined in the denominator accumulator
-    const ExprH a2y = valueProduct(*this, denCoeffs[denIdx + 1], stageOut);
+    const ExprH a2y = denCoeffs[denIdx + 1] * stageOut;
     setDefaultAccumType(numAccumRealType);  // the difference in the numerator accumulator
     append(numAccum -= a2y, kPath, __LINE__);
     append(states[memIdx + 1] = numAccum, kPath, __LINE__);
     useNumeratorTypes();
-    append(stageIn = valueProduct(*this, scaleValues[f.j + 1], stageOut), kPath, __LINE__);
+    append(stageIn = scaleValues[f.j + 1] * stageOut, kPath, __LINE__);
     endCFor(kPath, __LINE__);
-    append(output[f.ioIdx] = valueProduct(*this, scaleValues[numSections], stageOut), kPath, __LINE__);
+    append(output[f.ioIdx] = scaleValues[numSections] * stageOut, kPath, __LINE__);
     endFrameLoops(f, __LINE__);
 }
 
@@ -142,28 +139,28 @@ void ORVCGBiquad::emitDF1FixptOutput(const NumRef& u, const NumRef& y, const Num
         emitGainOnly(u, y, g, f);
         return;
     }
-    append(stageIn = valueProduct(*this, g[0], u[f.ioIdx]), kPath, __LINE__);
+    append(stageIn = g[0] * u[f.ioIdx], kPath, __LINE__);
     beginCFor(f.j = 0, f.j < numSections, ++f.j, kPath, __LINE__);
     const SectionIndices s = declareFixptSectionIndices(memOffset, f.j, __LINE__);
     const IdxRef& memIdx = s.memIdx;
     const IdxRef& numIdx = s.numIdx;
     const IdxRef& denIdx = s.denIdx;
-    append(numAccum = valueProduct(*this, b[numIdx], stageIn), kPath, __LINE__);
-    append(numAccum += valueProduct(*this, b[numIdx + 1], zs[memIdx]), kPath, __LINE__);
-    append(numAccum += valueProduct(*this, b[numIdx + 2], zs[memIdx + 1]), kPath, __LINE__);
+    append(numAccum = b[numIdx] * stageIn, kPath, __LINE__);
+    append(numAccum += b[numIdx + 1] * zs[memIdx], kPath, __LINE__);
+    append(numAccum += b[numIdx + 2] * zs[memIdx + 1], kPath, __LINE__);
     useDenominatorTypes();
     append(denAccum = numAccum, kPath, __LINE__);
-    append(denAccum -= valueProduct(*this, a[denIdx], ps[memIdx]), kPath, __LINE__);
-    append(denAccum -= valueProduct(*this, a[denIdx + 1], ps[memIdx + 1]), kPath, __LINE__);
+    append(denAccum -= a[denIdx] * ps[memIdx], kPath, __LINE__);
+    append(denAccum -= a[denIdx + 1] * ps[memIdx + 1], kPath, __LINE__);
     append(stageOut = denAccum, kPath, __LINE__);
     append(zs[memIdx + 1] = zs[memIdx], kPath, __LINE__);
     append(zs[memIdx] = stageIn, kPath, __LINE__);
     append(ps[memIdx + 1] = ps[memIdx], kPath, __LINE__);
     append(ps[memIdx] = stageOut, kPath, __LINE__);
     useNumeratorTypes();
-    append(stageIn = valueProduct(*this, g[f.j + 1], stageOut), kPath, __LINE__);
+    append(stageIn = g[f.j + 1] * stageOut, kPath, __LINE__);
     endCFor(kPath, __LINE__);
-    append(y[f.ioIdx] = valueProduct(*this, g[numSections], stageOut), kPath, __LINE__);
+    append(y[f.ioIdx] = g[numSections] * stageOut, kPath, __LINE__);
     endFrameLoops(f, __LINE__);
 }
 
@@ -187,7 +184,7 @@ void ORVCGBiquad::emitDF1TFixptOutput(const NumRef& u, const NumRef& y, const Nu
     }
     const IdxRef memOffset = localIdxVar(sint32T(), "memOffset");
     append(memOffset = ExprH(2 * numSections) * f.k, kPath, __LINE__);
-    append(stageIn = valueProduct(*this, g[0], u[f.ioIdx]), kPath, __LINE__);
+    append(stageIn = g[0] * u[f.ioIdx], kPath, __LINE__);
     beginCFor(f.j = 0, f.j < numSections, ++f.j, kPath, __LINE__);
     const SectionIndices s = declareFixptSectionIndices(memOffset, f.j, __LINE__);
     const IdxRef& memIdx = s.memIdx;
@@ -198,23 +195,23 @@ void ORVCGBiquad::emitDF1TFixptOutput(const NumRef& u, const NumRef& y, const Nu
     append(denAccum -= ps[memIdx], kPath, __LINE__);
     append(multiplicand = denAccum, kPath, __LINE__);
     useNumeratorTypes();
-    append(numAccum = valueProduct(*this, b[numIdx], multiplicand), kPath, __LINE__);
+    append(numAccum = b[numIdx] * multiplicand, kPath, __LINE__);
     append(numAccum += zs[memIdx], kPath, __LINE__);
     append(stageOut = numAccum, kPath, __LINE__);
-    append(stageIn = valueProduct(*this, g[f.j + 1], stageOut), kPath, __LINE__);
+    append(stageIn = g[f.j + 1] * stageOut, kPath, __LINE__);
     append(numAccum = zs[memIdx + 1], kPath, __LINE__);
-    append(numAccum += valueProduct(*this, b[numIdx + 1], multiplicand), kPath, __LINE__);
+    append(numAccum += b[numIdx + 1] * multiplicand, kPath, __LINE__);
     append(zs[memIdx] = numAccum, kPath, __LINE__);
-    append(numAccum = valueProduct(*this, b[numIdx + 2], multiplicand), kPath, __LINE__);
+    append(numAccum = b[numIdx + 2] * multiplicand, kPath, __LINE__);
     append(zs[memIdx + 1] = numAccum, kPath, __LINE__);
     useDenominatorTypes();
     append(denAccum = ps[memIdx + 1], kPath, __LINE__);
-    append(denAccum += valueProduct(*this, a[denIdx], multiplicand), kPath, __LINE__);
+    append(denAccum += a[denIdx] * multiplicand, kPath, __LINE__);
     append(ps[memIdx] = denAccum, kPath, __LINE__);
-    append(denAccum = valueProduct(*this, a[denIdx + 1], multiplicand), kPath, __LINE__);
+    append(denAccum = a[denIdx + 1] * multiplicand, kPath, __LINE__);
     append(ps[memIdx + 1] = denAccum, kPath, __LINE__);
     endCFor(kPath, __LINE__);
     useNumeratorTypes();
-    append(y[f.ioIdx] = valueProduct(*this, g[numSections], stageOut), kPath, __LINE__);
+    append(y[f.ioIdx] = g[numSections] * stageOut, kPath, __LINE__);
     endFrameLoops(f, __LINE__);
 }

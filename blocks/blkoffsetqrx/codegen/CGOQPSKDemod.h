@@ -52,7 +52,7 @@ public:
 
 private:
     // A decision as output port 0 holds it.
-    ExprH outputValue(const ExprH& value) const;
+    ExprH outputValue(const IdxVal& decision) const;
     // The sign test of one bit: if (condition) bit = 1; else bit = 0.
     void emitBit(const NumRef& bit, const ExprH& condition, int line);
     NumRef dwork(int index) { return getDWorkNumRefAsMatrix(index)[0]; }

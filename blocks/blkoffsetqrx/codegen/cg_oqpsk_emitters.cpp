@@ -104,15 +104,15 @@ void CGOQPSKDemod::emitSampleShift(const IdxVal& index) {
     append(dwork(kDWorkLookup) = u[index].re(), p, 1732);
 }
 
-CGOQPSKDemod::ExprH CGOQPSKDemod::outputValue(const ExprH& value) const {
+CGOQPSKDemod::ExprH CGOQPSKDemod::outputValue(const IdxVal& decision) const {
     // The simulation writes a fixed-point output's container: the decision
     // is the stored integer, so a scaled type receives it times its slope
-    // (exact: the decisions are 0 .. 3).
+    // (exact: the decisions are 0 .. 3), an integer's product by C's rules.
     const int fl = outputType->isFixed() && !outputType->isBuiltinInt() ? outputType->fractionLength() : 0;
     if (fl == 0) {
-        return cast(value, outputType);
+        return cast(decision, outputType);
     }
-    return cast(value * constE(std::ldexp(1.0, -fl)), outputType);
+    return cast(decision * constE(std::ldexp(1.0, -fl)), outputType);
 }
 
 void CGOQPSKDemod::emitOutputWrite(const IdxVal& index, const NumVal& msb, const NumVal& lsb) {

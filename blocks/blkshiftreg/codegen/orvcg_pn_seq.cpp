@@ -114,9 +114,11 @@ ORVCGPNSeq::NumRef ORVCGPNSeq::maskRef() {
 void ORVCGPNSeq::emitRegisterStep(const NumRef& target, const IdxRef& i, const NumRef& tmp, const NumRef& tmp2,
                                   int firstLine) {
     const int n = registerLength;
-    const NumRef shiftReg = ref(getDWorkNumRef(kDWorkShiftReg));
-    const NumRef polynomial = ref(getParamNumRef(kRtpPolynomial));
-    const NumRef mask = maskRef();
+    // register bits, taps and mask bits: their products are counted by C's
+    // integer rules, as bits and not signal values
+    const IdxRef shiftReg = ref(getDWorkNumRef(kDWorkShiftReg));
+    const IdxRef polynomial = ref(getParamNumRef(kRtpPolynomial));
+    const IdxRef mask = maskRef();
     const IdxVal one = int32Const(1);
     append(tmp = 0, kPath, firstLine);
     beginCFor(i = 1, i <= int32Const(n), ++i, kPath, firstLine + 1);

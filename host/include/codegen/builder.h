@@ -38,10 +38,11 @@ ExprP binary(Op op, ExprP a, ExprP b, const Modes& m);    // arithmetic, compari
 ExprP unary(Op op, ExprP a, const Modes& m);
 ExprP assign(ExprP target, ExprP value, const Modes& m);
 ExprP compound(Op op, ExprP target, ExprP value, const Modes& m);
-// The same for signal values: a sum, difference or negation reads its
-// operands as asBinaryPoint does, whatever their formats, so that it is
-// exact and takes the modes where assigned (binary, unary and compound keep
-// C's rules for built-in integers: index and counter arithmetic).
+// The same for signal values: a sum, difference, product or negation reads
+// its operands as asBinaryPoint does, whatever their formats, so that it is
+// exact and takes the default product or accumulator type and the modes as a
+// fixed-point one does (binary, unary and compound keep C's rules for
+// built-in integers: index and counter arithmetic).
 ExprP valueBinary(Op op, ExprP a, ExprP b, const Modes& m);
 ExprP valueUnary(Op op, ExprP a, const Modes& m);
 ExprP valueCompound(Op op, ExprP target, ExprP value, const Modes& m);

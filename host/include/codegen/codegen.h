@@ -17,9 +17,10 @@
 //
 // Values are CG::CoreConstructionFacade::ExprH handles (NumVal, IdxVal, and
 // the assignable NumRef, IdxRef); operators and the typed builders only build
-// expressions, append() makes a statement. A sum, difference or negation of
-// signal values (NumVal, NumRef) is formed exactly, built-in integers too,
-// and takes the rounding and overflow modes where assigned; one of indices
+// expressions, append() makes a statement. A sum, difference, product or
+// negation of signal values (NumVal, NumRef) is formed exactly, built-in
+// integers too, and takes the default product or accumulator type and the
+// rounding and overflow modes as fixed-point arithmetic does; one of indices
 // and counters (IdxVal, IdxRef) keeps C's integer rules. Intrinsics:
 // CG::IntrinsicFcn::lookup(context(), id, type) + callNumVal / callIdxVal;
 // the agreement check: CG::LibraryFcn::lookup(context(), 2, sint32T()) +

@@ -515,7 +515,7 @@ ExprP compound(Op op, ExprP target, ExprP value, const Modes& m)
 
 ExprP valueBinary(Op op, ExprP a, ExprP b, const Modes& m)
 {
-    if (op != Op::Add && op != Op::Sub) return binary(op, std::move(a), std::move(b), m);
+    if (op != Op::Add && op != Op::Sub && op != Op::Mul) return binary(op, std::move(a), std::move(b), m);
     return binary(op, asBinaryPoint(scalarize(std::move(a))), asBinaryPoint(scalarize(std::move(b))), m);
 }
 

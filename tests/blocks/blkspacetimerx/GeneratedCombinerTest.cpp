@@ -512,7 +512,7 @@ namespace {
 // rule, as another format ("same as", half the accumulators) or at random
 // lengths up to 128 bits, with and without the hardware's integer sizes. A
 // setting the block refuses counts as refused; a saturating one's unit
-// passes the static check of value sums through unsigned wrapping casts.
+// passes the static check of value arithmetic through unsigned wrapping casts.
 struct CombinerCase {
     CombinerParams params;
     Layout layout;

@@ -160,7 +160,7 @@ namespace {
 // with their extremes (most negative, most positive, most negative + 1,
 // zero) among the symbols, every rounding mode, wrap and saturate. A setting
 // the block refuses counts as refused; a saturating one's unit passes the
-// static check of value sums through unsigned wrapping casts.
+// static check of value arithmetic through unsigned wrapping casts.
 struct EncoderCase {
     EncoderParams params;
     sim::SourceSpec source;

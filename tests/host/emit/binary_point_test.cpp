@@ -1,8 +1,9 @@
 // Built-in integer values follow the fixed-point rules (sums, differences,
-// negations and conjugates formed exactly and quantised with the overflow
-// mode where assigned), read through the operators or asBinaryPoint alike,
-// while index arithmetic keeps C's; constants beside far fraction lengths
-// stay exact or are refused. Values worked out by hand.
+// products, negations and conjugates formed exactly and quantised with the
+// overflow mode where assigned, products into the default product type),
+// read through the operators or asBinaryPoint alike, while index arithmetic
+// keeps C's; constants beside far fraction lengths stay exact or are
+// refused. Values worked out by hand.
 #include "fixture_bench.h"
 
 #include <codegen/fixpt_width_error.h>
@@ -80,6 +81,72 @@ TEST(EmitBinaryPointForm, Int32SumsAndNegationsSaturateOrWrapByTheMode)
     EXPECT_EQ(conj[3], INT32_MAX);
     EXPECT_EQ(b.out<uint32_t>(2)[0], UINT32_MAX);  // uint32 0 - 1 wraps
     EXPECT_EQ(b.out<uint32_t>(2)[1], 0u);          // and saturates at 0
+}
+
+// Products of built-in integer values are exact (int32 times int32 in 64
+// bits), then take the default product type and the overflow mode, as
+// fixed-point products do, through * and *= alike; C's rules would wrap
+// them at 32 bits whatever the mode. Index products keep C's rules.
+TEST(EmitBinaryPointForm, IntegerProductsTakeTheProductTypeAndTheMode)
+{
+    const CG::ScalarType* int16 = CG::TypeFactory::intT(true, 16);
+    const CG::ScalarType* int32 = CG::TypeFactory::intT(true, 32);
+    Bench b("bpp", {{6, 4}, {4, 2}, {7, 1}}, {{6, 14}, {7, 2}});
+    b.generate([&](Gen& g) {
+        auto x = g.getInputNumRef(0);
+        const Gen::IdxRef xi = x;  // the same storage read as indices
+        auto h = g.getInputNumRef(1);
+        auto u = g.getInputNumRef(2)[0];
+        auto y = g.getOutputNumRef(0);
+        EXPECT_EQ((x[0] * x[1]).getValType(), CG::TypeFactory::fixedT(true, 64, 0));
+        EXPECT_EQ((h[0] * h[1]).getValType(), CG::TypeFactory::fixedT(true, 32, 0));
+        EXPECT_EQ((u * u).getValType(), CG::TypeFactory::fixedT(false, 64, 0));
+        EXPECT_EQ((xi[0] * xi[1]).getValType(), int32);
+        for (int ovf = 0; ovf < 2; ++ovf) {
+            g.setNumOverflowMode(static_cast<fxpModeOverflow_tag>(ovf));
+            const int k = 7 * ovf;
+            g.append(y[k + 0] = x[0] * x[1], kPath, 1);
+            g.append(y[k + 1] = x[2] * x[3], kPath, 2);
+            g.append(y[k + 2] = x[2] * -1, kPath, 3);
+            g.append(y[k + 3] = xi[0] * xi[1], kPath, 4);
+            g.append(y[k + 4] = x[0], kPath, 5);
+            g.append(y[k + 4] *= x[1], kPath, 6);
+            g.append(y[k + 5] = h[0] * h[1], kPath, 7);
+            g.setDefaultProdType(int16);
+            g.append(y[k + 6] = h[0] * h[1], kPath, 8);
+            EXPECT_EQ((h[0] * h[1]).getValType(), int16);
+            g.setDefaultProdType(nullptr);
+            g.append(g.getOutputNumRef(1)[ovf] = u * u, kPath, 9);
+        }
+    });
+    b.compile();  // also clean C99 for a 32-bit target: 64-bit products need no 128-bit type
+    EXPECT_EQ(b.c().find("__int128"), std::string::npos);
+    const int32_t x[] = {65536, 65536, INT32_MIN, -1};
+    for (int i = 0; i < 4; ++i) b.in<int32_t>(0)[i] = x[i];
+    b.in<int16_t>(1)[0] = 300;
+    b.in<int16_t>(1)[1] = 300;
+    b.in<uint32_t>(2)[0] = UINT32_MAX;
+    b.step();
+    const int32_t* y = b.out<int32_t>(0);
+    // wrap: 2^32 gives 0, 2^31 gives -2^31; indices wrap alike
+    EXPECT_EQ(y[0], 0);
+    EXPECT_EQ(y[1], INT32_MIN);
+    EXPECT_EQ(y[2], INT32_MIN);
+    EXPECT_EQ(y[3], 0);
+    EXPECT_EQ(y[4], 0);
+    EXPECT_EQ(y[5], 90000);  // exact without a product type
+    EXPECT_EQ(y[6], 90000 - 65536);
+    // saturate: the values saturate, in a compound assignment too; indices
+    // still wrap; 300 * 300 saturates in the int16 product type
+    EXPECT_EQ(y[7], INT32_MAX);
+    EXPECT_EQ(y[8], INT32_MAX);
+    EXPECT_EQ(y[9], INT32_MAX);
+    EXPECT_EQ(y[10], 0);
+    EXPECT_EQ(y[11], INT32_MAX);
+    EXPECT_EQ(y[12], 90000);
+    EXPECT_EQ(y[13], INT16_MAX);
+    EXPECT_EQ(b.out<uint32_t>(1)[0], 1u);          // (2^32 - 1)^2 wraps to 1
+    EXPECT_EQ(b.out<uint32_t>(1)[1], UINT32_MAX);  // and saturates
 }
 
 // A 16-bit value with 1090 fraction bits lies below a double's smallest

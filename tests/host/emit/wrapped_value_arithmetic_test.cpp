@@ -1,7 +1,7 @@
 // The static check of generated C for value arithmetic through unsigned
-// wrapping casts: hand-written units with and without such a sum, and the
-// code the facade now emits for int32 values (clean) beside int32 indices
-// over the same storage (C's wrapping form, found).
+// wrapping casts: hand-written units with and without such a sum or
+// product, and the code the facade now emits for int32 values (clean)
+// beside int32 indices over the same storage (C's wrapping form, found).
 #include "fixture_bench.h"
 #include "wrapped_value_arithmetic.h"
 
@@ -34,6 +34,7 @@ void f_output(f_ctx* ctx, const int* taskHits)
         /* comment: (int32_t)((uint32_t)accum + 1u) */
         accum = (int32_t)((uint32_t)accum + (uint32_t)ctx->dw0[(int32_t)((uint32_t)k + (uint32_t)ioIdx)]);
         ctx->y0[ioIdx] = accum;
+        ctx->y0[(int32_t)((uint32_t)ioIdx * 2u)] = (int32_t)((uint32_t)accum * (uint32_t)ctx->u0[k]);
         ioIdx = (int32_t)((uint32_t)ioIdx + 1u);
     }
 }
@@ -42,8 +43,9 @@ void f_output(f_ctx* ctx, const int* taskHits)
 TEST(WrappedValueArithmetic, FindsAValueSumAndLeavesIndicesAndHelpersAlone)
 {
     const std::vector<std::string> found = sweep::wrappedValueArithmetic(kWrappingAccumulator);
-    ASSERT_EQ(found.size(), 1u);
+    ASSERT_EQ(found.size(), 2u);
     EXPECT_EQ(found[0].rfind("(int32_t)((uint32_t)accum + (uint32_t)ctx->dw0[", 0), 0u) << found[0];
+    EXPECT_EQ(found[1].rfind("(int32_t)((uint32_t)accum * (uint32_t)ctx->u0[k])", 0), 0u) << found[1];
 }
 
 TEST(WrappedValueArithmetic, ValuesFlowThroughLocalsOfTheirOwnFunction)
@@ -69,12 +71,13 @@ void g_initialize(g_ctx* ctx)
     EXPECT_EQ(found[0], "(int32_t)(0u - (uint32_t)y)  in: ctx->y0[0] = (int32_t)(0u - (uint32_t)y)");
 }
 
-// int32 values summed and negated through the facade's operators saturate
-// without a wrapping form; the same storage read as indices keeps C's.
-TEST(WrappedValueArithmetic, TheFacadesInt32ValueSumsAreClean)
+// int32 values summed, negated and multiplied through the facade's
+// operators saturate without a wrapping form; the same storage read as
+// indices keeps C's.
+TEST(WrappedValueArithmetic, TheFacadesInt32ValueSumsAndProductsAreClean)
 {
     auto generate = [](bool asIndices) {
-        Bench b(asIndices ? "wvi" : "wvv", {{6, 2}}, {{6, 2}});
+        Bench b(asIndices ? "wvi" : "wvv", {{6, 2}}, {{6, 3}});
         return b.generate([&](Gen& g) {
             g.setNumOverflowMode(FXP_OVERFLOW_SATURATE);
             const Gen::NumRef x = g.getInputNumRef(0);
@@ -83,14 +86,16 @@ TEST(WrappedValueArithmetic, TheFacadesInt32ValueSumsAreClean)
                 const Gen::IdxRef i = x;
                 g.append(y[0] = i[0] + i[1], kPath, 1);
                 g.append(y[1] = -i[0], kPath, 2);
+                g.append(y[2] = i[0] * i[1], kPath, 3);
             } else {
                 g.append(y[0] = x[0] + x[1], kPath, 1);
                 g.append(y[1] = -x[0], kPath, 2);
+                g.append(y[2] = x[0] * x[1], kPath, 3);
             }
         });
     };
     EXPECT_EQ(sweep::wrappedValueArithmetic(generate(false)), std::vector<std::string>{});
-    EXPECT_EQ(sweep::wrappedValueArithmetic(generate(true)).size(), 2u);
+    EXPECT_EQ(sweep::wrappedValueArithmetic(generate(true)).size(), 3u);
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ void runParityWith(const Config& c, const std::string& compilerCommand, bool che
     emit::SimParity parity(*model, "dec", compilerCommand);
     EXPECT_NE(parity.source().find(kDecoderPath), std::string::npos);
     EXPECT_NE(parity.source().find("ACS_"), std::string::npos);
-    sweep::expectNoWrappedValueArithmetic(parity.source());  // the static check of value sums
+    sweep::expectNoWrappedValueArithmetic(parity.source());  // the static check of value arithmetic
     if (checkPortable) {
         EXPECT_EQ(emit::portabilityErrors(parity.source()), "");
     }

@@ -36,7 +36,8 @@ std::string parityDifference(FilterRun& run, const ParityOptions& options, const
     }
     if (options.saturating) {
         const std::vector<std::string> wrapped = sweep::wrappedValueArithmetic(parity.source());
-        if (!wrapped.empty()) return "a value sum wraps through unsigned casts: " + wrapped.front() + "\n" + parity.source();
+        if (!wrapped.empty())
+            return "value arithmetic wraps through unsigned casts: " + wrapped.front() + "\n" + parity.source();
     }
     const emit::Difference init = parity.checkInitialization();
     if (init.found) return init.describe() + "\n" + parity.source();

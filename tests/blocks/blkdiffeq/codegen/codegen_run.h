@@ -16,7 +16,7 @@ struct ParityOptions {
     double absolute = 0.0;    // > 0: |sim - gen| within this, in place of ulps
     bool compareStates = true;  // false: outputs only (code that keeps no states)
     bool checkPortable = false;  // also strict C99 with gcc and clang, and 32-bit
-    bool saturating = false;     // also no value sum wrapping through unsigned casts
+    bool saturating = false;     // also no value arithmetic wrapping through unsigned casts
 };
 
 // The system compiler without optimisation: the time of a test that
