@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "inode_flags.h"
 #include "run_corvan.h"
 
 namespace fs = std::filesystem;
@@ -144,19 +145,6 @@ struct EmitFilesCase {
     const char* (*unavailable)() = nullptr;
 };
 
-// Sets or clears an inode flag (append-only) of a folder; false where the
-// process may not (it needs the capability to, root as a rule).
-bool setEmitTestFlag(const fs::path& path, int flag, bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | flag : flags & ~flag;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-}
-
 // Files of the test's user, given to the user the emits run as (where that
 // is another user: "nobody").
 void giveToEmitUser(const std::vector<fs::path>& files) {
@@ -170,7 +158,8 @@ const char* unlessRoot() { return ::geteuid() == 0 ? nullptr : "root, to make a 
 const char* unlessAppendOnlyFolders() {
     const fs::path probe = fs::temp_directory_path() / ("corvan_emit_flag_" + std::to_string(::getpid()));
     fs::create_directories(probe);
-    const bool may = setEmitTestFlag(probe, FS_APPEND_FL, true) && setEmitTestFlag(probe, FS_APPEND_FL, false);
+    const bool may = testsupport::setInodeFlag(probe.string(), FS_APPEND_FL, true) &&
+                     testsupport::setInodeFlag(probe.string(), FS_APPEND_FL, false);
     fs::remove(probe);
     return may ? nullptr : "the capability to make a folder append-only";
 }
@@ -396,7 +385,7 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
              fs::create_directory(d / "out");
              fs::permissions(d / "out", fs::perms::all);
              writeText(d / "out" / "a.c", "the user's\n", readWriteForAll);
-             setEmitTestFlag(d / "out", FS_APPEND_FL, true);
+             testsupport::setInodeFlag((d / "out").string(), FS_APPEND_FL, true);
          },
          "out",
          "corvan emit: cannot write 'out/a.c': Operation not permitted (the folder 'out' is append-only: no file in it can "
@@ -502,7 +491,7 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
         for (const std::string& b : c.blocks) replaced[b + ".c"] = emitTargetStat(dir / c.folder / (b + ".c"), true);
         temporaryModes_.clear();
         const corvantest::ProgramRun r = emit(dir, c);
-        setEmitTestFlag(dir / c.folder, FS_APPEND_FL, false);
+        testsupport::setInodeFlag((dir / c.folder).string(), FS_APPEND_FL, false);
         if (r.exitCode == 123 && c.moment != EmitMoment::firstTemporary) {
             skipped.push_back(std::string(c.what) + " (needs the right to trace a program)");
             continue;

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "inode_flags.h"
 #include "sim/model_file.h"
 #include "sim_test_util.h"
 
@@ -243,20 +244,6 @@ TEST(Sinks, AFileThatCannotBeWrittenIsAnError) {
     }
 }
 
-// Sets or clears an inode flag (append-only) of a file or folder; false
-// where the process may not (only a process with the capability to change
-// such flags may, root as a rule) or the file system has no such flags.
-bool setSinkTestFlag(const std::string& path, int flag, bool on) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    flags = on ? flags | flag : flags & ~flag;
-    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    ::close(fd);
-    return done;
-}
-
 // Sink settings that would lose samples without a word, and runs that do
 // not end well. Two sinks writing one file, by any names (hard and symbolic
 // links, also to a file not made yet), or a sink writing the model file or a
@@ -312,7 +299,7 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
     const std::string both = "sinks 'a' and 'b' both write the file '" + dir + "/x.txt'";
     const std::string earlier = "earlier\n";
     const auto appendOnly = [](const std::string& path) {
-        return [path](bool on) { return setSinkTestFlag(path, FS_APPEND_FL, on); };
+        return [path](bool on) { return testsupport::setInodeFlag(path, FS_APPEND_FL, on); };
     };
     const struct rlimit fileSizes = [] {
         struct rlimit r {};
@@ -419,7 +406,9 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
                 if (e.path().filename().string()[0] != '.') continue;
                 const auto mode = static_cast<mode_t>(e.symlink_status().permissions());
                 EXPECT_EQ(mode & ~mode_t{0600}, 0u) << row.what << ": " << e.path() << " is not private";
-                if (row.xMode) EXPECT_EQ(mode & ~row.xMode, 0u) << row.what << ": " << e.path() << " is wider than x.txt";
+                if (row.xMode) {
+                    EXPECT_EQ(mode & ~row.xMode, 0u) << row.what << ": " << e.path() << " is wider than x.txt";
+                }
             }
             loaded.run();
             loaded.model->terminate();
