@@ -1,8 +1,8 @@
 // Dialog values as blocks read them. A value written in another numeric
 // class than double (int8 ... uint64, single) or as logical reaches the block
 // as the double array of its values: same shape, each element (and its
-// imaginary part) converted to double. Any other value (double, sparse,
-// text, struct, cell) reaches it as it stands.
+// imaginary part) the double nearest it (libyx/class_values.h). Any other
+// value (double, sparse, text, struct, cell) reaches it as it stands.
 #pragma once
 
 #include "hostcall/call_driver.h"

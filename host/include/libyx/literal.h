@@ -19,13 +19,15 @@
 //                else logical if all are logical, else double.
 //   constructors double(x) single(x) int8(x) uint8(x) int16(x) uint16(x)
 //                int32(x) uint32(x) int64(x) uint64(x) logical(x) char(x)
-//                sparse(x).  Integer classes round to nearest (halves away
-//                from zero) and saturate, NaN becomes 0; logical(x) refuses
-//                NaN and complex values; sparse(x) takes a real double or
+//                sparse(x).  Classes convert as libyx/class_values.h says:
+//                integer classes round to nearest (halves away from zero)
+//                and saturate at their ends (int64(9223372036854775807) is
+//                the largest int64), NaN becomes 0; logical(x) refuses NaN
+//                and complex values; sparse(x) takes a real double or
 //                logical matrix and gives a sparse one of the same class.
-// Arithmetic is not supported. Values pass through double, so integers
-// beyond 2^53 are not exact; a reader that needs more asks for the numbers'
-// texts (NumberTexts) and reads those.
+// Arithmetic is not supported. Numbers are read as doubles, so a number
+// beyond 2^53 is the nearest double; a reader that needs more asks for the
+// numbers' texts (NumberTexts) and reads those.
 #pragma once
 
 #include <string>

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "hostutil/FaultInjection.h"
+#include "libyx/class_values.h"
 #include "libyx/yx.h"
 #include "reclaim.h"
 
@@ -36,27 +37,10 @@ yxArray_tag* makeNumeric(std::vector<std::size_t> dims, int classId, int cplx) {
     return create([&] { return new yxArray_tag(static_cast<yxClassID>(classId), dims, cplx != 0); });
 }
 
-template <typename T>
-double elementAsDouble(const void* data, std::size_t i) {
-    return static_cast<double>(static_cast<const T*>(data)[i]);
-}
-
+// Element i of raw elements of class cls as a double: the nearest double
+// (every element of a class but int64 and uint64 is one).
 double rawAsDouble(int cls, const void* data, std::size_t i) {
-    switch (cls) {
-        case yxDOUBLE_CLASS: return elementAsDouble<double>(data, i);
-        case yxSINGLE_CLASS: return elementAsDouble<float>(data, i);
-        case yxINT8_CLASS: return elementAsDouble<std::int8_t>(data, i);
-        case yxUINT8_CLASS:
-        case yxLOGICAL_CLASS: return elementAsDouble<std::uint8_t>(data, i);
-        case yxINT16_CLASS: return elementAsDouble<std::int16_t>(data, i);
-        case yxUINT16_CLASS:
-        case yxCHAR_CLASS: return elementAsDouble<std::uint16_t>(data, i);
-        case yxINT32_CLASS: return elementAsDouble<std::int32_t>(data, i);
-        case yxUINT32_CLASS: return elementAsDouble<std::uint32_t>(data, i);
-        case yxINT64_CLASS: return elementAsDouble<std::int64_t>(data, i);
-        case yxUINT64_CLASS: return elementAsDouble<std::uint64_t>(data, i);
-        default: return 0.0;
-    }
+    return static_cast<double>(yx::toClass(yxDOUBLE_CLASS, yx::elementValue(cls, data, i)));
 }
 
 // Element i of a sparse array's full (dense) form.

@@ -8,8 +8,6 @@
 namespace yx::literal {
 
 namespace {
-bool isIntegerClass(yxClassID c) { return c >= yxINT8_CLASS && c <= yxUINT64_CLASS; }
-
 const std::map<std::string, yxClassID>& constructorClasses() {
     static const std::map<std::string, yxClassID> table = {
         {"double", yxDOUBLE_CLASS}, {"single", yxSINGLE_CLASS}, {"int8", yxINT8_CLASS},
@@ -18,28 +16,6 @@ const std::map<std::string, yxClassID>& constructorClasses() {
         {"uint64", yxUINT64_CLASS}, {"logical", yxLOGICAL_CLASS}, {"char", yxCHAR_CLASS},
     };
     return table;
-}
-
-void integerRange(yxClassID c, double& lo, double& hi) {
-    switch (c) {
-        case yxINT8_CLASS: lo = -128.0, hi = 127.0; break;
-        case yxUINT8_CLASS: lo = 0.0, hi = 255.0; break;
-        case yxINT16_CLASS: lo = -32768.0, hi = 32767.0; break;
-        case yxUINT16_CLASS: lo = 0.0, hi = 65535.0; break;
-        case yxINT32_CLASS: lo = -2147483648.0, hi = 2147483647.0; break;
-        case yxUINT32_CLASS: lo = 0.0, hi = 4294967295.0; break;
-        case yxINT64_CLASS: lo = -9223372036854775808.0, hi = 9223372036854774784.0; break;
-        default: lo = 0.0, hi = 18446744073709549568.0; break;  // uint64
-    }
-}
-
-// Round to nearest, halves away from zero, saturate; NaN becomes 0.
-double toInteger(yxClassID c, double x) {
-    if (std::isnan(x)) return 0.0;
-    double lo, hi;
-    integerRange(c, lo, hi);
-    const double r = std::round(x);
-    return r < lo ? lo : (r > hi ? hi : r);
 }
 
 // The class of a concatenation of blocks.
@@ -136,30 +112,10 @@ Value convert(const std::string& constructor, const Value& in) {
         v.reText.clear();
         v.imText.clear();
     }
-    switch (cls) {
-        case yxDOUBLE_CLASS: break;
-        case yxSINGLE_CLASS:
-            for (double& x : v.re) x = static_cast<double>(static_cast<float>(x));
-            for (double& x : v.im) x = static_cast<double>(static_cast<float>(x));
-            break;
-        case yxLOGICAL_CLASS:
-            if (in.complex()) throw std::invalid_argument("logical() cannot take complex values");
-            for (double& x : v.re) {
-                if (std::isnan(x)) throw std::invalid_argument("logical() cannot take NaN");
-                x = x != 0.0 ? 1.0 : 0.0;
-            }
-            break;
-        case yxCHAR_CLASS:
-            if (in.complex()) throw std::invalid_argument("char() cannot take complex values");
-            for (double x : v.re)
-                if (!(x >= 0.0 && x <= 65535.0) || std::trunc(x) != x)
-                    throw std::invalid_argument("char() takes whole numbers from 0 to 65535");
-            break;
-        default:
-            for (double& x : v.re) x = toInteger(cls, x);
-            for (double& x : v.im) x = toInteger(cls, x);
-            break;
-    }
+    if ((cls == yxLOGICAL_CLASS || cls == yxCHAR_CLASS) && in.complex())
+        throw std::invalid_argument(constructor + "() cannot take complex values");
+    for (ClassValue& x : v.re) x = toClass(cls, x);
+    for (ClassValue& x : v.im) x = toClass(cls, x);
     return v;
 }
 
@@ -228,27 +184,8 @@ Value concatVertical(const std::vector<Value>& all) {
 }
 
 namespace {
-template <typename T>
-void store(void* data, const std::vector<double>& values) {
-    T* out = static_cast<T*>(data);
-    for (std::size_t i = 0; i < values.size(); ++i) out[i] = static_cast<T>(values[i]);
-}
-
-void storeAs(yxClassID cls, void* data, const std::vector<double>& values) {
-    switch (cls) {
-        case yxDOUBLE_CLASS: store<double>(data, values); break;
-        case yxSINGLE_CLASS: store<float>(data, values); break;
-        case yxINT8_CLASS: store<std::int8_t>(data, values); break;
-        case yxUINT8_CLASS:
-        case yxLOGICAL_CLASS: store<std::uint8_t>(data, values); break;
-        case yxINT16_CLASS: store<std::int16_t>(data, values); break;
-        case yxUINT16_CLASS:
-        case yxCHAR_CLASS: store<std::uint16_t>(data, values); break;
-        case yxINT32_CLASS: store<std::int32_t>(data, values); break;
-        case yxUINT32_CLASS: store<std::uint32_t>(data, values); break;
-        case yxINT64_CLASS: store<std::int64_t>(data, values); break;
-        default: store<std::uint64_t>(data, values); break;
-    }
+void storeAs(yxClassID cls, void* data, const std::vector<ClassValue>& values) {
+    for (std::size_t i = 0; i < values.size(); ++i) storeElement(cls, data, i, values[i]);
 }
 
 yxArray_tag* toSparse(const Value& v) {
@@ -256,7 +193,7 @@ yxArray_tag* toSparse(const Value& v) {
     std::vector<double> values;
     for (std::size_t c = 0; c < v.cols; ++c) {
         for (std::size_t r = 0; r < v.rows; ++r) {
-            const double x = v.re[r + c * v.rows];
+            const double x = static_cast<double>(v.re[r + c * v.rows]);  // a double or logical value
             if (x != 0.0) {
                 rowIdx.push_back(r);
                 values.push_back(x);

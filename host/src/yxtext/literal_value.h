@@ -1,11 +1,12 @@
-// The value of a literal while it is parsed: a dense matrix of doubles with
-// the class it will have, before it becomes a host array.
+// The value of a literal while it is parsed: a dense matrix of the values of
+// the class it will have (each held exactly), before it becomes a host array.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "libyx/class_values.h"
 #include "libyx/yx.h"
 
 namespace yx::literal {
@@ -14,8 +15,8 @@ struct Value {
     yxClassID cls = yxDOUBLE_CLASS;  // double, single, integer, logical or char
     std::size_t rows = 0;
     std::size_t cols = 0;
-    std::vector<double> re;  // column-major
-    std::vector<double> im;  // empty when real
+    std::vector<ClassValue> re;  // column-major
+    std::vector<ClassValue> im;  // empty when real
     bool sparse = false;
     // The numbers as written, kept when the parser is asked for them: as re
     // and im, one per element ("" for one that a constructor, logical or

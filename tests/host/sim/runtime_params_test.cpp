@@ -68,6 +68,15 @@ TEST(RuntimeParams, NumbersOfEveryClassReachTheBlockAsDouble) {
     EXPECT_EQ(yxGetImagElementAsDouble(complex, 0), 2.0);
     EXPECT_TRUE(yxIsSparse(k.record()->params[1]));
     EXPECT_TRUE(yxIsChar(k.record()->params[2]));
+
+    // The ends of the 64-bit classes: the double nearest the class's value.
+    sim::Model ends;
+    sim::Block& e = fxrtpOf(ends, {"[int64(9223372036854775807) int64(-1e30)]", "uint64(18446744073709551615)",
+                                   "uint64(int64(9223372036854775807))"});
+    EXPECT_EQ(yxGetRealElementAsDouble(e.record()->params[0], 0), 9223372036854775808.0);
+    EXPECT_EQ(yxGetRealElementAsDouble(e.record()->params[0], 1), -9223372036854775808.0);
+    EXPECT_EQ(yxGetScalar(e.record()->params[1]), 18446744073709551616.0);
+    EXPECT_EQ(yxGetScalar(e.record()->params[2]), 9223372036854775808.0);
 }
 
 // A dialog value that cannot make a run-time parameter: the host names the
