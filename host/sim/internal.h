@@ -53,6 +53,11 @@ std::string rateText(double period, double offset, const std::string& trigger);
 // The rates of a block's ports that are known, as a sample-time refusal
 // names them: "input 0 (\"rx:0\") sample time 0, offset 0; output 0 ...".
 std::string portRatesText(const SysObjAdaptorSFun* S);
+// The data types of a block's ports that are known, and the type a
+// propagation callback was offered (proposedPort -1: none), as a refusal
+// about types names them: "input 0 (\"qam:0\") was proposed uint8; output 0
+// (\"qam:0\") is double".
+std::string portTypesText(const SysObjAdaptorSFun* S, bool proposedInput, int proposedPort, int proposedType);
 // Shortest text that reads back as the same double (libyx/number_text.h).
 std::string formatNumber(double v);
 

@@ -53,6 +53,25 @@ std::string portRatesText(const SysObjAdaptorSFun* S) {
     return text;
 }
 
+std::string portTypesText(const SysObjAdaptorSFun* S, bool proposedInput, int proposedPort, int proposedType) {
+    const auto typeName = [](int id) {
+        sysobj::host::DataTypeInfo t;
+        return sysobj::host::findDataType(id, t) ? t.name : "type " + std::to_string(id);
+    };
+    std::string text;
+    for (const bool input : {true, false}) {
+        const auto& ports = input ? S->inputs : S->outputs;
+        for (std::size_t k = 0; k < ports.size(); ++k) {
+            const int port = static_cast<int>(k);
+            std::string what;
+            if (input == proposedInput && port == proposedPort) what = "was proposed " + typeName(proposedType);
+            else if (ports[k].dataType != -1) what = "is " + typeName(ports[k].dataType);
+            if (!what.empty()) text += (text.empty() ? "" : "; ") + portLabel(input, port, S->name) + " " + what;
+        }
+    }
+    return text;
+}
+
 void hostWarning(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text) {
     sysobj::host::recordWarning(S, {"host:system:" + name, std::move(args), std::move(text)});
 }

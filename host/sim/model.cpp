@@ -4,6 +4,7 @@
 #include <codegen/fixpt_width_error.h>
 
 #include <algorithm>
+#include <cctype>
 
 #include "builtin.h"
 #include "callbackbridge/bs.h"
@@ -177,6 +178,25 @@ bool aboutDataTypes(const sysobj::host::RecordedMessage& m) {
            (id == "host:system:propagationRefused" && !args.empty() && args.front() == "data type");
 }
 
+// A message about a word length a type or a rule gives.
+bool aboutWordLengths(const sysobj::host::RecordedMessage& m) {
+    const std::string& id = m.message.id;
+    for (const char* part : {"WordLen", "ordLength", "WdLen"})
+        if (id.find(part) != std::string::npos) return true;
+    return false;
+}
+
+// Whether the text or the values of a message name a port ("input 0").
+bool namesAPort(const sysobj::host::RecordedMessage& m) {
+    for (const std::string* s : {&m.message.text, &m.message.detail})
+        for (const char* side : {"input ", "output "})
+            for (std::size_t at = s->find(side); at != std::string::npos; at = s->find(side, at + 1)) {
+                const std::size_t digit = at + std::string(side).size();
+                if (digit < s->size() && std::isdigit(static_cast<unsigned char>((*s)[digit]))) return true;
+            }
+    return false;
+}
+
 // The model's data-type override, when one is in force, as the cause of a
 // refusal about types that does not name it already.
 std::string overrideNote(const SysObjAdaptorSFun* S, const sysobj::host::RecordedMessage& m) {
@@ -194,13 +214,18 @@ std::string overrideNote(const SysObjAdaptorSFun* S, const sysobj::host::Recorde
 void Model::fail(Block& b, const char* callback) {
     failed_ = true;
     // What the host knows of a refusal and the block cannot say joins the
-    // values of its first error: the rates it was given, and the data-type
-    // override in force.
+    // values of its first error: the rates it was given, the data types of
+    // its ports (and the one it was offered) where a refusal about types
+    // names no port, and the data-type override in force.
     for (auto& m : b.record()->messages) {
         if (m.severity != sysobj::host::Severity::error) continue;
         const std::string before = m.message.detail;
+        const bool unnamedTypes = (aboutDataTypes(m) || aboutWordLengths(m)) && !namesAPort(m);
+        const std::string types =
+            unnamedTypes ? detail::portTypesText(b.record(), typeProposal_.input, typeProposal_.port, typeProposal_.type)
+                         : std::string();
         for (const std::string& note :
-             {aboutRates(m) ? detail::portRatesText(b.record()) : std::string(), overrideNote(b.record(), m)}) {
+             {aboutRates(m) ? detail::portRatesText(b.record()) : std::string(), types, overrideNote(b.record(), m)}) {
             if (note.empty() || m.message.detail.find(note) != std::string::npos) continue;
             m.message.detail = m.message.detail.empty() ? note : m.message.detail + "; " + note;
         }

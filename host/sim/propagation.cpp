@@ -292,16 +292,20 @@ void Model::propagateDataTypes() {
     r.name = "data type";
     r.known = [](const PortRecord& p) { return p.dataType != -1; };
     r.proposeIn = [this](Block& b, int port, const PortRecord& from) {
+        typeProposal_ = {true, port, from.dataType};
         invoke(b, "mdlSetInputPortDataType", [&](SysObjAdaptorSFun* S) {
             if (b.callbacks().setInputPortDataType) b.callbacks().setInputPortDataType(S, port, from.dataType);
             else sysobj::bsSetInputPortDataType(S, port, from.dataType);
         });
+        typeProposal_ = {};
     };
     r.proposeOut = [this](Block& b, int port, const PortRecord& from) {
+        typeProposal_ = {false, port, from.dataType};
         invoke(b, "mdlSetOutputPortDataType", [&](SysObjAdaptorSFun* S) {
             if (b.callbacks().setOutputPortDataType) b.callbacks().setOutputPortDataType(S, port, from.dataType);
             else sysobj::bsSetOutputPortDataType(S, port, from.dataType);
         });
+        typeProposal_ = {};
     };
     r.blockDefaults = [this](Block& b) {
         if (b.callbacks().setDefaultPortDataTypes)

@@ -9,6 +9,8 @@
 // refuses it, and its page names the refusal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <set>
@@ -210,5 +212,84 @@ TEST(DataTypeOverride, ABlocksDefaultTypeReachesTheBlockItDrivesInEveryOrder) {
         EXPECT_EQ(listed::outcome(doc.dump(1), DOCS_DIR), written) << order;
     }
 }
+
+// An output type chosen in the dialog is floating under true doubles or true
+// singles. A demodulator fed an integer input is then refused, and its
+// advice is the choice that helps, 1 (by propagation), naming the popup and
+// the override: with that choice the model runs as it does without an
+// override. Without an override a floating choice is refused with the advice
+// to choose an integer type there.
+struct OverriddenOutputPopup {
+    const char* block;
+    int popup;            // the output-data-type popup the block reads
+    const char* values;   // int16 symbols of one frame
+    std::vector<const char*> also = {};  // parameters as "index=value"
+};
+
+const OverriddenOutputPopup kOverriddenOutputPopups[] = {
+    {"blkconstelrx", 7, "[1+1i -1+0i 0+0i 1+0i 0-1i]"},
+    {"blkconstelrx", 6, "[1+1i -1+0i 0+0i 1+0i 0-1i]", {"2=1"}},
+    {"blkoffsetqrx", 4, "[1+1i -1+1i 1-1i -1-1i]", {"0=2"}},
+    {"blkoffsetqrx", 3, "[1+1i -1+1i 1-1i -1-1i]"},
+    {"blklevelrx", 8, "[-3+0i -1+0i 1+0i 3+0i]"},
+    {"blklevelrx", 7, "[-3+0i -1+0i 1+0i 3+0i]", {"1=1"}},
+    {"blkphaserx", 5, "[1+0i 0+1i -1+0i 0-1i]"},
+};
+
+// The block alone, with the parameters of its page's first model, fed an
+// int16 source of one frame.
+std::string demodulatorAlone(const OverriddenOutputPopup& row, const std::string& popupValue, int override) {
+    for (const listed::ListedModel& m : listed::listedModels()) {
+        if (m.where.find(std::string(row.block) + ".md") == std::string::npos) continue;
+        const OrderedJson doc = OrderedJson::parse(m.text);
+        for (const OrderedJson& b : doc.value("blocks", OrderedJson::array())) {
+            if (b.value("block", "") != row.block) continue;
+            OrderedJson params = b["parameters"];
+            for (const std::string set : row.also)
+                params[std::stoul(set.substr(0, set.find('=')))] = set.substr(set.find('=') + 1);
+            params[static_cast<std::size_t>(row.popup)] = popupValue;
+            const int frame = static_cast<int>(std::count(row.values, row.values + std::strlen(row.values), 'i'));
+            OrderedJson model = {
+                {"steps", 1},
+                {"blocks",
+                 {{{"name", "src"},
+                   {"source", {{"values", row.values}, {"frameSize", frame}, {"frameBased", true}, {"dataType", "int16"}}}},
+                  {{"name", "demod"}, {"block", row.block}, {"parameters", params}},
+                  {{"name", "out"}, {"sink", {{"print", true}}}}}},
+                {"connections", {{{"from", "src"}, {"to", "demod"}}, {{"from", "demod"}, {"to", "out"}}}}};
+            if (override != 0) model["dataTypeOverride"] = override;
+            return model.dump(1);
+        }
+    }
+    ADD_FAILURE() << "no model of " << row.block << " on its page";
+    return "";
+}
+
+class OverriddenOutputPopups : public ::testing::TestWithParam<OverriddenOutputPopup> {};
+
+TEST_P(OverriddenOutputPopups, TheAdviceNamesTheChoiceThatHelps) {
+    const OverriddenOutputPopup& row = GetParam();
+    const std::string popup = "Parameter " + std::to_string(row.popup) + " (";
+    const std::string byPropagation = listed::outcome(demodulatorAlone(row, "1", 0), DOCS_DIR);
+    ASSERT_EQ(byPropagation.find("error"), std::string::npos) << byPropagation;
+    for (int override : {1, 2}) {
+        SCOPED_TRACE("override " + std::to_string(override));
+        // Every type the dialog can choose becomes floating: the input is refused.
+        for (const char* choice : {"2", "3", "7", "10"}) {
+            const std::string said = errorWithValues(demodulatorAlone(row, choice, override), DOCS_DIR);
+            EXPECT_NE(said.find("choose 1 (by propagation) in " + popup), std::string::npos) << choice << ": " << said;
+            EXPECT_NE(said.find("under dataTypeOverride " + std::to_string(override) + " ("), std::string::npos)
+                << said;
+        }
+        EXPECT_EQ(listed::outcome(demodulatorAlone(row, "1", override), DOCS_DIR), byPropagation);
+    }
+    const std::string floating = errorWithValues(demodulatorAlone(row, "3", 0), DOCS_DIR);
+    EXPECT_NE(floating.find("choose an integer output type in " + popup), std::string::npos) << floating;
+}
+
+INSTANTIATE_TEST_SUITE_P(Demodulators, OverriddenOutputPopups, ::testing::ValuesIn(kOverriddenOutputPopups),
+                         [](const ::testing::TestParamInfo<OverriddenOutputPopup>& i) {
+                             return std::string(i.param.block) + "_" + std::to_string(i.param.popup);
+                         });
 
 }  // namespace

@@ -945,6 +945,7 @@ struct RefusedPortType {
     const char* alsoEndpoint = "";  // a second endpoint given the same type, where ports share one type
     std::map<std::size_t, std::string> also = {};  // parameters the case changes
     const char* input1 = nullptr;  // a source (JSON) added at the block's input 1, when the case needs one
+    const char* says = "";  // a part of the message's text; "" when not checked
 };
 
 const RefusedPortType kRefusedPortTypes[] = {
@@ -963,6 +964,12 @@ const RefusedPortType kRefusedPortTypes[] = {
     {"blkdiffeq", "src", "int16", "dspshared:system:inputOutputTypesDiffer", "input 0 is int16, input 1 is double", "",
      {{0, "2"}},
      R"({"name": "num", "source": {"values": "[0.5 0.25 -0.25]", "frameSize": 3, "dims": [1, 3]}})"},
+    // A word wider than the 64 bits a stored integer is read in: the text
+    // names the port, its type and what the inputs take.
+    {"blkvecerror", "ref", R"({"signed": true, "wordLength": 65, "fractionLength": 10})",
+     "dspshared:system:dataTypeUnsupported", "input 0 is sfix65_En10, input 1 is sfix65_En10", "rx", {}, nullptr,
+     "The data type of input 1 (sfix65_En10) is not supported: input 0 and input 1 take double, single, int8, int16, "
+     "int32 or signed fixed point of up to 64 bits."},
 };
 
 class RefusedPortTypes : public ::testing::TestWithParam<RefusedPortType> {};
@@ -973,14 +980,15 @@ TEST_P(RefusedPortTypes, TheValuesNameThePortAndItsType) {
     shapes::Json model = shapes::Json::parse(refusedModel(page, row.also, nullptr));
     for (shapes::Json& b : model["blocks"]) {
         if (b["name"] != row.endpoint && b["name"] != row.alsoEndpoint) continue;
-        b[b.contains("source") ? "source" : "sink"]["dataType"] = row.dataType;
+        b[b.contains("source") ? "source" : "sink"]["dataType"] =
+            row.dataType[0] == '{' ? shapes::Json::parse(row.dataType) : shapes::Json(row.dataType);
     }
     if (row.input1 != nullptr) {
         const shapes::Json source = shapes::Json::parse(row.input1);
         model["blocks"].push_back(source);
         model["connections"].push_back({{"from", source["name"]}, {"to", page.block + ":1"}});
     }
-    std::string id, values;
+    std::string id, values, text;
     try {
         sim::LoadedModel loaded = sim::parseModel(model.dump(1), std::string(row.block) + "_retyped.json",
                                                   DOCS_DIR "/blocks");
@@ -988,13 +996,18 @@ TEST_P(RefusedPortTypes, TheValuesNameThePortAndItsType) {
     } catch (const sim::BlockError& e) {
         id = e.id();
         values = e.detail();
+        text = e.text();
     }
     EXPECT_EQ(id, row.id) << values;
     EXPECT_NE(values.find(row.values), std::string::npos) << values << "\n  expected: " << row.values;
+    EXPECT_NE(text.find(row.says), std::string::npos) << text << "\n  expected: " << row.says;
 }
 
 std::string portRowName(const ::testing::TestParamInfo<RefusedPortType>& info) {
-    return std::string(info.param.block) + "_" + info.param.endpoint + "_" + info.param.dataType;
+    std::string type;  // a fixed-point type's JSON by its letters and digits alone
+    for (const char* c = info.param.dataType; *c != '\0'; ++c)
+        if (std::isalnum(static_cast<unsigned char>(*c))) type += *c;
+    return std::string(info.param.block) + "_" + info.param.endpoint + "_" + type;
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, RefusedPortTypes, ::testing::ValuesIn(kRefusedPortTypes), portRowName);

@@ -8,6 +8,7 @@
 #include "fixpt/ApproxLLRNonOptFixPtSFcnCache.h"
 #include "fixpt/qam_llr_fixpt_types.h"
 #include "foundation/data_attributes.h"
+#include "foundation/raise_error.h"
 #include "messages/dspshared_system.h"
 #include "modulation/error_status.h"
 #include "params/qam_demod_params.h"
@@ -115,7 +116,8 @@ void buildApproxLlrFixptCache(SysObjAdaptorSFun* block, GQAMDemodUserData* recor
     // (set by other means) has no cache.
     const int outType = bsGetOutputPortDataType(block, outPort);
     if (!VELSimCommon::isDataTypeFixpt(block, outType) || VELSimCommon::dspGetDataTypeSignedStatus(block, outType) != 1) {
-        VELSimCommon::dspError(block, dspshared::system::dataTypeUnsupported());
+        refuseUnsupportedPortType(block, PortSide::output, outPort,
+                                  "the approximate ratios of a fixed-point or integer input take signed fixed point");
         return;
     }
     const QamApproxLlrLengths L = resolveApproxLlrFixptAttributes(

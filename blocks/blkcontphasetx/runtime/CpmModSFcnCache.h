@@ -7,8 +7,10 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <string>
 
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "runtime/Cpm.h"
 #include "velnumeric/Fltpt.h"
@@ -50,7 +52,9 @@ private:
             const std::int64_t count = static_cast<std::int64_t>(n) * this->bitsPerSymbol;
             for (std::int64_t i = 0; i < count; ++i) {
                 if (!(input[i] == In(0) || input[i] == In(1))) {
-                    VELSimCommon::dspError(block, comm::system::inputNotBinaryWhenBit());
+                    raiseErrorWithValues<comm::system::inputNotBinaryWhenBit>(
+                        block, "the " + ordinalText(i + 1) + " element of input 0 is " +
+                                   valueText(static_cast<double>(input[i])) + " (bit input: 0 or 1)");
                     return false;
                 }
             }
@@ -62,7 +66,11 @@ private:
         for (std::int32_t j = 0; j < n; ++j) {
             const double e = static_cast<double>(input[j]);
             if (!(std::fabs(e) <= largest) || (this->maxSymbolValue - static_cast<std::int32_t>(e)) % 2 != 0) {
-                VELSimCommon::dspError(block, comm::system::inputRangeErrWhenInt());
+                const std::string range = std::to_string(-this->maxSymbolValue) + " to " +
+                                          std::to_string(this->maxSymbolValue);
+                raiseErrorWithValues<comm::system::inputRangeErrWhenInt>(
+                    block, "the " + ordinalText(j + 1) + " element of input 0 is " + valueText(e) +
+                               " (integer input: odd integers from " + range + ")");
                 return false;
             }
         }

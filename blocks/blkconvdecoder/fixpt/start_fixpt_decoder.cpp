@@ -90,7 +90,7 @@ void buildCache(SysObjAdaptorSFun* block, VitDecFixptMembers<Fixpt, Fixpt, Fixpt
                                (!erasurePortOn || m.erasureSignal != nullptr);
     if (!owner.ok() || !tablesPresent) {
         // Only a type the fixed-point library cannot hold gets here.
-        raiseError<dspshared::system::dataTypeUnsupported>(block);
+        refuseFixptDecoderInput(block);
         return;
     }
     VitDecFixptCache<E>* cache = nullptr;

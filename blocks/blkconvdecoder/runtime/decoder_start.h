@@ -17,3 +17,6 @@ bool usesFixptDecoder(SysObjAdaptorSFun* block);
 // the report of a step on the fixed-point decoder whose start-up stored none.
 void startFixptDecoder(SysObjAdaptorSFun* block);
 void reportMissingFixptDecoder(SysObjAdaptorSFun* block);
+// dspshared::system::dataTypeUnsupported for an input the fixed-point
+// decoder cannot hold, naming input 0, its type and what the decoder takes.
+void refuseFixptDecoderInput(SysObjAdaptorSFun* block);

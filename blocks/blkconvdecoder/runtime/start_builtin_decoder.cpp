@@ -50,7 +50,8 @@ bool reportSelection(SysObjAdaptorSFun* block, const VitDecSelection& selection)
             raiseError<dspshared::system::invalidDataTp>(block);
             break;
         case VitDecSelectError::dataTypeUnsupported:
-            raiseError<dspshared::system::dataTypeUnsupported>(block);
+            refuseUnsupportedPortType(block, PortSide::output, 0,
+                                      "output 0 takes double, single, boolean or a built-in integer type");
             break;
         case VitDecSelectError::none:
             break;

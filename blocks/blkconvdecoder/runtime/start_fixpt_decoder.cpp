@@ -3,6 +3,10 @@
 #include "foundation/raise_error.h"
 #include "runtime/decoder_start.h"
 
-void reportMissingFixptDecoder(SysObjAdaptorSFun* block) {
-    raiseError<dspshared::system::dataTypeUnsupported>(block);
+void refuseFixptDecoderInput(SysObjAdaptorSFun* block) {
+    refuseUnsupportedPortType(block, PortSide::input, 0,
+                              "the fixed-point decoder takes unsigned fixed point of b bits with fraction length 0 (1 bit for hard "
+                              "decisions) at input 0");
 }
+
+void reportMissingFixptDecoder(SysObjAdaptorSFun* block) { refuseFixptDecoderInput(block); }

@@ -1,5 +1,6 @@
 // mdlStart of the floating-point M-PAM demodulator: one cache object, chosen
 // by input precision and output container, kept as the user data.
+#include "foundation/raise_error.h"
 #include "runtime/pam_start.h"
 
 #include <complex>
@@ -89,7 +90,9 @@ void startPAMDemodFloat(SysObjAdaptorSFun* block) {
     MPAMDemodBaseClass* cache = VELSimCommon::isInputDouble(block, 0) ? makeCacheFor<double>(container, args, &known)
                                                                       : makeCacheFor<float>(container, args, &known);
     if (!known) {
-        VELSimCommon::dspError(block, dspshared::system::dataTypeUnsupported());
+        refuseUnsupportedPortType(block, PortSide::output, 0,
+                                  "output 0 takes double, single, a built-in integer type, boolean or unsigned fixed "
+                                  "point of up to 32 bits");
         return;
     }
     if (cache == nullptr) {

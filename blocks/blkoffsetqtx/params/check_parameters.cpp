@@ -77,7 +77,7 @@ void refuseOutputTypeCode(SysObjAdaptorSFun* block) {
     raiseErrorWithValues<dspshared::system::dataTypeUnsupported>(
         block,
         paramValueText(block, kParamOutputTypeCode) + "; the codes are -2 (signed fixed point), -1, 0, 1, 2, 4 and 6",
-        VELSimCommon::dspParamField(kParamOutputTypeCode, frag::mapBlkOutputDatatypeId()));
+        "that " + VELSimCommon::dspParamField(kParamOutputTypeCode, frag::mapBlkOutputDatatypeId()) + " asks for", "");
 }
 
 void checkFixptOutputLengths(SysObjAdaptorSFun* block) {

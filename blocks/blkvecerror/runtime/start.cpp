@@ -126,7 +126,9 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
         return;
     }
     if (!isSupportedInput(block, type)) {
-        raiseError<dspshared::system::dataTypeUnsupported>(block);
+        refuseUnsupportedPortType(block, PortSide::input, kReceivedPort,
+                                  "input 0 and input 1 take double, single, int8, int16, int32 or signed fixed point of up "
+                                  "to 64 bits");
         return;
     }
     const evmmer::MeasurementFields f = measurementFields(block, c, n);

@@ -61,7 +61,9 @@ enum : unsigned {
     DSP_SUPPORT_SCALED_DOUBLE = 1u << 14,   // scaled doubles: never registered
 };
 // direction 0 input, 1 output. reportMode 0 reports
-// velshared::system::dataTypeNotSupported on refusal. An open id (-1) passes.
+// velshared::system::dataTypeNotSupported on refusal, with the types the
+// mask admits beside it ("the port takes double, single or signed fixed
+// point"). An open id (-1) passes.
 bool dspIsDataTypeSupported(SysObjAdaptorSFun* block, int id, ProductPrefix prefix, int direction,
                             const char* portName, unsigned mask, int reportMode);
 // id 0 or 1: every port whose type is open gets it. Any other id reports

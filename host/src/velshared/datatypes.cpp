@@ -1,5 +1,8 @@
 // Data-type ids from attributes, lengths of any id, the model's override,
 // production-hardware sizes and the supported-type masks.
+#include <string>
+#include <vector>
+
 #include "callbackbridge/bs.h"
 #include "internal.h"
 #include "messages/velshared_system.h"
@@ -93,6 +96,26 @@ bool dspNeedToCheckHWImplementationSettings(SysObjAdaptorSFun* block) {
     return sysobj::host::modelSettings(block).needToCheckHWImplementation;
 }
 
+namespace {
+
+// The types a mask of dspIsDataTypeSupported admits: "double, single, int8,
+// int16, int32 or signed fixed point".
+std::string supportedTypesText(unsigned mask) {
+    static const char* const builtIn[] = {"double", "single", "int8",   "uint8",  "int16",
+                                          "uint16", "int32",  "uint32", "boolean"};
+    std::vector<std::string> names;
+    for (int id = 0; id <= 8; ++id)
+        if ((mask >> id) & 1u) names.push_back(builtIn[id]);
+    if (mask & DSP_SUPPORT_SIGNED_FIXPT) names.push_back("signed fixed point");
+    if (mask & DSP_SUPPORT_UNSIGNED_FIXPT) names.push_back("unsigned fixed point");
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + names[i];
+    return text.empty() ? "no type" : text;
+}
+
+}  // namespace
+
 bool dspIsDataTypeSupported(SysObjAdaptorSFun* block, int id, ProductPrefix, int direction, const char* portName,
                             unsigned mask, int reportMode) {
     if (id == -1) return true;
@@ -105,8 +128,9 @@ bool dspIsDataTypeSupported(SysObjAdaptorSFun* block, int id, ProductPrefix, int
             ok = (mask & (t.isSigned ? DSP_SUPPORT_SIGNED_FIXPT : DSP_SUPPORT_UNSIGNED_FIXPT)) != 0;
     }
     if (!ok && reportMode == 0)
-        dspError(block, velshared::system::dataTypeNotSupported(direction == 0 ? "input" : "output",
-                                                                portName ? portName : ""));
+        dspError(block,
+                 velshared::system::dataTypeNotSupported(direction == 0 ? "input" : "output", portName ? portName : ""),
+                 "the port takes " + supportedTypesText(mask));
     return ok;
 }
 

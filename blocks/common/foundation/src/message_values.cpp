@@ -62,6 +62,10 @@ std::string portTypeText(SysObjAdaptorSFun* block, PortSide side, int port) {
     return portText(side, port) + " is " + dataTypeText(block, portDataType(block, side, port));
 }
 
+std::string portAndTypeText(SysObjAdaptorSFun* block, PortSide side, int port) {
+    return portText(side, port) + " (" + dataTypeText(block, portDataType(block, side, port)) + ")";
+}
+
 std::string typedPortsText(SysObjAdaptorSFun* block) {
     std::string text;
     const auto add = [&](PortSide side, int numPorts) {

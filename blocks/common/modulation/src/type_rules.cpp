@@ -1,5 +1,7 @@
 #include "modulation/type_rules.h"
 
+#include <string>
+
 #include "callbackbridge/bs.h"
 #include "foundation/data_type_helpers.h"
 #include "foundation/raise_error.h"
@@ -15,12 +17,34 @@ bool isFloatOutNonFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort) {
     return isOutputFloat(block, outPort) && !isInputFloat(block, inPort);
 }
 
+namespace {
+
+// What gives the output an integer type: an integer type chosen in the
+// popup, or, where the model's override makes every type chosen there
+// floating, the popup's first choice, by propagation.
+std::string integerOutputAdvice(SysObjAdaptorSFun* block, int popupIndex, const resource_core::BaseMsgID& field) {
+    const std::string popup = dspParamField(popupIndex, field);
+    switch (getDTOverrideFlag(block)) {
+        case DSP_DT_OVERRIDE_TRUE_DOUBLES:
+            return "choose 1 (by propagation) in " + popup +
+                   ": under dataTypeOverride 1 (true doubles) every type chosen there is double";
+        case DSP_DT_OVERRIDE_TRUE_SINGLES:
+            return "choose 1 (by propagation) in " + popup +
+                   ": under dataTypeOverride 2 (true singles) every type chosen there is single";
+        default:
+            return "choose an integer output type in " + popup;
+    }
+}
+
+}  // namespace
+
 void checkFloatOutRequiresFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort, int popupIndex,
                                   const resource_core::BaseMsgID& field) {
     if (isFloatOutNonFloatIn(block, inPort, outPort)) {
         raiseErrorWithValues<comm::system::fltOutNonFltInNotSupport>(
             block, typedPortsText(block) + ", " + paramValueText(block, popupIndex),
-            dataTypeText(block, sysobj::bsGetInputPortDataType(block, inPort)), dspParamField(popupIndex, field));
+            dataTypeText(block, sysobj::bsGetInputPortDataType(block, inPort)),
+            integerOutputAdvice(block, popupIndex, field));
     }
 }
 

@@ -302,6 +302,15 @@ private:
     bool hits(const Block& b, int tid) const;
     bool rateHitsNow(const Block& b, const sysobj::host::BlockRate& r) const;
 
+    // The data type a propagation callback is offered, while it runs (port -1:
+    // none), so that a refusal that does not say names it.
+    struct TypeProposal {
+        bool input = true;
+        int port = -1;
+        int type = -1;
+    };
+    TypeProposal typeProposal_;
+
     std::string name_;
     std::string dstWorkspace_ = "base";
     sysobj::host::ModelSettings settings_;

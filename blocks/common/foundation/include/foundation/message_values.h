@@ -5,6 +5,7 @@
 //   "the " + ordinalText(3) + " element of input 0 is " + valueText(2.5)
 //       -> "the 3rd element of input 0 is 2.5"
 //   portTypeText(block, PortSide::input, 1)   -> "input 1 is int16"
+//   portAndTypeText(block, PortSide::input, 1) -> "input 1 (int16)"
 //   paramValueText(block, 3)                  -> "parameter 3 is 6"
 #pragma once
 
@@ -33,6 +34,9 @@ std::string dataTypeText(SysObjAdaptorSFun* block, int typeId);
 
 // "input 1 is int16".
 std::string portTypeText(SysObjAdaptorSFun* block, PortSide side, int port);
+
+// "input 1 (sfix65_En10)".
+std::string portAndTypeText(SysObjAdaptorSFun* block, PortSide side, int port);
 
 // Every port whose type is decided, inputs first:
 // "input 0 is double, output 0 is int16".

@@ -38,6 +38,16 @@ void raiseParamError(SysObjAdaptorSFun* block, int index, const std::string& nam
                            paramValueText(block, index));
 }
 
+// A port whose data type the block cannot take where it stands
+// (dspshared::system::dataTypeUnsupported): the message names the port, its
+// type and what the port takes there ("The data type of input 1
+// (sfix65_En10) is not supported: input 0 and input 1 take double, ...");
+// every typed port stands beside it.
+inline void refuseUnsupportedPortType(SysObjAdaptorSFun* block, PortSide side, int port, const std::string& takes) {
+    raiseErrorWithValues<dspshared::system::dataTypeUnsupported>(block, typedPortsText(block),
+                                                                 "of " + portAndTypeText(block, side, port), takes);
+}
+
 // Floating-point and fixed-point (or integer) ports side by side
 // (dspshared::system::inputOutputTypesDiffer), with every typed port named:
 // "input 0 is sfix16_En12, output 0 is double".

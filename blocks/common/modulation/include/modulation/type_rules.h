@@ -10,9 +10,11 @@
 // tested only when the output is floating point).
 bool isFloatOutNonFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort);
 // comm::system::fltOutNonFltInNotSupport when isFloatOutNonFloatIn holds,
-// naming the input's type and the output-data-type popup (parameter
-// popupIndex, named by `field`) with the ports' types and the popup's value
-// beside the text.
+// naming the input's type and what gives the output an integer type: an
+// integer choice of the output-data-type popup (parameter popupIndex, named
+// by `field`), or under a data-type override of true doubles or singles,
+// which makes every type chosen there floating, its choice 1 (by
+// propagation). The ports' types and the popup's value stand beside the text.
 void checkFloatOutRequiresFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort, int popupIndex,
                                   const resource_core::BaseMsgID& field);
 
