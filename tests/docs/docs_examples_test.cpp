@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <utility>
 #include <fstream>
@@ -212,6 +213,26 @@ TEST(DocsGeneratedCode, ListsEveryPageThatNamesADifferenceInValue) {
     for (const std::string& block : naming)
         EXPECT_NE(item.find("(blocks/" + block + ".md)"), std::string::npos)
             << block << "'s page names a difference that generated-code.md does not list";
+}
+
+// A block page states what follows from the program: how time and memory
+// grow, and sizes counted from the buffers, not a time or a peak measured on
+// some machine ("take 10 to 15 s", "some 4 GB"), which another machine or
+// build does not give.
+TEST(DocsBlockPages, StateNoTimesOrPeaksMeasuredOnSomeMachine) {
+    const std::regex measured(
+        "(takes?|about|some) [0-9.]+( to [0-9.]+)? ?(s|ms|seconds|minutes|GB|MB|GiB|MiB)\\b|"
+        "[0-9.]+ ?(GB|MB) at the peak");
+    int pages = 0;
+    for (const auto& e : fs::directory_iterator(fs::path(DOCS_DIR) / "blocks")) {
+        std::ifstream in(e.path());
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::replace(text.begin(), text.end(), '\n', ' ');
+        ++pages;
+        for (auto m = std::sregex_iterator(text.begin(), text.end(), measured); m != std::sregex_iterator(); ++m)
+            ADD_FAILURE() << e.path().filename().string() << ": \"" << m->str() << "\"";
+    }
+    EXPECT_GT(pages, 0);
 }
 
 }  // namespace
