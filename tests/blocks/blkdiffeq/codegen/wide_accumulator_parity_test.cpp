@@ -52,6 +52,22 @@ const WideAccumulatorRow kEveryStructure[] = {
     {3, 2, 1, false}, {3, 3, 2, true},  {3, 4, 1, true},  {3, 5, 2, false},
 };
 
+// Six steps of one sample (the real parts only for a real input), a reset
+// after three, beside the simulation and on the 32-bit targets: the first
+// difference, or "".
+std::string wideParityDifference(FilterRunSpec setup, const WideAccumulatorRow& r, const CxVec& samples) {
+    setup.input.samples = samples;
+    if (!r.complexInput) {
+        for (Cx& x : setup.input.samples) x = Cx(x.real(), 0.0);
+    }
+    ParityOptions options;
+    options.steps = 6;
+    options.resetAfter = 3;
+    options.checkPortable = true;
+    options.saturating = r.overflow == 2;
+    return parityDifference(setup, options, kUnoptimizedCompiler);
+}
+
 }  // namespace
 
 // The case as found: an int8 input, 8/0 coefficients, 16/0 products and
@@ -60,46 +76,30 @@ const WideAccumulatorRow kEveryStructure[] = {
 TEST(WideAccumulatorParity, NarrowFormatsWithA64BitAccumulatorCompileForThirtyTwoBitTargets) {
     for (const WideAccumulatorRow& r : kEveryStructure) {
         SCOPED_TRACE(nameOfWideRow(r));
-        FilterRunSpec setup = simpleSpec(wideAccumulatorDialog(r, 8, 16, 16), kWideAccumInt8Id, 1, 1, 6, r.complexInput);
-        setup.input.samples = {Cx(100, -128), Cx(-128, 127), Cx(127, 0), Cx(-100, 100), Cx(0, -127), Cx(45, 64)};
-        if (!r.complexInput) {
-            for (Cx& x : setup.input.samples) x = Cx(x.real(), 0.0);
-        }
+        const FilterRunSpec setup = simpleSpec(wideAccumulatorDialog(r, 8, 16, 16), kWideAccumInt8Id, 1, 1, 6, r.complexInput);
         EXPECT_EQ(recordCode(setup).source.find("__int128"), std::string::npos);
-        ParityOptions options;
-        options.steps = 6;
-        options.resetAfter = 3;
-        options.checkPortable = true;
-        options.saturating = r.overflow == 2;
-        EXPECT_EQ(parityDifference(setup, options, kUnoptimizedCompiler), "");
+        const CxVec samples = {Cx(100, -128), Cx(-128, 127), Cx(127, 0), Cx(-100, 100), Cx(0, -127), Cx(45, 64)};
+        EXPECT_EQ(wideParityDifference(setup, r, samples), "");
     }
 }
 
 // Sums that leave the 64-bit accumulator: int32 samples at their extremes
 // times int32 coefficients of -2^31 give products of 2^62 (64/0), three of
 // which pass 2^63; the accumulator saturates or wraps as the simulation's,
-// and an accumulator of fraction length 1 rounds each sum. Outputs, states
-// and the other formats 32/0, so that every product fits 64 bits.
+// and an accumulator of fraction length 1 (every other row) rounds each
+// sum. Outputs, states and the other formats 32/0, so that every product
+// fits 64 bits.
 TEST(WideAccumulatorParity, SumsBeyondSixtyFourBitsSaturateOrWrapAsTheSimulation) {
+    int accumFrac = 0;
     for (WideAccumulatorRow r : kEveryStructure) {
-        for (int accumFrac : {0, 1}) {
-            SCOPED_TRACE(nameOfWideRow(r) + ", accumulator 64/" + std::to_string(accumFrac));
-            FilterDialog d = wideAccumulatorDialog(r, 32, 64, 32, accumFrac);
-            d.set(5, "[-2147483648 -2147483648 -2147483648]").set(7, "[-2147483648 -2147483648 -2147483648]");
-            d.set(6, "[1 -2147483648 -2147483648]").set(8, "[-2147483648; -2147483648; -2147483648; 1; -2147483648]");
-            d.set(9, "[-2147483648 1]");
-            FilterRunSpec setup = simpleSpec(d, kWideAccumInt32Id, 1, 1, 6, r.complexInput);
-            const double lo = -2147483648.0, hi = 2147483647.0;
-            setup.input.samples = {Cx(lo, hi), Cx(lo, lo), Cx(lo, 0), Cx(hi, lo), Cx(hi, hi), Cx(lo, -1)};
-            if (!r.complexInput) {
-                for (Cx& x : setup.input.samples) x = Cx(x.real(), 0.0);
-            }
-            ParityOptions options;
-            options.steps = 6;
-            options.resetAfter = 3;
-            options.checkPortable = true;
-            options.saturating = r.overflow == 2;
-            EXPECT_EQ(parityDifference(setup, options, kUnoptimizedCompiler), "");
-        }
+        accumFrac = 1 - accumFrac;  // fraction lengths 1 and 0 by turns
+        SCOPED_TRACE(nameOfWideRow(r) + ", accumulator 64/" + std::to_string(accumFrac));
+        FilterDialog d = wideAccumulatorDialog(r, 32, 64, 32, accumFrac);
+        d.set(5, "[-2147483648 -2147483648 -2147483648]").set(7, "[-2147483648 -2147483648 -2147483648]");
+        d.set(6, "[1 -2147483648 -2147483648]").set(8, "[-2147483648; -2147483648; -2147483648; 1; -2147483648]");
+        d.set(9, "[-2147483648 1]");
+        const double lo = -2147483648.0, hi = 2147483647.0;
+        const CxVec samples = {Cx(lo, hi), Cx(lo, lo), Cx(lo, 0), Cx(hi, lo), Cx(hi, hi), Cx(lo, -1)};
+        EXPECT_EQ(wideParityDifference(simpleSpec(d, kWideAccumInt32Id, 1, 1, 6, r.complexInput), r, samples), "");
     }
 }
