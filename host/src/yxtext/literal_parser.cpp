@@ -111,16 +111,16 @@ private:
     // where a number was expected.
     [[noreturn]] void failNoNumber() {
         if (peek() == '+' || peek() == '-') ++pos_;
-        if (isNameStart(peek())) fail("unknown name '" + nameAt(pos_) + "'");
+        if (isNameStart(peek())) failUnknownName(pos_);
         fail(atEnd() ? "expected a number" : "expected a number, found '" + std::string(1, peek()) + "'");
     }
 
-    // The letters from at on.
-    std::string nameAt(std::size_t at) {
+    // The letters from at on are no name the parser knows.
+    [[noreturn]] void failUnknownName(std::size_t at) {
         pos_ = at;
         std::string name;
         for (std::size_t k = at; k < text_.size() && std::isalpha(static_cast<unsigned char>(text_[k])); ++k) name.push_back(text_[k]);
-        return name;
+        fail("unknown name '" + name + "'");
     }
 
     double valueOf(std::string_view numberText) const {
@@ -144,7 +144,7 @@ private:
         }
         if (isNameChar(peek())) {
             const std::size_t nameStart = text_[start] == '+' || text_[start] == '-' ? start + 1 : start;
-            if (isNameStart(text_[nameStart])) fail("unknown name '" + nameAt(nameStart) + "'");
+            if (isNameStart(text_[nameStart])) failUnknownName(nameStart);
             fail("unexpected '" + std::string(1, peek()) + "' after a number");
         }
         Value v = Value::scalar(valueOf(scan.re), valueOf(scan.im), scan.complex);

@@ -22,6 +22,7 @@ TEST(NumberRead, TheDoubleOfEachText) {
         {"-3.5e2", true, -350},
         {".5", true, 0.5},
         {"5.", true, 5},
+        {"1.e5", true, 100000},
         {"-.25E1", true, -2.5},
         {"007", true, 7},
         {"1e400", true, inf},

@@ -28,8 +28,9 @@ inline constexpr double kMaxSourcePeriod = 1e12;
 struct SourceSpec {
     std::vector<double> re;     // samples in order (a column per frame)
     std::vector<double> im;     // imaginary parts when complex (same length as re)
-    // For a type wider than a double (fixed point of more than 53 bits, such
-    // as a 64-bit integer), the samples exactly as that type holds them, read
+    // For a type wider than a double (fixed point whose values a double does
+    // not all hold: more than 53 bits, such as a 64-bit integer, or
+    // magnitudes from 2^1024 on), the samples exactly as that type holds them, read
     // from their texts (real and imaginary parts interleaved when complex);
     // sent where the output has dataType (an override that makes it double or
     // single sends re and im, the doubles nearest the texts). Empty: the
@@ -103,8 +104,9 @@ struct SinkData {
     std::vector<std::int64_t> hitSteps;     // base step of each hit
     std::vector<int> frameDims;             // dimensions of the input port
     std::int64_t hits = 0;                  // hits so far (also when nothing is kept)
-    // For a type wider than a double (fixed point of more than 53 bits, such
-    // as a 64-bit integer), the kept samples also as the input held them
+    // For a type wider than a double (sysobj::host::beyondDouble: more than
+    // 53 bits, such as a 64-bit integer, or magnitudes from 2^1024 on), the
+    // kept samples also as the input held them
     // (real and imaginary parts interleaved), so that they print exactly;
     // re and im hold them rounded.
     std::vector<unsigned char> stored;
