@@ -53,7 +53,7 @@ TEST(StrictJson, RefusesDuplicatesAndPlacesErrors) {
         {"{\"a\": [{\"k\": 1,\n   \"k\": 2}]}", "line 2, column 6: the key 'k' appears twice in one object"},
         {"{\"a\": 1, \"b\": {\"a\": 2}}", ""},  // the same key in two objects is fine
         {"{\n\"x\": -1e400}", ""},  // a model file reads its numbers from their texts
-        {"{\"x\": [1e400, 2.e5]}", "line 1, column 16: syntax error while parsing value - invalid number; expected digit after '.'"},
+        {"{\"x\": [1e400, 2.e5]}", "line 1, column 17: syntax error while parsing value - invalid number; expected digit after '.'"},
         {"{\"x\": 1,}", "line 1, column 9: syntax error while parsing object key"},
         {"", "line 1, column 1: syntax error while parsing value"},
     };
