@@ -86,7 +86,7 @@ void sinkStart(SysObjAdaptorSFun* S) {
     st.periodSteps = S->rates.empty() || S->rates[0].periodSteps < 1 ? 1 : S->rates[0].periodSteps;
     const bool triggered = S->rates.empty() || detail::triggeredRate(S->rates[0]);
     st.regular = !st.variableSize && !triggered;
-    if (sysobj::host::widerThanDouble(d.dataType))
+    if (sysobj::host::beyondDouble(d.dataType))
         st.storedSampleSize = static_cast<std::size_t>(sysobj::host::dataTypeSize(d.dataType)) * (d.complex ? 2 : 1);
 }
 

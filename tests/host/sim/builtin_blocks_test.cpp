@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <filesystem>
@@ -457,11 +458,85 @@ TEST(SourceFiles, MustBeRegularFilesOfBoundedTokens) {
     EXPECT_EQ(write("1 2.5\n-3e2\t4\n"), "");
     EXPECT_EQ(sim::SourceSpec::fromFile(path, false).re, (std::vector<double>{1, 2.5, -300, 4}));
     EXPECT_EQ(write("1 2\n3 x4\n"), path + ": line 2: 'x4' is not a number");
-    EXPECT_EQ(write("1\n\n1e400\n"), path + ": line 3: '1e400' is out of the range of a double");
+    EXPECT_EQ(write("1 2+3i\n"), path + ": line 1: '2+3i' is complex, and the source's samples are real; give the source "
+                                          "\"complex\": true");
     // Long enough for every digit of a 128-bit fixed-point value, and no longer.
     EXPECT_EQ(write("1 " + std::string(1025, '7')), path + ": line 1: a token is longer than 1024 characters");
     EXPECT_EQ(write("0." + std::string(1022, '1')), "");
-    std::ofstream(path) << "1 2 3";
-    EXPECT_THROW(sim::SourceSpec::fromFile(path, true), sim::ModelError);  // an odd count of complex parts
+    // A complex source's token holds two such numbers, a sign and the unit.
+    const std::string longest = "1." + std::string(1022, '1');
+    std::ofstream(path) << longest << "-" << longest << "i";
+    EXPECT_EQ(sim::SourceSpec::fromFile(path, true).im.size(), 1u);
+    std::ofstream(path) << "1 " << longest << "-" << longest << "1i";
+    try {
+        sim::SourceSpec::fromFile(path, true);
+        ADD_FAILURE() << "a token of 2051 characters read";
+    } catch (const sim::ModelError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": line 1: a token is longer than 2050 characters");
+    }
+    std::remove(path.c_str());
+}
+
+// A file's numbers read as an array literal's do: a sign, a point at either
+// end, exponents beyond a double's range (Inf and 0, as "[1e400 1e-400]"),
+// the names in any case.
+TEST(SourceFiles, NumbersReadAsLiteralsReadThem) {
+    const std::string path = tempPath("numbers.txt");
+    std::ofstream(path) << "+5 -.5 5. 1e400 -1e400 1e-400 2.4e-324 +Inf -inf INF infinity\n"
+                           "1.7976931348623157e308 4.9406564584124654e-324 007\n";
+    const double inf = HUGE_VAL;
+    const std::vector<double> expected{5, -0.5, 5, inf, -inf, 0, 0, inf, -inf, inf, inf, 1.7976931348623157e308,
+                                       4.9406564584124654e-324, 7};
+    EXPECT_EQ(sim::SourceSpec::fromFile(path, false).re, expected);
+    std::ofstream(path) << "NaN -nan nan(7)";
+    for (double v : sim::SourceSpec::fromFile(path, false).re) EXPECT_TRUE(std::isnan(v));
+    for (const char* bad : {"1e", ".", "+", "0x10", "1,5", "Infinit", "5i1", "1+2"}) {
+        std::ofstream(path) << bad;
+        EXPECT_EQ(fromFileError(path), path + ": line 1: '" + bad + "' is not a number") << bad;
+    }
+    std::remove(path.c_str());
+}
+
+// A complex source reads the pairs "re im" stored files use and the re+imi
+// a complex sink writes, mixed as they come.
+TEST(SourceFiles, ComplexSamplesAsPairsOrAsASinkWritesThem) {
+    const std::string path = tempPath("complex.txt");
+    const double inf = HUGE_VAL;
+    const struct {
+        const char* text;
+        std::vector<double> re, im;
+    } rows[] = {
+        {"1 2\n3 -4", {1, 3}, {2, -4}},
+        {"1+2i 3-4i\n-0.5+0i", {1, 3, -0.5}, {2, -4, 0}},
+        {"9007199254740993-9.223372036854775808e+18i 1+1i", {9007199254740992.0, 1}, {-9.223372036854775808e+18, 1}},
+        {"NaN+1i 1-Infi -Inf+Infj 3i -2j", {NAN, 1, -inf, 0, 0}, {1, -inf, inf, 3, -2}},
+        {"1+2i 3\n4 5-6i", {1, 3, 5}, {2, 4, -6}},
+        {"", {}, {}},
+    };
+    for (const auto& r : rows) {
+        std::ofstream(path) << r.text;
+        const sim::SourceSpec s = sim::SourceSpec::fromFile(path, true);
+        EXPECT_TRUE(s.complex);
+        ASSERT_EQ(s.re.size(), r.re.size()) << r.text;
+        ASSERT_EQ(s.im.size(), r.im.size()) << r.text;
+        for (std::size_t i = 0; i < r.re.size(); ++i) {
+            EXPECT_TRUE(s.re[i] == r.re[i] || (std::isnan(s.re[i]) && std::isnan(r.re[i]))) << r.text << " " << i;
+            EXPECT_EQ(s.im[i], r.im[i]) << r.text << " " << i;
+        }
+    }
+    const auto error = [&](const char* text) {
+        std::ofstream(path) << text;
+        try {
+            sim::SourceSpec::fromFile(path, true);
+        } catch (const sim::ModelError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(error("1 2\n3"), path + ": line 2: '3' has no imaginary part after it: a complex sample is one number "
+                                        "re+imi or a pair re im");
+    EXPECT_EQ(error("1\n2+3i"), path + ": line 2: '2+3i' stands where '1' (line 1) needs its imaginary part: a complex "
+                                         "sample is one number re+imi or a pair re im");
+    EXPECT_EQ(error("1+2"), path + ": line 1: '1+2' is not a number");
     std::remove(path.c_str());
 }
