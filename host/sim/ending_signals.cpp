@@ -3,6 +3,7 @@
 #include "sim/ending_signals.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -45,7 +46,11 @@ sigset_t makeEndingSignals() {
 // held while it runs: raised again and let through, it ends the process now.
 extern "C" void removeTemporariesAndEnd(int sig) {
     for (auto& slot : liveTemporaries)
-        if (const LiveTemporary* t = slot.load()) ::unlinkat(t->folder, t->name, 0);
+        if (const LiveTemporary* t = slot.load()) {
+            struct stat st {};
+            if (::fstatat(t->folder, t->name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == t->device && st.st_ino == t->inode)
+                ::unlinkat(t->folder, t->name, 0);
+        }
     ::raise(sig);
     sigset_t only;
     sigemptyset(&only);

@@ -112,7 +112,7 @@ Standing standing(const std::string& path, int dir, const std::string& folderPat
         throw FileWriteError::because(path, std::string(fileKind(mode)) +
                                                 " stands at this name (only a regular file or a symbolic link is replaced)");
     if (const RenameRefusal r = renameRefusal(dir, folderPath, name); r.error != 0) throw FileWriteError(path, r.error, r.detail);
-    if (!S_ISLNK(mode) && ::faccessat(dir, name.c_str(), W_OK, 0) != 0) throw FileWriteError(path, errno);
+    if (!S_ISLNK(mode) && ::faccessat(dir, name.c_str(), W_OK, AT_EACCESS) != 0) throw FileWriteError(path, errno);
     s.regular = S_ISREG(mode);
     return s;
 }
@@ -143,7 +143,7 @@ Replacement::~Replacement() {
         forgetTemporary();
         // Only what this file made: a name that another file took meanwhile stays.
         struct stat st {};
-        if (::fstatat(dir, temporary_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, temporaryDevice_, temporaryInode_))
+        if (::fstatat(dir, temporary_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, live_.device, live_.inode))
             ::unlinkat(dir, temporary_.c_str(), 0);
     }
     // A kept copy of a file that was put back, or never replaced, is a
@@ -184,13 +184,13 @@ void Replacement::probeKeeping(std::size_t nameMax) const {
         }
     }
     if (!linkImpossible(linkError)) throw FileWriteError(path_, linkError, " (the file could not be given a second name beside it)");
-    // Two empty files of this process's own exchange names, or the system
-    // cannot exchange names here.
+    // Two empty temporaries of this process's own exchange names, or the
+    // system cannot exchange names here.
     const EndingSignalsHeld held;
     std::string names[2];
     int made = 0;
     for (int k = 0; made < 2; ++k) {
-        const std::string scratch = hiddenName(name_, pid, k, ".old", nameMax);
+        const std::string scratch = hiddenName(name_, pid, k, ".tmp", nameMax);
         if (isTaken(scratch)) continue;
         const int fd = ::openat(dir, scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
@@ -211,6 +211,7 @@ void Replacement::makeTemporary(std::size_t nameMax) {
     const mode_t mode = 0600 & (kept_ ? kept_->mode : 0600);
     newFileMode_ = 0666 & ~creationMask();
     const int dir = folder_->fd;
+    struct stat st {};
     for (int k = 0; fd_ < 0; ++k) {
         const std::string temp = hiddenName(name_, static_cast<long>(::getpid()), k, ".tmp", nameMax);
         if (isTaken(temp)) continue;
@@ -221,13 +222,10 @@ void Replacement::makeTemporary(std::size_t nameMax) {
         if (fd_ < 0 && errno == EEXIST) continue;
         if (fd_ < 0) throw FileWriteError(path_, errno);
         temporary_ = temp;
-        live_ = LiveTemporary{dir, temporary_.c_str()};
+        ::fstat(fd_, &st);
+        live_ = LiveTemporary{dir, temporary_.c_str(), st.st_dev, st.st_ino};
         cleanupSlot_ = rememberTemporary(&live_);
     }
-    struct stat st {};
-    ::fstat(fd_, &st);
-    temporaryDevice_ = st.st_dev;
-    temporaryInode_ = st.st_ino;
     if (kept_) {
         // Only a process that may (CAP_CHOWN) gives a file to another user;
         // a group, the file's owner where it is a member too.
@@ -260,7 +258,7 @@ int Replacement::giveLastingAttributes(int fd) const {
 void Replacement::requireOwnTemporary() const {
     struct stat st {};
     if (::fstatat(folder_->fd, temporary_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !sameFile(st, temporaryDevice_, temporaryInode_))
+        !sameFile(st, live_.device, live_.inode))
         throw FileWriteError::because(path_, "its temporary '" + folderChild(temporary_) +
                                                  "' was removed or replaced while the file was written");
 }
@@ -274,7 +272,7 @@ void Replacement::check() const {
     if (!folder_->isAt(folderPath_))
         throw FileWriteError(path_, ENOENT, " (the folder '" + folderPath_ + "' was moved or removed while the file was written)");
     standing(path_, folder_->fd, folderPath_, name_, asNamed_);
-    if (::faccessat(folder_->fd, ".", W_OK | X_OK, 0) != 0)
+    if (::faccessat(folder_->fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
         throw FileWriteError(path_, errno, " (the folder '" + folderPath_ + "' may no longer be written)");
     requireOwnTemporary();
 }
@@ -321,7 +319,7 @@ int Replacement::putBack() {
     if (keeping_ == Keeping::nothing) {
         // Nothing stood there: the new file goes, where it is still this one.
         struct stat st {};
-        if (::fstatat(dir, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, temporaryDevice_, temporaryInode_) &&
+        if (::fstatat(dir, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, live_.device, live_.inode) &&
             ::unlinkat(dir, name_.c_str(), 0) != 0)
             return errno;
     } else {

@@ -95,9 +95,7 @@ private:
 
     int fd_ = -1;               // the temporary's, handed to the writer, which closes it
     std::string temporary_;     // its name; "" once renamed or removed
-    dev_t temporaryDevice_ = 0;
-    ino_t temporaryInode_ = 0;
-    LiveTemporary live_{-1, nullptr};
+    LiveTemporary live_{-1, nullptr, 0, 0};  // the temporary, for the signal clean-up and to know it again
     std::atomic<const LiveTemporary*>* cleanupSlot_ = nullptr;
 
     Keeping keeping_ = Keeping::nothing;

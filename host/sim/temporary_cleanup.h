@@ -2,6 +2,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 
 #include <atomic>
 
@@ -16,10 +17,13 @@ const sigset_t& endingSignals();
 void cleanUpOnEndingSignals();
 
 // A live temporary: its name in the folder that the descriptor holds open
-// (so that it is found wherever the folder is moved).
+// (so that it is found wherever the folder is moved), and the file it is
+// (so that a file another process put at the name stays).
 struct LiveTemporary {
     int folder;
     const char* name;
+    dev_t device;
+    ino_t inode;
 };
 
 // Puts a live temporary where the handler finds it (it must live until it

@@ -115,13 +115,14 @@ std::string faultFragment(const Case& c, const fs::path& dir) {
     return f;
 }
 
-// The hidden temporaries below a folder.
+// The hidden names below a folder: temporaries (".NAME.PID.K.tmp") and
+// kept files (".NAME.PID.K.old").
 std::vector<std::string> temporariesBelow(const fs::path& dir) {
     std::vector<std::string> found;
     std::error_code ec;
     for (const auto& e : fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec)) {
         const std::string name = e.path().filename().string();
-        if (name.size() > 4 && name[0] == '.' && name.ends_with(".tmp")) found.push_back(e.path().string());
+        if (name.size() > 4 && name[0] == '.' && (name.ends_with(".tmp") || name.ends_with(".old"))) found.push_back(e.path().string());
     }
     return found;
 }
@@ -646,16 +647,12 @@ TEST_F(CorvanFaults, ASinkNobodyReadsKeepsNothing) {
     EXPECT_EQ(fs::file_size(root_ / "3" / "out.txt"), 2000000u);  // the long run's 1000000 lines ("1" or "2"), whole
 }
 
-// The hidden names (".NAME.PID.K.tmp" and ".NAME.PID.K.old") below a folder,
-// with what each holds, by path relative to the folder.
+// The hidden names below a folder with what each holds, by path relative
+// to the folder.
 std::map<std::string, std::string> hiddenNamesBelow(const fs::path& dir) {
     std::map<std::string, std::string> found;
-    std::error_code ec;
-    for (const auto& e : fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.size() > 4 && name[0] == '.' && (name.ends_with(".tmp") || name.ends_with(".old")))
-            found[e.path().lexically_relative(dir).string()] = corvantest::readAll(e.path().string());
-    }
+    for (const std::string& path : temporariesBelow(dir))
+        found[fs::path(path).lexically_relative(dir).string()] = corvantest::readAll(path);
     return found;
 }
 
@@ -694,6 +691,7 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
         std::map<std::string, std::string> after = {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}};
         std::string fragment;                // with "{dir}" for the case's folder
         std::vector<std::string> hiddenLeft = {};  // hidden names that stay, by their start
+        int signal = 0;  // sent at the change: it takes effect once every file is as it was
     } rows[] = {
         {"the second file made immutable at its rename", At::secondRename,
          [](const fs::path& d) { return testsupport::setInodeFlag((d / "s2/b.txt").string(), FS_IMMUTABLE_FL, true); }, false,
@@ -701,6 +699,9 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
          "message: Sink 'b' could not move its samples into 's2/b.txt': Operation not permitted; every file is as it "
          "was.\n",
          {"s2/.b.txt."}},  // a second name of an immutable file cannot be removed
+        {"the second file made immutable at its rename, and an interrupt then", At::secondRename,
+         [](const fs::path& d) { return testsupport::setInodeFlag((d / "s2/b.txt").string(), FS_IMMUTABLE_FL, true); }, false,
+         threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}}, "", {"s2/.b.txt."}, SIGINT},
         {"the first file's folder made immutable at the second rename", At::secondRename,
          [](const fs::path& d) { return testsupport::setInodeFlag((d / "s1").string(), FS_IMMUTABLE_FL, true); }, false,
          threeSinks(), {{"s1/a.txt", "1\n2\n"}, {"s2/b.txt", "earlier b\n"}},
@@ -792,7 +793,10 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
         bool changed = false;
         const corvantest::SyscallStop stop{row.at == At::secondRename ? corvantest::renameCalls() : corvantest::modeCalls(),
                                            row.at == At::secondRename ? 2 : 1,
-                                           [&](pid_t) { changed = row.change(canonical); }};
+                                           [&](pid_t pid) {
+                                               changed = row.change(canonical);
+                                               if (row.signal != 0) ::kill(pid, row.signal);
+                                           }};
         const corvantest::ProgramRun r = corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), as, {},
                                                             corvantest::Stdout::captured, stop);
         for (const char* flagged : {"s1", "s2", "s2/b.txt"}) {
@@ -811,7 +815,8 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
         std::string fragment = row.fragment;
         for (auto at = fragment.find("{dir}"); at != std::string::npos; at = fragment.find("{dir}"))
             fragment.replace(at, 5, canonical.string());
-        EXPECT_EQ(r.exitCode, 1) << row.what << "\n" << r.err;
+        if (row.signal != 0) EXPECT_EQ(r.signal, row.signal) << row.what << "\n" << r.err;
+        else EXPECT_EQ(r.exitCode, 1) << row.what << "\n" << r.err;
         EXPECT_NE(r.err.find(fragment), std::string::npos) << row.what << "\n" << r.err;
         for (const auto& [file, text] : row.after)
             EXPECT_EQ(corvantest::readAll((dir / file).string()), text) << row.what << ": " << file;
@@ -876,6 +881,108 @@ TEST_F(CorvanFaults, AKillDuringTheCommitLeavesOnlyTheHiddenNamesThePageGives) {
                                                         {"s2/b.txt old", "earlier b\n"},
                                                         {"s2/b.txt tmp", "1\n2\n"},
                                                         {"s1/c.txt tmp", "1\n2\n"}}));
+}
+
+// What the process may not do is left out, or refused before the first
+// step, never found at the end: root without CAP_FOWNER (a container's
+// default) or CAP_CHOWN replaces another user's file, keeping its owner and
+// group where it may give them and its mode (less a set-user-ID bit whose
+// owner it could not keep); a file it may not link (another user's file it
+// may not both read and write, or a set-user-ID one) is kept by an exchange
+// of names instead; a rename a sticky folder would refuse is refused at the
+// start.
+TEST_F(CorvanFaults, WhatTheProcessMayNotDoIsLeftOutOrRefusedAtTheStart) {
+    const struct passwd* pw = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !pw) GTEST_SKIP() << "every row needs root (to drop its capabilities, or to run as 'nobody')";
+    const uid_t nobodyUid = pw->pw_uid;
+    const gid_t nobodyGid = pw->pw_gid;
+    const std::string decoder = decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 1 3]");
+    const std::string sinkOnA = R"({"steps": 2, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
+        {"name": "a", "sink": {"file": "out/a.txt", "print": false}}], "connections": [{"from": "src", "to": "a"}]})";
+    enum class Owner { nobody, root, third };
+    const struct Row {
+        const char* what;
+        bool withoutChown, withoutFowner, byNobody;
+        bool emit;          // `corvan emit m.json out` (out/decoder.c), else a run (out/a.txt)
+        Owner folderOwner;  // of out, 0777 (sticky where the row says)
+        bool sticky;
+        Owner fileOwner;
+        mode_t fileMode;
+        int exitCode;
+        const char* fragment;  // in stderr
+        Owner ownerAfter;      // of the file, when the command wrote it
+        mode_t modeAfter;
+    } rows[] = {
+        {"root without CAP_FOWNER over another user's file", false, true, false, false, Owner::root, false, Owner::nobody, 0640,
+         0, "", Owner::nobody, 0640},
+        {"root without CAP_CHOWN over another user's file", true, false, false, false, Owner::root, false, Owner::nobody, 0640,
+         0, "", Owner::root, 0640},
+        {"root without either over another user's file", true, true, false, false, Owner::root, false, Owner::nobody, 0640, 0,
+         "", Owner::root, 0640},
+        {"root without CAP_FOWNER over another user's set-user-ID file", false, true, false, false, Owner::root, false,
+         Owner::nobody, 04755, 0, "", Owner::nobody, 0755},
+        {"root without CAP_CHOWN over another user's set-user-ID file", true, false, false, false, Owner::root, false,
+         Owner::nobody, 04755, 0, "", Owner::root, 0755},
+        {"root without CAP_FOWNER over a third user's file in another user's sticky folder", false, true, false, false,
+         Owner::nobody, true, Owner::third, 0666, 1,
+         "message: Sink 'a' cannot write its file 'out/a.txt': Operation not permitted (the folder '{dir}/out' is sticky and "
+         "the file belongs to another user: only its owner may replace it).\n",
+         Owner::third, 0666},
+        {"another user's run over a file it may write, not read", false, false, true, false, Owner::root, false, Owner::root,
+         0622, 0, "", Owner::nobody, 0622},
+        {"root's emit without CAP_FOWNER over another user's decoder.c", false, true, false, true, Owner::root, false,
+         Owner::nobody, 0640, 0, "", Owner::nobody, 0640},
+        {"root's emit without CAP_CHOWN over another user's decoder.c", true, false, false, true, Owner::root, false,
+         Owner::nobody, 0640, 0, "", Owner::root, 0640},
+    };
+    const auto uidOf = [&](Owner o) { return o == Owner::nobody ? nobodyUid : o == Owner::root ? 0 : 4242; };
+    const auto gidOf = [&](Owner o) { return o == Owner::nobody ? nobodyGid : o == Owner::root ? 0 : 4242; };
+    std::vector<std::string> skipped;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const fs::path dir = root_ / std::to_string(i);
+        const std::string file = row.emit ? "out/decoder.c" : "out/a.txt";
+        std::vector<std::string> args{row.emit ? "emit" : "run", "m.json"};
+        if (row.emit) args.push_back("out");
+        std::string exe = CORVAN_EXE;
+        std::optional<corvantest::RunAs> as;
+        if (row.withoutChown || row.withoutFowner) {
+            args = corvantest::withoutCapabilities(row.withoutChown, row.withoutFowner, args);
+            exe = "/usr/bin/setpriv";
+            if (args.empty()) {
+                skipped.push_back(std::string(row.what) + " (setpriv cannot drop the capability here)");
+                continue;
+            }
+        }
+        if (row.byNobody) as = corvantest::RunAs{nobodyUid, nobodyGid};
+        fs::create_directories(dir / "out");
+        std::ofstream(dir / "m.json") << (row.emit ? decoder : sinkOnA);
+        std::ofstream(dir / file) << "earlier\n";
+        ASSERT_EQ(::chown((dir / "out").c_str(), uidOf(row.folderOwner), gidOf(row.folderOwner)), 0);
+        fs::permissions(dir / "out", fs::perms::all | (row.sticky ? fs::perms::sticky_bit : fs::perms::none));
+        ASSERT_EQ(::chown((dir / file).c_str(), uidOf(row.fileOwner), gidOf(row.fileOwner)), 0);
+        ASSERT_EQ(::chmod((dir / file).c_str(), row.fileMode), 0);
+        const corvantest::ProgramRun r = corvantest::program(exe, args, dir.string(), as);
+        EXPECT_EQ(r.exitCode, row.exitCode) << row.what << "\n" << r.err;
+        std::string fragment = row.fragment;
+        if (const auto at = fragment.find("{dir}"); at != std::string::npos) fragment.replace(at, 5, fs::canonical(dir).string());
+        EXPECT_NE(r.err.find(fragment), std::string::npos) << row.what << "\n" << r.err;
+        const std::string text = corvantest::readAll((dir / file).string());
+        if (row.exitCode != 0) EXPECT_EQ(text, "earlier\n") << row.what;
+        else if (row.emit) EXPECT_EQ(text.rfind("/*", 0), 0u) << row.what << ": " << text.substr(0, 80);
+        else EXPECT_EQ(text, "1\n2\n") << row.what;
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / file).c_str(), &st), 0) << row.what;
+        EXPECT_EQ(st.st_uid, uidOf(row.ownerAfter)) << row.what;
+        EXPECT_EQ(st.st_gid, gidOf(row.ownerAfter)) << row.what;
+        EXPECT_EQ(st.st_mode & 07777, row.modeAfter) << row.what << ": " << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(hiddenNamesBelow(dir), (std::map<std::string, std::string>{})) << row.what;
+    }
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& w : skipped) names += (names.empty() ? "" : ", ") + w;
+        GTEST_SKIP() << skipped.size() << " of " << std::size(rows) << " rows skipped: " << names;
+    }
 }
 
 }  // namespace

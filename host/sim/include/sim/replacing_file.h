@@ -2,25 +2,26 @@
 // hidden temporary beside the target and renamed onto the target when the
 // writer commits it, so that the target holds either what it held before or
 // the whole new text, never a part of it, and two writers at once leave one
-// writer's whole text. No hidden name of a file takes a name that a file
-// of its group (the sinks of a run, the files of an emit) comes to. The temporary is private from its making (mode 0600,
-// or the replaced file's mode where that is narrower) and takes the mode
-// (and owner and group, as far as the process may) of the file it replaces
-// just before the rename. A temporary that is not committed is removed when
-// its writer goes, and also when an ending signal ends the process meanwhile
-// (sim/ending_signals.h).
+// writer's whole text. No hidden name of a file takes a name that a file of
+// its group (the sinks of a run, the files of an emit) comes to. The
+// temporary is private from its making (mode 0600, or the replaced file's
+// mode where that is narrower) and takes the mode (and owner and group, as
+// far as the process may) of the file it replaces just before the rename. A
+// temporary that is not committed is removed when its writer goes, and also
+// when an ending signal ends the process meanwhile (sim/ending_signals.h).
 //
-// The folder is reached by its own path and the files by their names in it,
-// so a name that fits the folder's limit is written whatever the length of
-// the path before it; the temporary's name is cut to fit that limit too.
+// The folder is held open from the start and the files reached by their
+// names in it, so a name that fits the folder's limit is written whatever
+// the length of the path before it, and every step happens in that one
+// folder; the temporary's name is cut to fit that limit too.
 //
 // The sinks of a run and `corvan emit` write their files through it, and
 // commit each its files together (commitTogether).
 #pragma once
 
-#include <cstddef>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -82,8 +83,8 @@ public:
     // could not be kept under a hidden name while the files of the group
     // take their names (see commitTogether) are refused (FileWriteError), as
     // is a temporary that cannot be made (a folder that does not exist or
-    // cannot be written). `group`: the names the files of the group come to
-    // (null: this file's alone), which no temporary takes.
+    // cannot be written). `group`: the names the files of the group come to,
+    // which no hidden name of this file takes (null: none).
     ReplacingFile(const std::string& path, Target target, std::shared_ptr<const TargetNames> group);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
