@@ -815,13 +815,18 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
         std::string fragment = row.fragment;
         for (auto at = fragment.find("{dir}"); at != std::string::npos; at = fragment.find("{dir}"))
             fragment.replace(at, 5, canonical.string());
-        if (row.signal != 0) EXPECT_EQ(r.signal, row.signal) << row.what << "\n" << r.err;
-        else EXPECT_EQ(r.exitCode, 1) << row.what << "\n" << r.err;
+        if (row.signal != 0) {
+            EXPECT_EQ(r.signal, row.signal) << row.what << "\n" << r.err;
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << row.what << "\n" << r.err;
+        }
         EXPECT_NE(r.err.find(fragment), std::string::npos) << row.what << "\n" << r.err;
         for (const auto& [file, text] : row.after)
             EXPECT_EQ(corvantest::readAll((dir / file).string()), text) << row.what << ": " << file;
         for (const char* file : {"s1/c.txt", "pub/c.txt"})
-            if (!row.after.count(file)) EXPECT_FALSE(fs::exists(dir / file)) << row.what << ": " << file;
+            if (!row.after.count(file)) {
+                EXPECT_FALSE(fs::exists(dir / file)) << row.what << ": " << file;
+            }
         // What stays hidden: the earlier a.txt where it could not be put back,
         // and what a folder that may not be changed holds.
         std::map<std::string, std::string> hidden = hiddenNamesBelow(dir);
@@ -833,7 +838,9 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
             }
             // a kept file holds the earlier text of its file
             const std::string file = fs::path(it->first).filename().string().substr(1, 1);
-            if (it->first.ends_with(".old")) EXPECT_EQ(it->second, "earlier " + file + "\n") << row.what << ": " << it->first;
+            if (it->first.ends_with(".old")) {
+                EXPECT_EQ(it->second, "earlier " + file + "\n") << row.what << ": " << it->first;
+            }
             hidden.erase(it);
         }
         EXPECT_EQ(hidden, (std::map<std::string, std::string>{})) << row.what;
@@ -968,9 +975,13 @@ TEST_F(CorvanFaults, WhatTheProcessMayNotDoIsLeftOutOrRefusedAtTheStart) {
         if (const auto at = fragment.find("{dir}"); at != std::string::npos) fragment.replace(at, 5, fs::canonical(dir).string());
         EXPECT_NE(r.err.find(fragment), std::string::npos) << row.what << "\n" << r.err;
         const std::string text = corvantest::readAll((dir / file).string());
-        if (row.exitCode != 0) EXPECT_EQ(text, "earlier\n") << row.what;
-        else if (row.emit) EXPECT_EQ(text.rfind("/*", 0), 0u) << row.what << ": " << text.substr(0, 80);
-        else EXPECT_EQ(text, "1\n2\n") << row.what;
+        if (row.exitCode != 0) {
+            EXPECT_EQ(text, "earlier\n") << row.what;
+        } else if (row.emit) {
+            EXPECT_EQ(text.rfind("/*", 0), 0u) << row.what << ": " << text.substr(0, 80);
+        } else {
+            EXPECT_EQ(text, "1\n2\n") << row.what;
+        }
         struct stat st {};
         ASSERT_EQ(::stat((dir / file).c_str(), &st), 0) << row.what;
         EXPECT_EQ(st.st_uid, uidOf(row.ownerAfter)) << row.what;

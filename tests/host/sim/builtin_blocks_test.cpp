@@ -536,9 +536,12 @@ TEST(Sinks, AFileIsKeptByALinkOrAnExchangeOrRefusedAtTheStart) {
             EXPECT_EQ(readAll(dir + "/b.txt"), "earlier\n") << row.what;
         }
         // b kept by a link, tried at the start and made at the end; or by an exchange, the same
-        if (row.links) EXPECT_EQ(faults::callsSeen(faults::Service::fileLink), 2u) << row.what;
-        if (row.links) EXPECT_EQ(faults::callsSeen(faults::Service::nameExchange), 0u) << row.what;
-        if (!row.links && row.exchanges) EXPECT_EQ(faults::callsSeen(faults::Service::nameExchange), 2u) << row.what;
+        if (row.links) {
+            EXPECT_EQ(faults::callsSeen(faults::Service::fileLink), 2u) << row.what;
+            EXPECT_EQ(faults::callsSeen(faults::Service::nameExchange), 0u) << row.what;
+        } else if (row.exchanges) {
+            EXPECT_EQ(faults::callsSeen(faults::Service::nameExchange), 2u) << row.what;
+        }
         for (const auto& e : fs::directory_iterator(dir))
             EXPECT_NE(e.path().filename().string()[0], '.') << row.what << ": " << e.path();
     }
