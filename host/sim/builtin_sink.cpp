@@ -264,11 +264,18 @@ BuiltinBlock makeSink(const SinkSpec& config) {
 
 const FileIdentity& sinkFile(const void* state) { return static_cast<const SinkState*>(state)->file; }
 
-void openSinkFile(SysObjAdaptorSFun* S) {
+std::shared_ptr<const TargetNames> sinkFileNames(const std::vector<SysObjAdaptorSFun*>& sinks) {
+    auto names = std::make_shared<TargetNames>();
+    for (SysObjAdaptorSFun* S : sinks)
+        if (!state(S).config.path.empty()) names->add(state(S).config.path, ReplacingFile::Target::followed);
+    return names;
+}
+
+void openSinkFile(SysObjAdaptorSFun* S, const std::shared_ptr<const TargetNames>& names) {
     SinkState& st = state(S);
     if (st.config.path.empty() || st.out) return;
     try {
-        st.out = std::make_unique<ReplacingFile>(st.config.path, ReplacingFile::Target::followed);
+        st.out = std::make_unique<ReplacingFile>(st.config.path, ReplacingFile::Target::followed, names);
     } catch (const FileWriteError& e) {
         sinkWriteFailed(S, "cannot write its file", e);
     }

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "hostutil/FaultInjection.h"
 #include "inode_flags.h"
 #include "sim/model_file.h"
 #include "sim_test_util.h"
@@ -442,6 +443,110 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
         GTEST_SKIP() << skipped.size() << " of " << std::size(rows) << " rows skipped, as this process may not set a file's "
                      << "append-only flag or mount a file (it needs the capability to, root as a rule): " << names;
     }
+}
+
+// A sink may write a file named as another sink's temporary or kept copy
+// would be (".x.txt.PID.0.tmp", ".x.txt.PID.0.old"): no hidden name of a
+// run takes a name that one of its sinks writes, whichever sink comes first,
+// and each file gets its own sink's lines.
+TEST(Sinks, AFileNamedLikeAnotherSinksHiddenNameKeepsItsOwnLines) {
+    namespace fs = std::filesystem;
+    const std::string made = testing::TempDir() + "/sim_hidden_names_" + std::to_string(::getpid());
+    fs::create_directories(made);
+    const std::string dir = fs::canonical(made).string();
+    const std::string pid = std::to_string(::getpid());
+    const std::string temporary = ".x.txt." + pid + ".0.tmp", kept = ".x.txt." + pid + ".0.old";
+    const auto sink = [](const char* name, const std::string& file) {
+        return std::string(R"({"name": ")") + name + R"(", "sink": {"file": ")" + file + R"(", "print": false}})";
+    };
+    const auto model = [&](const std::vector<std::string>& sinks) {
+        std::string blocks = R"({"name": "one", "source": {"values": "[1 2]"}}, {"name": "seven", "source": {"values": "[7 8]"}},
+            {"name": "four", "source": {"values": "[4 5]"}})";
+        for (const std::string& s : sinks) blocks += ", " + s;
+        return R"({"steps": 2, "blocks": [)" + blocks + R"(], "connections": [{"from": "one", "to": "x"},
+            {"from": "seven", "to": "t"}, {"from": "four", "to": "k"}]})";
+    };
+    const std::string x = sink("x", "x.txt"), t = sink("t", temporary), k = sink("k", kept);
+    const std::vector<std::string> orders[] = {{x, t, k}, {t, k, x}, {k, x, t}};
+    for (const auto& order : orders) {
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+        std::ofstream(dir + "/x.txt") << "earlier\n";  // so that it is kept while the files take their names
+        std::ofstream(dir + "/m.json") << model(order);
+        sim::LoadedModel loaded = sim::loadModelFile(dir + "/m.json");
+        loaded.run();
+        loaded.model->terminate();
+        EXPECT_EQ(readAll(dir + "/x.txt"), "1\n2\n") << order[0];
+        EXPECT_EQ(readAll(dir + "/" + temporary), "7\n8\n") << order[0];
+        EXPECT_EQ(readAll(dir + "/" + kept), "4\n5\n") << order[0];
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4) << order[0];
+    }
+    fs::remove_all(dir);
+}
+
+// A file that stands at a sink's name is kept while the files take their
+// names: by a second name (a hard link), or where the file system makes no
+// link, by an exchange of names; where it can do neither, the sink is
+// refused at the start of the run, before its first step, and the file
+// stays as it was. A new file needs neither.
+TEST(Sinks, AFileIsKeptByALinkOrAnExchangeOrRefusedAtTheStart) {
+    namespace fs = std::filesystem;
+    namespace faults = hostutil::faults;
+    const std::string made = testing::TempDir() + "/sim_kept_files_" + std::to_string(::getpid());
+    fs::create_directories(made);
+    const std::string dir = fs::canonical(made).string();
+    std::ofstream(dir + "/m.json") << R"({"steps": 2, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
+        {"name": "a", "sink": {"file": "a.txt", "print": false}}, {"name": "b", "sink": {"file": "b.txt", "print": false}}],
+        "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}]})";
+    const struct {
+        const char* what;
+        bool links, exchanges;  // what the file system does
+        bool bExists;
+        std::string error;  // empty: runs
+    } rows[] = {
+        {"hard links", true, true, true, ""},
+        {"no hard links: an exchange", false, true, true, ""},
+        {"neither", false, false, true,
+         "block 'b', run start: host:system:sinkWriteFailed: Sink 'b' cannot write its file '" + dir +
+             "/b.txt': Operation not permitted (the file can be kept neither under a second name nor by an exchange of "
+             "names in its folder, so it could not be put back should another file fail to take its name at the end)."},
+        {"neither, for a new file", false, false, false, ""},
+    };
+    for (const auto& row : rows) {
+        const faults::FaultScope scope;
+        // Each switch counts the calls; one that models a missing feature fails them all.
+        constexpr std::uint64_t never = 1u << 30;
+        row.links ? faults::failCall(faults::Service::fileLink, never) : faults::failEveryCall(faults::Service::fileLink);
+        row.exchanges ? faults::failCall(faults::Service::nameExchange, never)
+                      : faults::failEveryCall(faults::Service::nameExchange);
+        fs::remove(dir + "/a.txt");  // a new file, in every row
+        fs::remove(dir + "/b.txt");
+        if (row.bExists) std::ofstream(dir + "/b.txt") << "earlier\n";
+        std::string error;
+        try {
+            sim::LoadedModel loaded = sim::loadModelFile(dir + "/m.json");
+            loaded.run();
+            loaded.model->terminate();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (row.error.empty()) {
+            EXPECT_EQ(error, "") << row.what;
+            EXPECT_EQ(readAll(dir + "/b.txt"), "1\n2\n") << row.what;
+        } else {
+            EXPECT_NE(error.find(row.error), std::string::npos) << row.what << ": " << error;
+            EXPECT_EQ(readAll(dir + "/b.txt"), "earlier\n") << row.what;
+        }
+        // b kept by a link, tried at the start and made at the end; or by an exchange, the same
+        if (row.links) {
+            EXPECT_EQ(faults::callsSeen(faults::Service::fileLink), 2u) << row.what;
+            EXPECT_EQ(faults::callsSeen(faults::Service::nameExchange), 0u) << row.what;
+        } else if (row.exchanges) {
+            EXPECT_EQ(faults::callsSeen(faults::Service::nameExchange), 2u) << row.what;
+        }
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_NE(e.path().filename().string()[0], '.') << row.what << ": " << e.path();
+    }
+    fs::remove_all(dir);
 }
 
 TEST(SourceFiles, MustBeRegularFilesOfBoundedTokens) {
