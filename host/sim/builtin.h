@@ -10,6 +10,10 @@
 #include "sim/builtin_blocks.h"
 #include "sim/plugin.h"
 
+namespace sim {
+class TargetNames;
+}
+
 namespace sim::detail {
 
 struct BuiltinBlock {
@@ -29,9 +33,12 @@ const SinkData& settledSink(void* state);
 void reserveSink(void* state, std::int64_t hits);
 // The file a sink writes (an empty identity when it writes none).
 const FileIdentity& sinkFile(const void* state);
+// The names the files of these sinks come to, which no temporary takes.
+std::shared_ptr<const TargetNames> sinkFileNames(const std::vector<SysObjAdaptorSFun*>& sinks);
 // At the start of a run, a sink that writes a file makes its temporary
-// (an error host:system:sinkWriteFailed on the sink when it cannot).
-void openSinkFile(SysObjAdaptorSFun* S);
+// (an error host:system:sinkWriteFailed on the sink when it cannot); `names`:
+// those of all the run's sinks (sinkFileNames).
+void openSinkFile(SysObjAdaptorSFun* S, const std::shared_ptr<const TargetNames>& names);
 // After the sinks' end: keep gives their written temporaries the files'
 // names, all together (a run that ended well), else they are removed and
 // the files stay as they were. A file that cannot take its name is an error

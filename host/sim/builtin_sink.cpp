@@ -86,7 +86,7 @@ void sinkStart(SysObjAdaptorSFun* S) {
     st.periodSteps = S->rates.empty() || S->rates[0].periodSteps < 1 ? 1 : S->rates[0].periodSteps;
     const bool triggered = S->rates.empty() || detail::triggeredRate(S->rates[0]);
     st.regular = !st.variableSize && !triggered;
-    if (sysobj::host::widerThanDouble(d.dataType))
+    if (sysobj::host::beyondDouble(d.dataType))
         st.storedSampleSize = static_cast<std::size_t>(sysobj::host::dataTypeSize(d.dataType)) * (d.complex ? 2 : 1);
 }
 
@@ -264,11 +264,18 @@ BuiltinBlock makeSink(const SinkSpec& config) {
 
 const FileIdentity& sinkFile(const void* state) { return static_cast<const SinkState*>(state)->file; }
 
-void openSinkFile(SysObjAdaptorSFun* S) {
+std::shared_ptr<const TargetNames> sinkFileNames(const std::vector<SysObjAdaptorSFun*>& sinks) {
+    auto names = std::make_shared<TargetNames>();
+    for (SysObjAdaptorSFun* S : sinks)
+        if (!state(S).config.path.empty()) names->add(state(S).config.path, ReplacingFile::Target::followed);
+    return names;
+}
+
+void openSinkFile(SysObjAdaptorSFun* S, const std::shared_ptr<const TargetNames>& names) {
     SinkState& st = state(S);
     if (st.config.path.empty() || st.out) return;
     try {
-        st.out = std::make_unique<ReplacingFile>(st.config.path, ReplacingFile::Target::followed);
+        st.out = std::make_unique<ReplacingFile>(st.config.path, ReplacingFile::Target::followed, names);
     } catch (const FileWriteError& e) {
         sinkWriteFailed(S, "cannot write its file", e);
     }

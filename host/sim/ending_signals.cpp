@@ -2,6 +2,8 @@
 // sim/ending_signals.h and temporary_cleanup.h).
 #include "sim/ending_signals.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -16,10 +18,10 @@ namespace detail {
 
 namespace {
 
-// A fixed table that a signal handler may read: each slot holds the name of
-// a live temporary or null.
+// A fixed table that a signal handler may read: each slot holds a live
+// temporary or null.
 constexpr std::size_t kCleanupSlots = 4096;
-std::array<std::atomic<const char*>, kCleanupSlots> liveTemporaries{};
+std::array<std::atomic<const LiveTemporary*>, kCleanupSlots> liveTemporaries{};
 
 sigset_t makeEndingSignals() {
     sigset_t s;
@@ -44,7 +46,11 @@ sigset_t makeEndingSignals() {
 // held while it runs: raised again and let through, it ends the process now.
 extern "C" void removeTemporariesAndEnd(int sig) {
     for (auto& slot : liveTemporaries)
-        if (const char* path = slot.load()) ::unlink(path);
+        if (const LiveTemporary* t = slot.load()) {
+            struct stat st {};
+            if (::fstatat(t->folder, t->name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == t->device && st.st_ino == t->inode)
+                ::unlinkat(t->folder, t->name, 0);
+        }
     ::raise(sig);
     sigset_t only;
     sigemptyset(&only);
@@ -85,15 +91,15 @@ void cleanUpOnEndingSignals() {
     });
 }
 
-std::atomic<const char*>* rememberTemporary(const char* path) {
+std::atomic<const LiveTemporary*>* rememberTemporary(const LiveTemporary* temporary) {
     for (auto& slot : liveTemporaries) {
-        const char* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, path)) return &slot;
+        const LiveTemporary* empty = nullptr;
+        if (slot.compare_exchange_strong(empty, temporary)) return &slot;
     }
     return nullptr;
 }
 
-void forgetTemporary(std::atomic<const char*>* slot) {
+void forgetTemporary(std::atomic<const LiveTemporary*>* slot) {
     if (slot) slot->store(nullptr);
 }
 

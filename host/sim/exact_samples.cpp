@@ -10,7 +10,7 @@ namespace sim::detail {
 
 int exactSampleType(int dataType, int dataTypeOverride) {
     const int type = overriddenSignalType(dataType, dataTypeOverride);
-    return sysobj::host::widerThanDouble(type) ? type : -1;
+    return sysobj::host::beyondDouble(type) ? type : -1;
 }
 
 std::string appendExactSample(std::vector<unsigned char>& stored, int type, const std::string& text, double value) {
@@ -21,8 +21,14 @@ std::string appendExactSample(std::vector<unsigned char>& stored, int type, cons
     sysobj::host::DataTypeInfo info;
     sysobj::host::findDataType(type, info);
     const std::string range = sysobj::host::fixptRangeText(type);
-    if (std::isnan(value)) return "is not a number; " + info.name + " holds numbers from " + range;
-    return "lies outside the range of " + info.name + " (" + range + ")";
+    if (std::isnan(value)) return "is not a number; " + info.name + " holds numbers " + range;
+    return "lies outside the range of " + info.name + ", " + range;
+}
+
+std::string refusedSample(const std::string& part, std::size_t index, const std::string& text, double value,
+                          const std::string& why) {
+    return part + "sample " + std::to_string(index + 1) + " (counting from 1), " +
+           (text.empty() ? formatNumber(value) : text) + ", " + why;
 }
 
 }  // namespace sim::detail

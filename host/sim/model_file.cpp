@@ -15,6 +15,7 @@
 #include "input_file.h"
 #include "internal.h"
 #include "libyx/literal.h"
+#include "libyx/number_read.h"
 #include "model_file_json.h"
 #include "model_file_variables.h"
 #include "sim/nearest_names.h"
@@ -95,14 +96,15 @@ public:
 
     detail::ModelVariables& variables() { return variables_; }
 
-    // The numbers of doc with a fraction or exponent as written (from parseStrictJson).
-    void setFloatTexts(const Json& doc, std::vector<std::string> texts) {
-        floatTexts_ = detail::floatTextsByNode(doc, std::move(texts));
+    // The numbers of doc as written (from parseStrictJson).
+    void setNumberTexts(const Json& doc, std::vector<std::string> texts) {
+        numberTexts_ = detail::numberTextsByNode(doc, std::move(texts));
     }
-    // A JSON number as written (dump() for an integer is its digits).
+    // A JSON number as written: a number is read from its text, as an array
+    // literal's is (libyx/number_read.h), never from the document's double.
     std::string numberText(const Json& number) const {
-        const auto it = floatTexts_.find(&number);
-        return it != floatTexts_.end() ? it->second : number.dump();
+        const auto it = numberTexts_.find(&number);
+        return it != numberTexts_.end() ? it->second : number.dump();
     }
 
     void fileRead(const std::string& path, const std::string& what) { readFiles_.push_back({detail::identifyFile(path), what}); }
@@ -129,8 +131,12 @@ public:
     double number(const Json& obj, const char* key, double fallback) const {
         const auto it = obj.find(key);
         if (it == obj.end()) return fallback;
-        if (!it->is_number() || !std::isfinite(it->get<double>())) fail(key, "must be a finite number");
-        return it->get<double>();
+        if (!it->is_number()) fail(key, "must be a finite number");
+        const std::string written = numberText(*it);
+        double value = 0.0;
+        if (!yx::readNumber(written, value) || !std::isfinite(value))
+            fail(key, "must be a finite number, not " + written + " (beyond the largest double)");
+        return value + 0.0;  // -0 is 0
     }
 
     int integer(const Json& obj, const char* key, int fallback, int lo, int hi) const {
@@ -249,9 +255,7 @@ private:
                      double value, const std::string& field, const std::string& part) const {
         const std::string text = i < texts.size() ? texts[i] : "";
         const std::string refused = detail::appendExactSample(stored, type, text, value);
-        if (!refused.empty())
-            fail(field, part + "sample " + std::to_string(i + 1) + " (counting from 1), " +
-                            (text.empty() ? detail::formatNumber(value) : text) + ", " + refused);
+        if (!refused.empty()) fail(field, detail::refusedSample(part, i, text, value, refused));
     }
 
     std::string file_;
@@ -261,7 +265,7 @@ private:
     detail::ModelVariables variables_;
     std::vector<ReadFile> readFiles_;
     std::vector<std::pair<std::string, std::string>> sinkFiles_;  // sink, path
-    std::unordered_map<const Json*, std::string> floatTexts_;
+    std::unordered_map<const Json*, std::string> numberTexts_;
 };
 
 std::pair<std::string, int> endpoint(const Reader& r, const Json& c, const char* key) {
@@ -305,7 +309,7 @@ void readSourceRate(const Reader& r, const Json& config, SourceSpec& s) {
         if (!steps.is_array() || steps.empty() || steps.size() > (1u << 20)) r.fail("triggerSteps", rule);
         for (std::size_t k = 0; k < steps.size(); ++k) {
             const Json& e = steps[k];
-            const std::string entry = "; entry " + std::to_string(k) + " is " + e.dump();
+            const std::string entry = "; entry " + std::to_string(k) + " is " + (e.is_number() ? r.numberText(e) : e.dump());
             if (!e.is_number_integer()) r.fail("triggerSteps", rule + entry);
             constexpr auto kLast = static_cast<unsigned long long>(std::numeric_limits<std::int64_t>::max());
             if (e.is_number_unsigned() ? e.get<unsigned long long>() > kLast : e.get<long long>() < 0)
@@ -548,13 +552,13 @@ LoadedModel parse(const std::string& text, const std::string& fileName, const st
     Reader r(fileName, baseDir);
     if (!modelPath.empty()) r.fileRead(modelPath, "the model file itself");
     Json doc;
-    std::vector<std::string> floatTexts;
+    std::vector<std::string> numberTexts;
     try {
-        doc = detail::parseStrictJson(text, &floatTexts);
+        doc = detail::parseStrictJson(text, &numberTexts);
     } catch (const std::invalid_argument& e) {
         r.fail("", std::string("not valid JSON: ") + e.what());
     }
-    r.setFloatTexts(doc, std::move(floatTexts));
+    r.setNumberTexts(doc, std::move(numberTexts));
     if (!doc.is_object()) r.fail("", "the model must be a JSON object");
     r.knownKeys(doc, "the model",
                 {"name", "description", "steps", "stopTime", "solverMode", "proposalOrder", "dataTypeOverride",

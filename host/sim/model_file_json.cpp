@@ -2,8 +2,14 @@
 #include "model_file_json.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <iterator>
 #include <memory>
+#include <string_view>
+#include <utility>
+
+#include "libyx/number_read.h"
 
 namespace sim::detail {
 
@@ -68,8 +74,7 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    DomBuilder(const std::string& text, const char* const* readTo, std::vector<std::string>* floatTexts)
-        : text_(text), readTo_(readTo), floatTexts_(floatTexts) {}
+    DomBuilder(const std::string& text, const char* const* readTo) : text_(text), readTo_(readTo) {}
 
     Json& root() { return root_; }
     const std::string& error() const { return error_; }
@@ -78,10 +83,7 @@ public:
     bool boolean(bool v) { return add(Json(v)); }
     bool number_integer(number_integer_t v) { return add(Json(v)); }
     bool number_unsigned(number_unsigned_t v) { return add(Json(v)); }
-    bool number_float(number_float_t v, const string_t& written) {
-        if (floatTexts_) floatTexts_->push_back(written);
-        return add(Json(v));
-    }
+    bool number_float(number_float_t v, const string_t&) { return add(Json(v)); }
     bool string(string_t& v) { return add(Json(v)); }
     bool binary(binary_t&) { return fail(offset(), "binary values are not JSON"); }
     bool start_object(std::size_t) { return open(Json::object()); }
@@ -135,27 +137,88 @@ private:
 
     const std::string& text_;
     const char* const* readTo_;
-    std::vector<std::string>* floatTexts_;
     Json root_;
     std::vector<Json*> stack_;
     std::string pendingKey_;
     std::string error_;
 };
 
+// The JSON numbers of text as written, in order: outside strings, a number
+// starts with '-' or a digit and goes on while a number can.
+std::vector<std::pair<std::size_t, std::size_t>> numberTokens(const std::string& text) {
+    std::vector<std::pair<std::size_t, std::size_t>> tokens;  // offset, length
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (c == '"') {
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            ++i;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            const std::size_t start = i;
+            while (i < text.size() && std::strchr("0123456789+-.eE", text[i]) && text[i] != '\0') ++i;
+            tokens.emplace_back(start, i - start);
+        } else {
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+// Whether token is a JSON number: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumber(std::string_view t) {
+    std::size_t i = 0;
+    const auto digits = [&] {
+        const std::size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < t.size() && t[i] == '-') ++i;
+    if (i < t.size() && t[i] == '0') ++i;
+    else if (digits() == 0) return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (digits() == 0) return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == t.size();
+}
+
+// Gives the texts of text's numbers (when numberTexts is not null) and, where
+// one lies beyond a double's range, makes parsed text with each such number
+// replaced by a zero of its length ("-1e400" by "-0e000"); false where none is.
+bool withFiniteNumbers(const std::string& text, std::vector<std::string>* numberTexts, std::string& parsed) {
+    bool replaced = false;
+    for (const auto& [offset, length] : numberTokens(text)) {
+        const std::string_view token(text.data() + offset, length);
+        if (numberTexts) numberTexts->emplace_back(token);
+        double value = 0.0;
+        if (!isJsonNumber(token) || !yx::readNumber(token, value) || std::isfinite(value)) continue;
+        if (!replaced) parsed = text;
+        replaced = true;
+        const std::size_t digitsFrom = offset + (token[0] == '-' ? 1 : 0);
+        parsed.replace(digitsFrom, offset + length - digitsFrom, "0e" + std::string(offset + length - digitsFrom - 2, '0'));
+    }
+    return replaced;
+}
+
 }  // namespace
 
-std::unordered_map<const Json*, std::string> floatTextsByNode(const Json& doc, std::vector<std::string> floatTexts) {
+std::unordered_map<const Json*, std::string> numberTextsByNode(const Json& doc, std::vector<std::string> numberTexts) {
     std::unordered_map<const Json*, std::string> out;
     std::size_t next = 0;
     // Depth first in the order of the text, without recursion: documents
     // may nest deeply.
     std::vector<const Json*> pending{&doc};
     std::vector<const Json*> children;
-    while (next < floatTexts.size() && !pending.empty()) {
+    while (next < numberTexts.size() && !pending.empty()) {
         const Json* node = pending.back();
         pending.pop_back();
-        if (node->is_number_float()) {
-            out.emplace(node, std::move(floatTexts[next++]));
+        if (node->is_number()) {
+            out.emplace(node, std::move(numberTexts[next++]));
         } else if (node->is_structured()) {
             children.clear();
             for (const Json& child : *node) children.push_back(&child);
@@ -165,11 +228,16 @@ std::unordered_map<const Json*, std::string> floatTextsByNode(const Json& doc, s
     return out;
 }
 
-Json parseStrictJson(const std::string& text, std::vector<std::string>* floatTexts) {
-    const char* readTo = text.data();
-    DomBuilder builder(text, &readTo, floatTexts);
-    TrackingIterator first{text.data(), &readTo};
-    TrackingIterator last{text.data() + text.size(), &readTo};
+Json parseStrictJson(const std::string& text, std::vector<std::string>* numberTexts) {
+    // The parser refuses a number beyond a double's range; the model file
+    // reads each number from its text, so such a number is parsed as a zero
+    // of its length, in its place.
+    std::string parsed;
+    const std::string& input = withFiniteNumbers(text, numberTexts, parsed) ? parsed : text;
+    const char* readTo = input.data();
+    DomBuilder builder(input, &readTo);
+    TrackingIterator first{input.data(), &readTo};
+    TrackingIterator last{input.data() + input.size(), &readTo};
     const bool ok = Json::sax_parse(first, last, &builder, nlohmann::detail::input_format_t::json, true);
     if (!ok) throw std::invalid_argument(builder.error().empty() ? "not valid JSON" : builder.error());
     return std::move(builder.root());

@@ -4,23 +4,15 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "capabilities.h"
+
 namespace sim::detail {
 
 namespace {
-
-// The process may replace any user's file in a sticky folder (root, or
-// the capability to act as any file's owner).
-bool mayActAsAnyOwner() {
-    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct data[_LINUX_CAPABILITY_U32S_3]{};
-    if (::syscall(SYS_capget, &header, data) != 0) return ::geteuid() == 0;
-    return (data[CAP_FOWNER / 32].effective & (1u << (CAP_FOWNER % 32))) != 0;
-}
 
 bool has(const struct statx& st, unsigned long long attribute) {
     return (st.stx_attributes_mask & attribute) != 0 && (st.stx_attributes & attribute) != 0;
@@ -46,7 +38,8 @@ RenameRefusal renameRefusal(int dir, const std::string& folderPath, const std::s
     if (has(file, STATX_ATTR_MOUNT_ROOT)) return {EBUSY, " (a file is mounted on this name: it cannot be replaced)"};
 #endif
     const uid_t me = ::geteuid();
-    if ((folder.stx_mode & S_ISVTX) != 0 && file.stx_uid != me && folder.stx_uid != me && !mayActAsAnyOwner())
+    if ((folder.stx_mode & S_ISVTX) != 0 && file.stx_uid != me && folder.stx_uid != me &&
+        !hasCapability(CAP_FOWNER))  // the capability to act as any file's owner
         return {EPERM, " (the folder '" + folderPath +
                            "' is sticky and the file belongs to another user: only its owner may replace it)"};
     return {};

@@ -1,11 +1,14 @@
 // Samples of a source read from a text file: a regular file of
-// whitespace-separated numbers, each token of bounded length.
-#include <charconv>
+// whitespace-separated numbers, each token of bounded length, each number
+// read as an array literal reads it (libyx/number_read.h). A complex
+// source's sample is one token re+imi, as a sink writes it, or a pair of
+// tokens re im.
 #include <fstream>
 #include <stdexcept>
 
 #include "exact_samples.h"
 #include "input_file.h"
+#include "libyx/number_read.h"
 #include "sim/builtin_blocks.h"
 #include "sim/errors.h"
 
@@ -23,29 +26,85 @@ std::ifstream openSamples(const std::string& path) {
     }
 }
 
+std::string lineName(long line) { return "line " + std::to_string(line); }
+std::string lineText(long line) { return lineName(line) + ": "; }
+
+// Turns the file's tokens into samples, in order.
+class SampleReader {
+public:
+    SampleReader(std::string path, bool complex, int exactType)
+        : path_(std::move(path)), complex_(complex), exactType_(exactType) {}
+
+    void token(const std::string& text, long line) {
+        const yx::NumberScan scan = yx::scanNumber(text);
+        if (scan.length != text.size()) fileError(path_, lineText(line) + "'" + text + "' is not a number");
+        if (scan.complex) {
+            if (!complex_)
+                fileError(path_, lineText(line) + "'" + text +
+                                     "' is complex, and the source's samples are real; give the source \"complex\": true");
+            if (!pendingRe_.empty())
+                fileError(path_, lineText(line) + "'" + text + "' stands where '" + pendingRe_ + "' (" + lineName(pendingLine_) +
+                                     ") needs its imaginary part: a complex sample is one number re+imi or a pair re im");
+            sample(std::string(scan.re), line, std::string(scan.im), line);
+        } else if (!complex_) {
+            sample(text, line, "", line);
+        } else if (pendingRe_.empty()) {
+            pendingRe_ = text;
+            pendingLine_ = line;
+        } else {
+            sample(pendingRe_, pendingLine_, text, line);
+            pendingRe_.clear();
+        }
+    }
+
+    SourceSpec finish() {
+        if (!pendingRe_.empty())
+            fileError(path_, lineText(pendingLine_) + "'" + pendingRe_ +
+                                 "' has no imaginary part after it: a complex sample is one number re+imi or a pair re im");
+        SourceSpec config;
+        config.complex = complex_;
+        config.re = std::move(re_);
+        config.im = std::move(im_);
+        config.stored = std::move(stored_);
+        return config;
+    }
+
+private:
+    // A sample from the texts of its parts ("" for a part not written: 0).
+    void sample(const std::string& reText, long reLine, const std::string& imText, long imLine) {
+        const std::size_t index = re_.size();
+        re_.push_back(part(reText, reLine, index, ""));
+        if (complex_) im_.push_back(part(imText, imLine, index, "the imaginary part of "));
+    }
+
+    double part(const std::string& text, long line, std::size_t index, const std::string& partName) {
+        double value = 0.0;
+        if (!text.empty()) yx::readNumber(text, value);
+        if (exactType_ >= 0) {
+            const std::string refused = detail::appendExactSample(stored_, exactType_, text, value);
+            if (!refused.empty())
+                fileError(path_, lineText(line) + detail::refusedSample(partName, index, text, value, refused));
+        }
+        return value;
+    }
+
+    std::string path_;
+    bool complex_;
+    int exactType_;
+    std::vector<double> re_, im_;
+    std::vector<unsigned char> stored_;
+    std::string pendingRe_;  // a complex sample's real part, written as the first of a pair
+    long pendingLine_ = 0;
+};
+
 }  // namespace
 
 SourceSpec SourceSpec::fromFile(const std::string& path, bool complex, int exactType) {
     std::ifstream in = openSamples(path);
-    std::vector<double> values;
-    std::vector<unsigned char> stored;
+    SampleReader samples(path, complex, exactType);
+    const std::size_t longest = complex ? kMaxComplexTokenLength : kMaxTokenLength;
     std::string token;
     long line = 1, tokenLine = 1;
-    auto finish = [&] {
-        if (token.empty()) return;
-        double v = 0.0;
-        const auto [p, ec] = std::from_chars(token.data(), token.data() + token.size(), v);
-        if (p != token.data() + token.size() || (ec != std::errc() && ec != std::errc::result_out_of_range))
-            fileError(path, "line " + std::to_string(tokenLine) + ": '" + token + "' is not a number");
-        if (ec == std::errc::result_out_of_range)
-            fileError(path, "line " + std::to_string(tokenLine) + ": '" + token + "' is out of the range of a double");
-        if (exactType >= 0) {
-            const std::string refused = detail::appendExactSample(stored, exactType, token, v);
-            if (!refused.empty()) fileError(path, "line " + std::to_string(tokenLine) + ": '" + token + "' " + refused);
-        }
-        values.push_back(v);
-        token.clear();
-    };
     char buf[4096];
     while (in) {
         in.read(buf, sizeof buf);
@@ -53,33 +112,20 @@ SourceSpec SourceSpec::fromFile(const std::string& path, bool complex, int exact
         for (std::streamsize i = 0; i < got; ++i) {
             const char c = buf[i];
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
-                finish();
+                if (!token.empty()) samples.token(token, tokenLine);
+                token.clear();
                 if (c == '\n') ++line;
                 continue;
             }
             if (token.empty()) tokenLine = line;
-            if (token.size() == kMaxTokenLength)
-                fileError(path, "line " + std::to_string(tokenLine) + ": a token is longer than " +
-                                    std::to_string(kMaxTokenLength) + " characters");
+            if (token.size() == longest)
+                fileError(path, lineText(tokenLine) + "a token is longer than " + std::to_string(longest) + " characters");
             token.push_back(c);
         }
     }
     if (in.bad()) fileError(path, detail::readFailure());
-    finish();
-    SourceSpec config;
-    config.complex = complex;
-    config.stored = std::move(stored);
-    if (complex) {
-        if (values.size() % 2)
-            fileError(path, "complex samples need pairs of numbers; the file holds " + std::to_string(values.size()));
-        for (std::size_t i = 0; i < values.size(); i += 2) {
-            config.re.push_back(values[i]);
-            config.im.push_back(values[i + 1]);
-        }
-    } else {
-        config.re = std::move(values);
-    }
-    return config;
+    if (!token.empty()) samples.token(token, tokenLine);
+    return samples.finish();
 }
 
 }  // namespace sim

@@ -130,8 +130,13 @@ void Model::stepBlocks() {
 void Model::openSinkFiles() {
     if (sinkFilesOpen_ || failed_ || terminated_) return;
     sinkFilesOpen_ = true;
+    // No temporary takes a name that a sink's file comes to.
+    std::vector<SysObjAdaptorSFun*> sinks;
     for (const auto& b : blocks_)
-        if (b->sink_) invoke(*b, "run start", [](SysObjAdaptorSFun* S) { detail::openSinkFile(S); });
+        if (b->sink_) sinks.push_back(b->record());
+    const std::shared_ptr<const TargetNames> names = detail::sinkFileNames(sinks);
+    for (const auto& b : blocks_)
+        if (b->sink_) invoke(*b, "run start", [&names](SysObjAdaptorSFun* S) { detail::openSinkFile(S, names); });
 }
 
 std::int64_t Model::run(std::int64_t steps) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 
 #include <atomic>
 
@@ -15,11 +16,21 @@ const sigset_t& endingSignals();
 // once per process.
 void cleanUpOnEndingSignals();
 
-// Puts the path of a live temporary where the handler finds it (the path
-// must live until it is forgotten). Null where every slot is taken: the
-// file is then left behind by a signal. Call with the ending signals held,
-// so that no signal comes between the file's making and this.
-std::atomic<const char*>* rememberTemporary(const char* path);
-void forgetTemporary(std::atomic<const char*>* slot);
+// A live temporary: its name in the folder that the descriptor holds open
+// (so that it is found wherever the folder is moved), and the file it is
+// (so that a file another process put at the name stays).
+struct LiveTemporary {
+    int folder;
+    const char* name;
+    dev_t device;
+    ino_t inode;
+};
+
+// Puts a live temporary where the handler finds it (it must live until it
+// is forgotten). Null where every slot is taken: the file is then left
+// behind by a signal. Call with the ending signals held, so that no signal
+// comes between the file's making and this.
+std::atomic<const LiveTemporary*>* rememberTemporary(const LiveTemporary* temporary);
+void forgetTemporary(std::atomic<const LiveTemporary*>* slot);
 
 }  // namespace sim::detail

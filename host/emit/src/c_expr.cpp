@@ -371,15 +371,87 @@ std::string Printer::compare(const Expr& e)
     return castTo(common, xa) + " " + sym + " " + castTo(common, xb);
 }
 
-// Comparisons of formats wider than 64 bits.
+// Comparisons of formats wider than 64 bits, and of 64-bit values of
+// different signedness.
 std::string Printer::wideCompare(const Expr& e)
 {
+    if (wordOperand(e.args[0]) && wordOperand(e.args[1])) return wordCompare(e);
     static const std::map<Op, std::string> cmp = {{Op::Lt, "lt"}, {Op::Le, "le"}, {Op::Gt, "gt"}, {Op::Ge, "ge"}, {Op::Eq, "eq"}, {Op::Ne, "ne"}};
     const ExprP& a = e.args[0];
     const ExprP& b = e.args[1];
     if (u128(base(a->type)) || u128(base(b->type)))
         return "cg_w_cmp(" + toWide(ex(a), base(a->type)) + ", " + toWide(ex(b), base(b->type)) + ") " + symbols().at(e.op) + " 0";
     return "cg_" + cmp.at(e.op) + "_i((cg_i128)" + operand(ex(a)) + ", (cg_i128)" + operand(ex(b)) + ")";
+}
+
+// Sums, differences and negations of values of up to 64 bits whose exact
+// result is wider (two 64-bit values, or fraction lengths far apart): formed
+// in 256 bits built from 64-bit words (the operands through cg_w_from64,
+// the result through cg_w_quant64), so that where such a value goes into a
+// format of up to 64 bits or is compared, no 128-bit type is needed. The
+// printer takes this form only for an expression whose every operand has
+// at most 64 bits; any other is printed in its own type.
+namespace {
+
+// A conversion that keeps every value: to a finer or equal fraction length
+// and at least as many integer bits (one more for an unsigned source of a
+// signed target).
+bool keepsValue(const Expr& e)
+{
+    const ScalarType* f = CG::Type::cast(e.args[0]->type);
+    const ScalarType* t = CG::Type::cast(e.type);
+    if (!f || !t || f->isFloat() || t->isFloat() || t->isBool()) return false;
+    const int fs = f->isBool() ? 0 : f->fractionLength(), fd = t->fractionLength();
+    const int ifs = (f->isBool() ? 1 : f->wordLength()) - fs + ((t->isSigned() && !isSignedT(f)) ? 1 : 0);
+    return fd >= fs && t->wordLength() - fd >= ifs && (isSignedT(f) ? t->isSigned() : true);
+}
+
+}  // namespace
+
+bool Printer::inWords(const ExprP& e)
+{
+    const ScalarType* t = CG::Type::cast(e->type);
+    if (!t || t->isFloat() || t->isBool() || t->wordLength() <= 64) return false;
+    switch (e->op) {
+    case Op::Add:
+    case Op::Sub: return wordOperand(e->args[0]) && wordOperand(e->args[1]);
+    case Op::Neg: return wordOperand(e->args[0]);
+    case Op::Cast: return keepsValue(*e) && wordOperand(e->args[0]);
+    case Op::Const: return e->isIntConst;
+    default: return false;
+    }
+}
+
+bool Printer::wordOperand(const ExprP& e)
+{
+    const ScalarType* t = CG::Type::cast(e->type);
+    return (native(t) && !t->isFloat()) || inWords(e);
+}
+
+// The 256-bit value of a word operand, its stored integer.
+std::string Printer::words(const ExprP& e)
+{
+    const ScalarType* t = CG::Type::cast(e->type);
+    if (native(t)) {
+        const std::string x = ex(e);
+        return "cg_w_from64(" + (cScalar(t) == "uint64_t" ? x : "(uint64_t)" + operand(x)) + ", " + (isSignedT(t) ? "1" : "0") + ")";
+    }
+    switch (e->op) {
+    case Op::Add: return "cg_w_add(" + words(e->args[0]) + ", " + words(e->args[1]) + ")";
+    case Op::Sub: return "cg_w_sub(" + words(e->args[0]) + ", " + words(e->args[1]) + ")";
+    case Op::Neg: return "cg_w_neg(" + words(e->args[0]) + ")";
+    case Op::Cast: {
+        const ScalarType* f = CG::Type::cast(e->args[0]->type);
+        const int k = t->fractionLength() - (f->isBool() ? 0 : f->fractionLength());
+        return k == 0 ? words(e->args[0]) : "cg_w_shl(" + words(e->args[0]) + ", " + num(k) + ")";
+    }
+    default: return "cg_w_from64((uint64_t)" + s64(e->ival) + ", 1)";  // an integer constant
+    }
+}
+
+std::string Printer::wordCompare(const Expr& e)
+{
+    return "cg_w_cmp(" + words(e.args[0]) + ", " + words(e.args[1]) + ") " + symbols().at(e.op) + " 0";
 }
 
 std::string Printer::arith(const Expr& e)
@@ -401,6 +473,7 @@ std::string Printer::arith(const Expr& e)
         return "cg_c" + fn.at(e.op) + kind + "_" + s + "(" + ex(a) + ", " + ex(b) + ")";
     }
     const ScalarType* t = CG::Type::cast(e.type);
+    if (e.op >= Op::Lt && e.op <= Op::Ne && (inWords(a) || inWords(b)) && wordOperand(a) && wordOperand(b)) return wordCompare(e);
     if (e.op >= Op::Lt && e.op <= Op::Ne && !wide(base(a->type)) && !wide(t)) return compare(e);
     if (e.op == Op::Div || e.op == Op::Rem) {
         if (t->isFloat()) return operand(ex(a)) + " / " + operand(ex(b));
@@ -544,8 +617,16 @@ std::string Printer::ex(const ExprP& ep)
                                       (t->isSigned() ? "1" : "0") + ")");
     }
     case Op::Cast: {
-        // an integer constant that the target holds unchanged
         const ScalarType* t = CG::Type::cast(e.type);
+        // a sum of values of up to 64 bits into a format of up to 64 bits
+        if (native(t) && !t->isFloat() && inWords(e.args[0])) {
+            const std::string w = words(e.args[0]);
+            if (t->isBool()) return "(uint8_t)!cg_w_iszero(" + w + ")";
+            return castTo(cScalar(t), "cg_w_quant64(" + w + ", " + num(base(e.args[0]->type)->fractionLength()) + ", " +
+                                          num(t->fractionLength()) + ", " + num(t->wordLength()) + ", " + (t->isSigned() ? "1" : "0") +
+                                          ", " + num(e.rounding) + ", " + num(e.overflow) + ")");
+        }
+        // an integer constant that the target holds unchanged
         const auto c = intConstant(e.args[0]);
         if (c && t && (t->isBool() ? (*c == 0 || *c == 1) : (t->isBuiltinInt() && native(t)))) {
             const auto [lo, hi] = containerRange(t);

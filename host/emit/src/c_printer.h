@@ -34,6 +34,10 @@ private:
     std::string condition(const CG::ExprP& c);
     std::string compare(const CG::Expr& e);
     std::string wideCompare(const CG::Expr& e);
+    bool inWords(const CG::ExprP& e);
+    bool wordOperand(const CG::ExprP& e);
+    std::string words(const CG::ExprP& e);
+    std::string wordCompare(const CG::Expr& e);
     std::string assignment(const CG::Expr& e, const std::string& ind);
     void block(std::ostringstream& os, const CG::Block& b, int depth);
     void statement(std::ostringstream& os, const CG::Stmt& s, int depth, bool tagged);

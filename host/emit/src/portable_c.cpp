@@ -33,6 +33,8 @@ std::string command(CTarget t, const std::string& dir)
     case CTarget::ClangC99: return "clang -std=c99 -Wall -Wextra -Werror -fsyntax-only";
     case CTarget::ClangArmFreestanding:
         return "clang --target=armv7a-none-eabi -ffreestanding -std=c99 -Wall -Wextra -Werror -fsyntax-only -isystem " + dir + "/standin";
+    case CTarget::GccI386Freestanding:
+        return "gcc -m32 -ffreestanding -std=c99 -Wall -Wextra -pedantic -Werror -fsyntax-only -isystem " + dir + "/standin";
     }
     return "";
 }
@@ -70,7 +72,7 @@ std::string compileErrors(const std::string& cSource, CTarget target)
 std::string portabilityErrors(const std::string& cSource)
 {
     std::string all;
-    for (CTarget t : {CTarget::GccC99Pedantic, CTarget::ClangC99, CTarget::ClangArmFreestanding}) all += compileErrors(cSource, t);
+    for (CTarget t : {CTarget::GccC99Pedantic, CTarget::ClangC99, CTarget::ClangArmFreestanding, CTarget::GccI386Freestanding}) all += compileErrors(cSource, t);
     return all;
 }
 

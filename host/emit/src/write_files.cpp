@@ -84,11 +84,14 @@ std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const
     std::vector<std::string> paths;
     std::vector<std::unique_ptr<sim::ReplacingFile>> written;  // removed before the folders, on failure
     std::vector<sim::ReplacingFile*> together;
+    for (const EmittedFile& file : files) paths.push_back((fs::path(folder) / file.name).string());
+    // No temporary takes the name of another output.
+    auto names = std::make_shared<sim::TargetNames>();
+    for (const std::string& path : paths) names->add(path, sim::ReplacingFile::Target::asNamed);
     // Every name is checked, and refused where it cannot be replaced, before
     // anything is written.
-    for (const EmittedFile& file : files) {
-        paths.push_back((fs::path(folder) / file.name).string());
-        written.push_back(std::make_unique<sim::ReplacingFile>(paths.back(), sim::ReplacingFile::Target::asNamed));
+    for (const std::string& path : paths) {
+        written.push_back(std::make_unique<sim::ReplacingFile>(path, sim::ReplacingFile::Target::asNamed, names));
         together.push_back(written.back().get());
     }
     for (std::size_t i = 0; i < files.size(); ++i) written[i]->stream() << files[i].text;

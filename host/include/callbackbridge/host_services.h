@@ -140,14 +140,16 @@ void convertElements(const void* src, int srcTypeId, std::size_t srcStride, void
 double elementAsDouble(const void* data, int typeId, std::size_t index);
 void setElementFromDouble(void* data, int typeId, std::size_t index, double value);
 // Element index of typed data as text that names its value exactly
-// (libyx/exact_number_text.h): a value of a fixed-point type of more than
-// 53 bits prints every digit where no double holds it (a 64-bit integer
-// beyond 2^53) or the double's shortest digits would name another value of
-// the type as setFixptElementExactly reads them (2^62 in 64 bits).
+// (libyx/exact_number_text.h): a value of a type beyondDouble prints every
+// digit where no double holds it (a 64-bit integer beyond 2^53, a value
+// from 2^1024 on) or the double's shortest digits would name another value
+// of the type as setFixptElementExactly reads them (2^62 in 64 bits).
 std::string elementText(const void* data, int typeId, std::size_t index);
-// Whether elementText may print an element of the type otherwise than
-// elementAsDouble's value would (fixed point of more than 53 bits).
-bool widerThanDouble(int typeId);
+// Whether a double does not hold every value of the type: fixed point of
+// more than 53 bits, or whose largest magnitude reaches 2^1024 (word length
+// minus fraction length above 1024). elementText may print an element of
+// such a type otherwise than elementAsDouble's value would.
+bool beyondDouble(int typeId);
 // Element index of a fixed-point type from a number read exactly: its
 // decimal text ("9007199254740993", "-9.223372036854775808e+18"; see
 // libyx/exact_number_read.h), or value where the text is empty or not
@@ -156,8 +158,11 @@ bool widerThanDouble(int typeId);
 // where that lies outside the type's range (NaN and infinities too), or
 // the type is not fixed point.
 bool setFixptElementExactly(void* data, int typeId, std::size_t index, std::string_view text, double value);
-// A fixed-point type's range as exact text: "-9.223372036854775808e+18 to
-// 9.223372036854775807e+18" ("" for another type).
+// A fixed-point type's range, exactly, as every message that quotes one
+// gives it: in powers of two, with the decimal values where each has at
+// most 40 significant digits: "from -2^63 to 2^63 - 1
+// (-9.223372036854775808e+18 to 9.223372036854775807e+18)", "from -2^1087
+// to 2^1087 - 2^960" ("" for another type).
 std::string fixptRangeText(int typeId);
 
 }  // namespace sysobj::host

@@ -260,23 +260,36 @@ CG_INLINE cg_i256 cg_w_fromfx(cg_i128 v, int32_t wl, int32_t sgn)
 {
     return cg_fx_isu128(wl, sgn) ? cg_w_fromu128((cg_u128)v) : cg_w_from128(v);
 }
+/* a stored integer of up to 64 bits (its 64-bit bit pattern, sign-extended
+   for a signed format) as a 256-bit value */
+CG_INLINE cg_i256 cg_w_from64(uint64_t bits, int32_t sgn)
+{
+    cg_i256 r;
+    uint64_t fill = (sgn && (bits >> 63) != 0) ? ~(uint64_t)0 : 0;
+    r.w[0] = bits;
+    r.w[1] = fill;
+    r.w[2] = fill;
+    r.w[3] = fill;
+    return r;
+}
 CG_INLINE int cg_w_isneg(cg_i256 a) { return (a.w[3] >> 63) != 0; }
 CG_INLINE int cg_w_iszero(cg_i256 a) { return (a.w[0] | a.w[1] | a.w[2] | a.w[3]) == 0; }
+/* (sums, differences and negations in 64-bit words: no 128-bit type) */
 CG_INLINE cg_i256 cg_w_add(cg_i256 a, cg_i256 b)
 {
     cg_i256 r;
     uint64_t carry = 0;
     int i;
     for (i = 0; i < 4; ++i) {
-        cg_u128 t = (cg_u128)a.w[i] + b.w[i] + carry;
-        r.w[i] = (uint64_t)t;
-        carry = (uint64_t)(t >> 64);
+        uint64_t t = a.w[i] + b.w[i];
+        r.w[i] = t + carry;
+        carry = (uint64_t)(t < a.w[i]) | (uint64_t)(r.w[i] < t);
     }
     return r;
 }
 CG_INLINE cg_i256 cg_w_neg(cg_i256 a)
 {
-    cg_i256 one = cg_w_from128(1);
+    cg_i256 one = {{1, 0, 0, 0}};
     int i;
     for (i = 0; i < 4; ++i) a.w[i] = ~a.w[i];
     return cg_w_add(a, one);
@@ -375,6 +388,28 @@ CG_INLINE cg_i128 cg_w_quant(cg_i256 v, int32_t fsrc, int32_t fdst, int32_t wl, 
         return cg_w_to128(r);
     }
     return cg_fx_wrap(cg_w_to128(r), wl, sgn);
+}
+
+/* The same to a format of up to 64 bits without a 128-bit type: the stored
+   integer's bit pattern (as cg_fxq). */
+CG_INLINE uint64_t cg_w_quant64(cg_i256 v, int32_t fsrc, int32_t fdst, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
+{
+    int32_t s = fsrc - fdst;
+    int neg = cg_w_isneg(v), beyond;
+    cg_i256 mag = neg ? cg_w_neg(v) : v, one = cg_w_from64(1, 0);
+    if (s > 0) {
+        cg_i256 q = cg_w_shru(mag, s), low = cg_w_sub(mag, cg_w_shl(q, s));
+        int halfCmp = s > 256 ? -1 : cg_w_cmpu(low, cg_w_shl(one, s - 1));
+        if (!cg_w_iszero(low) && nfRoundUp(rnd, neg, halfCmp, (int)(q.w[0] & 1))) q = cg_w_add(q, one);
+        mag = q;
+    }
+    /* bits shifted past the top: a magnitude of 2^256 or more */
+    beyond = s < 0 && !cg_w_iszero(mag) && (-s >= 256 || !cg_w_iszero(cg_w_shru(mag, 256 + s)));
+    if (s < 0) mag = cg_w_shl(mag, -s);
+    beyond = beyond || (mag.w[1] | mag.w[2] | mag.w[3]) != 0;
+    /* beyond 64 bits: saturated as the largest 64-bit magnitude is, or
+       wrapped to the low word */
+    return cg_fxq(neg, (beyond && ovf) ? ~(uint64_t)0 : mag.w[0], 0, 0, wl, sgn, rnd, ovf);
 }
 
 /* Requantise a stored integer v with fsrc fraction bits to fdst fraction bits

@@ -17,8 +17,14 @@ enum class Service : int {
     numericArray = 4,  // yxCreateNumericArray_700 (null)
     stringArray = 5,   // yxCreateString (null)
     workspaceWrite = 6,  // zabPutVariable (nonzero, nothing written)
+    // A file's second name (a hard link) beside it, as a file system without
+    // links refuses it (EPERM), and an exchange of two names, as a file
+    // system that cannot exchange them refuses it (EINVAL): the ways a file
+    // replaced by a run or an emit is kept until all files have their names.
+    fileLink = 7,
+    nameExchange = 8,
 };
-inline constexpr int kServiceCount = 7;
+inline constexpr int kServiceCount = 9;
 
 // The n-th call of the service from now on fails (n = 1: the next call);
 // the calls before and after it succeed. n = 0 disarms the switch.

@@ -145,6 +145,35 @@ std::string wideFixptText(bool negative, U128 magnitude, int fracLength) {
     return yx::exactDigitsText(negative, magnitude, -fracLength);
 }
 
+// Whether a double holds every value of a fixed-point type: at most 53
+// significant bits, and magnitudes below 2^1024 (its steps, 2^-1024 at the
+// finest, are never below a double's smallest).
+bool typeHeldByDouble(const DataTypeInfo& t) { return t.wordLength <= 53 && t.wordLength - t.fracLength <= 1024; }
+
+std::string powerOfTwoText(int power) { return power == 0 ? "1" : "2^" + std::to_string(power); }
+
+// 2^high - 2^low (high >= low) in powers of two: "2^63 - 1", "2^-10" (for
+// 2^-9 - 2^-10), "0".
+std::string differenceOfPowersText(int high, int low) {
+    if (high == low) return "0";
+    if (high == low + 1) return powerOfTwoText(low);
+    return powerOfTwoText(high) + " - " + powerOfTwoText(low);
+}
+
+// The significant digits of a number's text ("-9.2e+18" has 2).
+std::size_t significantDigits(const std::string& text) {
+    std::size_t digits = 0;
+    bool leading = true;
+    for (char c : text) {
+        if (c == 'e') break;
+        if (c < '0' || c > '9') continue;
+        if (leading && c == '0') continue;
+        leading = false;
+        ++digits;
+    }
+    return digits;
+}
+
 }  // namespace
 
 void convertElements(const void* src, int srcTypeId, std::size_t srcStride, void* dst, int dstTypeId,
@@ -177,8 +206,8 @@ std::string elementText(const void* data, int typeId, std::size_t index) {
     const I128 s = loadStored(p, t);
     const bool negative = t.isSigned && s < 0;
     const U128 magnitude = negative ? U128{0} - static_cast<U128>(s) : static_cast<U128>(s);
-    if (t.wordLength > 53) return wideFixptText(negative, magnitude, t.fracLength);
-    return yx::exactNumberText(negative, magnitude, -t.fracLength);
+    if (typeHeldByDouble(t)) return yx::exactNumberText(negative, magnitude, -t.fracLength);
+    return wideFixptText(negative, magnitude, t.fracLength);
 }
 
 bool setFixptElementExactly(void* data, int typeId, std::size_t index, std::string_view text, double value) {
@@ -203,13 +232,18 @@ std::string fixptRangeText(int typeId) {
     if (!findDataType(typeId, t) || !t.isFixpt) return "";
     const U128 top = static_cast<U128>(1) << (t.wordLength - 1);
     const U128 largest = t.isSigned ? top - 1 : top - 1 + top;
-    return (t.isSigned ? yx::exactDigitsText(true, top, -t.fracLength) : std::string("0")) + " to " +
-           yx::exactDigitsText(false, largest, -t.fracLength);
+    const int topPower = t.wordLength - 1 - t.fracLength + (t.isSigned ? 0 : 1);  // the largest is 2^this - 2^-fracLength
+    std::string text = "from " + (t.isSigned ? "-" + powerOfTwoText(topPower) : std::string("0")) + " to " +
+                       differenceOfPowersText(topPower, -t.fracLength);
+    const std::string lowest = t.isSigned ? yx::exactDigitsText(true, top, -t.fracLength) : "0";
+    const std::string highest = yx::exactDigitsText(false, largest, -t.fracLength);
+    if (significantDigits(lowest) <= 40 && significantDigits(highest) <= 40) text += " (" + lowest + " to " + highest + ")";
+    return text;
 }
 
-bool widerThanDouble(int typeId) {
+bool beyondDouble(int typeId) {
     DataTypeInfo t;
-    return findDataType(typeId, t) && t.isFixpt && t.wordLength > 53;
+    return findDataType(typeId, t) && t.isFixpt && !typeHeldByDouble(t);
 }
 
 void setElementFromDouble(void* data, int typeId, std::size_t index, double value) {

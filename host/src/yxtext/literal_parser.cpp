@@ -1,11 +1,10 @@
 // Recursive-descent parser of host-array literals (syntax in literal.h).
 #include <cctype>
-#include <charconv>
-#include <cmath>
-#include <limits>
 #include <stdexcept>
+#include <string_view>
 
 #include "libyx/literal.h"
+#include "libyx/number_read.h"
 #include "literal_value.h"
 
 namespace yx {
@@ -108,99 +107,51 @@ private:
         return Value::text(chars);
     }
 
-    // An unsigned real number: digits, fraction, exponent, or Inf / NaN.
-    double magnitude() {
-        if (isNameStart(peek())) {
-            const std::size_t start = pos_;
-            std::string name;
-            while (!atEnd() && std::isalpha(static_cast<unsigned char>(peek()))) name.push_back(peek()), ++pos_;
-            // "Infi" and "NaNi" are imaginary: leave the unit for the caller.
-            if ((name == "Infi" || name == "Infj" || name == "infi" || name == "infj" || name == "NaNi" ||
-                 name == "NaNj" || name == "nani" || name == "nanj")) {
-                --pos_;
-                name.pop_back();
-            }
-            if (name == "Inf" || name == "inf") return std::numeric_limits<double>::infinity();
-            if (name == "NaN" || name == "nan") return std::numeric_limits<double>::quiet_NaN();
-            pos_ = start;
-            fail("unknown name '" + name + "'");
-        }
-        const std::size_t start = pos_;
-        while (std::isdigit(static_cast<unsigned char>(peek()))) ++pos_;
-        if (peek() == '.') {
-            ++pos_;
-            while (std::isdigit(static_cast<unsigned char>(peek()))) ++pos_;
-        }
-        if (pos_ == start || (pos_ == start + 1 && text_[start] == '.')) {
-            pos_ = start;
-            fail(atEnd() ? "expected a number" : "expected a number, found '" + std::string(1, peek()) + "'");
-        }
-        if ((peek() == 'e' || peek() == 'E') &&
-            (std::isdigit(static_cast<unsigned char>(peek(1))) ||
-             ((peek(1) == '+' || peek(1) == '-') && std::isdigit(static_cast<unsigned char>(peek(2)))))) {
-            pos_ += 2;
-            while (std::isdigit(static_cast<unsigned char>(peek()))) ++pos_;
-        }
+    // Where no number starts: the name that is not one, or what stands
+    // where a number was expected.
+    [[noreturn]] void failNoNumber() {
+        if (peek() == '+' || peek() == '-') ++pos_;
+        if (isNameStart(peek())) failUnknownName(pos_);
+        fail(atEnd() ? "expected a number" : "expected a number, found '" + std::string(1, peek()) + "'");
+    }
+
+    // The letters from at on are no name the parser knows.
+    [[noreturn]] void failUnknownName(std::size_t at) {
+        pos_ = at;
+        std::string name;
+        for (std::size_t k = at; k < text_.size() && std::isalpha(static_cast<unsigned char>(text_[k])); ++k) name.push_back(text_[k]);
+        fail("unknown name '" + name + "'");
+    }
+
+    double valueOf(std::string_view numberText) const {
         double value = 0.0;
-        const char* first = text_.data() + start;
-        const char* last = text_.data() + pos_;
-        const auto result = std::from_chars(first, last, value);
-        if (result.ec == std::errc::result_out_of_range) {
-            // Too large gives an infinity, too small a zero, as a host reads it.
-            value = std::strtod(std::string(first, last).c_str(), nullptr);
-        } else if (result.ec != std::errc() || result.ptr != last) {
-            pos_ = start;
-            fail("malformed number");
-        }
+        if (!numberText.empty()) readNumber(numberText, value);
         return value;
     }
 
-    bool imaginaryUnit() {
-        if ((peek() == 'i' || peek() == 'j') && !isNameChar(peek(1))) {
-            ++pos_;
-            return true;
-        }
-        return false;
-    }
-
-    double signedMagnitude() {
-        double sign = 1.0;
-        if (peek() == '+' || peek() == '-') {
-            sign = peek() == '-' ? -1.0 : 1.0;
-            ++pos_;
-        }
-        return sign * magnitude();
-    }
-
-    // The text from start to here, when the parser keeps texts.
-    std::vector<std::string> textFrom(std::size_t start) const {
-        if (!keepTexts_) return {};
-        return {text_.substr(start, pos_ - start)};
-    }
-
-    // A real or complex number: 2, -1.5e3, Inf, 3i, 1+2i, 1-Infi.
+    // A real or complex number (libyx/number_read.h): 2, -1.5e3, Inf, 3i,
+    // 1+2i, 1-Infi.
     Value number() {
         const std::size_t start = pos_;
-        const double first = signedMagnitude();
-        std::vector<std::string> firstText = textFrom(start);
-        if (imaginaryUnit()) {
-            Value v = Value::scalar(0.0, first, true);
-            v.imText = std::move(firstText);
-            return v;
+        const NumberScan scan = scanNumber(std::string_view(text_).substr(pos_));
+        if (scan.length == 0) failNoNumber();
+        pos_ += scan.length;
+        if (!scan.complex && (peek() == '+' || peek() == '-')) {
+            const std::size_t second = realNumberLength(std::string_view(text_).substr(pos_));
+            if (second == 0) failNoNumber();
+            pos_ += second;
+            fail("expected 'i' after the imaginary part (arithmetic is not supported)");
         }
-        if (peek() == '+' || peek() == '-') {
-            const std::size_t secondStart = pos_;
-            const double second = signedMagnitude();
-            std::vector<std::string> secondText = textFrom(secondStart);
-            if (!imaginaryUnit()) fail("expected 'i' after the imaginary part (arithmetic is not supported)");
-            Value v = Value::scalar(first, second, true);
-            v.reText = std::move(firstText);
-            v.imText = std::move(secondText);
-            return v;
+        if (isNameChar(peek())) {
+            const std::size_t nameStart = text_[start] == '+' || text_[start] == '-' ? start + 1 : start;
+            if (isNameStart(text_[nameStart])) failUnknownName(nameStart);
+            fail("unexpected '" + std::string(1, peek()) + "' after a number");
         }
-        if (isNameChar(peek())) fail("unexpected '" + std::string(1, peek()) + "' after a number");
-        Value v = Value::scalar(first);
-        v.reText = std::move(firstText);
+        Value v = Value::scalar(valueOf(scan.re), valueOf(scan.im), scan.complex);
+        if (keepTexts_) {
+            v.reText = {std::string(scan.re)};
+            if (scan.complex) v.imText = {std::string(scan.im)};
+        }
         return v;
     }
 

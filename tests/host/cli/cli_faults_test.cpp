@@ -2,8 +2,10 @@
 // for it, with the exit code and a fragment of what it must print.
 #include <gtest/gtest.h>
 
+#include <linux/fs.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,10 +14,13 @@
 #include <map>
 #include <optional>
 #include <algorithm>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "inode_flags.h"
 #include "run_corvan.h"
 
 namespace fs = std::filesystem;
@@ -110,13 +115,14 @@ std::string faultFragment(const Case& c, const fs::path& dir) {
     return f;
 }
 
-// The hidden temporaries below a folder.
+// The hidden names below a folder: temporaries (".NAME.PID.K.tmp") and
+// kept files (".NAME.PID.K.old").
 std::vector<std::string> temporariesBelow(const fs::path& dir) {
     std::vector<std::string> found;
     std::error_code ec;
     for (const auto& e : fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec)) {
         const std::string name = e.path().filename().string();
-        if (name.size() > 4 && name[0] == '.' && name.ends_with(".tmp")) found.push_back(e.path().string());
+        if (name.size() > 4 && name[0] == '.' && (name.ends_with(".tmp") || name.ends_with(".old"))) found.push_back(e.path().string());
     }
     return found;
 }
@@ -214,8 +220,8 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
          {"run", "m.json"}, 2, "unknown key 'fractionlength' in 'source.dataType' (did you mean 'fractionLength'?)"},
         {"a duplicate key", {{"m.json", "{\"steps\": 1,\n \"steps\": 5, \"blocks\": []}"}}, {"run", "m.json"}, 2,
          "m.json: not valid JSON: line 2, column 8: the key 'steps' appears twice in one object"},
-        {"a number out of range", {{"m.json", "{\"steps\": 1,\n  \"stopTime\": 1e400}"}}, {"run", "m.json"}, 2,
-         "not valid JSON: line 2, column 19: number overflow parsing '1e400'"},
+        {"a number out of range", {{"m.json", "{\"stopTime\": 1e400, \"blocks\": []}"}}, {"run", "m.json"}, 2,
+         "m.json: field 'stopTime': must be a finite number, not 1e400 (beyond the largest double)"},
         {"emit without a code-generating block", {{"m.json", twoSteps}}, {"emit", "m.json", "out"}, 1,
          "corvan emit: no block of the model generates code"},
         {"emit into a folder that cannot be made", {{"m.json", k3}, {"afile", "x"}}, {"emit", "m.json", "afile/sub"}, 2,
@@ -639,6 +645,355 @@ TEST_F(CorvanFaults, ASinkNobodyReadsKeepsNothing) {
         EXPECT_LT(b.peakKiB - a.peakKiB, 4096) << sinks[i] << ": " << a.peakKiB << " KiB, then " << b.peakKiB << " KiB";
     }
     EXPECT_EQ(fs::file_size(root_ / "3" / "out.txt"), 2000000u);  // the long run's 1000000 lines ("1" or "2"), whole
+}
+
+// The hidden names below a folder with what each holds, by path relative
+// to the folder.
+std::map<std::string, std::string> hiddenNamesBelow(const fs::path& dir) {
+    std::map<std::string, std::string> found;
+    for (const std::string& path : temporariesBelow(dir))
+        found[fs::path(path).lexically_relative(dir).string()] = corvantest::readAll(path);
+    return found;
+}
+
+// A user other than root to run corvan as, where the test runs as root.
+std::optional<corvantest::RunAs> nobody() {
+    const struct passwd* pw = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !pw) return std::nullopt;
+    return corvantest::RunAs{pw->pw_uid, pw->pw_gid};
+}
+
+// Three sinks, a on s1/a.txt, b on s2/b.txt and c on s1/c.txt (or the
+// given file), take their names together at the end of the run.
+std::string threeSinks(const std::string& cFile = "s1/c.txt") {
+    return R"({"steps": 2, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
+      {"name": "a", "sink": {"file": "s1/a.txt", "print": false}}, {"name": "b", "sink": {"file": "s2/b.txt", "print": false}},
+      {"name": "c", "sink": {"file": ")" + cFile + R"(", "print": false}}],
+      "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}, {"from": "src", "to": "c"}]})";
+}
+
+// The end of a run that fails part way changes no file, all or nothing: a
+// change to a folder or a file during the run (here at the first change of
+// a temporary's mode, as the files are finished) is found before any file
+// takes its name; a failure at the second rename (a change at that moment)
+// puts the first file back and removes the new file the third would have
+// been. Where putting back fails too, the message says which file is new
+// and where its earlier text is. Nothing hidden stays, but in a folder that
+// may no longer be changed.
+TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
+    enum class At { duringTheRun, secondRename };
+    const struct Row {
+        const char* what;
+        At at;
+        std::function<bool(const fs::path& dir)> change;  // false: the machine does not let the test make it
+        bool byNobody = false;
+        std::string model = threeSinks();
+        std::map<std::string, std::string> after = {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}};
+        std::string fragment;                // with "{dir}" for the case's folder
+        std::vector<std::string> hiddenLeft = {};  // hidden names that stay, by their start
+        int signal = 0;  // sent at the change: it takes effect once every file is as it was
+    } rows[] = {
+        {"the second file made immutable at its rename", At::secondRename,
+         [](const fs::path& d) { return testsupport::setInodeFlag((d / "s2/b.txt").string(), FS_IMMUTABLE_FL, true); }, false,
+         threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'b' could not move its samples into 's2/b.txt': Operation not permitted; every file is as it "
+         "was.\n",
+         {"s2/.b.txt."}},  // a second name of an immutable file cannot be removed
+        {"the second file made immutable at its rename, and an interrupt then", At::secondRename,
+         [](const fs::path& d) { return testsupport::setInodeFlag((d / "s2/b.txt").string(), FS_IMMUTABLE_FL, true); }, false,
+         threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}}, "", {"s2/.b.txt."}, SIGINT},
+        {"the first file's folder made immutable at the second rename", At::secondRename,
+         [](const fs::path& d) { return testsupport::setInodeFlag((d / "s1").string(), FS_IMMUTABLE_FL, true); }, false,
+         threeSinks(), {{"s1/a.txt", "1\n2\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'c' could not move its samples into 's1/c.txt': Operation not permitted; putting the files back "
+         "failed too: 's1/a.txt' is new (its earlier file stays as '{dir}/s1/.a.txt.",
+         {"s1/.a.txt.", "s1/.c.txt."}},
+        {"the second file's folder removed", At::duringTheRun, [](const fs::path& d) { return fs::remove_all(d / "s2") > 0; },
+         false, threeSinks(), {{"s1/a.txt", "earlier a\n"}},
+         "message: Sink 'b' could not move its samples into 's2/b.txt': No such file or directory (the folder '{dir}/s2' "
+         "was moved or removed while the file was written); every file is as it was.\n"},
+        {"the second file's folder renamed", At::duringTheRun,
+         [](const fs::path& d) {
+             fs::rename(d / "s2", d / "moved");
+             return true;
+         },
+         false, threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"moved/b.txt", "earlier b\n"}},
+         "the folder '{dir}/s2' was moved or removed while the file was written); every file is as it was.\n"},
+        {"the second file's folder made immutable", At::duringTheRun,
+         [](const fs::path& d) { return testsupport::setInodeFlag((d / "s2").string(), FS_IMMUTABLE_FL, true); }, false,
+         threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'b' could not move its samples into 's2/b.txt': Operation not permitted (the folder '{dir}/s2' is "
+         "immutable: no file in it can be renamed or removed); every file is as it was.\n",
+         {"s2/.b.txt."}},
+        {"the second file made immutable", At::duringTheRun,
+         [](const fs::path& d) { return testsupport::setInodeFlag((d / "s2/b.txt").string(), FS_IMMUTABLE_FL, true); }, false,
+         threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "Operation not permitted (the file is immutable: it cannot be replaced); every file is as it was.\n"},
+        {"the second file made read-only", At::duringTheRun,
+         [](const fs::path& d) {
+             fs::permissions(d / "s2/b.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+             return true;
+         },
+         true, threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'b' could not move its samples into 's2/b.txt': Permission denied; every file is as it was.\n"},
+        {"the second file's folder made read-only", At::duringTheRun,
+         [](const fs::path& d) {
+             fs::permissions(d / "s2", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+             return true;
+         },
+         true, threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'b' could not move its samples into 's2/b.txt': Permission denied (the folder '{dir}/s2' may no "
+         "longer be written); every file is as it was.\n",
+         {"s2/.b.txt."}},
+        {"another user's file made at a new file's name in a sticky folder", At::duringTheRun,
+         [](const fs::path& d) {
+             std::ofstream(d / "pub/c.txt") << "root's\n";
+             fs::permissions(d / "pub/c.txt", static_cast<fs::perms>(0666));
+             return true;
+         },
+         true, threeSinks("pub/c.txt"), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}, {"pub/c.txt", "root's\n"}},
+         "message: Sink 'c' could not move its samples into 'pub/c.txt': Operation not permitted (the folder '{dir}/pub' is "
+         "sticky and the file belongs to another user: only its owner may replace it); every file is as it was.\n"},
+        {"a temporary replaced", At::duringTheRun,
+         [](const fs::path& d) {
+             for (const auto& e : fs::directory_iterator(d / "s2"))
+                 if (e.path().filename().string().ends_with(".tmp")) {
+                     std::ofstream(d / "impostor") << "not the run's\n";
+                     fs::rename(d / "impostor", e.path());
+                     return true;
+                 }
+             return false;
+         },
+         false, threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'b' could not move its samples into 's2/b.txt': its temporary '{dir}/s2/.b.txt.",
+         {"s2/.b.txt."}},
+    };
+    std::vector<std::string> skipped;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const fs::path dir = root_ / std::to_string(i);
+        const std::optional<corvantest::RunAs> as = row.byNobody ? nobody() : std::nullopt;
+        if (row.byNobody && !as) {
+            skipped.push_back(std::string(row.what) + " (needs root, to run as 'nobody')");
+            continue;
+        }
+        fs::create_directories(dir / "s1");
+        fs::create_directories(dir / "s2");
+        fs::create_directories(dir / "pub");
+        fs::permissions(dir / "pub", fs::perms::all | fs::perms::sticky_bit);
+        std::ofstream(dir / "m.json") << row.model;
+        std::ofstream(dir / "s1/a.txt") << "earlier a\n";
+        std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+        if (as)
+            for (const auto& e : fs::recursive_directory_iterator(dir))
+                if (e.path().filename() != "pub") ::chown(e.path().c_str(), as->uid, as->gid);
+        if (as) ::chown(dir.c_str(), as->uid, as->gid);
+        const fs::path canonical = fs::canonical(dir);
+        bool changed = false;
+        const corvantest::SyscallStop stop{row.at == At::secondRename ? corvantest::renameCalls() : corvantest::modeCalls(),
+                                           row.at == At::secondRename ? 2 : 1,
+                                           [&](pid_t pid) {
+                                               changed = row.change(canonical);
+                                               if (row.signal != 0) ::kill(pid, row.signal);
+                                           }};
+        const corvantest::ProgramRun r = corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), as, {},
+                                                            corvantest::Stdout::captured, stop);
+        for (const char* flagged : {"s1", "s2", "s2/b.txt"}) {
+            testsupport::setInodeFlag((dir / flagged).string(), FS_IMMUTABLE_FL, false);
+            std::error_code ec;
+            fs::permissions(dir / flagged, fs::perms::owner_all, fs::perm_options::add, ec);
+        }
+        if (r.exitCode == 123) {
+            skipped.push_back(std::string(row.what) + " (needs the right to trace a program)");
+            continue;
+        }
+        if (!changed) {
+            skipped.push_back(std::string(row.what) + " (needs the capability to set a file's inode flags)");
+            continue;
+        }
+        std::string fragment = row.fragment;
+        for (auto at = fragment.find("{dir}"); at != std::string::npos; at = fragment.find("{dir}"))
+            fragment.replace(at, 5, canonical.string());
+        if (row.signal != 0) {
+            EXPECT_EQ(r.signal, row.signal) << row.what << "\n" << r.err;
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << row.what << "\n" << r.err;
+        }
+        EXPECT_NE(r.err.find(fragment), std::string::npos) << row.what << "\n" << r.err;
+        for (const auto& [file, text] : row.after)
+            EXPECT_EQ(corvantest::readAll((dir / file).string()), text) << row.what << ": " << file;
+        for (const char* file : {"s1/c.txt", "pub/c.txt"})
+            if (!row.after.count(file)) {
+                EXPECT_FALSE(fs::exists(dir / file)) << row.what << ": " << file;
+            }
+        // What stays hidden: the earlier a.txt where it could not be put back,
+        // and what a folder that may not be changed holds.
+        std::map<std::string, std::string> hidden = hiddenNamesBelow(dir);
+        for (const std::string& start : row.hiddenLeft) {
+            const auto it = std::find_if(hidden.begin(), hidden.end(), [&](const auto& h) { return h.first.rfind(start, 0) == 0; });
+            if (it == hidden.end()) {
+                ADD_FAILURE() << row.what << ": no " << start << "*";
+                continue;
+            }
+            // a kept file holds the earlier text of its file
+            const std::string file = fs::path(it->first).filename().string().substr(1, 1);
+            if (it->first.ends_with(".old")) {
+                EXPECT_EQ(it->second, "earlier " + file + "\n") << row.what << ": " << it->first;
+            }
+            hidden.erase(it);
+        }
+        EXPECT_EQ(hidden, (std::map<std::string, std::string>{})) << row.what;
+    }
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& w : skipped) names += (names.empty() ? "" : ", ") + w;
+        GTEST_SKIP() << skipped.size() << " of " << std::size(rows) << " rows skipped: " << names;
+    }
+}
+
+// SIGKILL, which no program can answer, at the second rename of three: the
+// first file is new, the others as they were, and what stays is hidden
+// under the names the page gives: the earlier files under ".NAME.PID.K.old"
+// and the new texts under ".NAME.PID.K.tmp".
+TEST_F(CorvanFaults, AKillDuringTheCommitLeavesOnlyTheHiddenNamesThePageGives) {
+    const fs::path dir = root_ / "0";
+    fs::create_directories(dir / "s1");
+    fs::create_directories(dir / "s2");
+    std::ofstream(dir / "m.json") << threeSinks();
+    std::ofstream(dir / "s1/a.txt") << "earlier a\n";
+    std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+    const corvantest::ProgramRun r =
+        corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {}, corvantest::Stdout::captured,
+                           corvantest::SyscallStop{corvantest::renameCalls(), 2, [](pid_t pid) { ::kill(pid, SIGKILL); }});
+    if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+    EXPECT_EQ(r.signal, SIGKILL);
+    EXPECT_EQ(corvantest::readAll((dir / "s1/a.txt").string()), "1\n2\n");
+    EXPECT_EQ(corvantest::readAll((dir / "s2/b.txt").string()), "earlier b\n");
+    EXPECT_FALSE(fs::exists(dir / "s1/c.txt"));
+    std::map<std::string, std::string> seen;  // by the file each belongs to and its kind
+    std::set<std::string> processIds;
+    const std::regex pattern(R"(^\.([abc]\.txt)\.([0-9]+)\.[0-9]+\.(tmp|old)$)");
+    for (const auto& [hidden, text] : hiddenNamesBelow(dir)) {
+        std::smatch m;
+        const std::string name = fs::path(hidden).filename().string();
+        ASSERT_TRUE(std::regex_match(name, m, pattern)) << hidden;
+        const std::string file = (fs::path(hidden).parent_path() / m[1].str()).string();
+        processIds.insert(m[2].str());
+        seen[file + " " + m[3].str()] = text;
+    }
+    EXPECT_EQ(processIds.size(), 1u);
+    // a.txt and b.txt kept, b.txt's and c.txt's temporaries not yet renamed.
+    EXPECT_EQ(seen, (std::map<std::string, std::string>{{"s1/a.txt old", "earlier a\n"},
+                                                        {"s2/b.txt old", "earlier b\n"},
+                                                        {"s2/b.txt tmp", "1\n2\n"},
+                                                        {"s1/c.txt tmp", "1\n2\n"}}));
+}
+
+// What the process may not do is left out, or refused before the first
+// step, never found at the end: root without CAP_FOWNER (a container's
+// default) or CAP_CHOWN replaces another user's file, keeping its owner and
+// group where it may give them and its mode (less a set-user-ID bit whose
+// owner it could not keep); a file it may not link (another user's file it
+// may not both read and write, or a set-user-ID one) is kept by an exchange
+// of names instead; a rename a sticky folder would refuse is refused at the
+// start.
+TEST_F(CorvanFaults, WhatTheProcessMayNotDoIsLeftOutOrRefusedAtTheStart) {
+    const struct passwd* pw = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !pw) GTEST_SKIP() << "every row needs root (to drop its capabilities, or to run as 'nobody')";
+    const uid_t nobodyUid = pw->pw_uid;
+    const gid_t nobodyGid = pw->pw_gid;
+    const std::string decoder = decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 1 3]");
+    const std::string sinkOnA = R"({"steps": 2, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
+        {"name": "a", "sink": {"file": "out/a.txt", "print": false}}], "connections": [{"from": "src", "to": "a"}]})";
+    enum class Owner { nobody, root, third };
+    const struct Row {
+        const char* what;
+        bool withoutChown, withoutFowner, byNobody;
+        bool emit;          // `corvan emit m.json out` (out/decoder.c), else a run (out/a.txt)
+        Owner folderOwner;  // of out, 0777 (sticky where the row says)
+        bool sticky;
+        Owner fileOwner;
+        mode_t fileMode;
+        int exitCode;
+        const char* fragment;  // in stderr
+        Owner ownerAfter;      // of the file, when the command wrote it
+        mode_t modeAfter;
+    } rows[] = {
+        {"root without CAP_FOWNER over another user's file", false, true, false, false, Owner::root, false, Owner::nobody, 0640,
+         0, "", Owner::nobody, 0640},
+        {"root without CAP_CHOWN over another user's file", true, false, false, false, Owner::root, false, Owner::nobody, 0640,
+         0, "", Owner::root, 0640},
+        {"root without either over another user's file", true, true, false, false, Owner::root, false, Owner::nobody, 0640, 0,
+         "", Owner::root, 0640},
+        {"root without CAP_FOWNER over another user's set-user-ID file", false, true, false, false, Owner::root, false,
+         Owner::nobody, 04755, 0, "", Owner::nobody, 0755},
+        {"root without CAP_CHOWN over another user's set-user-ID file", true, false, false, false, Owner::root, false,
+         Owner::nobody, 04755, 0, "", Owner::root, 0755},
+        {"root without CAP_FOWNER over a third user's file in another user's sticky folder", false, true, false, false,
+         Owner::nobody, true, Owner::third, 0666, 1,
+         "message: Sink 'a' cannot write its file 'out/a.txt': Operation not permitted (the folder '{dir}/out' is sticky and "
+         "the file belongs to another user: only its owner may replace it).\n",
+         Owner::third, 0666},
+        {"another user's run over a file it may write, not read", false, false, true, false, Owner::root, false, Owner::root,
+         0622, 0, "", Owner::nobody, 0622},
+        {"root's emit without CAP_FOWNER over another user's decoder.c", false, true, false, true, Owner::root, false,
+         Owner::nobody, 0640, 0, "", Owner::nobody, 0640},
+        {"root's emit without CAP_CHOWN over another user's decoder.c", true, false, false, true, Owner::root, false,
+         Owner::nobody, 0640, 0, "", Owner::root, 0640},
+    };
+    const auto uidOf = [&](Owner o) { return o == Owner::nobody ? nobodyUid : o == Owner::root ? 0 : 4242; };
+    const auto gidOf = [&](Owner o) { return o == Owner::nobody ? nobodyGid : o == Owner::root ? 0 : 4242; };
+    std::vector<std::string> skipped;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const fs::path dir = root_ / std::to_string(i);
+        const std::string file = row.emit ? "out/decoder.c" : "out/a.txt";
+        std::vector<std::string> args{row.emit ? "emit" : "run", "m.json"};
+        if (row.emit) args.push_back("out");
+        std::string exe = CORVAN_EXE;
+        std::optional<corvantest::RunAs> as;
+        if (row.withoutChown || row.withoutFowner) {
+            args = corvantest::withoutCapabilities(row.withoutChown, row.withoutFowner, args);
+            exe = "/usr/bin/setpriv";
+            if (args.empty()) {
+                skipped.push_back(std::string(row.what) + " (setpriv cannot drop the capability here)");
+                continue;
+            }
+        }
+        if (row.byNobody) as = corvantest::RunAs{nobodyUid, nobodyGid};
+        fs::create_directories(dir / "out");
+        std::ofstream(dir / "m.json") << (row.emit ? decoder : sinkOnA);
+        std::ofstream(dir / file) << "earlier\n";
+        ASSERT_EQ(::chown((dir / "out").c_str(), uidOf(row.folderOwner), gidOf(row.folderOwner)), 0);
+        fs::permissions(dir / "out", fs::perms::all | (row.sticky ? fs::perms::sticky_bit : fs::perms::none));
+        ASSERT_EQ(::chown((dir / file).c_str(), uidOf(row.fileOwner), gidOf(row.fileOwner)), 0);
+        ASSERT_EQ(::chmod((dir / file).c_str(), row.fileMode), 0);
+        const corvantest::ProgramRun r = corvantest::program(exe, args, dir.string(), as);
+        EXPECT_EQ(r.exitCode, row.exitCode) << row.what << "\n" << r.err;
+        std::string fragment = row.fragment;
+        if (const auto at = fragment.find("{dir}"); at != std::string::npos) fragment.replace(at, 5, fs::canonical(dir).string());
+        EXPECT_NE(r.err.find(fragment), std::string::npos) << row.what << "\n" << r.err;
+        const std::string text = corvantest::readAll((dir / file).string());
+        if (row.exitCode != 0) {
+            EXPECT_EQ(text, "earlier\n") << row.what;
+        } else if (row.emit) {
+            EXPECT_EQ(text.rfind("/*", 0), 0u) << row.what << ": " << text.substr(0, 80);
+        } else {
+            EXPECT_EQ(text, "1\n2\n") << row.what;
+        }
+        struct stat st {};
+        ASSERT_EQ(::stat((dir / file).c_str(), &st), 0) << row.what;
+        EXPECT_EQ(st.st_uid, uidOf(row.ownerAfter)) << row.what;
+        EXPECT_EQ(st.st_gid, gidOf(row.ownerAfter)) << row.what;
+        EXPECT_EQ(st.st_mode & 07777, row.modeAfter) << row.what << ": " << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(hiddenNamesBelow(dir), (std::map<std::string, std::string>{})) << row.what;
+    }
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& w : skipped) names += (names.empty() ? "" : ", ") + w;
+        GTEST_SKIP() << skipped.size() << " of " << std::size(rows) << " rows skipped: " << names;
+    }
 }
 
 }  // namespace

@@ -52,11 +52,32 @@ TEST(StrictJson, RefusesDuplicatesAndPlacesErrors) {
     } cases[] = {
         {"{\"a\": [{\"k\": 1,\n   \"k\": 2}]}", "line 2, column 6: the key 'k' appears twice in one object"},
         {"{\"a\": 1, \"b\": {\"a\": 2}}", ""},  // the same key in two objects is fine
-        {"{\n\"x\": -1e400}", "line 2, column 11: number overflow parsing '-1e400'"},
+        {"{\n\"x\": -1e400}", ""},  // a model file reads its numbers from their texts
+        {"{\"x\": [1e400, 2.e5]}", "line 1, column 17: syntax error while parsing value - invalid number; expected digit after '.'"},
         {"{\"x\": 1,}", "line 1, column 9: syntax error while parsing object key"},
         {"", "line 1, column 1: syntax error while parsing value"},
     };
     for (const auto& c : cases) EXPECT_EQ(jsonError(c.text).rfind(c.error, 0), 0u) << jsonError(c.text);
+}
+
+// Every number's text, in the order of the text, by its node: the document
+// holds a zero for one beyond a double's range.
+TEST(StrictJson, GivesTheTextOfEveryNumber) {
+    std::vector<std::string> texts;
+    const auto doc = sim::detail::parseStrictJson(
+        R"({"a": [-0, 1e400, 0.1, "2.5 -3", 12345678901234567890123], "b": {"c": -1E-400, "d\"7": 18446744073709551615},
+            "e": -)" + std::string(400, '9') + "}",
+        &texts);
+    const std::vector<std::string> expected{"-0", "1e400", "0.1", "12345678901234567890123", "-1E-400",
+                                            "18446744073709551615", "-" + std::string(400, '9')};
+    EXPECT_EQ(texts, expected);
+    const auto byNode = sim::detail::numberTextsByNode(doc, texts);
+    EXPECT_EQ(byNode.at(&doc["a"][1]), "1e400");
+    EXPECT_EQ(doc["a"][1].get<double>(), 0.0);
+    EXPECT_EQ(byNode.at(&doc["a"][0]), "-0");
+    EXPECT_EQ(byNode.at(&doc["b"]["d\"7"]), "18446744073709551615");
+    EXPECT_EQ(byNode.at(&doc["e"]), "-" + std::string(400, '9'));
+    EXPECT_EQ(byNode.size(), expected.size());
 }
 
 TEST(NearestKey, SuggestsTheCloseOnes) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -216,6 +217,27 @@ inline std::vector<std::string> asProcessOne(const std::vector<std::string>& arg
     static const bool possible = program("/usr/bin/unshare", {"--pid", "--fork", "--mount-proc", "/bin/true"}).exitCode == 0;
     if (!possible) return {};
     std::vector<std::string> all{"--pid", "--fork", "--mount-proc", CORVAN_EXE};
+    all.insert(all.end(), args.begin(), args.end());
+    return all;
+}
+
+// `corvan` run as root without CAP_CHOWN and/or CAP_FOWNER, as in a
+// container that drops them: the arguments that run it so through
+// /usr/bin/setpriv, where this test runs as root and the program then lacks
+// them (as /proc reports); empty otherwise.
+inline std::vector<std::string> withoutCapabilities(bool chown, bool fowner, const std::vector<std::string>& args) {
+    if (::geteuid() != 0 || (!chown && !fowner)) return {};
+    const std::string dropped = std::string(chown ? "-chown" : "") + (chown && fowner ? "," : "") + (fowner ? "-fowner" : "");
+    std::vector<std::string> all{"--bounding-set=" + dropped, "--inh-caps=" + dropped};
+    std::vector<std::string> probe = all;
+    probe.insert(probe.end(), {"/bin/grep", "^CapEff:", "/proc/self/status"});
+    const ProgramRun seen = program("/usr/bin/setpriv", probe);
+    const std::size_t at = seen.out.find_first_of("0123456789abcdef", 7);
+    if (seen.exitCode != 0 || at == std::string::npos) return {};
+    const unsigned long long effective = std::stoull(seen.out.substr(at), nullptr, 16);
+    const unsigned long long gone = (chown ? 1ull << 0 : 0) | (fowner ? 1ull << 3 : 0);  // CAP_CHOWN, CAP_FOWNER
+    if ((effective & gone) != 0) return {};
+    all.push_back(CORVAN_EXE);
     all.insert(all.end(), args.begin(), args.end());
     return all;
 }

@@ -149,6 +149,79 @@ TEST(EmitBinaryPointForm, IntegerProductsTakeTheProductTypeAndTheMode)
     EXPECT_EQ(b.out<uint32_t>(1)[1], UINT32_MAX);  // and saturates
 }
 
+// Sums, differences and negations of values of up to 64 bits are exact and
+// then saturate or wrap by the mode, as narrower ones do, and the unit needs
+// no 128-bit type (it compiles for the 32-bit targets): int64 and uint64
+// sums, -(-2^63), a sum with a 10-bit fraction rounded into int64, a
+// difference whose fraction lengths lie 150 bits apart (a 215-bit exact
+// value), a compound assignment, a sum put into a 64-bit accumulator type,
+// and comparisons across signedness.
+TEST(EmitBinaryPointForm, SixtyFourBitSumsSaturateOrWrapWithoutA128BitType)
+{
+    using TF = CG::TypeFactory;
+    const CG::ScalarType* i64 = TF::intT(true, 64);
+    const CG::ScalarType* u64 = TF::intT(false, 64);
+    Bench b("w64", {{9, 4, "", false, i64}, {9, 2, "", false, u64}, {9, 1, "", false, TF::fixedT(true, 16, 10)},
+                    {9, 1, "", false, TF::fixedT(true, 16, 150)}, {2, 1}},
+            {{9, 14, "", false, i64}, {9, 4, "", false, u64}, {3, 3}});
+    b.generate([&](Gen& g) {
+        auto x = g.getInputNumRef(0);
+        auto u = g.getInputNumRef(1);
+        auto q = g.getInputNumRef(2)[0];
+        auto far = g.getInputNumRef(3)[0];
+        auto c = g.getInputNumRef(4)[0];
+        auto y = g.getOutputNumRef(0);
+        auto yu = g.getOutputNumRef(1);
+        for (int ovf = 0; ovf < 2; ++ovf) {
+            g.setNumOverflowMode(static_cast<fxpModeOverflow_tag>(ovf));
+            const int k = 7 * ovf;
+            g.append(y[k + 0] = x[0] + x[1], kPath, 1);
+            g.append(y[k + 1] = -x[2], kPath, 2);
+            g.append(y[k + 2] = x[2] - x[1], kPath, 3);
+            g.append(y[k + 3] = x[0] + q, kPath, 4);
+            g.append(y[k + 4] = x[3] - far, kPath, 5);
+            g.append(y[k + 5] = x[0], kPath, 6);
+            g.append(y[k + 5] += x[1], kPath, 7);
+            g.setDefaultAccumType(TF::fixedT(true, 64, 0));
+            g.append(y[k + 6] = x[0] + c, kPath, 8);
+            g.setDefaultAccumType(nullptr);
+            g.append(yu[2 * ovf] = u[0] + x[1], kPath, 9);
+            g.append(yu[2 * ovf + 1] = u[1] - x[1], kPath, 10);
+        }
+        auto flags = g.getOutputNumRef(2);
+        g.append(flags[0] = g.logicalCondition(g.asBinaryPoint(x[2]) < g.asBinaryPoint(u[0]), 1.0, 0.0), kPath, 11);
+        g.append(flags[1] = g.logicalCondition(g.asBinaryPoint(x[1]) > g.asBinaryPoint(u[1]), 1.0, 0.0), kPath, 12);
+        g.append(flags[2] = g.logicalCondition(g.asBinaryPoint(x[2]) == g.asBinaryPoint(u[1]), 1.0, 0.0), kPath, 13);
+    });
+    EXPECT_EQ(b.c().find("__int128"), std::string::npos) << b.c();
+    b.compile();  // also clean C99 for the 32-bit ARM and i386 targets
+    const int64_t x[] = {INT64_MAX, 1, INT64_MIN, 5};
+    for (int i = 0; i < 4; ++i) b.in<int64_t>(0)[i] = x[i];
+    b.in<uint64_t>(1)[0] = UINT64_MAX;
+    b.in<uint64_t>(1)[1] = 0;
+    b.in<int16_t>(2)[0] = 1536;  // 1.5
+    b.in<int16_t>(3)[0] = 1;     // 2^-150
+    b.in<int8_t>(4)[0] = 100;
+    b.step();
+    const int64_t* y = b.out<int64_t>(0);
+    // wrap; the fixture rounds to the floor: 2^63 - 1 + 1.5 is 2^63, 5 - 2^-150 is 4
+    const int64_t wrapped[] = {INT64_MIN, INT64_MIN, INT64_MAX, INT64_MIN, 4, INT64_MIN, INT64_MIN + 99};
+    const int64_t saturated[] = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MAX, 4, INT64_MAX, INT64_MAX};
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(y[i], wrapped[i]) << "wrap " << i;
+        EXPECT_EQ(y[7 + i], saturated[i]) << "saturate " << i;
+    }
+    const uint64_t* yu = b.out<uint64_t>(1);
+    EXPECT_EQ(yu[0], 0u);           // 2^64 - 1 + 1 wraps
+    EXPECT_EQ(yu[1], UINT64_MAX);   // 0 - 1 wraps
+    EXPECT_EQ(yu[2], UINT64_MAX);   // and saturates
+    EXPECT_EQ(yu[3], 0u);
+    const uint8_t* flags = b.out<uint8_t>(2);
+    EXPECT_EQ(flags[0], 1);  // -2^63 < 2^64 - 1, not by C's unsigned conversion
+    EXPECT_EQ(flags[1], 1);
+    EXPECT_EQ(flags[2], 0);
+}
+
 // A 16-bit value with 1090 fraction bits lies below a double's smallest
 // (2^-1074): its sign against the constant 0 is decided on its own grid, and
 // an arithmetic constant off that grid is refused as too wide rather than

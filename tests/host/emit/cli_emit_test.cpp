@@ -143,6 +143,12 @@ struct EmitFilesCase {
     corvantest::Stdout stdoutTo = corvantest::Stdout::captured;
     // Why the case cannot be made here (what it needs), or nullptr.
     const char* (*unavailable)() = nullptr;
+    // A change to the case's folder at `moment` (a second rename, or a first
+    // mode change: during the run), and what undoes it once the emit ended,
+    // so that the folder then holds what it held before, where the emit
+    // changed nothing.
+    void (*change)(const fs::path& dir) = nullptr;
+    void (*undo)(const fs::path& dir) = nullptr;
 };
 
 // Files of the test's user, given to the user the emits run as (where that
@@ -259,7 +265,10 @@ protected:
         }
         if (c.moment == EmitMoment::secondRename)
             return corvantest::program(exe, args, dir.string(), as, {}, c.stdoutTo,
-                                       corvantest::SyscallStop{corvantest::renameCalls(), 2, [&](pid_t pid) { ::kill(pid, c.signal); }});
+                                       corvantest::SyscallStop{corvantest::renameCalls(), 2, [&](pid_t pid) {
+                                           if (c.change) c.change(dir);
+                                           if (c.signal != 0) ::kill(pid, c.signal);
+                                       }});
         if (c.moment == EmitMoment::firstModeChange)
             return corvantest::program(exe, args, dir.string(), as, {}, c.stdoutTo,
                                        corvantest::SyscallStop{corvantest::modeCalls(), 1, [&](pid_t) {
@@ -267,6 +276,7 @@ protected:
                                                if (e.path().filename().string().ends_with(".tmp"))
                                                    temporaryModes_[e.path().filename().string()] =
                                                        static_cast<mode_t>(e.symlink_status().permissions());
+                                           if (c.change) c.change(dir);
                                        }});
         if (c.signal == 0) return corvantest::program(exe, args, dir.string(), as, {}, c.stdoutTo);
         const int watch = ::inotify_init1(IN_CLOEXEC);
@@ -462,6 +472,35 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          },
          "out", nullptr, SIGTERM, EmitBy::testsOwnUser, EmitMoment::firstTemporary, true, corvantest::Stdout::captured,
          unlessProcessOne},
+        {"an emit whose second file's name holds a folder at its rename", {"a", "b", "c"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             writeText(d / "out" / "b.c", "the user's b\n", readWriteForAll);
+             writeText(d / "out" / "c.c", "the user's c\n", readWriteForAll);
+             giveToEmitUser({d / "out" / "b.c", d / "out" / "c.c"});
+         },
+         "out", "corvan emit: cannot write 'out/b.c': Is a directory; every file is as it was\n", 0, EmitBy::fixtureUser,
+         EmitMoment::secondRename, false, corvantest::Stdout::captured, nullptr,
+         [](const fs::path& d) {
+             fs::rename(d / "out" / "b.c", d / "b.c.aside");
+             fs::create_directories(d / "out" / "b.c" / "in");
+         },
+         [](const fs::path& d) {
+             fs::remove_all(d / "out" / "b.c");
+             fs::rename(d / "b.c.aside", d / "out" / "b.c");
+         }},
+        {"an emit whose folder is renamed while it writes", {"a", "b"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             writeText(d / "out" / "b.c", "the user's b\n", readWriteForAll);
+         },
+         "out",
+         "corvan emit: cannot write 'out/a.c': No such file or directory (the folder 'out' was moved or removed while the "
+         "file was written); every file is as it was\n",
+         0, EmitBy::fixtureUser, EmitMoment::firstModeChange, false, corvantest::Stdout::captured, nullptr,
+         [](const fs::path& d) { fs::rename(d / "out", d / "moved"); }, [](const fs::path& d) { fs::rename(d / "moved", d / "out"); }},
         {"temporaries private from their making", {"a", "b", "c"},
          [](const fs::path& d) {
              fs::create_directory(d / "out");
@@ -492,6 +531,7 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
         temporaryModes_.clear();
         const corvantest::ProgramRun r = emit(dir, c);
         testsupport::setInodeFlag((dir / c.folder).string(), FS_APPEND_FL, false);
+        if (c.undo) c.undo(dir);
         if (r.exitCode == 123 && c.moment != EmitMoment::firstTemporary) {
             skipped.push_back(std::string(c.what) + " (needs the right to trace a program)");
             continue;

@@ -144,21 +144,23 @@ public:
     }
 
     // Compiles for the parity runs, after checking that the unit compiles
-    // cleanly as strict C99 with GCC and clang, and for a 32-bit freestanding
-    // target unless it needs 128-bit integers (then it stops with its #error,
-    // the one error of the compilation).
+    // cleanly as strict C99 with GCC and clang, and for the 32-bit
+    // freestanding targets (ARM, i386) unless it needs 128-bit integers (then
+    // it stops with its #error, the one error of the compilation).
     emit::CompiledBlock& compile()
     {
         EXPECT_EQ(emit::compileErrors(c_, emit::CTarget::GccC99Pedantic), "");
         EXPECT_EQ(emit::compileErrors(c_, emit::CTarget::ClangC99), "");
-        const std::string arm = emit::compileErrors(c_, emit::CTarget::ClangArmFreestanding);
-        if (c_.find("__SIZEOF_INT128__") != std::string::npos) {
-            EXPECT_NE(arm.find("needs a compiler with 128-bit integers"), std::string::npos) << arm;
-            size_t errors = 0;
-            for (size_t at = arm.find("error:"); at != std::string::npos; at = arm.find("error:", at + 1)) ++errors;
-            EXPECT_EQ(errors, 1u) << arm;
-        } else {
-            EXPECT_EQ(arm, "");
+        for (emit::CTarget t : {emit::CTarget::ClangArmFreestanding, emit::CTarget::GccI386Freestanding}) {
+            const std::string narrow = emit::compileErrors(c_, t);
+            if (c_.find("__SIZEOF_INT128__") != std::string::npos) {
+                EXPECT_NE(narrow.find("needs a compiler with 128-bit integers"), std::string::npos) << narrow;
+                size_t errors = 0;
+                for (size_t at = narrow.find("error:"); at != std::string::npos; at = narrow.find("error:", at + 1)) ++errors;
+                EXPECT_EQ(errors, 1u) << narrow;
+            } else {
+                EXPECT_EQ(narrow, "");
+            }
         }
         block_ = std::make_unique<emit::CompiledBlock>(c_, desc_.name);
         block_->bind(storage_);

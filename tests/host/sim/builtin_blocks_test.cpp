@@ -11,12 +11,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "hostutil/FaultInjection.h"
 #include "inode_flags.h"
 #include "sim/model_file.h"
 #include "sim_test_util.h"
@@ -443,6 +445,110 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
     }
 }
 
+// A sink may write a file named as another sink's temporary or kept copy
+// would be (".x.txt.PID.0.tmp", ".x.txt.PID.0.old"): no hidden name of a
+// run takes a name that one of its sinks writes, whichever sink comes first,
+// and each file gets its own sink's lines.
+TEST(Sinks, AFileNamedLikeAnotherSinksHiddenNameKeepsItsOwnLines) {
+    namespace fs = std::filesystem;
+    const std::string made = testing::TempDir() + "/sim_hidden_names_" + std::to_string(::getpid());
+    fs::create_directories(made);
+    const std::string dir = fs::canonical(made).string();
+    const std::string pid = std::to_string(::getpid());
+    const std::string temporary = ".x.txt." + pid + ".0.tmp", kept = ".x.txt." + pid + ".0.old";
+    const auto sink = [](const char* name, const std::string& file) {
+        return std::string(R"({"name": ")") + name + R"(", "sink": {"file": ")" + file + R"(", "print": false}})";
+    };
+    const auto model = [&](const std::vector<std::string>& sinks) {
+        std::string blocks = R"({"name": "one", "source": {"values": "[1 2]"}}, {"name": "seven", "source": {"values": "[7 8]"}},
+            {"name": "four", "source": {"values": "[4 5]"}})";
+        for (const std::string& s : sinks) blocks += ", " + s;
+        return R"({"steps": 2, "blocks": [)" + blocks + R"(], "connections": [{"from": "one", "to": "x"},
+            {"from": "seven", "to": "t"}, {"from": "four", "to": "k"}]})";
+    };
+    const std::string x = sink("x", "x.txt"), t = sink("t", temporary), k = sink("k", kept);
+    const std::vector<std::string> orders[] = {{x, t, k}, {t, k, x}, {k, x, t}};
+    for (const auto& order : orders) {
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+        std::ofstream(dir + "/x.txt") << "earlier\n";  // so that it is kept while the files take their names
+        std::ofstream(dir + "/m.json") << model(order);
+        sim::LoadedModel loaded = sim::loadModelFile(dir + "/m.json");
+        loaded.run();
+        loaded.model->terminate();
+        EXPECT_EQ(readAll(dir + "/x.txt"), "1\n2\n") << order[0];
+        EXPECT_EQ(readAll(dir + "/" + temporary), "7\n8\n") << order[0];
+        EXPECT_EQ(readAll(dir + "/" + kept), "4\n5\n") << order[0];
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 4) << order[0];
+    }
+    fs::remove_all(dir);
+}
+
+// A file that stands at a sink's name is kept while the files take their
+// names: by a second name (a hard link), or where the file system makes no
+// link, by an exchange of names; where it can do neither, the sink is
+// refused at the start of the run, before its first step, and the file
+// stays as it was. A new file needs neither.
+TEST(Sinks, AFileIsKeptByALinkOrAnExchangeOrRefusedAtTheStart) {
+    namespace fs = std::filesystem;
+    namespace faults = hostutil::faults;
+    const std::string made = testing::TempDir() + "/sim_kept_files_" + std::to_string(::getpid());
+    fs::create_directories(made);
+    const std::string dir = fs::canonical(made).string();
+    std::ofstream(dir + "/m.json") << R"({"steps": 2, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
+        {"name": "a", "sink": {"file": "a.txt", "print": false}}, {"name": "b", "sink": {"file": "b.txt", "print": false}}],
+        "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}]})";
+    const struct {
+        const char* what;
+        bool links, exchanges;  // what the file system does
+        bool bExists;
+        std::string error;  // empty: runs
+    } rows[] = {
+        {"hard links", true, true, true, ""},
+        {"no hard links: an exchange", false, true, true, ""},
+        {"neither", false, false, true,
+         "block 'b', run start: host:system:sinkWriteFailed: Sink 'b' cannot write its file '" + dir +
+             "/b.txt': Operation not permitted (the file can be kept neither under a second name nor by an exchange of "
+             "names in its folder, so it could not be put back should another file fail to take its name at the end)."},
+        {"neither, for a new file", false, false, false, ""},
+    };
+    for (const auto& row : rows) {
+        const faults::FaultScope scope;
+        // Each switch counts the calls; one that models a missing feature fails them all.
+        constexpr std::uint64_t never = 1u << 30;
+        row.links ? faults::failCall(faults::Service::fileLink, never) : faults::failEveryCall(faults::Service::fileLink);
+        row.exchanges ? faults::failCall(faults::Service::nameExchange, never)
+                      : faults::failEveryCall(faults::Service::nameExchange);
+        fs::remove(dir + "/a.txt");  // a new file, in every row
+        fs::remove(dir + "/b.txt");
+        if (row.bExists) std::ofstream(dir + "/b.txt") << "earlier\n";
+        std::string error;
+        try {
+            sim::LoadedModel loaded = sim::loadModelFile(dir + "/m.json");
+            loaded.run();
+            loaded.model->terminate();
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
+        if (row.error.empty()) {
+            EXPECT_EQ(error, "") << row.what;
+            EXPECT_EQ(readAll(dir + "/b.txt"), "1\n2\n") << row.what;
+        } else {
+            EXPECT_NE(error.find(row.error), std::string::npos) << row.what << ": " << error;
+            EXPECT_EQ(readAll(dir + "/b.txt"), "earlier\n") << row.what;
+        }
+        // b kept by a link, tried at the start and made at the end; or by an exchange, the same
+        if (row.links) {
+            EXPECT_EQ(faults::callsSeen(faults::Service::fileLink), 2u) << row.what;
+            EXPECT_EQ(faults::callsSeen(faults::Service::nameExchange), 0u) << row.what;
+        } else if (row.exchanges) {
+            EXPECT_EQ(faults::callsSeen(faults::Service::nameExchange), 2u) << row.what;
+        }
+        for (const auto& e : fs::directory_iterator(dir))
+            EXPECT_NE(e.path().filename().string()[0], '.') << row.what << ": " << e.path();
+    }
+    fs::remove_all(dir);
+}
+
 TEST(SourceFiles, MustBeRegularFilesOfBoundedTokens) {
     const std::string dir = testing::TempDir();
     EXPECT_NE(fromFileError(dir).find("is a directory"), std::string::npos);
@@ -457,11 +563,85 @@ TEST(SourceFiles, MustBeRegularFilesOfBoundedTokens) {
     EXPECT_EQ(write("1 2.5\n-3e2\t4\n"), "");
     EXPECT_EQ(sim::SourceSpec::fromFile(path, false).re, (std::vector<double>{1, 2.5, -300, 4}));
     EXPECT_EQ(write("1 2\n3 x4\n"), path + ": line 2: 'x4' is not a number");
-    EXPECT_EQ(write("1\n\n1e400\n"), path + ": line 3: '1e400' is out of the range of a double");
+    EXPECT_EQ(write("1 2+3i\n"), path + ": line 1: '2+3i' is complex, and the source's samples are real; give the source "
+                                          "\"complex\": true");
     // Long enough for every digit of a 128-bit fixed-point value, and no longer.
     EXPECT_EQ(write("1 " + std::string(1025, '7')), path + ": line 1: a token is longer than 1024 characters");
     EXPECT_EQ(write("0." + std::string(1022, '1')), "");
-    std::ofstream(path) << "1 2 3";
-    EXPECT_THROW(sim::SourceSpec::fromFile(path, true), sim::ModelError);  // an odd count of complex parts
+    // A complex source's token holds two such numbers, a sign and the unit.
+    const std::string longest = "1." + std::string(1022, '1');
+    std::ofstream(path) << longest << "-" << longest << "i";
+    EXPECT_EQ(sim::SourceSpec::fromFile(path, true).im.size(), 1u);
+    std::ofstream(path) << "1 " << longest << "-" << longest << "1i";
+    try {
+        sim::SourceSpec::fromFile(path, true);
+        ADD_FAILURE() << "a token of 2051 characters read";
+    } catch (const sim::ModelError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": line 1: a token is longer than 2050 characters");
+    }
+    std::remove(path.c_str());
+}
+
+// A file's numbers read as an array literal's do: a sign, a point at either
+// end, exponents beyond a double's range (Inf and 0, as "[1e400 1e-400]"),
+// the names in any case.
+TEST(SourceFiles, NumbersReadAsLiteralsReadThem) {
+    const std::string path = tempPath("numbers.txt");
+    std::ofstream(path) << "+5 -.5 5. 1e400 -1e400 1e-400 2.4e-324 +Inf -inf INF infinity\n"
+                           "1.7976931348623157e308 4.9406564584124654e-324 007\n";
+    const double inf = HUGE_VAL;
+    const std::vector<double> expected{5, -0.5, 5, inf, -inf, 0, 0, inf, -inf, inf, inf, 1.7976931348623157e308,
+                                       4.9406564584124654e-324, 7};
+    EXPECT_EQ(sim::SourceSpec::fromFile(path, false).re, expected);
+    std::ofstream(path) << "NaN -nan nan(7)";
+    for (double v : sim::SourceSpec::fromFile(path, false).re) EXPECT_TRUE(std::isnan(v));
+    for (const char* bad : {"1e", ".", "+", "0x10", "1,5", "Infinit", "5i1", "1+2"}) {
+        std::ofstream(path) << bad;
+        EXPECT_EQ(fromFileError(path), path + ": line 1: '" + bad + "' is not a number") << bad;
+    }
+    std::remove(path.c_str());
+}
+
+// A complex source reads the pairs "re im" stored files use and the re+imi
+// a complex sink writes, mixed as they come.
+TEST(SourceFiles, ComplexSamplesAsPairsOrAsASinkWritesThem) {
+    const std::string path = tempPath("complex.txt");
+    const double inf = HUGE_VAL;
+    const struct {
+        const char* text;
+        std::vector<double> re, im;
+    } rows[] = {
+        {"1 2\n3 -4", {1, 3}, {2, -4}},
+        {"1+2i 3-4i\n-0.5+0i", {1, 3, -0.5}, {2, -4, 0}},
+        {"9007199254740993-9.223372036854775808e+18i 1+1i", {9007199254740992.0, 1}, {-9.223372036854775808e+18, 1}},
+        {"NaN+1i 1-Infi -Inf+Infj 3i -2j", {NAN, 1, -inf, 0, 0}, {1, -inf, inf, 3, -2}},
+        {"1+2i 3\n4 5-6i", {1, 3, 5}, {2, 4, -6}},
+        {"", {}, {}},
+    };
+    for (const auto& r : rows) {
+        std::ofstream(path) << r.text;
+        const sim::SourceSpec s = sim::SourceSpec::fromFile(path, true);
+        EXPECT_TRUE(s.complex);
+        ASSERT_EQ(s.re.size(), r.re.size()) << r.text;
+        ASSERT_EQ(s.im.size(), r.im.size()) << r.text;
+        for (std::size_t i = 0; i < r.re.size(); ++i) {
+            EXPECT_TRUE(s.re[i] == r.re[i] || (std::isnan(s.re[i]) && std::isnan(r.re[i]))) << r.text << " " << i;
+            EXPECT_EQ(s.im[i], r.im[i]) << r.text << " " << i;
+        }
+    }
+    const auto error = [&](const char* text) {
+        std::ofstream(path) << text;
+        try {
+            sim::SourceSpec::fromFile(path, true);
+        } catch (const sim::ModelError& e) {
+            return std::string(e.what());
+        }
+        return std::string();
+    };
+    EXPECT_EQ(error("1 2\n3"), path + ": line 2: '3' has no imaginary part after it: a complex sample is one number "
+                                        "re+imi or a pair re im");
+    EXPECT_EQ(error("1\n2+3i"), path + ": line 2: '2+3i' stands where '1' (line 1) needs its imaginary part: a complex "
+                                         "sample is one number re+imi or a pair re im");
+    EXPECT_EQ(error("1+2"), path + ": line 1: '1+2' is not a number");
     std::remove(path.c_str());
 }

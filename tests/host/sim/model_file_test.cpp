@@ -133,7 +133,13 @@ TEST(ModelFile, ErrorsNameTheFileTheBlockAndTheField) {
         {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "triggerSteps": [0, 2.0]}}]})",
          triggerSteps + "; entry 1 is 2.0"},
         {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "triggerSteps": [1e12]}}]})",
-         triggerSteps + "; entry 0 is 1000000000000.0"},
+         triggerSteps + "; entry 0 is 1e12"},  // as written
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "triggerSteps": [0, -1e400]}}]})",
+         triggerSteps + "; entry 1 is -1e400"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "sampleTime": 1e400}}]})",
+         "m.json: block 's', field 'source.sampleTime': must be a finite number, not 1e400 (beyond the largest double)"},
+        {R"({"steps": 1e400, "blocks": [{"name": "s", "sink": {}}]})",
+         "m.json: field 'steps': must be an integer from 0 to 1000000000"},
         {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "triggerSteps": [-1]}}]})",
          triggerSteps + "; entry 0 is -1, outside 0 to 9223372036854775807"},
         {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "triggerSteps": []}}]})", triggerSteps},
@@ -166,18 +172,18 @@ TEST(ModelFile, ErrorsNameTheFileTheBlockAndTheField) {
         {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "[1 9223372036854775808]",
             "dataType": {"wordLength": 64, "fractionLength": 0}}}]})",
          "m.json: block 's', field 'source.values': sample 2 (counting from 1), 9223372036854775808, lies outside the "
-         "range of sfix64 (-9.223372036854775808e+18 to 9.223372036854775807e+18)"},
+         "range of sfix64, from -2^63 to 2^63 - 1 (-9.223372036854775808e+18 to 9.223372036854775807e+18)"},
         {R"({"steps": 1, "variables": {"v": "[2; -9223372036854775809]"}, "blocks": [{"name": "s", "source": {
             "values": "v", "dataType": {"wordLength": 64, "fractionLength": 0}}}]})",
          "m.json: block 's', field 'source.values': sample 2 (counting from 1), -9223372036854775809, lies outside"},
         {R"({"steps": 1, "blocks": [{"name": "k", "constant": {"value": "-1",
             "dataType": {"signed": false, "wordLength": 64, "fractionLength": 0}}}]})",
-         "m.json: block 'k', field 'constant.value': sample 1 (counting from 1), -1, lies outside the range of ufix64 "
-         "(0 to 1.8446744073709551615e+19)"},
+         "m.json: block 'k', field 'constant.value': sample 1 (counting from 1), -1, lies outside the range of ufix64, "
+         "from 0 to 2^64 - 1 (0 to 1.8446744073709551615e+19)"},
         {R"({"steps": 1, "blocks": [{"name": "k", "constant": {"value": 9007199254740991.99951171875,
             "dataType": {"wordLength": 64, "fractionLength": 10}}}]})",
          "m.json: block 'k', field 'constant.value': sample 1 (counting from 1), 9007199254740991.99951171875, lies "
-         "outside the range of sfix64_En10 (-9007199254740992 to 9007199254740991.9990234375)"},
+         "outside the range of sfix64_En10, from -2^53 to 2^53 - 2^-10 (-9007199254740992 to 9007199254740991.9990234375)"},
         {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "[1+9007199254740992i]",
             "dataType": {"wordLength": 64, "fractionLength": 10}}}]})",
          "m.json: block 's', field 'source.values': the imaginary part of sample 1 (counting from 1), +9007199254740992, "
@@ -185,7 +191,7 @@ TEST(ModelFile, ErrorsNameTheFileTheBlockAndTheField) {
         {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "[NaN]",
             "dataType": {"signed": false, "wordLength": 100, "fractionLength": 0}}}]})",
          "m.json: block 's', field 'source.values': sample 1 (counting from 1), NaN, is not a number; ufix100 holds "
-         "numbers from 0 to 1.267650600228229401496703205375e+30"},
+         "numbers from 0 to 2^100 - 1 (0 to 1.267650600228229401496703205375e+30)"},
     };
     for (const auto& c : cases) {
         const std::string e = loadError(c.text);

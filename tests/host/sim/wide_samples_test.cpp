@@ -169,9 +169,10 @@ TEST(WideSamples, NumbersOutsideTheRangeAreRefused) {
         EXPECT_EQ(held, r.held) << wideFormatName(r.format) << ": '" << r.text << "'";
         EXPECT_EQ(element, wideElement(r.format, r.held ? r.stored : 77)) << wideFormatName(r.format) << ": '" << r.text << "'";
     }
-    EXPECT_EQ(host::fixptRangeText(wideTypeId(int64)), "-9.223372036854775808e+18 to 9.223372036854775807e+18");
-    EXPECT_EQ(host::fixptRangeText(wideTypeId(uint64)), "0 to 1.8446744073709551615e+19");
-    EXPECT_EQ(host::fixptRangeText(wideTypeId(en10)), "-9007199254740992 to 9007199254740991.9990234375");
+    EXPECT_EQ(host::fixptRangeText(wideTypeId(int64)),
+              "from -2^63 to 2^63 - 1 (-9.223372036854775808e+18 to 9.223372036854775807e+18)");
+    EXPECT_EQ(host::fixptRangeText(wideTypeId(uint64)), "from 0 to 2^64 - 1 (0 to 1.8446744073709551615e+19)");
+    EXPECT_EQ(host::fixptRangeText(wideTypeId(en10)), "from -2^53 to 2^53 - 2^-10 (-9007199254740992 to 9007199254740991.9990234375)");
 }
 
 struct WideModelDir {
@@ -235,7 +236,7 @@ TEST(WideSamples, RoundTripThroughASinksFile) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
             const std::string n = std::to_string(i);
             const Row& r = rows[i];
-            const bool file = fromFiles && !r.complex;  // a sink writes complex samples as re+imi, not pairs
+            const bool file = fromFiles;  // complex samples too, written re+imi
             const std::size_t count = static_cast<std::size_t>(std::count(r.values.begin(), r.values.end(), ' ')) + 1;
             blocks += "{\"name\": \"s" + n + "\", \"source\": {" +
                       (file ? "\"file\": \"w" + n + ".txt\"" : "\"values\": \"[" + r.values + "]\"") +
@@ -301,8 +302,9 @@ TEST(WideSamples, AFileNumberOutsideTheTypeIsRefused) {
         ADD_FAILURE() << "not refused";
     } catch (const sim::ModelFileError& e) {
         EXPECT_EQ(std::string(e.what()), model + ": block 'n', field 'source.file': " + data +
-                                             ": line 2: '9223372036854775808' lies outside the range of sfix64 "
-                                             "(-9.223372036854775808e+18 to 9.223372036854775807e+18)");
+                                             ": line 2: sample 4 (counting from 1), 9223372036854775808, lies outside the range of "
+                                             "sfix64, from -2^63 to 2^63 - 1 (-9.223372036854775808e+18 to "
+                                             "9.223372036854775807e+18)");
     }
 }
 

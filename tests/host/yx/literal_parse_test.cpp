@@ -81,6 +81,11 @@ TEST(LiteralParse, Forms) {
         {"[[1 2] 3; [4; 5] [6 7; 8 9]]", yxDOUBLE_CLASS, 3, 3, {1, 4, 5, 2, 6, 8, 3, 7, 9}, {}},
         {"[[] 1 []]", yxDOUBLE_CLASS, 1, 1, {1}, {}},
         {"int32 ( [1 2] )", yxINT32_CLASS, 1, 2, {1, 2}, {}},
+        // numbers as every route reads them (libyx/number_read.h)
+        {"[+5 5. -.5 1e400 -1e400 1e-400]", yxDOUBLE_CLASS, 1, 6, {5, 5, -0.5, inf, -inf, 0}, {}},
+        {"[+Inf INF infinity -Infinity]", yxDOUBLE_CLASS, 1, 4, {inf, inf, inf, -inf}, {}},
+        {"[1+Infinityi INFj]", yxDOUBLE_CLASS, 1, 2, {1, 0}, {inf, inf}},
+        {"9007199254740993-9.223372036854775808e+18i", yxDOUBLE_CLASS, 1, 1, {9007199254740992.0}, {-9.223372036854775808e+18}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -96,8 +101,10 @@ TEST(LiteralParse, Forms) {
             EXPECT_EQ(im(a.get()), c.im);
         }
     }
-    Owned nan = parse("NaN");
-    EXPECT_TRUE(std::isnan(yxGetScalar(nan.get())));
+    for (const char* text : {"NaN", "nan", "-NaN", "NAN", "nan(7)", "[nan(x_1)]"}) {
+        Owned nan = parse(text);
+        EXPECT_TRUE(std::isnan(yxGetScalar(nan.get()))) << text;
+    }
 }
 
 TEST(LiteralParse, Sparse) {
@@ -212,7 +219,8 @@ TEST(LiteralParse, RefusedWithAMessage) {
         "'abc",      "[1 2; 3]",    "[[1;2] 3]",    "foo(1)",        "int32(1",      "Info",
         "[1,,2]",    "[,1]",        "1.2.3",        "3in",           "logical(NaN)", "logical(1i)",
         "sparse(1i)", "sparse(int8(1))", "[sparse(1) 2]", "char(-1)",  "char(1.5)",    "1e",
-        "[1 2]'",    "-",           ".",            "i",
+        "[1 2]'",    "-",           ".",            "i",            "Infinit",      "nan(",
+        "[1+2 3]",   "0x10",        "1+x",
     };
     for (const char* text : bad) {
         try {

@@ -28,8 +28,9 @@ inline constexpr double kMaxSourcePeriod = 1e12;
 struct SourceSpec {
     std::vector<double> re;     // samples in order (a column per frame)
     std::vector<double> im;     // imaginary parts when complex (same length as re)
-    // For a type wider than a double (fixed point of more than 53 bits, such
-    // as a 64-bit integer), the samples exactly as that type holds them, read
+    // For a type wider than a double (fixed point whose values a double does
+    // not all hold: more than 53 bits, such as a 64-bit integer, or
+    // magnitudes from 2^1024 on), the samples exactly as that type holds them, read
     // from their texts (real and imaginary parts interleaved when complex);
     // sent where the output has dataType (an override that makes it double or
     // single sends re and im, the doubles nearest the texts). Empty: the
@@ -55,17 +56,21 @@ struct SourceSpec {
     // as many samples as its current dimensions hold, in column-major order.
     std::vector<std::vector<int>> variableDims;
 
-    // Reads whitespace-separated samples from a text file ("re" or, when
-    // complex, "re im" pairs). The path must name a regular file; a token
-    // longer than kMaxTokenLength, a token that is not a number or a read
-    // error throws sim::ModelError naming the file (and the line). With an
-    // exactType (a fixed-point type of more than 53 bits; -1: none) the
-    // samples are also read exactly into stored, and one the type cannot
+    // Reads whitespace-separated samples from a text file, each number read
+    // as an array literal reads it ("re", or when complex "re+imi" or the
+    // pair "re im"). The path must name a regular file; a token longer than
+    // its limit (below), a token that is not a number, a complex number for
+    // a real source, a pair without its imaginary part or a read error
+    // throws sim::ModelError naming the file (and the line). With an
+    // exactType (a type whose values a double does not all hold; -1: none)
+    // the samples are also read exactly into stored, and one the type cannot
     // hold throws so too.
     static SourceSpec fromFile(const std::string& path, bool complex, int exactType = -1);
-    // Long enough for every digit of a 128-bit fixed-point value (up to
-    // 762 characters at fraction length 1024).
+    // The longest number: long enough for every digit of a 128-bit
+    // fixed-point value (up to 762 characters at fraction length 1024).
     static constexpr std::size_t kMaxTokenLength = 1024;
+    // The longest token of a complex source: two numbers, a sign and the unit.
+    static constexpr std::size_t kMaxComplexTokenLength = 2 * kMaxTokenLength + 2;
 };
 
 struct SinkSpec {
@@ -99,8 +104,9 @@ struct SinkData {
     std::vector<std::int64_t> hitSteps;     // base step of each hit
     std::vector<int> frameDims;             // dimensions of the input port
     std::int64_t hits = 0;                  // hits so far (also when nothing is kept)
-    // For a type wider than a double (fixed point of more than 53 bits, such
-    // as a 64-bit integer), the kept samples also as the input held them
+    // For a type wider than a double (sysobj::host::beyondDouble: more than
+    // 53 bits, such as a 64-bit integer, or magnitudes from 2^1024 on), the
+    // kept samples also as the input held them
     // (real and imaginary parts interleaved), so that they print exactly;
     // re and im hold them rounded.
     std::vector<unsigned char> stored;

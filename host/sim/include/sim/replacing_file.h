@@ -2,31 +2,42 @@
 // hidden temporary beside the target and renamed onto the target when the
 // writer commits it, so that the target holds either what it held before or
 // the whole new text, never a part of it, and two writers at once leave one
-// writer's whole text. The temporary is private from its making (mode 0600,
-// or the replaced file's mode where that is narrower) and takes the mode
-// (and owner and group, as far as the process may) of the file it replaces
-// just before the rename. A temporary that is not committed is removed when
-// its writer goes, and also when an ending signal ends the process meanwhile
-// (sim/ending_signals.h).
+// writer's whole text. No hidden name of a file takes a name that a file of
+// its group (the sinks of a run, the files of an emit) comes to. The
+// temporary is private from its making (mode 0600, or the replaced file's
+// mode where that is narrower) and takes the mode (and owner and group, as
+// far as the process may) of the file it replaces just before the rename. A
+// temporary that is not committed is removed when its writer goes, and also
+// when an ending signal ends the process meanwhile (sim/ending_signals.h).
 //
-// The folder is reached by its own path and the files by their names in it,
-// so a name that fits the folder's limit is written whatever the length of
-// the path before it; the temporary's name is cut to fit that limit too.
+// The folder is held open from the start and the files reached by their
+// names in it, so a name that fits the folder's limit is written whatever
+// the length of the path before it, and every step happens in that one
+// folder; the temporary's name is cut to fit that limit too.
 //
 // The sinks of a run and `corvan emit` write their files through it, and
 // commit each its files together (commitTogether).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "sim/ending_signals.h"
 
 namespace sim {
+
+namespace detail {
+class Replacement;
+}
+class TargetNames;
 
 // "cannot write 'PATH': REASON", with the system's reason and, where it
 // helps, why (for a name too long, the folder's limit).
@@ -42,10 +53,6 @@ private:
     FileWriteError(const std::string& path, const std::string& reason);
     std::string reason_;
 };
-
-// ".NAME.PID.K.tmp" for a file NAME, NAME cut (at a character boundary) so
-// that the whole is at most nameMax bytes.
-std::string temporaryName(const std::string& name, long pid, int k, std::size_t nameMax);
 
 class ReplacingFile {
 public:
@@ -71,11 +78,14 @@ public:
     // Checks the target and makes the temporary; nothing here opens an
     // existing file that could keep the call waiting. A name longer than its
     // folder takes, a target that is a folder, a file the process may not
-    // write, and a file whose rename the folder would refuse (a sticky
-    // folder's file of another user, an append-only folder or file) are
-    // refused (FileWriteError), as is a temporary that cannot be made (a
-    // folder that does not exist or cannot be written).
-    ReplacingFile(const std::string& path, Target target);
+    // write, a file whose rename the folder would refuse (a sticky folder's
+    // file of another user, an append-only folder or file), and a file that
+    // could not be kept under a hidden name while the files of the group
+    // take their names (see commitTogether) are refused (FileWriteError), as
+    // is a temporary that cannot be made (a folder that does not exist or
+    // cannot be written). `group`: the names the files of the group come to,
+    // which no hidden name of this file takes (null: none).
+    ReplacingFile(const std::string& path, Target target, std::shared_ptr<const TargetNames> group);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -94,8 +104,9 @@ private:
     friend void commitTogether(const std::vector<ReplacingFile*>& files);
     // Flushes, gives the temporary its lasting mode (owner, group) and closes it.
     void finish();
-    // Gives the finished temporary the target's name.
-    void rename();
+    // The name the file takes and the steps that give it; null for a file
+    // written in place.
+    detail::Replacement* replacement() const;
 
     struct Impl;
     std::unique_ptr<Impl> impl_;
@@ -114,14 +125,32 @@ private:
     bool renaming_;
 };
 
-// Gives the files their names together: every one is written out, takes its
-// lasting mode and is closed before the first rename, so that a write that
-// fails (a full disk) finds no file replaced; the renames then follow one
-// another with the ending signals held, so that a signal that comes
-// meanwhile takes effect once every file has its name. Throws CommitFailure
-// for the first file that fails; a rename that fails (only a change to the
-// folders since the files were made can make one fail) leaves the files
-// renamed before it new and the others as they were.
+// The names that the files of one group come to, also where no file has
+// one yet: a name in a folder, the folder known by its device and inode.
+class TargetNames {
+public:
+    // The name the file `path` comes to (Target::followed: through symbolic
+    // links); nothing for a path that names no file in a folder that exists,
+    // or one written in place.
+    void add(const std::string& path, ReplacingFile::Target target);
+    bool has(dev_t folderDevice, ino_t folderInode, const std::string& name) const;
+
+private:
+    std::set<std::tuple<dev_t, ino_t, std::string>> names_;
+};
+
+// Gives the files their names together, all or none: every one is written
+// out, takes its lasting mode and is closed before the first rename, so that
+// a write that fails (a full disk) finds no file replaced. Then, with the
+// ending signals held, each name is checked again as at the start, each file
+// that stands at a name is kept under a hidden name beside it, and the
+// temporaries take their names; a rename that fails (only a change to the
+// folders during the run can make one fail) puts every file renamed before
+// it back, and the kept files are removed. A signal that comes meanwhile
+// takes effect once every file is new, or every file is as it was. Throws
+// CommitFailure for the file that fails, saying what became of each file
+// where putting one back failed too (the earlier file then stays under its
+// hidden name, which the message names).
 void commitTogether(const std::vector<ReplacingFile*>& files);
 
 }  // namespace sim

@@ -4,8 +4,10 @@
 // and unsigned, narrow and wide, fraction lengths beyond the word and
 // negative, the built-in integers), samples over the input's whole range
 // with its extremes among them, accumulator and output formats by rule, as
-// the input or from the dialog, every rounding mode, wrap and saturate,
-// several frames with a reset in mid-run.
+// the input or from the dialog (64-bit accumulators one time in four),
+// every rounding mode, wrap and saturate, several frames with a reset in
+// mid-run; every unit compiles for the 32-bit targets.
+#include <emit/portable_c.h>
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
@@ -44,8 +46,11 @@ BoxcarCase drawBoxcar(sweep::Draw& d)
     const sweep::DrawnType in = d.inputType(d.between(0, 3) != 0, {4, 8, 12, 16, 24, 32}, 4, 4, 3);
     s.complex = in.format.isSigned && d.coin();
     s.dataType = in.dataType;
-    s.accumMode = d.pick({0, 2, 5});
-    s.accumWordLength = d.between(2, 48);
+    // one time in four a 64-bit accumulator of the dialog's (the input has
+    // at most 32 bits)
+    const bool accum64 = d.between(0, 3) == 0;
+    s.accumMode = accum64 ? 0 : d.pick({0, 2, 5});
+    s.accumWordLength = accum64 ? 64 : d.between(2, 48);
     s.accumFracLength = d.between(-6, 40);
     s.outputMode = d.pick({0, 2, 4});
     s.outputWordLength = d.between(2, 40);
@@ -76,6 +81,9 @@ emit::Difference boxcarParity(const BoxcarCase& c)
     model->settings().solverMode = c.solverMode;
     emit::SimParity parity(*model, "box");
     if (c.setup.overflowPopup == 2) sweep::expectNoWrappedValueArithmetic(parity.source());
+    // every format has at most 64 bits: the unit needs no 128-bit type and
+    // compiles for the 32-bit targets
+    EXPECT_EQ(emit::portabilityErrors(parity.source()), "");
     emit::Difference d = parity.checkInitialization();
     if (!d.found) d = parity.run(c.steps / 2);
     if (!d.found) d = parity.reset();

@@ -185,7 +185,7 @@ TEST(GeneratedIntegDump, Int32SumsAtTheLimitsOfTheFormat) {
 }
 
 // The generated C compiles cleanly as strict C99 with gcc and clang and for
-// a 32-bit target (fixed-point code that needs 128-bit integers says so).
+// the 32-bit targets (fixed-point code that needs 128-bit integers says so).
 TEST(GeneratedIntegDump, CompilesAsPortableC99) {
     const std::vector<BoxcarSetup> setups = {
         shape(3, 1, 1, "2", false),
@@ -198,11 +198,60 @@ TEST(GeneratedIntegDump, CompilesAsPortableC99) {
         const std::string& c = parity.source();
         EXPECT_EQ(emit::compileErrors(c, emit::CTarget::GccC99Pedantic), "");
         EXPECT_EQ(emit::compileErrors(c, emit::CTarget::ClangC99), "");
-        const std::string arm = emit::compileErrors(c, emit::CTarget::ClangArmFreestanding);
-        if (c.find("__SIZEOF_INT128__") != std::string::npos) {
-            EXPECT_NE(arm.find("needs a compiler with 128-bit integers"), std::string::npos) << arm;
-        } else {
-            EXPECT_EQ(arm, "");
+        for (emit::CTarget t : {emit::CTarget::ClangArmFreestanding, emit::CTarget::GccI386Freestanding}) {
+            const std::string narrow = emit::compileErrors(c, t);
+            if (c.find("__SIZEOF_INT128__") != std::string::npos) {
+                EXPECT_NE(narrow.find("needs a compiler with 128-bit integers"), std::string::npos) << narrow;
+            } else {
+                EXPECT_EQ(narrow, "");
+            }
+        }
+    }
+}
+
+// A 64-bit accumulator of narrower or 64-bit input: each sum is 65 bits
+// exact (or more, fraction lengths apart) and is formed in 64-bit words, so
+// the unit needs no 128-bit type and compiles for the 32-bit targets, and
+// sums beyond 64 bits saturate or wrap as the simulation's: int8 input into
+// 64/0 (the case as found), 64-bit input at its extremes (2^62 + 2^62 and
+// -2^63 - 2^63), and a 16-bit input of 10 fraction bits into 64/4, rounded.
+TEST(GeneratedIntegDump, SixtyFourBitAccumulatorsNeedNo128BitType) {
+    struct Row {
+        const char* name;
+        int dataType;
+        int accumFrac;
+        std::vector<double> samples;
+    };
+    const double big = 4611686018427387904.0, least = -9223372036854775808.0;  // 2^62, -2^63
+    const std::vector<Row> rows = {
+        {"int8 into 64/0", 2, 0, {127, 127, -128, -128, 5, -7, 127, -128}},
+        {"sfix64_En0 into 64/0", sysobj::host::registerFixptType(true, 64, 0), 0, {big, big, least, least, big, -1, least, 1}},
+        {"sfix16_En10 into 64/4", sysobj::host::registerFixptType(true, 16, 10), 4, {31.999, -32, 0.0009765625, -0.0009765625, 1.5, -1.5, 3, -3}},
+    };
+    for (const Row& r : rows) {
+        for (int overflowPopup : {1, 2}) {
+            for (bool complex : {false, true}) {
+                SCOPED_TRACE(std::string(r.name) + (overflowPopup == 1 ? ", wrap" : ", saturate") + (complex ? ", complex" : ", real"));
+                BoxcarSetup s = shape(2, 2, 1, "0", false);
+                s.dataType = r.dataType;
+                s.complex = complex;
+                s.accumMode = 0;
+                s.accumWordLength = 64;
+                s.accumFracLength = r.accumFrac;
+                s.outputMode = 4;  // the accumulator's format
+                s.roundingPopup = 4;
+                s.overflowPopup = overflowPopup;
+                std::vector<double> im(r.samples.rbegin(), r.samples.rend());
+                auto model = boxcar_test::boxcarModel(s, r.samples, im);
+                emit::SimParity parity(*model, "box");
+                const std::string& c = parity.source();
+                EXPECT_EQ(c.find("__int128"), std::string::npos);
+                EXPECT_EQ(emit::portabilityErrors(c), "");
+                const emit::Difference init = parity.checkInitialization();
+                ASSERT_FALSE(init.found) << init.describe();
+                const emit::Difference d = parity.run(4);
+                EXPECT_FALSE(d.found) << d.describe() << "\n" << c;
+            }
         }
     }
 }

@@ -353,26 +353,42 @@ SweepSetting sweepSetting(std::uint64_t seed) {
     // and output as the input, the multiplicand as the output. Under
     // integer coefficients the product format is mostly specified and
     // narrow: 2 to 16 bits, of fraction length 0 or a little below.
+    //
+    // One time in four the accumulator is specified of 64 bits, its
+    // fraction length near that of the products' values, over narrower
+    // formats: products of at most 64 bits, the other intermediate formats
+    // of at most 32 and states and output not "as the accumulator". With an
+    // input of at most 32 bits every value then fits 64 bits and so does
+    // every product of a value and a coefficient (coefficients have at most
+    // 32): the sums into the accumulator are 65 bits or more exact, and the
+    // unit must need no 128-bit type (checked on the 32-bit targets).
     const int productMagnitude = inMagnitude + 1;
     auto setFormat = [&](int modeIndex, int mode, const SweepFormat& f) {
         g.set(modeIndex, std::to_string(mode)).set(modeIndex + 1, std::to_string(f.word));
         g.set(modeIndex + 2, std::to_string(f.frac));
     };
+    const bool accum64 = d.chance(25);
+    auto formatOfAtMost = [&](int magnitude, int widest) {
+        SweepFormat f = drawFormat(d, magnitude);
+        if (accum64 && f.word > widest) f.word = d.in(2, widest);
+        return f;
+    };
     const SweepFormat product = integerCoeffs ? SweepFormat{d.in(2, 16), d.chance(50) ? 0 : -d.in(1, 2)}
-                                              : drawFormat(d, productMagnitude);
-    const SweepFormat accum = drawFormat(d, productMagnitude + 1);
-    const SweepFormat state = drawFormat(d, productMagnitude);
-    const SweepFormat output = drawFormat(d, productMagnitude);
+                                              : formatOfAtMost(productMagnitude, 64);
+    const SweepFormat accum = accum64 ? SweepFormat{64, 63 - (productMagnitude + 1) + d.in(-6, 6)}
+                                      : drawFormat(d, productMagnitude + 1);
+    const SweepFormat state = formatOfAtMost(productMagnitude, 32);
+    const SweepFormat output = formatOfAtMost(productMagnitude, 32);
     setFormat(37, d.chance(integerCoeffs ? 80 : 50) ? 0 : 2, product);
-    setFormat(40, d.chance(50) ? 0 : (d.chance(50) ? 2 : 3), accum);
-    setFormat(43, d.chance(50) ? 0 : (d.chance(50) ? 2 : 4), state);
-    setFormat(46, d.chance(50) ? 0 : (d.chance(50) ? 2 : 4), output);
-    const SweepFormat tapSum = drawFormat(d, inMagnitude + 1);
+    setFormat(40, accum64 || d.chance(50) ? 0 : (d.chance(50) ? 2 : 3), accum);
+    setFormat(43, d.chance(50) ? 0 : (d.chance(50) || accum64 ? 2 : 4), state);
+    setFormat(46, d.chance(50) ? 0 : (d.chance(50) || accum64 ? 2 : 4), output);
+    const SweepFormat tapSum = formatOfAtMost(inMagnitude + 1, 32);
     setFormat(19, d.chance(50) ? 2 : 1, tapSum);
-    const SweepFormat multiplicand = drawFormat(d, productMagnitude);
+    const SweepFormat multiplicand = formatOfAtMost(productMagnitude, 32);
     setFormat(28, d.chance(50) ? 2 : 1, multiplicand);
-    const SweepFormat sectionIn = drawFormat(d, productMagnitude);
-    const SweepFormat sectionOut = drawFormat(d, productMagnitude);
+    const SweepFormat sectionIn = formatOfAtMost(productMagnitude, 32);
+    const SweepFormat sectionOut = formatOfAtMost(productMagnitude, 32);
     g.set(22, d.chance(50) ? "2" : "1").set(23, std::to_string(sectionIn.word));
     g.set(24, std::to_string(sectionIn.word)).set(25, std::to_string(sectionIn.frac));
     g.set(26, std::to_string(sectionOut.word)).set(27, std::to_string(sectionOut.frac));
@@ -409,10 +425,11 @@ SweepSetting sweepSetting(std::uint64_t seed) {
     s.filter.dialog = g;
     s.options.steps = steps;
     s.options.saturating = overflow == 2;
+    s.options.checkPortable = accum64 && in.word <= 32;
     s.options.resetAfter = d.chance(30) ? steps / 2 : 0;
 
     std::ostringstream text;
-    text << shape.name << ", " << channels << " channel(s) of " << frameLength << " sample(s), " << steps
+    text << shape.name << (accum64 ? ", 64-bit accumulator" : "") << ", " << channels << " channel(s) of " << frameLength << " sample(s), " << steps
          << " steps" << (s.options.resetAfter ? ", reset after " + std::to_string(s.options.resetAfter) : "")
          << "\n"
          << describeSweepPort("input", input, inType) << portText << "dialog:";

@@ -1,0 +1,33 @@
+// A folder held open while files are made, renamed and removed in it, so
+// that every step of a file's replacement happens in the folder its path
+// named at the start, wherever that folder is moved meanwhile. The files of
+// one folder share its descriptor.
+#pragma once
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+namespace sim::detail {
+
+struct HeldFolder {
+    int fd = -1;  // opened O_PATH
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    HeldFolder() = default;
+    HeldFolder(const HeldFolder&) = delete;
+    HeldFolder& operator=(const HeldFolder&) = delete;
+    ~HeldFolder();
+
+    // The path names this folder (it was not moved, removed or replaced
+    // since it was opened by that path).
+    bool isAt(const std::string& path) const;
+};
+
+// The folder the path names, opened or shared with the files already open
+// in it; null with errno set where it cannot be opened.
+std::shared_ptr<const HeldFolder> holdFolder(const std::string& path);
+
+}  // namespace sim::detail

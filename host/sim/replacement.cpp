@@ -1,0 +1,341 @@
+// A name taken by a file written under a hidden name (see replacement.h).
+#include "replacement.h"
+
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <fstream>
+
+#include "capabilities.h"
+#include "hostutil/FaultInjection.h"
+#include "rename_checks.h"
+#include "sim/ending_signals.h"
+#include "sim/replacing_file.h"
+
+namespace sim::detail {
+
+namespace {
+
+// The file-mode creation mask, read without changing it where the system
+// tells it.
+mode_t creationMask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8) & 0777);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
+// A second name for a file cannot be made here (a file system without hard
+// links, a link the system's protection refuses, a file with as many links
+// as it may have), as opposed to a name that is taken or a real failure.
+bool linkImpossible(int error) {
+    return error == EPERM || error == EMLINK || error == EXDEV || error == EOPNOTSUPP || error == ENOSYS;
+}
+
+bool sameFile(const struct stat& a, dev_t device, ino_t inode) { return a.st_dev == device && a.st_ino == inode; }
+
+// A second name for a file in its folder, and an exchange of two names
+// there, as the system gives them (or as a test makes the system refuse
+// them).
+int linkName(int dir, const std::string& from, const std::string& to) {
+    if (hostutil::faults::injectFailure(hostutil::faults::Service::fileLink)) {
+        errno = EPERM;
+        return -1;
+    }
+    return ::linkat(dir, from.c_str(), dir, to.c_str(), 0);
+}
+
+int exchangeNames(int dir, const std::string& a, const std::string& b) {
+    if (hostutil::faults::injectFailure(hostutil::faults::Service::nameExchange)) {
+        errno = EINVAL;
+        return -1;
+    }
+    return ::renameat2(dir, a.c_str(), dir, b.c_str(), RENAME_EXCHANGE);
+}
+
+}  // namespace
+
+std::string hiddenName(const std::string& name, long pid, int k, const char* suffix, std::size_t nameMax) {
+    const std::string tail = "." + std::to_string(pid) + "." + std::to_string(k) + suffix;
+    std::size_t keep = name.size();
+    if (1 + keep + tail.size() > nameMax) keep = nameMax > 1 + tail.size() ? nameMax - 1 - tail.size() : 0;
+    // not inside a UTF-8 sequence
+    while (keep > 0 && keep < name.size() && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return "." + name.substr(0, keep) + tail;
+}
+
+const char* fileKind(mode_t mode) {
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "no regular file";
+}
+
+namespace {
+
+// What stands at a name that a temporary is to replace: nothing, or a file
+// whose attributes the new file takes where it is a regular file (through a
+// symbolic link too). Refuses a folder, a file the process may not write
+// (a read-only file stays the user's, even where the folder would let a
+// rename replace it), what is neither a regular file nor a symbolic link,
+// and a file whose rename the folder would refuse.
+struct Standing {
+    bool exists = false;
+    bool regular = false;
+    struct stat st {};
+};
+
+Standing standing(const std::string& path, int dir, const std::string& folderPath, const std::string& name, bool asNamed) {
+    Standing s;
+    struct stat at {};
+    if (::fstatat(dir, name.c_str(), &at, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return s;
+        throw FileWriteError(path, errno);
+    }
+    s.exists = true;
+    s.st = at;
+    if (S_ISLNK(at.st_mode) && ::fstatat(dir, name.c_str(), &s.st, 0) != 0) {
+        if (errno != ENOENT || !asNamed) throw FileWriteError(path, errno);
+        s.st = at;  // a link to nothing yet, replaced by a new file
+    }
+    const mode_t mode = s.st.st_mode;
+    if (S_ISDIR(mode)) throw FileWriteError(path, EISDIR);
+    if (!S_ISREG(mode) && !S_ISLNK(mode) && !(S_ISLNK(at.st_mode) && asNamed))
+        throw FileWriteError::because(path, std::string(fileKind(mode)) +
+                                                " stands at this name (only a regular file or a symbolic link is replaced)");
+    if (const RenameRefusal r = renameRefusal(dir, folderPath, name); r.error != 0) throw FileWriteError(path, r.error, r.detail);
+    if (!S_ISLNK(mode) && ::faccessat(dir, name.c_str(), W_OK, AT_EACCESS) != 0) throw FileWriteError(path, errno);
+    s.regular = S_ISREG(mode);
+    return s;
+}
+
+}  // namespace
+
+Replacement::Replacement(const std::string& path, const std::string& folderPath, const std::string& name, bool asNamed,
+                         std::shared_ptr<const TargetNames> taken)
+    : path_(path), folderPath_(folderPath), name_(name), asNamed_(asNamed), taken_(std::move(taken)) {
+    folder_ = holdFolder(folderPath_);
+    if (!folder_) throw FileWriteError(path_, errno);
+    const long limit = ::fpathconf(folder_->fd, _PC_NAME_MAX);
+    nameMax_ = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    if (name_.size() > nameMax_)
+        throw FileWriteError(path_, ENAMETOOLONG,
+                             " (a name in this folder has at most " + std::to_string(nameMax_) + " bytes, this one has " +
+                                 std::to_string(name_.size()) + ")");
+    const Standing s = standing(path_, folder_->fd, folderPath_, name_, asNamed_);
+    if (s.regular) kept_ = Attributes{static_cast<mode_t>(s.st.st_mode & 07777), s.st.st_uid, s.st.st_gid};
+    if (s.exists) probeKeeping(nameMax_);
+    makeTemporary(nameMax_);
+}
+
+Replacement::~Replacement() {
+    const int dir = folder_->fd;
+    const EndingSignalsHeld held;
+    if (!temporary_.empty()) {
+        forgetTemporary();
+        // Only what this file made: a name that another file took meanwhile stays.
+        struct stat st {};
+        if (::fstatat(dir, temporary_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, live_.device, live_.inode))
+            ::unlinkat(dir, temporary_.c_str(), 0);
+    }
+    // A kept copy of a file that was put back, or never replaced, is a
+    // second name of the file at its name; one of a file that could not be
+    // put back holds the earlier file, and stays.
+    if (!keptName_.empty() && !renamed_) ::unlinkat(dir, keptName_.c_str(), 0);
+}
+
+std::string Replacement::folderChild(const std::string& name) const {
+    return folderPath_ == "." ? name : folderPath_ + (folderPath_.ends_with('/') ? "" : "/") + name;
+}
+
+bool Replacement::isTaken(const std::string& name) const {
+    return taken_ && taken_->has(folder_->device, folder_->inode, name);
+}
+
+// A file that stands at the name must be kept while the files take their
+// names, so that it can be put back: by a second name (a hard link), or
+// where the system makes none (a file system without links, the protection
+// of another user's file, a file with as many links as it may have), by an
+// exchange of names. Tried now, with names of its own, and taken back.
+void Replacement::probeKeeping(std::size_t nameMax) const {
+    const int dir = folder_->fd;
+    const long pid = static_cast<long>(::getpid());
+    int linkError = 0;
+    {
+        const EndingSignalsHeld held;
+        for (int k = 0; linkError == 0; ++k) {
+            const std::string probe = hiddenName(name_, pid, k, ".old", nameMax);
+            if (isTaken(probe)) continue;
+            if (linkName(dir, name_, probe) == 0) {
+                ::unlinkat(dir, probe.c_str(), 0);
+                return;
+            }
+            if (errno == EEXIST) continue;
+            if (errno == ENOENT) return;  // gone meanwhile: nothing to keep now
+            linkError = errno;
+        }
+    }
+    if (!linkImpossible(linkError)) throw FileWriteError(path_, linkError, " (the file could not be given a second name beside it)");
+    // Two empty temporaries of this process's own exchange names, or the
+    // system cannot exchange names here.
+    const EndingSignalsHeld held;
+    std::string names[2];
+    int made = 0;
+    for (int k = 0; made < 2; ++k) {
+        const std::string scratch = hiddenName(name_, pid, k, ".tmp", nameMax);
+        if (isTaken(scratch)) continue;
+        const int fd = ::openat(dir, scratch.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) break;
+        ::close(fd);
+        names[made++] = scratch;
+    }
+    const bool exchanges = made == 2 && exchangeNames(dir, names[0], names[1]) == 0;
+    for (int i = 0; i < made; ++i) ::unlinkat(dir, names[i].c_str(), 0);
+    if (!exchanges)
+        throw FileWriteError(path_, linkError,
+                             " (the file can be kept neither under a second name nor by an exchange of names in its folder, "
+                             "so it could not be put back should another file fail to take its name at the end)");
+}
+
+void Replacement::makeTemporary(std::size_t nameMax) {
+    // Private from its making: the replaced file's mode where that is narrower.
+    const mode_t mode = 0600 & (kept_ ? kept_->mode : 0600);
+    newFileMode_ = 0666 & ~creationMask();
+    const int dir = folder_->fd;
+    struct stat st {};
+    for (int k = 0; fd_ < 0; ++k) {
+        const std::string temp = hiddenName(name_, static_cast<long>(::getpid()), k, ".tmp", nameMax);
+        if (isTaken(temp)) continue;
+        // Made and remembered with the ending signals held, so that one
+        // never leaves it behind.
+        const EndingSignalsHeld held;
+        fd_ = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        if (fd_ < 0 && errno == EEXIST) continue;
+        if (fd_ < 0) throw FileWriteError(path_, errno);
+        temporary_ = temp;
+        ::fstat(fd_, &st);
+        live_ = LiveTemporary{dir, temporary_.c_str(), st.st_dev, st.st_ino};
+        cleanupSlot_ = rememberTemporary(&live_);
+    }
+    if (kept_) {
+        // Only a process that may (CAP_CHOWN) gives a file to another user;
+        // a group, the file's owner where it is a member too.
+        kept_->giveOwner = kept_->owner != st.st_uid && hasCapability(CAP_CHOWN);
+        kept_->giveGroup = kept_->group != st.st_gid && (hasCapability(CAP_CHOWN) || inGroup(kept_->group));
+    }
+}
+
+int Replacement::giveLastingAttributes(int fd) const {
+    if (!kept_) return ::fchmod(fd, newFileMode_) == 0 ? 0 : errno;
+    // The mode first, while the temporary is the process's own; then the
+    // owner and group it may give. A change of owner or group clears the
+    // set-user and set-group bits, which come back only where the file has
+    // the owner (group) they belong to and the process may still set them.
+    const mode_t setIds = kept_->mode & (S_ISUID | S_ISGID);
+    if (::fchmod(fd, kept_->mode & ~setIds) != 0) return errno;
+    if (kept_->giveOwner || kept_->giveGroup) {
+        const uid_t owner = kept_->giveOwner ? kept_->owner : static_cast<uid_t>(-1);
+        const gid_t group = kept_->giveGroup ? kept_->group : static_cast<gid_t>(-1);
+        if (::fchown(fd, owner, group) != 0 && errno != EPERM && errno != EINVAL) return errno;
+    }
+    struct stat st {};
+    if (setIds == 0 || ::fstat(fd, &st) != 0) return 0;
+    const mode_t keptIds = (st.st_uid == kept_->owner ? setIds & S_ISUID : 0) | (st.st_gid == kept_->group ? setIds & S_ISGID : 0);
+    if (keptIds != 0 && ::fchmod(fd, kept_->mode & ~(setIds & ~keptIds)) != 0 && errno != EPERM) return errno;
+    return 0;
+}
+
+// The commit renames only what it made.
+void Replacement::requireOwnTemporary() const {
+    struct stat st {};
+    if (::fstatat(folder_->fd, temporary_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !sameFile(st, live_.device, live_.inode))
+        throw FileWriteError::because(path_, "its temporary '" + folderChild(temporary_) +
+                                                 "' was removed or replaced while the file was written");
+}
+
+void Replacement::forgetTemporary() {
+    detail::forgetTemporary(cleanupSlot_);
+    cleanupSlot_ = nullptr;
+}
+
+void Replacement::check() const {
+    if (!folder_->isAt(folderPath_))
+        throw FileWriteError(path_, ENOENT, " (the folder '" + folderPath_ + "' was moved or removed while the file was written)");
+    standing(path_, folder_->fd, folderPath_, name_, asNamed_);
+    if (::faccessat(folder_->fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        throw FileWriteError(path_, errno, " (the folder '" + folderPath_ + "' may no longer be written)");
+    requireOwnTemporary();
+}
+
+void Replacement::keep() {
+    const int dir = folder_->fd;
+    struct stat st {};
+    if (::fstatat(dir, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT) return;  // a new file
+        throw FileWriteError(path_, errno);
+    }
+    for (int k = 0;; ++k) {
+        const std::string kept = hiddenName(name_, static_cast<long>(::getpid()), k, ".old", nameMax_);
+        if (isTaken(kept)) continue;
+        if (linkName(dir, name_, kept) == 0) {
+            keptName_ = kept;
+            keeping_ = Keeping::linked;
+            return;
+        }
+        if (errno == EEXIST) continue;
+        if (errno == ENOENT) return;
+        if (!linkImpossible(errno))
+            throw FileWriteError(path_, errno, " (the file could not be given a second name beside it)");
+        keeping_ = Keeping::exchanged;  // kept under the temporary's name by the rename
+        return;
+    }
+}
+
+void Replacement::rename() {
+    const int dir = folder_->fd;
+    requireOwnTemporary();
+    const bool exchange = keeping_ == Keeping::exchanged;
+    if ((exchange ? exchangeNames(dir, temporary_, name_) : ::renameat(dir, temporary_.c_str(), dir, name_.c_str())) != 0)
+        throw FileWriteError(path_, errno);
+    forgetTemporary();
+    if (exchange) keptName_ = temporary_;  // now the earlier file's
+    temporary_.clear();
+    renamed_ = true;
+}
+
+int Replacement::putBack() {
+    if (!renamed_) return 0;
+    const int dir = folder_->fd;
+    if (keeping_ == Keeping::nothing) {
+        // Nothing stood there: the new file goes, where it is still this one.
+        struct stat st {};
+        if (::fstatat(dir, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, live_.device, live_.inode) &&
+            ::unlinkat(dir, name_.c_str(), 0) != 0)
+            return errno;
+    } else {
+        if (::renameat(dir, keptName_.c_str(), dir, name_.c_str()) != 0) return errno;
+        keptName_.clear();
+    }
+    renamed_ = false;
+    return 0;
+}
+
+void Replacement::dropKept() {
+    if (keptName_.empty()) return;
+    ::unlinkat(folder_->fd, keptName_.c_str(), 0);
+    keptName_.clear();
+}
+
+std::string Replacement::keptPath() const { return keptName_.empty() ? "" : folderChild(keptName_); }
+
+}  // namespace sim::detail
