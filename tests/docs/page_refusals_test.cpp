@@ -111,9 +111,9 @@ protected:
             const auto [to, unused] = endpoint(c["to"]);
             if (from != page.block) continue;
             Json model = page.model;
+            model["proposalOrder"] = "outputsFirst";  // before the sink is found: adding a key moves the blocks
             Json* sink = blockNamed(model, to);
             if (sink == nullptr || !sink->contains("sink")) continue;
-            model["proposalOrder"] = "outputsFirst";
             for (const auto& [name, type] : portTypes()) {
                 (*sink)["sink"]["dataType"] = type;
                 runVariant(page, model, where + "output " + std::to_string(port) + " " + name);
