@@ -1,7 +1,6 @@
 // The fixed-point start: every value is owned from the moment it is made, so
 // each stop path (a failed creation, an unsupported output type) releases
 // what was made before it; the cache takes them over at the end.
-#include "foundation/raise_error.h"
 #include "runtime/fixpt_start.h"
 
 #include <cstdint>
@@ -129,7 +128,7 @@ void buildHardDecisionFixptCache(SysObjAdaptorSFun* block, GQAMDemodUserData* re
         return;
     }
     if (!knownContainer(outTypeId)) {
-        refuseUnsupportedPortType(block, PortSide::output, outPort, "with a fixed-point or integer input, output 0 takes a built-in integer type, boolean or unsigned fixed point of up to 32 bits");
+        refuseFixptDecisionOutputType(block, outPort);
         return;  // the values go with their owners
     }
     DSPSFcnCache* cache =

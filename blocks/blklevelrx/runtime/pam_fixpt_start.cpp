@@ -9,7 +9,6 @@
 #include "foundation/data_attributes.h"
 #include "foundation/owned_fixpt.h"
 #include "foundation/port_helpers.h"
-#include "foundation/raise_error.h"
 #include "kernels/MPAMDemodFixPtSFcnCache.h"
 #include "messages/dspshared_system.h"
 #include "modulation/error_status.h"
@@ -195,7 +194,7 @@ void startPAMDemodFixpt(SysObjAdaptorSFun* block) {
     args.sumHasIntegerBits = setup.lengths.sumFL < setup.lengths.sumWL;
     const bool known = container >= 2 && container <= 8;
     if (!known) {
-        refuseUnsupportedPortType(block, PortSide::output, 0, "with a fixed-point or integer input, output 0 takes a built-in integer type, boolean or unsigned fixed point of up to 32 bits");
+        refuseFixptDecisionOutputType(block, 0);
         return;  // the values go with their owners
     }
     args.values = owned.view();

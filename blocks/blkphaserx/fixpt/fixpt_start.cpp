@@ -8,7 +8,6 @@
 #include "fixpt/fixpt_classes.h"
 #include "foundation/data_attributes.h"
 #include "foundation/owned_fixpt.h"
-#include "foundation/raise_error.h"
 #include "kernels/psk_hard_kernels.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
@@ -86,12 +85,6 @@ MPSKDemodBaseClass* create(SysObjAdaptorSFun* block, int container, A... args) {
 
 bool isKnownContainer(int container) { return container >= 2 && container <= 8; }
 
-void refuseOutputContainer(SysObjAdaptorSFun* block) {
-    refuseUnsupportedPortType(block, PortSide::output, 0,
-                              "with a fixed-point or integer input, output 0 takes a built-in integer type, boolean or "
-                              "unsigned fixed point of up to 32 bits");
-}
-
 }  // namespace
 
 void startFixptHardDecision(SysObjAdaptorSFun* block) {
@@ -144,7 +137,7 @@ void startFixptHardDecision(SysObjAdaptorSFun* block) {
             phaseCase = (phaseOctant(phi) - 1) / 2;
         }
         if (!isKnownContainer(container)) {
-            refuseOutputContainer(block);
+            refuseFixptDecisionOutputType(block, 0);
             return;
         }
         if (M == 2) {
@@ -178,7 +171,7 @@ void startFixptHardDecision(SysObjAdaptorSFun* block) {
         int k = 0;
         piOver8Index(phi, &k);
         if (!isKnownContainer(container)) {
-            refuseOutputContainer(block);
+            refuseFixptDecisionOutputType(block, 0);
             return;
         }
         object = create<M8PSKDemodHardDecFixPtClass>(block, container, k, v.input.get(), numSymbols, v.sin1.get(),

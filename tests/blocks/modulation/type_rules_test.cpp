@@ -126,7 +126,7 @@ TEST(OutputTypeFromInput, OpenOutputFollowsTheInput) {
     sysobj::bsSetOutputPortDataType(mismatch.b(), 0, 0);
     setOutputTypeFromInput(mismatch.b(), 0, 2, 0, 1, 5, kTypeRulesOutputField);
     EXPECT_EQ(mismatch.f.messageIds(), (Ids{"comm:system:fltOutNonFltInNotSupport"}));
-    EXPECT_EQ(mismatch.firstArgs(), (Args{"int8", "Parameter 5 (Output data type)"}));
+    EXPECT_EQ(mismatch.firstArgs(), (Args{"int8", "choose an integer output type in Parameter 5 (Output data type)"}));
 }
 
 TEST(DemodOutputDataType, FloatUnsignedOrRefused) {

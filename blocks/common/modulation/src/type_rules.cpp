@@ -48,6 +48,12 @@ void checkFloatOutRequiresFloatIn(SysObjAdaptorSFun* block, int inPort, int outP
     }
 }
 
+void refuseFixptDecisionOutputType(SysObjAdaptorSFun* block, int outPort) {
+    refuseUnsupportedPortType(block, PortSide::output, outPort,
+                              "with a fixed-point or integer input, output " + std::to_string(outPort) +
+                                  " takes a built-in integer type, boolean or unsigned fixed point of up to 32 bits");
+}
+
 int getIntOrOverrideDataTypeId(SysObjAdaptorSFun* block, int wordLength, bool honourOverride, bool allowSingle) {
     if (honourOverride && getDTOverrideFlag(block) != DSP_DT_OVERRIDE_OFF) {
         return getOverrideDataTypeId(block, allowSingle);

@@ -18,6 +18,12 @@ bool isFloatOutNonFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort);
 void checkFloatOutRequiresFloatIn(SysObjAdaptorSFun* block, int inPort, int outPort, int popupIndex,
                                   const resource_core::BaseMsgID& field);
 
+// dspshared::system::dataTypeUnsupported for an output that the decisions of
+// a fixed-point or integer input cannot fill, naming the output, its type and
+// what they write: a built-in integer type, boolean or unsigned fixed point of
+// up to 32 bits.
+void refuseFixptDecisionOutputType(SysObjAdaptorSFun* block, int outPort);
+
 // With honourOverride and an active data-type override, the override's type;
 // otherwise the target's unsigned integer of wordLength bits.
 int getIntOrOverrideDataTypeId(SysObjAdaptorSFun* block, int wordLength, bool honourOverride, bool allowSingle);
