@@ -7,18 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <mutex>
 #include <optional>
-#include <streambuf>
 
+#include "descriptor_buffer.h"
 #include "file_identity.h"
 #include "own_stream.h"
 #include "rename_checks.h"
@@ -107,56 +105,6 @@ int keepAttributes(int fd, const KeptAttributes& kept) {
     return ::fchmod(fd, kept.mode) == 0 ? 0 : errno;
 }
 
-// ---- Writing -----------------------------------------------------------------------
-// A buffered stream onto a file descriptor that keeps the first failure.
-// Line by line, it writes out each line as it ends, after what the
-// program's own stream of that descriptor holds.
-class DescriptorBuffer : public std::streambuf {
-public:
-    DescriptorBuffer(int fd, bool lineByLine) : fd_(fd), lineByLine_(lineByLine) { reset(); }
-    int failure() const { return failure_; }
-    // Writes out what is buffered; false once a write has failed.
-    bool drain() {
-        if (lineByLine_ && pptr() > pbase()) flushProgramStream();
-        const char* at = pbase();
-        while (failure_ == 0 && at < pptr()) {
-            const ssize_t n = ::write(fd_, at, static_cast<std::size_t>(pptr() - at));
-            if (n < 0 && errno != EINTR) failure_ = errno;
-            if (n > 0) at += n;
-        }
-        reset();
-        return failure_ == 0;
-    }
-
-protected:
-    int_type overflow(int_type c) override {
-        if (!drain()) return traits_type::eof();
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        *pptr() = traits_type::to_char_type(c);
-        pbump(1);
-        if (lineByLine_ && c == '\n' && !drain()) return traits_type::eof();
-        return c;
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        const std::streamsize put = std::streambuf::xsputn(s, n);
-        if (lineByLine_ && put > 0 && std::memchr(s, '\n', static_cast<std::size_t>(put)) && !drain()) return 0;
-        return put;
-    }
-    int sync() override { return drain() ? 0 : -1; }
-
-private:
-    void reset() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
-    void flushProgramStream() const {
-        if (fd_ == 1) std::cout.flush();
-        if (fd_ == 2) std::clog.flush();
-    }
-
-    int fd_;
-    bool lineByLine_;
-    int failure_ = 0;
-    std::array<char, 1 << 16> buffer_{};
-};
-
 // ---- What stands at the name -------------------------------------------------------
 enum class Kind {
     replacing,  // a temporary that takes the target's name
@@ -194,7 +142,7 @@ struct ReplacingFile::Impl {
     mode_t newFileMode = 0666;
     int fd = -1;
     std::atomic<const char*>* cleanupSlot = nullptr;
-    std::unique_ptr<DescriptorBuffer> buffer;
+    std::unique_ptr<detail::DescriptorBuffer> buffer;
     std::unique_ptr<std::ostream> out;
 
     int openFolder() const {
@@ -333,7 +281,7 @@ ReplacingFile::ReplacingFile(const std::string& path, Target target) : impl_(std
         f.makeTemporary(dir.fd, nameMax);
     }
     if (f.kind != Kind::ownStream) addLiveDescriptor(f.fd);
-    f.buffer = std::make_unique<DescriptorBuffer>(f.fd, f.kind == Kind::ownStream);
+    f.buffer = std::make_unique<detail::DescriptorBuffer>(f.fd, f.kind == Kind::ownStream);
     f.out = std::make_unique<std::ostream>(f.buffer.get());
 }
 
