@@ -29,6 +29,8 @@ const SinkData& settledSink(void* state);
 void reserveSink(void* state, std::int64_t hits);
 // The file a sink writes (an empty identity when it writes none).
 const FileIdentity& sinkFile(const void* state);
+// The file as the sink names it.
+const std::string& sinkPath(const void* state);
 // At the start of a run, a sink that writes a file makes its temporary
 // (an error host:system:sinkWriteFailed on the sink when it cannot).
 void openSinkFile(SysObjAdaptorSFun* S);

@@ -264,6 +264,8 @@ BuiltinBlock makeSink(const SinkSpec& config) {
 
 const FileIdentity& sinkFile(const void* state) { return static_cast<const SinkState*>(state)->file; }
 
+const std::string& sinkPath(const void* state) { return static_cast<const SinkState*>(state)->config.path; }
+
 void openSinkFile(SysObjAdaptorSFun* S) {
     SinkState& st = state(S);
     if (st.config.path.empty() || st.out) return;

@@ -20,6 +20,7 @@
 #include "file_identity.h"
 #include "own_stream.h"
 #include "rename_checks.h"
+#include "sim/standard_descriptors.h"
 #include "temporary_cleanup.h"
 
 namespace sim {
@@ -171,14 +172,15 @@ struct ReplacingFile::Impl {
 };
 
 // One of the process's streams: written through its descriptor.
+// A standard descriptor that was closed when the process began is not
+// open, whatever stands in its place now (sim/standard_descriptors.h).
 void ReplacingFile::Impl::useOwnStream(int stream) {
-    const int flags = ::fcntl(stream, F_GETFL);
-    if (flags < 0) throw FileWriteError(path, EBADF, " (descriptor " + std::to_string(stream) + " is not open)");
-    if ((flags & O_ACCMODE) == O_RDONLY)
-        throw FileWriteError(path, EBADF, " (descriptor " + std::to_string(stream) + " is open for reading only)");
+    const std::string name = detail::streamName(stream);
+    const int flags = closedAtStart(stream) ? -1 : ::fcntl(stream, F_GETFL);
+    if (flags < 0) throw FileWriteError(path, EBADF, " (" + name + " is not open)");
+    if ((flags & O_ACCMODE) == O_RDONLY) throw FileWriteError(path, EBADF, " (" + name + " is open for reading only)");
     if (isLiveDescriptor(stream))
-        throw FileWriteError(path, EBADF, " (descriptor " + std::to_string(stream) +
-                                              " is a file this program writes itself)");
+        throw FileWriteError(path, EBADF, " (" + name + " is a file this program writes itself)");
     kind = Kind::ownStream;
     fd = stream;
 }
@@ -281,7 +283,10 @@ ReplacingFile::ReplacingFile(const std::string& path, Target target) : impl_(std
         f.makeTemporary(dir.fd, nameMax);
     }
     if (f.kind != Kind::ownStream) addLiveDescriptor(f.fd);
-    f.buffer = std::make_unique<detail::DescriptorBuffer>(f.fd, f.kind == Kind::ownStream);
+    // What is written in place may be read as it comes (a terminal, a FIFO's
+    // reader): by lines; a temporary is read once it has its name: in blocks.
+    f.buffer = std::make_unique<detail::DescriptorBuffer>(
+        f.fd, f.kind == Kind::replacing ? detail::DescriptorBuffer::Writes::inBlocks : detail::DescriptorBuffer::Writes::byLines);
     f.out = std::make_unique<std::ostream>(f.buffer.get());
 }
 

@@ -130,8 +130,18 @@ void Model::stepBlocks() {
 void Model::openSinkFiles() {
     if (sinkFilesOpen_ || failed_ || terminated_) return;
     sinkFilesOpen_ = true;
-    for (const auto& b : blocks_)
-        if (b->sink_) invoke(*b, "run start", [](SysObjAdaptorSFun* S) { detail::openSinkFile(S); });
+    // Memory that runs out as the files are made ends the run as out of
+    // memory, as in its steps.
+    for (const auto& b : blocks_) {
+        if (!b->sink_) continue;
+        try {
+            detail::callGuarded(b->record(), "run start", [](SysObjAdaptorSFun* S) { detail::openSinkFile(S); }, true);
+        } catch (const std::bad_alloc&) {
+            runBroken_ = true;
+            throw;
+        }
+        if (b->record()->hasError) fail(*b, "run start");
+    }
 }
 
 std::int64_t Model::run(std::int64_t steps) {
