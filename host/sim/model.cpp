@@ -4,13 +4,36 @@
 #include <codegen/fixpt_width_error.h>
 
 #include <algorithm>
+#include <new>
 
 #include "builtin.h"
 #include "callbackbridge/bs.h"
 #include "dialog_values.h"
 #include "internal.h"
+#include "own_stream.h"
 
 namespace sim {
+
+namespace detail {
+namespace {
+
+// One file that two sinks write, for a message: one of the process's
+// streams as such and as the sinks name it (a path through /proc names no
+// file), else the file as resolved.
+std::string sharedSinkFile(const FileIdentity& a, const std::string& aPath, const FileIdentity& b, const std::string& bPath) {
+    const int aStream = ownStreamDescriptor(aPath), bStream = ownStreamDescriptor(bPath);
+    if (aStream < 0 && bStream < 0)
+        return a.target == b.target ? "the file '" + b.target + "'" : "one file, named '" + a.target + "' and '" + b.target + "'";
+    if (aStream == bStream)
+        return streamName(aStream) + (aPath == bPath ? " ('" + aPath + "')" : ", named '" + aPath + "' and '" + bPath + "'");
+    const auto named = [](int stream, const std::string& path, const FileIdentity& id) {
+        return stream >= 0 ? streamName(stream) + " ('" + path + "')" : "'" + id.target + "'";
+    };
+    return "one file, named " + named(aStream, aPath, a) + " and " + named(bStream, bPath, b);
+}
+
+}  // namespace
+}  // namespace detail
 
 Model::Model(std::string name) : name_(std::move(name)) {
     settings_.modelName = name_;
@@ -87,8 +110,7 @@ Block& Model::addSink(const std::string& name, const SinkSpec& config) {
         const detail::FileIdentity& theirs = detail::sinkFile(other->builtinState_.get());
         if (!detail::sameFile(theirs, file)) continue;
         throw ModelError("sinks '" + other->name() + "' and '" + name + "' both write " +
-                         (theirs.target == file.target ? "the file '" + file.target + "'"
-                                                       : "one file, named '" + theirs.target + "' and '" + file.target + "'") +
+                         detail::sharedSinkFile(theirs, detail::sinkPath(other->builtinState_.get()), file, config.path) +
                          "; give each sink a file of its own");
     }
     Block& b = newBlock(name);
@@ -125,15 +147,25 @@ bool Model::hasBlock(const std::string& name) const {
 }
 
 namespace detail {
-void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn) {
+void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn,
+                 bool memoryEndsRun) {
     const std::string outer = S->currentCallback;
     S->currentCallback = callback;
+    bool threw = false;
     try {
         fn(S);
+    } catch (const std::bad_alloc&) {
+        if (memoryEndsRun) {
+            S->currentCallback = outer;
+            throw;
+        }
+        threw = true;
     } catch (...) {
+        threw = true;
+    }
+    if (threw)
         sysobj::host::recordError(S, {"host:system:callbackThrew", {callback},
                                       std::string(callback) + " ended with an exception instead of reporting an error."});
-    }
     S->currentCallback = outer;
 }
 }  // namespace detail
