@@ -6,7 +6,6 @@
 
 #include "callbackbridge/bs.h"
 #include "internal.h"
-#include "settle_limit.h"
 #include "sim/model.h"
 
 namespace sim {
@@ -84,22 +83,16 @@ void Model::propagateAttribute(const AttributeRules& r) {
         return s;
     };
     std::vector<std::string> described(blocks_.size());
-    std::size_t items = blocks_.size();
-    for (std::size_t i = 0; i < blocks_.size(); ++i) {
-        described[i] = describe(*blocks_[i]);
-        items += blocks_[i]->record()->inputs.size() + blocks_[i]->record()->outputs.size();
-    }
-    detail::ChangeLimit limit(items);
-    // Whether the attribute changed on a port of the block since last looked at.
+    for (std::size_t i = 0; i < blocks_.size(); ++i) described[i] = describe(*blocks_[i]);
+    // Whether the attribute changed on a port of the block since last looked
+    // at. An attribute once decided never changes (the host's setters refuse
+    // another value while attributes propagate), so each port changes at most
+    // twice (dimensions: their number, then their sizes) and the sweeps end.
     auto changed = [&](Block& b) {
         const std::size_t i = indexOf.at(&b);
         std::string now = describe(b);
         if (now == described[i]) return false;
         described[i] = std::move(now);
-        if (!limit.count()) {
-            limit.refuse(b.record(), r.name);
-            fail(b, "propagation");
-        }
         return true;
     };
     // The connections the next sweep looks at: all at first, then those of

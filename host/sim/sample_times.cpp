@@ -10,7 +10,6 @@
 
 #include "callbackbridge/bs.h"
 #include "internal.h"
-#include "settle_limit.h"
 #include "sim/model.h"
 
 namespace sim {
@@ -40,6 +39,35 @@ struct RateState {
     const void* trigger = nullptr;
     bool triggered = false;
     bool operator==(const RateState&) const = default;
+};
+
+// The host's bound on the changes of rates before they settle. A port's
+// rate, unlike its other attributes, may be set again (a generator gives all
+// its ports the rate proposed to one), but each rule changes a block only
+// when it decides an open rate, so the rates of a model settle after a few
+// changes per port, rate and block. A model that makes more than four each
+// (and 64 more) has blocks that keep undoing one another's changes and would
+// never settle: it stops with an error that names the limit, rather than
+// leaving a rate as it happens to be.
+class ChangeLimit {
+public:
+    // items: the ports, rates and blocks of the model.
+    explicit ChangeLimit(std::size_t items) : limit_(4 * items + 64) {}
+    // Counts one change; false once past the limit.
+    bool count() { return ++changes_ <= limit_; }
+    // Records host:system:propagationUnsettled on the block whose change
+    // passed the limit.
+    void refuse(SysObjAdaptorSFun* S) const {
+        detail::hostError(S, "propagationUnsettled", {"sample times", std::to_string(limit_)},
+                          "The sample times of the model's ports did not settle: propagation changed the rates of its "
+                          "blocks more than " + std::to_string(limit_) +
+                              " times (the host's limit: four times the model's ports, rates and blocks, and 64), the "
+                              "last change at block '" + S->name + "', whose callbacks keep changing what others set.");
+    }
+
+private:
+    std::size_t limit_;
+    std::size_t changes_ = 0;
 };
 
 // The members of a work set in order, the set emptied.
@@ -123,14 +151,14 @@ void Model::propagateSampleTimes() {
         const auto& inputs = inputsOf(b);
         return std::any_of(inputs.begin(), inputs.end(), [&](const Connection* c) { return !knownRate(b.input(c->in)); });
     };
-    // The output rates that port-based blocks with driven inputs gave
-    // themselves when sized (a generator's own rate): such a rate is passed
-    // on only once the block's driven inputs are decided, since a proposal
-    // to them may change it (a trigger that drives a generator's reset makes
-    // the generator triggered).
+    // The output rates that port-based blocks gave themselves when sized (a
+    // generator's own rate): such a rate is passed on only once the block's
+    // driven inputs are decided, since a proposal to them may change it (a
+    // trigger that drives a generator's reset makes the generator
+    // triggered).
     std::set<std::pair<const Block*, int>> declared;
     for (Block* b : byName)
-        if (portBased(b->record()) && !inputsOf(*b).empty())
+        if (portBased(b->record()))
             for (int k = 0; k < b->numOutputs(); ++k)
                 if (knownRate(b->output(k))) declared.insert({b, k});
     // Whether a driver's rate reaches the input it drives: known, and not
@@ -165,7 +193,7 @@ void Model::propagateSampleTimes() {
     std::vector<RateState> last(byName.size());
     std::size_t items = byName.size();
     for (const Block* b : byName) items += b->record()->inputs.size() + b->record()->outputs.size() + b->record()->rates.size();
-    detail::ChangeLimit limit(items);
+    ChangeLimit limit(items);
 
     auto stateOf = [](const Block& b) {
         RateState s;
@@ -219,7 +247,7 @@ void Model::propagateSampleTimes() {
         if (now == last[r]) return false;
         last[r] = std::move(now);
         if (!limit.count()) {
-            limit.refuse(b.record(), "sample times");
+            limit.refuse(b.record());
             fail(b, "propagation");
         }
         track(r);
@@ -411,10 +439,16 @@ void Model::propagateSampleTimes() {
         if (modelRates.empty())
             return Given{BlockRate{1.0, 0.0}, "the model's fastest rate, sample time 1, offset 0, the default, since "
                                               "no block of the model runs at a period or every base step"};
+        // named by a block whose rate it is by its own (a source), else the
+        // first by name
         const auto& [rate, blocks] = *modelRates.begin();
+        const auto own = std::find_if(blocks.begin(), blocks.end(), [&](std::size_t r) {
+            return ownRate.count(byName[r]) || declared.count({byName[r], 0});
+        });
+        const Block* of = byName[own != blocks.end() ? *own : *blocks.begin()];
         return Given{BlockRate{rate.first, rate.second}, "the model's fastest rate, " +
                                                              detail::rateText(rate.first, rate.second, "") +
-                                                             ", that of block '" + byName[*blocks.begin()]->name() + "'"};
+                                                             ", that of block '" + of->name() + "'"};
     };
     // The rate of a port-based block, from the ports it has decided: the
     // fastest of them, else a triggered or constant one (inputs first, by

@@ -416,3 +416,29 @@ TEST(Rates, AChainOfTenThousandBlocksNamedAgainstTheSignalTakesItsSourcesRate) {
     EXPECT_EQ(sysobj::bsGetOutputPortSampleTime(m.block(name(n - 1)).record(), 0), 2.0);
     EXPECT_EQ(m.block("fastEnd").sinkData().hitSteps.size(), 5u);
 }
+
+// Rates settle with no limit that leaves one as it happens to be: only a
+// block whose callbacks keep changing its ports (fxrestless leaves its input
+// open and flips its output at every proposal) passes the host's bound on
+// changes, and the model is refused naming the limit and the block. (The
+// other port attributes cannot change once decided: the setters refuse.)
+TEST(Rates, RatesThatNeverSettleAreRefusedNamingTheLimit) {
+    sim::Model m;
+    m.addSource("src", ramp(4, 1));
+    m.addBlock("restless", "fxrestless", {});
+    m.addSink("out");
+    m.connect("src", 0, "restless", 0);
+    m.connect("restless", 0, "out", 0);
+    try {
+        m.initialize();
+        ADD_FAILURE() << "the model ran";
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "host:system:propagationUnsettled");
+        EXPECT_EQ(e.block(), "restless");
+        // ports 4, rates 2 (the source's and the sink's), blocks 3: 4 x 9 + 64
+        EXPECT_EQ(e.text(), "The sample times of the model's ports did not settle: propagation changed the rates of its "
+                            "blocks more than 100 times (the host's limit: four times the model's ports, rates and "
+                            "blocks, and 64), the last change at block 'restless', whose callbacks keep changing what "
+                            "others set.");
+    }
+}
