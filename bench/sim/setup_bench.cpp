@@ -7,12 +7,13 @@
 // connecting them) and the stages up to step 0 (registration, propagation
 // of attributes and sample times, work widths, allocation, start, initial
 // conditions) are timed apart; each prints its time per block, which stays
-// flat where setup grows as n.
+// flat where setup grows as n. The heap is trimmed between runs, so that
+// each starts on a heap as a new process's.
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
 
-#include <cstdio>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,7 +74,7 @@ void Initialize(benchmark::State& state) {
         state.PauseTiming();
         if (m->block("end").record()->rates.at(0).period != 2.0) state.SkipWithError("the chain's end is not at 2");
         m.reset();
-        malloc_trim(0);  // the next model starts on a heap like a new process's
+        malloc_trim(0);
         state.ResumeTiming();
     }
     state.counters["per block"] =
