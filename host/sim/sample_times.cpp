@@ -90,12 +90,12 @@ std::vector<std::size_t> take(std::set<std::size_t>& pending) {
 // rate is its own (a sink given a sample time collects at its own hits and
 // sets no rate upstream). A rate a port-based block gave its output when
 // sized is passed on once the block's driven inputs are decided. An input
-// that nothing drives sets no rate: it takes the rate of its block. A block that nothing drives runs at its own
-// rate (a port-based block's ports that its callbacks set when it was sized)
-// or else takes the fastest rate of the model once the rates that do not
-// wait on it are known, before a loop is broken, so the blocks it drives
-// wait for it as for any driver: they run at least as fast and read each of
-// its frames.
+// that nothing drives sets no rate: it takes the rate of its block. A block
+// that nothing drives runs at its own rate (a port-based block's, which it
+// gave its ports when sized) or else takes the fastest rate of the model
+// once the rates that do not wait on it are known, before a loop is broken,
+// so the blocks it drives wait for it as for any driver: they run at least
+// as fast and read each of its frames.
 //
 // The rules are applied in passes; each pass reads what the previous one
 // left, so the result depends on neither the names of the blocks nor the

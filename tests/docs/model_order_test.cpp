@@ -478,7 +478,8 @@ TEST(ModelOrder, TheLinkCounterCountsEveryFrameWhateverItsSinkRuns) {
 // the same hits, and, with the reset, the same bits. With the reset driven,
 // a generator of its own rate refuses every base step, an offset and
 // another period with the identifiers its page lists, and one of sample
-// time -1 runs at the reset's rate.
+// time -1 runs at the reset's rate. The page lists every identifier the
+// generator's rates can raise.
 TEST(ModelOrder, AGeneratorWithInputsNothingDrivesRunsAsWithoutThem) {
     struct Generator {
         const char* name;
@@ -487,10 +488,16 @@ TEST(ModelOrder, AGeneratorWithInputsNothingDrivesRunsAsWithoutThem) {
         std::vector<int> otherInputs;  // further settings that add an input (to "2")
         const char* page;
         std::vector<std::string> firstBits;  // of the sequence, as its page's example prints them
+        std::vector<std::string> rateIds;    // every identifier its rates can raise
     };
     const Generator generators[] = {
-        {"PN", kUndrivenPn, 8, 11, {1, 3}, "blocks/blkshiftreg.md", {"1", "0", "0", "1", "0", "1", "1", "1", "0"}},
-        {"Kasami", kUndrivenKasami, 7, 10, {}, "blocks/blkcodesetgen.md", {"0", "0", "1", "0", "0", "1", "0", "1", "0"}}};
+        {"PN", kUndrivenPn, 8, 11, {1, 3}, "blocks/blkshiftreg.md", {"1", "0", "0", "1", "0", "1", "1", "1", "0"},
+         {"dspshared:system:sampleTimeNotDiscrete", "dspshared:system:sampleTimeOffsetNotZero",
+          "comm:system:maskSmpTmNotEqlOutSmpTm", "comm:system:resetOutputSampTimesDiffer",
+          "comm:system:outSmpTmNotSmpTmSetting"}},
+        {"Kasami", kUndrivenKasami, 7, 10, {}, "blocks/blkcodesetgen.md", {"0", "0", "1", "0", "0", "1", "0", "1", "0"},
+         {"dspshared:system:sampleTimeNotDiscrete", "dspshared:system:sampleTimeOffsetNotZero",
+          "comm:system:resetOutputSampTimesDiffer", "comm:system:outSmpTmNotSmpTmSetting"}}};
     const std::vector<double> allSteps = {0, 1, 2, 3, 4, 5, 6, 7, 8};
     const struct {
         const char* name;
@@ -568,6 +575,8 @@ TEST(ModelOrder, AGeneratorWithInputsNothingDrivesRunsAsWithoutThem) {
             std::ifstream in(std::string(DOCS_DIR) + "/" + g.page);
             page.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
+        for (const std::string& id : g.rateIds)
+            EXPECT_NE(page.find("`" + id + "`"), std::string::npos) << g.page << " does not list " << id;
         const struct {
             const char* rate;
             const char* ownRefusal;         // at sample time 3
