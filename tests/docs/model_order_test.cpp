@@ -566,7 +566,9 @@ TEST(ModelOrder, AGeneratorWithInputsNothingDrivesRunsAsWithoutThem) {
                     withInput["parameters"][input] = "2";
                     const SinkRun run = runSinks(model(withInput, row.sources, ""), DOCS_DIR);
                     EXPECT_EQ(run.error, "") << where << ", parameter " << input << " an unconnected input";
-                    if (run.error.empty()) EXPECT_EQ(times(run.sinks.at("out")), hits) << where << ", parameter " << input;
+                    if (run.error.empty()) {
+                        EXPECT_EQ(times(run.sinks.at("out")), hits) << where << ", parameter " << input;
+                    }
                 }
             }
         // The reset driven at a rate of its own.
