@@ -52,6 +52,13 @@ std::unique_ptr<sim::Model> chain(std::int64_t n) {
     return m;
 }
 
+// The time of an iteration per block of the chain.
+void countPerBlock(benchmark::State& state) {
+    state.counters["per block"] =
+        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
+                                                                    benchmark::Counter::kInvert);
+}
+
 void Build(benchmark::State& state) {
     for (auto _ : state) {
         auto m = chain(state.range(0));
@@ -60,9 +67,7 @@ void Build(benchmark::State& state) {
         malloc_trim(0);
         state.ResumeTiming();
     }
-    state.counters["per block"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                    benchmark::Counter::kInvert);
+    countPerBlock(state);
 }
 
 void Initialize(benchmark::State& state) {
@@ -77,9 +82,7 @@ void Initialize(benchmark::State& state) {
         malloc_trim(0);
         state.ResumeTiming();
     }
-    state.counters["per block"] =
-        benchmark::Counter(static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                                    benchmark::Counter::kInvert);
+    countPerBlock(state);
 }
 
 BENCHMARK(Build)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
