@@ -58,6 +58,7 @@ Block& Model::newBlock(const std::string& name) {
     b->record_->settings = &settings_;
     b->record_->modelLog = &log_;
     blocks_.push_back(std::move(b));
+    blocksByName_[name] = blocks_.back().get();
     return *blocks_.back();
 }
 
@@ -126,25 +127,23 @@ void Model::connect(const std::string& from, int outPort, const std::string& to,
     Block& src = block(from);
     Block& dst = block(to);
     if (outPort < 0 || inPort < 0) throw ModelError("port numbers start at 0");
-    for (std::size_t i = 0; i < connections_.size(); ++i)
-        if (connections_[i].dst == &dst && connections_[i].in == inPort)
-            throw ModelError(detail::portLabel(true, inPort, to) + " of block '" + to + "' is driven twice: by " +
-                             detail::connectionLabel(i, connections_[i].src->name(), connections_[i].out, to, inPort) +
-                             " and by " + detail::connectionLabel(connections_.size(), from, outPort, to, inPort));
+    const auto [driver, first] = inputDrivers_.emplace(std::make_pair(&dst, inPort), connections_.size());
+    if (!first) {
+        const std::size_t i = driver->second;
+        throw ModelError(detail::portLabel(true, inPort, to) + " of block '" + to + "' is driven twice: by " +
+                         detail::connectionLabel(i, connections_[i].src->name(), connections_[i].out, to, inPort) +
+                         " and by " + detail::connectionLabel(connections_.size(), from, outPort, to, inPort));
+    }
     connections_.push_back({&src, outPort, &dst, inPort});
 }
 
 Block& Model::block(const std::string& name) {
-    for (auto& b : blocks_)
-        if (b->name() == name) return *b;
-    throw ModelError("there is no block named '" + name + "'");
+    const auto it = blocksByName_.find(name);
+    if (it == blocksByName_.end()) throw ModelError("there is no block named '" + name + "'");
+    return *it->second;
 }
 
-bool Model::hasBlock(const std::string& name) const {
-    for (const auto& b : blocks_)
-        if (b->name() == name) return true;
-    return false;
-}
+bool Model::hasBlock(const std::string& name) const { return blocksByName_.count(name) > 0; }
 
 namespace detail {
 void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn,
@@ -232,7 +231,8 @@ void Model::fail(Block& b, const char* callback) {
         if (m.severity != sysobj::host::Severity::error) continue;
         const std::string before = m.message.detail;
         for (const std::string& note :
-             {aboutRates(m) ? detail::portRatesText(b.record()) : std::string(), overrideNote(b.record(), m)}) {
+             {aboutRates(m) ? detail::portRatesText(b.record()) : std::string(),
+              aboutRates(m) && rateNotes_.count(&b) ? rateNotes_.at(&b) : std::string(), overrideNote(b.record(), m)}) {
             if (note.empty() || m.message.detail.find(note) != std::string::npos) continue;
             m.message.detail = m.message.detail.empty() ? note : m.message.detail + "; " + note;
         }
