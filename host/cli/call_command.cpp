@@ -3,6 +3,7 @@
 // prints its results.
 #include <iostream>
 #include <memory>
+#include <new>
 #include <stdexcept>
 
 #include "array_printer.h"
@@ -65,6 +66,8 @@ int runCall(const std::vector<std::string>& args) {
                       << "the model with 'corvan run MODEL' (see 'corvan help run' and docs/blocks/" << function << ".md)\n";
             return cli::exitUsage;
         }
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const std::exception& e) {
         std::cerr << "corvan call: " << e.what() << "\n";
         if (!sim::Plugin::onSearchPath(function)) std::cerr << cli::notFoundHint(function, cli::DeliverableKind::function);
@@ -75,7 +78,8 @@ int runCall(const std::vector<std::string>& args) {
     std::vector<const yxArray_tag*> inputs;
     for (std::size_t i = 1; i < a.operands.size(); ++i) {
         try {
-            owned.emplace_back(yx::parseLiteral(a.operands[i]));
+            hostcall::ArrayPtr argument(yx::parseLiteral(a.operands[i]));  // owned before anything else can fail
+            owned.push_back(std::move(argument));
         } catch (const std::invalid_argument& e) {
             std::cerr << "corvan call: argument " << i << ": " << e.what() << "\n";
             return cli::exitUsage;

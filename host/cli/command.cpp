@@ -19,7 +19,7 @@ const std::map<std::string, CommandInfo>& commands() { return table(); }
 const char* const exitCodesHelp =
     "Exit codes:\n"
     "  0  success\n"
-    "  1  a block or function reported an error (printed on stderr)\n"
+    "  1  a block or function reported an error (printed on stderr), or memory ran out\n"
     "  2  bad usage, or a file that cannot be read or written (standard output included)\n";
 
 }  // namespace cli

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "command.h"
+#include "failure_report.h"
 #include "options.h"
 #include "plugins.h"
 #if defined(CORVAN_EMIT_SIM) && defined(CORVAN_SIM_MODEL_FILES)
@@ -91,17 +92,15 @@ int runEmit(const std::vector<std::string>& args) {
         std::cerr << "corvan emit: " << e.what() << "\n";
         if (!e.missingPlugin().empty()) std::cerr << cli::notFoundHint(e.missingPlugin(), e.missingKind());
         return cli::exitUsage;
-    } catch (const std::exception& e) {
-        std::cerr << "corvan emit: " << e.what() << "\n";
-        return cli::exitUsage;
+    } catch (...) {
+        return cli::reportCaughtFailure();  // memory that ran out, a file that cannot be written
     }
     // Nothing is written for a model that reported an error.
     if (cli::printRecordedMessages(std::cerr, *loaded.model, nullptr) > 0) return cli::exitFailed;
     try {
         for (const std::string& f : emit::writeFiles(files, folder)) std::cout << f << "\n";
-    } catch (const std::exception& e) {
-        std::cerr << "corvan emit: " << e.what() << "\n";
-        return cli::exitUsage;
+    } catch (...) {
+        return cli::reportCaughtFailure();  // memory that ran out, a file that cannot be written
     }
     return cli::exitOk;
 #endif

@@ -1,10 +1,13 @@
 // corvan SUBCOMMAND ARG...: dispatches to the registered subcommands (help
 // among them) and answers version requests. Every way out checks that the
-// output was written (standard_output.h).
+// output was written (standard_output.h), and every failure ends with a
+// message and an exit code (failure_report.h), from the first instruction on.
 #include <exception>
 #include <iostream>
 
 #include "command.h"
+#include "failure_report.h"
+#include "sim/ending_signals.h"
 #include "standard_output.h"
 
 #ifndef CORVAN_VERSION
@@ -13,16 +16,16 @@
 
 namespace {
 
-// Runs what the arguments ask for; `who` becomes "corvan SUBCOMMAND" for a
-// known subcommand.
-int dispatch(int argc, char** argv, std::string& who) {
+// Runs what the arguments ask for, naming the command (failure_report.h)
+// for a known subcommand.
+int dispatch(int argc, char** argv) {
     if (argc < 2) {
         cli::printUsage(std::cerr);
         return cli::exitUsage;
     }
     const std::string name = argv[1];
     if (name == "--help" || name == "-h") {
-        who = "corvan help";
+        cli::nameCommand("help");
         return cli::printHelp("");
     }
     if (name == "--version" || name == "version") {
@@ -35,25 +38,25 @@ int dispatch(int argc, char** argv, std::string& who) {
         cli::printUsage(std::cerr);
         return cli::exitUsage;
     }
-    who = "corvan " + name;
+    cli::nameCommand(argv[1]);
     const std::vector<std::string> args(argv + 2, argv + argc);
     for (const std::string& a : args) {
         if (a == "--") break;
         if (a == "--help" || a == "-h") return cli::printHelp(name);
     }
-    try {
-        return it->second.run(args);
-    } catch (const std::exception& e) {
-        std::cerr << "corvan " << name << ": " << e.what() << "\n";
-        return cli::exitUsage;
-    }
+    return it->second.run(args);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    cli::guardStandardOutput();
-    std::string who = "corvan";
-    const int code = dispatch(argc, argv, who);
-    return cli::finishStandardOutput(who, code);
+    try {
+        cli::reportTerminate();
+        sim::handleEndingSignals();
+        cli::guardStandardOutput();
+        const int code = dispatch(argc, argv);
+        return cli::finishStandardOutput(cli::commandName(), code);
+    } catch (...) {
+        return cli::finishStandardOutput(cli::commandName(), cli::reportCaughtFailure());
+    }
 }

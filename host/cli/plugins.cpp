@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <new>
 #include <set>
 
 #include "hostcall/shared_library.h"
@@ -33,6 +34,8 @@ std::vector<Deliverable> findDeliverables() {
             try {
                 const DeliverableKind kind = deliverableKind(name);
                 if (kind != DeliverableKind::other) found.push_back({name, hostcall::SharedLibrary(name).path(), kind});
+            } catch (const std::bad_alloc&) {
+                throw;
             } catch (const std::exception&) {
                 // not loadable: not listed
             }

@@ -1,24 +1,31 @@
 #include "standard_output.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <streambuf>
 
 #include "command.h"
+#include "sim/standard_descriptors.h"
+#include "sim/whole_writes.h"
 
 namespace cli {
 
 namespace {
 
-// Writes to file descriptor 1 in blocks; after the first failure it keeps
-// the reason and writes nothing more (the stream then reports bad()).
-class CheckedOutputBuffer : public std::streambuf {
+// Writes to a standard descriptor in blocks, whatever stands behind it
+// (sim/whole_writes.h: also a pipe left non-blocking); after the first
+// failure it keeps the reason and writes nothing more (the stream then
+// reports bad()).
+class StandardBuffer : public std::streambuf {
 public:
-    explicit CheckedOutputBuffer(bool closed) : closed_(closed) { setp(buffer_, buffer_ + sizeof buffer_); }
+    StandardBuffer(int fd, bool closed, char* buffer, std::size_t size)
+        : buffer_(buffer), size_(size), fd_(fd), closed_(closed) {
+        setp(buffer_, buffer_ + size_);
+    }
     int error() const { return error_; }
     bool closed() const { return closed_; }
 
@@ -35,62 +42,58 @@ protected:
 
 private:
     bool drain() {
-        const char* p = pbase();
-        std::size_t n = static_cast<std::size_t>(pptr() - pbase());
-        setp(buffer_, buffer_ + sizeof buffer_);
-        if (n > 0 && error_ == 0 && closed_) error_ = EBADF;
-        while (n > 0 && error_ == 0) {
-            const ssize_t w = ::write(1, p, n);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                error_ = w < 0 ? errno : EIO;
-                break;
-            }
-            p += w;
-            n -= static_cast<std::size_t>(w);
-        }
+        const auto n = static_cast<std::size_t>(pptr() - pbase());
+        if (n > 0 && error_ == 0) error_ = closed_ ? EBADF : sim::writeAll(fd_, pbase(), n);
+        setp(buffer_, buffer_ + size_);
         return error_ == 0;
     }
 
-    char buffer_[1 << 16];
+    char* buffer_;
+    std::size_t size_;
+    int fd_;
     bool closed_;
     int error_ = 0;
 };
 
-// Never destroyed: the stream library flushes std::cout after the statics
-// of this file are gone.
-CheckedOutputBuffer* checked = nullptr;
-std::string outputName;  // the file standard output writes to, where it is one
-
-bool isOpen(int fd) { return ::fcntl(fd, F_GETFD) != -1 || errno != EBADF; }
+// In storage of their own, made without memory from the heap and never
+// destroyed: the stream library flushes the standard streams after the
+// statics of this file are gone.
+alignas(StandardBuffer) unsigned char outputStorage[sizeof(StandardBuffer)];
+alignas(StandardBuffer) unsigned char errorStorage[sizeof(StandardBuffer)];
+char outputBlock[1 << 16];
+char errorBlock[1 << 12];  // messages are written out as they are made
+StandardBuffer* checked = nullptr;
+char outputName[4096];  // the file standard output writes to, where it is one
 
 }  // namespace
 
 void guardStandardOutput() {
-    const bool stdoutClosed = !isOpen(1);
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (isOpen(fd)) continue;
-        const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (null >= 0 && null != fd) {
-            ::dup2(null, fd);
-            ::close(null);
-        }
+    sim::fillClosedStandardDescriptors();
+    if (!sim::closedAtStart(1)) {
+        const ssize_t n = ::readlink("/proc/self/fd/1", outputName, sizeof outputName - 1);
+        outputName[n > 0 && outputName[0] == '/' ? n : 0] = '\0';
     }
-    if (!stdoutClosed) {
-        char target[4096];
-        const ssize_t n = ::readlink("/proc/self/fd/1", target, sizeof target - 1);
-        if (n > 0 && target[0] == '/') outputName.assign(target, static_cast<std::size_t>(n));
-    }
-    checked = new CheckedOutputBuffer(stdoutClosed);
+    checked = new (outputStorage) StandardBuffer(1, sim::closedAtStart(1), outputBlock, sizeof outputBlock);
     std::cout.rdbuf(checked);
+    // Messages: one buffer for both streams of descriptor 2, written out at
+    // every message (std::cerr flushes after each output) or flush.
+    auto* const messages = new (errorStorage) StandardBuffer(2, false, errorBlock, sizeof errorBlock);
+    std::cerr.rdbuf(messages);
+    std::clog.rdbuf(messages);
 }
 
 int finishStandardOutput(const std::string& who, int code) {
     std::cout.flush();
+    std::clog.flush();
     if (!checked || checked->error() == 0) return code;
     std::cerr << who << ": cannot write the output";
-    if (checked->closed()) std::cerr << ": standard output is closed";
-    else std::cerr << " to standard output" << (outputName.empty() ? "" : " (" + outputName + ")") << ": " << std::strerror(checked->error());
+    if (checked->closed()) {
+        std::cerr << ": standard output is closed";
+    } else {
+        std::cerr << " to standard output";
+        if (outputName[0] != '\0') std::cerr << " (" << outputName << ")";
+        std::cerr << ": " << std::strerror(checked->error());
+    }
     std::cerr << "\n";
     return code == exitOk ? exitUsage : code;
 }

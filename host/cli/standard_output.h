@@ -1,18 +1,23 @@
-// Standard output of every subcommand, checked. What a subcommand prints
+// The standard streams of every subcommand. What a subcommand prints
 // through std::cout is written to file descriptor 1 by a buffer that keeps
 // the first write that failed (and the system's reason); the command then
 // ends non-zero with a message that says so, instead of exiting 0 with its
 // output cut short (a full disk, /dev/full, a closed standard output).
+// std::cerr and std::clog write to descriptor 2. Both wait while the
+// descriptor takes nothing (a pipe that the process that started corvan
+// left non-blocking, and a slow reader); only a real error fails.
 #pragma once
 
 #include <string>
 
 namespace cli {
 
-// Called once, first thing in main: puts the checked buffer under std::cout,
-// and opens /dev/null on any of the standard file descriptors 0 to 2 that
-// is closed, so that no file the command opens takes its number (the
-// checked buffer still reports a closed standard output as such).
+// Called once, first thing in main: opens /dev/null on any of the standard
+// file descriptors 0 to 2 that is closed, so that no file the command opens
+// takes its number (sim/standard_descriptors.h: a path that names one
+// still names a closed descriptor, and the checked buffer reports a closed
+// standard output as such), and puts the buffers under std::cout, std::cerr
+// and std::clog. Takes no memory from the heap.
 void guardStandardOutput();
 
 // Flushes std::cout. Where a write of the command's output (or its final

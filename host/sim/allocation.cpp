@@ -29,7 +29,6 @@ void Model::allocate() {
     // allocated: a size or type that is not valid, a size beyond what one
     // buffer may take, or memory that ran out.
     auto allocateBuffer = [&](Block& b, sysobj::host::Buffer& buffer, long long bytes, const std::string& what) {
-        const std::string head = "Cannot allocate " + what + " of block '" + b.name() + "': ";
         std::string reason;
         if (bytes < 0) {
             reason = "its size or type is not valid.";
@@ -45,7 +44,8 @@ void Model::allocate() {
                          " bytes. Choose parameters or port sizes that make it smaller.";
             }
         }
-        detail::hostError(b.record(), "allocationFailed", {what}, head + reason);
+        detail::hostError(b.record(), "allocationFailed", {what},
+                          "Cannot allocate " + what + " of block '" + b.name() + "': " + reason);
         fail(b, "allocation");
     };
     for (const auto& bp : blocks_) {
@@ -67,9 +67,8 @@ void Model::allocate() {
         SysObjAdaptorSFun* S = bp->record();
         for (std::size_t i = 0; i < S->inputs.size(); ++i) {
             PortRecord& p = S->inputs[i];
-            const Connection* driver = nullptr;
-            for (const auto& c : connections_)
-                if (c.dst == bp.get() && c.in == static_cast<int>(i)) driver = &c;
+            const auto into = inputDrivers_.find({bp.get(), static_cast<int>(i)});
+            const Connection* driver = into != inputDrivers_.end() ? &connections_[into->second] : nullptr;
             if (driver) {
                 PortRecord& out = driver->src->record()->outputs[static_cast<std::size_t>(driver->out)];
                 p.source = out.buffer.data();

@@ -33,6 +33,8 @@ const SinkData& settledSink(void* state);
 void reserveSink(void* state, std::int64_t hits);
 // The file a sink writes (an empty identity when it writes none).
 const FileIdentity& sinkFile(const void* state);
+// The file as the sink names it.
+const std::string& sinkPath(const void* state);
 // The names the files of these sinks come to, which no temporary takes.
 std::shared_ptr<const TargetNames> sinkFileNames(const std::vector<SysObjAdaptorSFun*>& sinks);
 // At the start of a run, a sink that writes a file makes its temporary

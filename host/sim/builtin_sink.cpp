@@ -264,6 +264,8 @@ BuiltinBlock makeSink(const SinkSpec& config) {
 
 const FileIdentity& sinkFile(const void* state) { return static_cast<const SinkState*>(state)->file; }
 
+const std::string& sinkPath(const void* state) { return static_cast<const SinkState*>(state)->config.path; }
+
 std::shared_ptr<const TargetNames> sinkFileNames(const std::vector<SysObjAdaptorSFun*>& sinks) {
     auto names = std::make_shared<TargetNames>();
     for (SysObjAdaptorSFun* S : sinks)

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <mutex>
 
+#include "kept_signal.h"
 #include "temporary_cleanup.h"
 
 namespace sim {
@@ -41,16 +42,32 @@ sigset_t makeEndingSignals() {
     return s;
 }
 
-// Removes the temporaries, then lets the signal end the process. The
-// action was reset to the default as the handler began, and the signal is
-// held while it runs: raised again and let through, it ends the process now.
-extern "C" void removeTemporariesAndEnd(int sig) {
+// The handler's action, and the signal it keeps while a line is written
+// (kept_signal.h).
+struct sigaction cleanupAction {};
+volatile sig_atomic_t keepingSignal = 0;
+volatile sig_atomic_t keptSignal = 0;
+
+void removeTemporaries() {
     for (auto& slot : liveTemporaries)
         if (const LiveTemporary* t = slot.load()) {
             struct stat st {};
             if (::fstatat(t->folder, t->name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == t->device && st.st_ino == t->inode)
                 ::unlinkat(t->folder, t->name, 0);
         }
+}
+
+// Removes the temporaries, then lets the signal end the process. The
+// action was reset to the default as the handler began, and the signal is
+// held while it runs: raised again and let through, it ends the process now.
+// While a line is written, keeps the signal instead, and the handler.
+extern "C" void removeTemporariesAndEnd(int sig) {
+    if (keepingSignal != 0) {
+        keptSignal = sig;
+        ::sigaction(sig, &cleanupAction, nullptr);
+        return;
+    }
+    removeTemporaries();
     ::raise(sig);
     sigset_t only;
     sigemptyset(&only);
@@ -78,11 +95,10 @@ void cleanUpOnEndingSignals() {
             if (::sigaction(s, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) != 0 ||
                 current.sa_handler != SIG_DFL)
                 continue;
-            struct sigaction cleanup {};
-            cleanup.sa_handler = &removeTemporariesAndEnd;
-            cleanup.sa_mask = endingSignals();
-            cleanup.sa_flags = SA_RESETHAND;
-            ::sigaction(s, &cleanup, nullptr);
+            cleanupAction.sa_handler = &removeTemporariesAndEnd;
+            cleanupAction.sa_mask = endingSignals();
+            cleanupAction.sa_flags = SA_RESETHAND;
+            ::sigaction(s, &cleanupAction, nullptr);
         }
         struct sigaction fileSize {};
         if (::sigaction(SIGXFSZ, nullptr, &fileSize) == 0 && (fileSize.sa_flags & SA_SIGINFO) == 0 &&
@@ -103,7 +119,32 @@ void forgetTemporary(std::atomic<const LiveTemporary*>* slot) {
     if (slot) slot->store(nullptr);
 }
 
+EndingSignalKept::EndingSignalKept() {
+    keptSignal = 0;
+    keepingSignal = 1;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+}
+
+EndingSignalKept::~EndingSignalKept() {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    keepingSignal = 0;
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (const int sig = keptSignal; sig != 0) {
+        keptSignal = 0;
+        ::raise(sig);  // the handler, no longer keeping it, ends the process
+    }
+}
+
+bool EndingSignalKept::came() const { return keptSignal != 0; }
+
 }  // namespace detail
+
+void handleEndingSignals() { detail::cleanUpOnEndingSignals(); }
+
+void removeTemporariesAndExit(int code) {
+    detail::removeTemporaries();
+    ::_exit(code);
+}
 
 EndingSignalsHeld::EndingSignalsHeld() {
     held_ = ::pthread_sigmask(SIG_BLOCK, &detail::endingSignals(), &previous_) == 0;

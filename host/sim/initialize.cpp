@@ -1,6 +1,9 @@
 // The host's sequence before the first step, stage by stage.
 #include <algorithm>
 #include <map>
+#include <set>
+#include <unordered_map>
+#include <utility>
 
 #include "builtin.h"
 #include "callbackbridge/bs.h"
@@ -98,33 +101,31 @@ void Model::checkConnections() {
 
 void Model::orderBlocks() {
     // Topological order over the connections; when the full graph has a
-    // cycle, inputs without direct feedthrough break it.
+    // cycle, inputs without direct feedthrough break it. Of the blocks ready
+    // to run, the one added first runs first.
+    std::unordered_map<const Block*, std::size_t> indexOf;
+    for (std::size_t i = 0; i < blocks_.size(); ++i) indexOf[blocks_[i].get()] = i;
     for (bool feedthroughOnly : {false, true}) {
-        std::map<Block*, int> indeg;
-        std::map<Block*, std::vector<Block*>> next;
-        for (auto& b : blocks_) indeg[b.get()] = 0;
+        std::vector<int> indeg(blocks_.size(), 0);
+        std::vector<std::vector<std::size_t>> next(blocks_.size());
         // A block wired to its own input is a loop of one block: like any
         // loop, it can be ordered only through an input without direct
         // feedthrough.
         for (const auto& c : connections_) {
             if (feedthroughOnly && c.dst->input(c.in).directFeedThrough == 0) continue;
-            ++indeg[c.dst];
-            next[c.src].push_back(c.dst);
+            ++indeg[indexOf.at(c.dst)];
+            next[indexOf.at(c.src)].push_back(indexOf.at(c.dst));
         }
         order_exec_.clear();
-        std::vector<bool> done(blocks_.size(), false);
-        bool progress = true;
-        while (progress) {
-            progress = false;
-            for (std::size_t i = 0; i < blocks_.size(); ++i) {
-                Block* b = blocks_[i].get();
-                if (done[i] || indeg[b] != 0) continue;
-                done[i] = true;
-                order_exec_.push_back(b);
-                for (Block* n : next[b]) --indeg[n];
-                progress = true;
-                break;
-            }
+        std::set<std::size_t> ready;
+        for (std::size_t i = 0; i < blocks_.size(); ++i)
+            if (indeg[i] == 0) ready.insert(i);
+        while (!ready.empty()) {
+            const std::size_t i = *ready.begin();
+            ready.erase(ready.begin());
+            order_exec_.push_back(blocks_[i].get());
+            for (std::size_t n : next[i])
+                if (--indeg[n] == 0) ready.insert(n);
         }
         if (order_exec_.size() == blocks_.size()) return;
     }
@@ -135,20 +136,24 @@ std::string Model::describeLoop() const {
     // Left unordered: the blocks of a loop, and those they drive. Each has an
     // input with direct feedthrough driven by another such block, so walking
     // back along those connections comes round to a block seen before.
-    auto ordered = [&](const Block* b) { return std::find(order_exec_.begin(), order_exec_.end(), b) != order_exec_.end(); };
+    const std::set<const Block*> orderedBlocks(order_exec_.begin(), order_exec_.end());
+    auto ordered = [&](const Block* b) { return orderedBlocks.count(b) > 0; };
     const Block* at = nullptr;
     for (const auto& b : blocks_)
         if (!at && !ordered(b.get())) at = b.get();
+    std::map<const Block*, std::vector<std::size_t>> drivers;  // connections into a block, in order
+    for (std::size_t k = 0; k < connections_.size(); ++k) drivers[connections_[k].dst].push_back(k);
     std::vector<std::size_t> back;  // connections, walked against the signal
     std::map<const Block*, std::size_t> seenAt;
     while (at && !seenAt.count(at)) {
         seenAt[at] = back.size();
         const Block* from = nullptr;
-        for (std::size_t k = 0; k < connections_.size() && !from; ++k) {
+        for (std::size_t k : drivers[at]) {
             const Connection& c = connections_[k];
-            if (c.dst == at && c.dst->input(c.in).directFeedThrough != 0 && !ordered(c.src)) {
+            if (c.dst->input(c.in).directFeedThrough != 0 && !ordered(c.src)) {
                 back.push_back(k);
                 from = c.src;
+                break;
             }
         }
         at = from;
@@ -169,21 +174,21 @@ std::string Model::describeLoop() const {
 }
 
 void Model::warnUnconnectedPorts() {
+    std::set<std::pair<const Block*, int>> read, driven;
+    for (const auto& c : connections_) {
+        read.insert({c.src, c.out});
+        driven.insert({c.dst, c.in});
+    }
     for (Block* b : order_exec_) {
         SysObjAdaptorSFun* S = b->record();
-        for (int i = 0; i < b->numOutputs(); ++i) {
-            bool read = false;
-            for (const auto& c : connections_) read = read || (c.src == b && c.out == i);
-            if (!read)
+        for (int i = 0; i < b->numOutputs(); ++i)
+            if (!read.count({b, i}))
                 detail::hostWarning(S, "outputUnread", {S->name, std::to_string(i)},
                                     "Block '" + S->name + "', " + detail::portLabel(false, i, S->name) +
                                         ": nothing reads this output (connect it to a sink to see it).");
-        }
         for (int i = 0; i < b->numInputs(); ++i) {
             if (S->inputs[static_cast<std::size_t>(i)].unread) continue;
-            bool driven = false;
-            for (const auto& c : connections_) driven = driven || (c.dst == b && c.in == i);
-            if (!driven)
+            if (!driven.count({b, i}))
                 detail::hostWarning(S, "inputUndriven", {S->name, std::to_string(i)},
                                     "Block '" + S->name + "', " + detail::portLabel(true, i, S->name) +
                                         ": nothing drives this input; it reads zeros.");
@@ -192,14 +197,16 @@ void Model::warnUnconnectedPorts() {
 }
 
 void Model::warnFrameUpgrades() {
+    std::map<const Block*, std::vector<const Connection*>> drivers;  // in the order of the connections
+    for (const auto& c : connections_) drivers[c.dst].push_back(&c);
     for (Block* b : order_exec_) {
         SysObjAdaptorSFun* S = b->record();
-        if (!S->warnForFrameUpgrade) continue;
-        for (const auto& c : connections_)
-            if (c.dst == b && S->inputs[static_cast<std::size_t>(c.in)].frame == 0) {
-                detail::hostWarning(S, "frameUpgrade", {S->name, std::to_string(c.in)},
-                                    "Block '" + S->name + "', " + detail::portLabel(true, c.in, S->name) +
-                                        ": the sample-based signal from block '" + c.src->name() +
+        if (!S->warnForFrameUpgrade || !drivers.count(b)) continue;
+        for (const Connection* c : drivers.at(b))
+            if (S->inputs[static_cast<std::size_t>(c->in)].frame == 0) {
+                detail::hostWarning(S, "frameUpgrade", {S->name, std::to_string(c->in)},
+                                    "Block '" + S->name + "', " + detail::portLabel(true, c->in, S->name) +
+                                        ": the sample-based signal from block '" + c->src->name() +
                                         "' is processed as one frame per step (frame upgrade); make the "
                                         "signal frame-based to remove this warning.");
                 break;

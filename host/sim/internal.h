@@ -35,8 +35,11 @@ void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::s
 void hostWarning(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text);
 
 // Runs a callback with its name set on the record; an exception escaping
-// it becomes the host error host:system:callbackThrew.
-void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn);
+// it becomes the host error host:system:callbackThrew, except
+// std::bad_alloc where memory ends the run (the host's own work: it leaves
+// as out of memory).
+void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn,
+                 bool memoryEndsRun = false);
 
 // Names in messages count from 0, as the block pages and the model file
 // count: "input 2" is port index 2, "connection 0" the first connection

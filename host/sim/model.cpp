@@ -5,13 +5,36 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 
 #include "builtin.h"
 #include "callbackbridge/bs.h"
 #include "dialog_values.h"
 #include "internal.h"
+#include "own_stream.h"
 
 namespace sim {
+
+namespace detail {
+namespace {
+
+// One file that two sinks write, for a message: one of the process's
+// streams as such and as the sinks name it (a path through /proc names no
+// file), else the file as resolved.
+std::string sharedSinkFile(const FileIdentity& a, const std::string& aPath, const FileIdentity& b, const std::string& bPath) {
+    const int aStream = ownStreamDescriptor(aPath), bStream = ownStreamDescriptor(bPath);
+    if (aStream < 0 && bStream < 0)
+        return a.target == b.target ? "the file '" + b.target + "'" : "one file, named '" + a.target + "' and '" + b.target + "'";
+    if (aStream == bStream)
+        return streamName(aStream) + (aPath == bPath ? " ('" + aPath + "')" : ", named '" + aPath + "' and '" + bPath + "'");
+    const auto named = [](int stream, const std::string& path, const FileIdentity& id) {
+        return stream >= 0 ? streamName(stream) + " ('" + path + "')" : "'" + id.target + "'";
+    };
+    return "one file, named " + named(aStream, aPath, a) + " and " + named(bStream, bPath, b);
+}
+
+}  // namespace
+}  // namespace detail
 
 Model::Model(std::string name) : name_(std::move(name)) {
     settings_.modelName = name_;
@@ -36,6 +59,7 @@ Block& Model::newBlock(const std::string& name) {
     b->record_->settings = &settings_;
     b->record_->modelLog = &log_;
     blocks_.push_back(std::move(b));
+    blocksByName_[name] = blocks_.back().get();
     return *blocks_.back();
 }
 
@@ -88,8 +112,7 @@ Block& Model::addSink(const std::string& name, const SinkSpec& config) {
         const detail::FileIdentity& theirs = detail::sinkFile(other->builtinState_.get());
         if (!detail::sameFile(theirs, file)) continue;
         throw ModelError("sinks '" + other->name() + "' and '" + name + "' both write " +
-                         (theirs.target == file.target ? "the file '" + file.target + "'"
-                                                       : "one file, named '" + theirs.target + "' and '" + file.target + "'") +
+                         detail::sharedSinkFile(theirs, detail::sinkPath(other->builtinState_.get()), file, config.path) +
                          "; give each sink a file of its own");
     }
     Block& b = newBlock(name);
@@ -105,36 +128,44 @@ void Model::connect(const std::string& from, int outPort, const std::string& to,
     Block& src = block(from);
     Block& dst = block(to);
     if (outPort < 0 || inPort < 0) throw ModelError("port numbers start at 0");
-    for (std::size_t i = 0; i < connections_.size(); ++i)
-        if (connections_[i].dst == &dst && connections_[i].in == inPort)
-            throw ModelError(detail::portLabel(true, inPort, to) + " of block '" + to + "' is driven twice: by " +
-                             detail::connectionLabel(i, connections_[i].src->name(), connections_[i].out, to, inPort) +
-                             " and by " + detail::connectionLabel(connections_.size(), from, outPort, to, inPort));
+    const auto [driver, first] = inputDrivers_.emplace(std::make_pair(&dst, inPort), connections_.size());
+    if (!first) {
+        const std::size_t i = driver->second;
+        throw ModelError(detail::portLabel(true, inPort, to) + " of block '" + to + "' is driven twice: by " +
+                         detail::connectionLabel(i, connections_[i].src->name(), connections_[i].out, to, inPort) +
+                         " and by " + detail::connectionLabel(connections_.size(), from, outPort, to, inPort));
+    }
     connections_.push_back({&src, outPort, &dst, inPort});
 }
 
 Block& Model::block(const std::string& name) {
-    for (auto& b : blocks_)
-        if (b->name() == name) return *b;
-    throw ModelError("there is no block named '" + name + "'");
+    const auto it = blocksByName_.find(name);
+    if (it == blocksByName_.end()) throw ModelError("there is no block named '" + name + "'");
+    return *it->second;
 }
 
-bool Model::hasBlock(const std::string& name) const {
-    for (const auto& b : blocks_)
-        if (b->name() == name) return true;
-    return false;
-}
+bool Model::hasBlock(const std::string& name) const { return blocksByName_.count(name) > 0; }
 
 namespace detail {
-void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn) {
+void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn,
+                 bool memoryEndsRun) {
     const std::string outer = S->currentCallback;
     S->currentCallback = callback;
+    bool threw = false;
     try {
         fn(S);
+    } catch (const std::bad_alloc&) {
+        if (memoryEndsRun) {
+            S->currentCallback = outer;
+            throw;
+        }
+        threw = true;
     } catch (...) {
+        threw = true;
+    }
+    if (threw)
         sysobj::host::recordError(S, {"host:system:callbackThrew", {callback},
                                       std::string(callback) + " ended with an exception instead of reporting an error."});
-    }
     S->currentCallback = outer;
 }
 }  // namespace detail
@@ -225,7 +256,9 @@ void Model::fail(Block& b, const char* callback) {
             unnamedTypes ? detail::portTypesText(b.record(), typeProposal_.input, typeProposal_.port, typeProposal_.type)
                          : std::string();
         for (const std::string& note :
-             {aboutRates(m) ? detail::portRatesText(b.record()) : std::string(), types, overrideNote(b.record(), m)}) {
+             {aboutRates(m) ? detail::portRatesText(b.record()) : std::string(),
+              aboutRates(m) && rateNotes_.count(&b) ? rateNotes_.at(&b) : std::string(), types,
+              overrideNote(b.record(), m)}) {
             if (note.empty() || m.message.detail.find(note) != std::string::npos) continue;
             m.message.detail = m.message.detail.empty() ? note : m.message.detail + "; " + note;
         }

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <vector>
 
+#include "sim/standard_descriptors.h"
+
 namespace sim::detail {
 
 namespace {
@@ -24,6 +26,7 @@ int descriptorInProc(const fs::path& p) {
     if (parts[at] == "task" && parts.size() == 7) at = 5;
     if (parts.size() != at + 2 || parts[at] != "fd") return -1;
     const std::string& n = parts[at + 1];
+    if (n.size() > 1 && n[0] == '0') return -1;  // no such entry (/proc/self/fd/01)
     long fd = 0;
     for (const char c : n) {
         if (c < '0' || c > '9') return -1;
@@ -62,8 +65,17 @@ int ownStreamDescriptor(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return -1;
     for (const int fd : {1, 2})
-        if (sameAsDescriptor(st, fd)) return fd;
+        if (!closedAtStart(fd) && sameAsDescriptor(st, fd)) return fd;
     return -1;
+}
+
+std::string streamName(int fd) {
+    switch (fd) {
+    case 0: return "standard input";
+    case 1: return "standard output";
+    case 2: return "standard error";
+    default: return "descriptor " + std::to_string(fd);
+    }
 }
 
 }  // namespace sim::detail

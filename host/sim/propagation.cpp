@@ -1,5 +1,9 @@
 // Propagation of port attributes to a fixed point: frames, dimensions,
 // dimensions modes, data types and complexity.
+#include <cstdint>
+#include <set>
+#include <unordered_map>
+
 #include "callbackbridge/bs.h"
 #include "internal.h"
 #include "sim/model.h"
@@ -52,48 +56,100 @@ bool anyOpen(const Block& b, const AttributeRules& r) {
 
 }  // namespace
 
+// The rules go over the connections in sweeps, in the order they were
+// made: each proposes to an open input what its driver has decided (and,
+// when the attribute goes backwards, to an open output what the input it
+// drives has decided), each block answering through its callbacks. A sweep
+// looks only at the connections of the blocks that changed since the
+// connection was last looked at: the others would propose nothing new, so
+// the result is that of full sweeps, and a chain of n blocks settles in
+// time about n, whatever the order of its connections. Sweeps go on until
+// nothing changes, however many that takes.
 void Model::propagateAttribute(const AttributeRules& r) {
-    auto snapshot = [&] {
+    const std::size_t nc = connections_.size();
+    std::unordered_map<const Block*, std::size_t> indexOf;
+    for (std::size_t i = 0; i < blocks_.size(); ++i) indexOf[blocks_[i].get()] = i;
+    // By block: its connections, in the order they were made, each once.
+    std::vector<std::vector<std::size_t>> incident(blocks_.size());
+    for (std::size_t k = 0; k < nc; ++k) {
+        const Connection& c = connections_[k];
+        incident[indexOf.at(c.src)].push_back(k);
+        if (c.dst != c.src) incident[indexOf.at(c.dst)].push_back(k);
+    }
+    auto describe = [&](const Block& b) {
         std::string s;
-        for (const auto& b : blocks_) {
-            for (int i = 0; i < b->numInputs(); ++i) s += r.describe(b->input(i)) + ";";
-            for (int i = 0; i < b->numOutputs(); ++i) s += r.describe(b->output(i)) + ";";
-        }
+        for (int i = 0; i < b.numInputs(); ++i) s += r.describe(b.input(i)) + ";";
+        for (int i = 0; i < b.numOutputs(); ++i) s += r.describe(b.output(i)) + ";";
         return s;
     };
-    auto forward = [&] {
-        for (const auto& c : connections_) {
-            const PortRecord& out = c.src->output(c.out);
-            if (!r.known(c.dst->input(c.in)) && r.known(out)) r.proposeIn(*c.dst, c.in, out);
-        }
+    std::vector<std::string> described(blocks_.size());
+    for (std::size_t i = 0; i < blocks_.size(); ++i) described[i] = describe(*blocks_[i]);
+    // Whether the attribute changed on a port of the block since last looked
+    // at. An attribute once decided never changes (the host's setters refuse
+    // another value while attributes propagate), so each port changes at most
+    // twice (dimensions: their number, then their sizes) and the sweeps end.
+    auto changed = [&](Block& b) {
+        const std::size_t i = indexOf.at(&b);
+        std::string now = describe(b);
+        if (now == described[i]) return false;
+        described[i] = std::move(now);
+        return true;
     };
-    auto backward = [&] {
-        if (!r.proposeOut) return;
-        for (const auto& c : connections_) {
-            const PortRecord& in = c.dst->input(c.in);
-            if (!r.known(c.src->output(c.out)) && r.known(in)) r.proposeOut(*c.src, c.out, in);
-        }
+    // The connections the next sweep looks at: all at first, then those of
+    // the blocks changed between sweeps.
+    std::set<std::size_t> pending;
+    for (std::size_t k = 0; k < nc; ++k) pending.insert(k);
+    auto noteChange = [&](Block& b) {
+        if (changed(b)) pending.insert(incident[indexOf.at(&b)].begin(), incident[indexOf.at(&b)].end());
     };
+    // One look at a connection in one direction. Returns the block
+    // proposed to, or null.
+    auto forward = [&](const Connection& c) -> Block* {
+        const PortRecord& out = c.src->output(c.out);
+        if (r.known(c.dst->input(c.in)) || !r.known(out)) return nullptr;
+        r.proposeIn(*c.dst, c.in, out);
+        return c.dst;
+    };
+    auto backward = [&](const Connection& c) -> Block* {
+        const PortRecord& in = c.dst->input(c.in);
+        if (!r.proposeOut || r.known(c.src->output(c.out)) || !r.known(in)) return nullptr;
+        r.proposeOut(*c.src, c.out, in);
+        return c.src;
+    };
+    const bool outputsFirst = order_ == ProposalOrder::outputsFirst;
+    // Sweeps in order: each goes over the connections in one direction, then
+    // in the other. A look is a place in that order, (sweep, half, connection)
+    // as one number; a change looks again at the connections of the changed
+    // block at their next places.
     auto sweep = [&] {
-        for (int guard = 0; guard < 10000; ++guard) {
-            const std::string before = snapshot();
-            if (order_ == ProposalOrder::outputsFirst) {
-                backward();
-                forward();
-            } else {
-                forward();
-                backward();
-            }
-            if (snapshot() == before) return;
+        const std::uint64_t m = nc, perSweep = 2 * m;
+        std::set<std::uint64_t> looks;
+        for (std::size_t k : pending) looks.insert({k, m + k});
+        pending.clear();
+        while (!looks.empty()) {
+            const std::uint64_t place = *looks.begin();
+            looks.erase(looks.begin());
+            const bool secondHalf = place % perSweep >= m;
+            const Connection& c = connections_[place % m];
+            Block* at = secondHalf != outputsFirst ? backward(c) : forward(c);
+            if (!at || !changed(*at)) continue;
+            const std::uint64_t sweepStart = place - place % perSweep;
+            for (std::size_t j : incident[indexOf.at(at)])
+                for (std::uint64_t next : {sweepStart + j, sweepStart + m + j})
+                    looks.insert(next > place ? next : next + perSweep);
         }
     };
     // The host's rule on the connections of one block (all when null), on
     // what is known of their ends now.
     auto hostRule = [&](const Block* at) {
         if (!r.refuse) return;
-        for (const auto& c : connections_)
-            if (!at || c.src == at || c.dst == at)
-                if (Block* refused = r.refuse(*c.src, c.out, *c.dst, c.in)) fail(*refused, "propagation");
+        auto rule = [&](const Connection& c) {
+            if (Block* refused = r.refuse(*c.src, c.out, *c.dst, c.in)) fail(*refused, "propagation");
+        };
+        if (!at)
+            for (const auto& c : connections_) rule(c);
+        else
+            for (std::size_t k : incident[indexOf.at(at)]) rule(connections_[k]);
     };
     // Each block's defaults reach its neighbours before the next block
     // chooses its own, so a later block takes what an earlier one decided
@@ -105,6 +161,7 @@ void Model::propagateAttribute(const AttributeRules& r) {
             if (anyOpen(*b, r)) {
                 hostRule(b);
                 r.blockDefaults(*b);
+                noteChange(*b);
                 sweep();
             }
     };
@@ -117,11 +174,14 @@ void Model::propagateAttribute(const AttributeRules& r) {
         for (Block* b : order_exec_) {
             if (!anyOpen(*b, r)) continue;
             bool reached = false;
-            for (const auto& c : connections_)
+            for (std::size_t k : incident[indexOf.at(b)]) {
+                const Connection& c = connections_[k];
                 reached = reached || (c.dst == b && !r.known(b->input(c.in))) || (c.src == b && !r.known(b->output(c.out)));
+            }
             if (reached) continue;
             hostRule(b);
             r.blockDefaults(*b);
+            noteChange(*b);
         }
     };
 
@@ -135,6 +195,7 @@ void Model::propagateAttribute(const AttributeRules& r) {
         for (int i = 0; i < b->numInputs(); ++i)
             if (!r.known(b->input(i))) {
                 r.proposeIn(*b, i, r.hostDefault);
+                noteChange(*b);
                 sweep();
             }
     for (Block* b : order_exec_)
@@ -142,6 +203,7 @@ void Model::propagateAttribute(const AttributeRules& r) {
             if (!r.known(b->output(i))) {
                 if (r.proposeOut) r.proposeOut(*b, i, r.hostDefault);
                 else r.force(b->record()->outputs[static_cast<std::size_t>(i)], r.hostDefault);
+                noteChange(*b);
                 sweep();
             }
     for (Block* b : order_exec_) {

@@ -7,17 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <iostream>
 #include <mutex>
-#include <streambuf>
 
+#include "descriptor_buffer.h"
 #include "file_identity.h"
 #include "own_stream.h"
 #include "replacement.h"
+#include "sim/standard_descriptors.h"
 #include "temporary_cleanup.h"
 
 namespace sim {
@@ -63,56 +62,6 @@ bool isLiveDescriptor(int fd) {
     const std::lock_guard lock(liveDescriptorsLock);
     return std::find(liveDescriptors.begin(), liveDescriptors.end(), fd) != liveDescriptors.end();
 }
-
-// ---- Writing -----------------------------------------------------------------------
-// A buffered stream onto a file descriptor that keeps the first failure.
-// Line by line, it writes out each line as it ends, after what the
-// program's own stream of that descriptor holds.
-class DescriptorBuffer : public std::streambuf {
-public:
-    DescriptorBuffer(int fd, bool lineByLine) : fd_(fd), lineByLine_(lineByLine) { reset(); }
-    int failure() const { return failure_; }
-    // Writes out what is buffered; false once a write has failed.
-    bool drain() {
-        if (lineByLine_ && pptr() > pbase()) flushProgramStream();
-        const char* at = pbase();
-        while (failure_ == 0 && at < pptr()) {
-            const ssize_t n = ::write(fd_, at, static_cast<std::size_t>(pptr() - at));
-            if (n < 0 && errno != EINTR) failure_ = errno;
-            if (n > 0) at += n;
-        }
-        reset();
-        return failure_ == 0;
-    }
-
-protected:
-    int_type overflow(int_type c) override {
-        if (!drain()) return traits_type::eof();
-        if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-        *pptr() = traits_type::to_char_type(c);
-        pbump(1);
-        if (lineByLine_ && c == '\n' && !drain()) return traits_type::eof();
-        return c;
-    }
-    std::streamsize xsputn(const char* s, std::streamsize n) override {
-        const std::streamsize put = std::streambuf::xsputn(s, n);
-        if (lineByLine_ && put > 0 && std::memchr(s, '\n', static_cast<std::size_t>(put)) && !drain()) return 0;
-        return put;
-    }
-    int sync() override { return drain() ? 0 : -1; }
-
-private:
-    void reset() { setp(buffer_.data(), buffer_.data() + buffer_.size()); }
-    void flushProgramStream() const {
-        if (fd_ == 1) std::cout.flush();
-        if (fd_ == 2) std::clog.flush();
-    }
-
-    int fd_;
-    bool lineByLine_;
-    int failure_ = 0;
-    std::array<char, 1 << 16> buffer_{};
-};
 
 // ---- What stands at the name -------------------------------------------------------
 enum class Kind {
@@ -163,7 +112,7 @@ struct ReplacingFile::Impl {
     Kind kind = Kind::replacing;
     int fd = -1;
     std::unique_ptr<detail::Replacement> replacement;  // of a replacing file
-    std::unique_ptr<DescriptorBuffer> buffer;
+    std::unique_ptr<detail::DescriptorBuffer> buffer;
     std::unique_ptr<std::ostream> out;
 
     void closeDescriptor() {
@@ -180,14 +129,15 @@ struct ReplacingFile::Impl {
 };
 
 // One of the process's streams: written through its descriptor.
+// A standard descriptor that was closed when the process began is not
+// open, whatever stands in its place now (sim/standard_descriptors.h).
 void ReplacingFile::Impl::useOwnStream(int stream) {
-    const int flags = ::fcntl(stream, F_GETFL);
-    if (flags < 0) throw FileWriteError(path, EBADF, " (descriptor " + std::to_string(stream) + " is not open)");
-    if ((flags & O_ACCMODE) == O_RDONLY)
-        throw FileWriteError(path, EBADF, " (descriptor " + std::to_string(stream) + " is open for reading only)");
+    const std::string name = detail::streamName(stream);
+    const int flags = closedAtStart(stream) ? -1 : ::fcntl(stream, F_GETFL);
+    if (flags < 0) throw FileWriteError(path, EBADF, " (" + name + " is not open)");
+    if ((flags & O_ACCMODE) == O_RDONLY) throw FileWriteError(path, EBADF, " (" + name + " is open for reading only)");
     if (isLiveDescriptor(stream))
-        throw FileWriteError(path, EBADF, " (descriptor " + std::to_string(stream) +
-                                              " is a file this program writes itself)");
+        throw FileWriteError(path, EBADF, " (" + name + " is a file this program writes itself)");
     kind = Kind::ownStream;
     fd = stream;
 }
@@ -233,7 +183,10 @@ ReplacingFile::ReplacingFile(const std::string& path, Target target, std::shared
         f.kind = Kind::replacing;
     }
     if (f.kind != Kind::ownStream) addLiveDescriptor(f.fd);
-    f.buffer = std::make_unique<DescriptorBuffer>(f.fd, f.kind == Kind::ownStream);
+    // What is written in place may be read as it comes (a terminal, a FIFO's
+    // reader): by lines; a temporary is read once it has its name: in blocks.
+    f.buffer = std::make_unique<detail::DescriptorBuffer>(
+        f.fd, f.kind == Kind::replacing ? detail::DescriptorBuffer::Writes::inBlocks : detail::DescriptorBuffer::Writes::byLines);
     f.out = std::make_unique<std::ostream>(f.buffer.get());
 }
 

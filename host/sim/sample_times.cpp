@@ -1,15 +1,14 @@
-// Sample-time resolution, block sample-time indices, task ids and the base step.
+// Sample-time resolution: the rates of the blocks, spread from the sources
+// and the blocks of their own rate through the connections to a fixed point.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
-#include "base_step.h"
 #include "callbackbridge/bs.h"
-#include "exact_time.h"
 #include "internal.h"
 #include "sim/model.h"
 
@@ -20,28 +19,62 @@ using sysobj::host::PortRecord;
 
 namespace {
 
-using detail::ExactTime;
 using detail::portBased;
-using detail::sameTime;
 using detail::triggeredRate;
 bool inheritedRate(double period, double offset) { return period == -1.0 && offset > -1.0; }
-// A period of whole base steps: neither continuous (0) nor constant (Inf).
-bool discrete(double period) { return period > 0.0 && std::isfinite(period); }
-
 bool knownRate(const PortRecord& p) { return !inheritedRate(p.period, p.offset); }
+// A rate the model's fastest rate is chosen among: every base step (0) or a
+// period; not open, triggered or constant (Inf).
+bool ordered(double period) { return period >= 0.0 && std::isfinite(period); }
 // The faster of two known, untriggered rates: the shorter period (0, every
 // base step, before any; Inf, constant, after all), then the earlier offset.
 bool faster(const PortRecord& a, const PortRecord& b) {
     return a.period < b.period || (a.period == b.period && a.offset < b.offset);
 }
 
-// A trigger's steps, counted in the step that paces the model, as base
-// steps (pacingSteps of them each); steps beyond any a run can reach go.
-void scaleTriggerSteps(std::vector<std::int64_t>& steps, std::int64_t pacingSteps) {
-    std::size_t kept = 0;
-    while (kept < steps.size() && steps[kept] <= std::numeric_limits<std::int64_t>::max() / pacingSteps)
-        steps[kept] *= pacingSteps, ++kept;
-    steps.resize(kept);
+// What the rules read of a block: its rates, those of its ports, and its
+// trigger.
+struct RateState {
+    std::vector<double> times;
+    const void* trigger = nullptr;
+    bool triggered = false;
+    bool operator==(const RateState&) const = default;
+};
+
+// The host's bound on the changes of rates before they settle. A port's
+// rate, unlike its other attributes, may be set again (a generator gives all
+// its ports the rate proposed to one), but each rule changes a block only
+// when it decides an open rate, so the rates of a model settle after a few
+// changes per port, rate and block. A model that makes more than four each
+// (and 64 more) has blocks that keep undoing one another's changes and would
+// never settle: it stops with an error that names the limit, rather than
+// leaving a rate as it happens to be.
+class ChangeLimit {
+public:
+    // items: the ports, rates and blocks of the model.
+    explicit ChangeLimit(std::size_t items) : limit_(4 * items + 64) {}
+    // Counts one change; false once past the limit.
+    bool count() { return ++changes_ <= limit_; }
+    // Records host:system:propagationUnsettled on the block whose change
+    // passed the limit.
+    void refuse(SysObjAdaptorSFun* S) const {
+        detail::hostError(S, "propagationUnsettled", {"sample times", std::to_string(limit_)},
+                          "The sample times of the model's ports did not settle: propagation changed the rates of its "
+                          "blocks more than " + std::to_string(limit_) +
+                              " times (the host's limit: four times the model's ports, rates and blocks, and 64), the "
+                              "last change at block '" + S->name + "', whose callbacks keep changing what others set.");
+    }
+
+private:
+    std::size_t limit_;
+    std::size_t changes_ = 0;
+};
+
+// The members of a work set in order, the set emptied.
+std::vector<std::size_t> take(std::set<std::size_t>& pending) {
+    std::vector<std::size_t> members(pending.begin(), pending.end());
+    pending.clear();
+    return members;
 }
 
 }  // namespace
@@ -55,17 +88,28 @@ void scaleTriggerSteps(std::vector<std::int64_t>& steps, std::int64_t pacingStep
 // to the port-based block that drives it only once that block has no driven
 // input left open (its drivers decide first), and never from a block whose
 // rate is its own (a sink given a sample time collects at its own hits and
-// sets no rate upstream). A block that nothing drives takes the fastest
-// rate of the model once the rates that do not wait on it are known, before
-// a loop is broken, so the blocks it drives wait for it as for any driver:
-// they run at least as fast and read each of its frames. Each
-// pass reads what the previous one left and goes through blocks by name and
-// ports by number, never in the order of the model's lists, so neither the
-// order of the blocks nor that of the connections changes the result.
+// sets no rate upstream). A rate a port-based block gave its output when
+// sized is passed on once the block's driven inputs are decided. An input
+// that nothing drives sets no rate: it takes the rate of its block. A block
+// that nothing drives runs at its own rate (a port-based block's, which it
+// gave its ports when sized) or else takes the fastest rate of the model
+// once the rates that do not wait on it are known, before a loop is broken,
+// so the blocks it drives wait for it as for any driver: they run at least
+// as fast and read each of its frames.
+//
+// The rules are applied in passes; each pass reads what the previous one
+// left, so the result depends on neither the names of the blocks nor the
+// order of the model's lists (ties go by name and port number). A pass looks
+// only at the blocks and connections next to those that changed since the
+// rule last looked, so a chain of n blocks settles in n short passes, and
+// the passes go on until nothing changes, however many that takes.
 void Model::propagateSampleTimes() {
     std::vector<Block*> byName;
     for (const auto& b : blocks_) byName.push_back(b.get());
     std::sort(byName.begin(), byName.end(), [](const Block* a, const Block* b) { return a->name() < b->name(); });
+    std::unordered_map<const Block*, std::size_t> rankOf;  // the place of a block in byName
+    for (std::size_t r = 0; r < byName.size(); ++r) rankOf[byName[r]] = r;
+    auto rank = [&](const Block* b) { return rankOf.at(b); };
     std::vector<const Connection*> byInput, byOutput;
     for (const auto& c : connections_) byInput.push_back(&c);
     std::sort(byInput.begin(), byInput.end(), [](const Connection* a, const Connection* b) {
@@ -75,8 +119,14 @@ void Model::propagateSampleTimes() {
     std::stable_sort(byOutput.begin(), byOutput.end(), [](const Connection* a, const Connection* b) {
         return a->src->name() != b->src->name() ? a->src->name() < b->src->name() : a->out < b->out;
     });
-    std::map<const Block*, std::vector<const Connection*>> drivenInputs;  // by port
-    for (const Connection* c : byInput) drivenInputs[c->dst].push_back(c);
+    std::unordered_map<const Connection*, std::size_t> outputPlace;  // the place of a connection in byOutput
+    for (std::size_t k = 0; k < byOutput.size(); ++k) outputPlace[byOutput[k]] = k;
+    // By rank: the connections into a block's inputs (by port), and those
+    // out of its outputs.
+    std::vector<std::vector<const Connection*>> drivenInputs(byName.size()), drives(byName.size());
+    for (const Connection* c : byInput) drivenInputs[rank(c->dst)].push_back(c);
+    for (const Connection* c : byOutput) drives[rank(c->src)].push_back(c);
+    auto inputsOf = [&](const Block& b) -> const std::vector<const Connection*>& { return drivenInputs[rank(&b)]; };
 
     for (Block* b : byName)
         if (!portBased(b->record()) && b->callbacks().initializeSampleTimes)
@@ -98,11 +148,115 @@ void Model::propagateSampleTimes() {
         if (b->sink_) ownRateSinks.insert(b);
     // Whether a port-based block still has a driven input whose rate is open.
     auto awaitsDrivers = [&](const Block& b) {
-        const auto it = drivenInputs.find(&b);
-        return it != drivenInputs.end() && std::any_of(it->second.begin(), it->second.end(), [&](const Connection* c) {
-                   return !knownRate(b.input(c->in));
-               });
+        const auto& inputs = inputsOf(b);
+        return std::any_of(inputs.begin(), inputs.end(), [&](const Connection* c) { return !knownRate(b.input(c->in)); });
     };
+    // The output rates that port-based blocks gave themselves when sized (a
+    // generator's own rate): such a rate is passed on only once the block's
+    // driven inputs are decided, since a proposal to them may change it (a
+    // trigger that drives a generator's reset makes the generator
+    // triggered).
+    std::set<std::pair<const Block*, int>> declared;
+    for (Block* b : byName)
+        if (portBased(b->record()))
+            for (int k = 0; k < b->numOutputs(); ++k)
+                if (knownRate(b->output(k))) declared.insert({b, k});
+    // Whether a driver's rate reaches the input it drives: known, and not
+    // held (above); partial, in a loop: known.
+    auto passedOn = [&](const Connection* c, bool partial) {
+        return knownRate(c->src->output(c->out)) &&
+               (partial || !declared.count({c->src, c->out}) || !awaitsDrivers(*c->src));
+    };
+    // Whether a block has a rate still to take.
+    auto open = [&](const Block& b) {
+        const SysObjAdaptorSFun* S = b.record();
+        if (!portBased(S))
+            return std::any_of(S->rates.begin(), S->rates.end(),
+                               [](const BlockRate& r) { return inheritedRate(r.period, r.offset); });
+        for (auto* ports : {&S->inputs, &S->outputs})
+            for (const PortRecord& p : *ports)
+                if (!knownRate(p)) return true;
+        return false;
+    };
+
+    // What the rules need looked at again, kept as blocks change. Each rule
+    // of a pass has its work set: the blocks (by rank) or connections (by
+    // place in byOutput) next to a block that changed since the rule last
+    // looked; a block's own rule reads nothing else.
+    std::set<std::size_t> toInherit, toPropose, toSendBack, toSetPorts, toBreak;
+    std::set<std::size_t> undrivenOpen;  // blocks nothing drives that have a rate to take
+    std::set<std::size_t> breakable;     // blocks a loop leaves waiting that have an input known
+    // The periodic and every-step rates of the model, each with the blocks
+    // (by rank) that have it on a port or as a rate; a sink's own apart.
+    std::map<std::pair<double, double>, std::set<std::size_t>> modelRates;
+    std::vector<std::vector<std::pair<double, double>>> ratesOf(byName.size());
+    std::vector<RateState> last(byName.size());
+    std::size_t items = byName.size();
+    for (const Block* b : byName) items += b->record()->inputs.size() + b->record()->outputs.size() + b->record()->rates.size();
+    ChangeLimit limit(items);
+
+    auto stateOf = [](const Block& b) {
+        RateState s;
+        const SysObjAdaptorSFun* S = b.record();
+        for (const BlockRate& r : S->rates) s.times.insert(s.times.end(), {r.period, r.offset});
+        for (auto* ports : {&S->inputs, &S->outputs})
+            for (const PortRecord& p : *ports) s.times.insert(s.times.end(), {p.period, p.offset});
+        s.trigger = b.trigger_;
+        s.triggered = S->portBasedTriggered;
+        return s;
+    };
+    // The work a change of the block at rank r gives each rule.
+    auto track = [&](std::size_t r) {
+        const Block& b = *byName[r];
+        auto wake = [&](std::size_t k) {
+            toInherit.insert(k);
+            toPropose.insert(k);
+            toBreak.insert(k);
+        };
+        wake(r);
+        toSetPorts.insert(r);
+        for (const Connection* c : drives[r]) {
+            wake(rank(c->dst));
+            toSendBack.insert(outputPlace.at(c));
+        }
+        for (const Connection* c : drivenInputs[r]) toSendBack.insert(outputPlace.at(c));
+        if (drivenInputs[r].empty() && open(b))
+            undrivenOpen.insert(r);
+        else
+            undrivenOpen.erase(r);
+        for (const auto& rate : ratesOf[r]) {
+            auto it = modelRates.find(rate);
+            it->second.erase(r);
+            if (it->second.empty()) modelRates.erase(it);
+        }
+        ratesOf[r].clear();
+        if (ownRateSinks.count(&b)) return;
+        const SysObjAdaptorSFun* S = b.record();
+        for (const BlockRate& rate : S->rates)
+            if (ordered(rate.period)) ratesOf[r].emplace_back(rate.period, rate.offset);
+        for (auto* ports : {&S->inputs, &S->outputs})
+            for (const PortRecord& p : *ports)
+                if (ordered(p.period)) ratesOf[r].emplace_back(p.period, p.offset);
+        for (const auto& rate : ratesOf[r]) modelRates[rate].insert(r);
+    };
+    // Whether the block changed since last looked at; its neighbours are
+    // then looked at again.
+    auto touched = [&](Block& b) {
+        const std::size_t r = rank(&b);
+        RateState now = stateOf(b);
+        if (now == last[r]) return false;
+        last[r] = std::move(now);
+        if (!limit.count()) {
+            limit.refuse(b.record());
+            fail(b, "propagation");
+        }
+        track(r);
+        return true;
+    };
+    for (std::size_t r = 0; r < byName.size(); ++r) {
+        last[r] = stateOf(*byName[r]);
+        track(r);
+    }
 
     // The inherited rate of a block of one rate from its driven inputs: all
     // of them, or (partial, in a loop) those known so far. Returns whether
@@ -113,12 +267,12 @@ void Model::propagateSampleTimes() {
                 return inheritedRate(r.period, r.offset);
             }))
             return false;
-        const auto it = drivenInputs.find(&b);
-        if (it == drivenInputs.end()) return false;
+        const auto& inputs = inputsOf(b);
+        if (inputs.empty()) return false;
         std::vector<const Connection*> known;
-        for (const Connection* c : it->second)
-            if (knownRate(c->src->output(c->out))) known.push_back(c);
-        if (known.empty() || (!partial && known.size() < it->second.size())) return false;
+        for (const Connection* c : inputs)
+            if (passedOn(c, partial)) known.push_back(c);
+        if (known.empty() || (!partial && known.size() < inputs.size())) return false;
         const PortRecord* fastest = nullptr;
         std::vector<const Connection*> triggered;
         bool periodic = false;
@@ -167,11 +321,12 @@ void Model::propagateSampleTimes() {
                 r.offset = fastest->offset;
             }
         if (!triggered.empty()) b.trigger_ = trigger;
-        return true;
+        return touched(b);
     };
 
     // A rate proposed to an input or an output of a port-based block, through
-    // its callback (the port alone when it has none).
+    // its callback (the port alone when it has none). Returns whether the
+    // block changed.
     auto propose = [&](Block& b, bool input, int port, double period, double offset) {
         const sysobj::PortSampleTimeFcn callback =
             input ? b.callbacks().setInputPortSampleTime : b.callbacks().setOutputPortSampleTime;
@@ -186,6 +341,7 @@ void Model::propagateSampleTimes() {
                 sysobj::bsSetOutputPortOffsetTime(S, port, offset);
             }
         });
+        return touched(b);
     };
 
     // The open inputs of a port-based block whose rates are to be proposed,
@@ -195,12 +351,11 @@ void Model::propagateSampleTimes() {
     // takes the fastest.
     auto readyInputs = [&](Block& b, bool partial) {
         std::vector<const Connection*> ready;
-        const auto it = drivenInputs.find(&b);
-        if (!portBased(b.record()) || it == drivenInputs.end()) return ready;
+        if (!portBased(b.record())) return ready;
         bool waiting = false;
-        for (const Connection* c : it->second) {
+        for (const Connection* c : inputsOf(b)) {
             if (knownRate(b.input(c->in))) continue;
-            if (knownRate(c->src->output(c->out)))
+            if (passedOn(c, partial))
                 ready.push_back(c);
             else
                 waiting = true;
@@ -211,15 +366,17 @@ void Model::propagateSampleTimes() {
         });
         return ready;
     };
-    // The proposals to every port-based block whose inputs are ready, all
-    // decided before any is made. A proposal may set other open inputs of
-    // its block; they are not proposed again. Returns whether it proposed.
-    auto proposeInputs = [&](bool partial) {
+    // The proposals to the port-based blocks among those given (by rank)
+    // whose inputs are ready, all decided before any is made. A proposal may
+    // set other open inputs of its block; they are not proposed again.
+    // Returns whether a block changed.
+    auto proposeInputs = [&](const std::vector<std::size_t>& blocks, bool partial) {
         std::vector<const Connection*> ready;
-        for (Block* b : byName) {
-            const std::vector<const Connection*> inputs = readyInputs(*b, partial);
+        for (std::size_t r : blocks) {
+            const std::vector<const Connection*> inputs = readyInputs(*byName[r], partial);
             ready.insert(ready.end(), inputs.begin(), inputs.end());
         }
+        bool changed = false;
         for (const Connection* c : ready) {
             Block& b = *c->dst;
             if (knownRate(b.input(c->in))) continue;  // set by a proposal to another port
@@ -228,41 +385,50 @@ void Model::propagateSampleTimes() {
             if (trig && c->src->trigger_) b.trigger_ = c->src->trigger_;
             // a triggered rate marks the block as triggered before it is proposed
             if (trig) b.record()->portBasedTriggered = true;
-            propose(b, true, c->in, out.period, out.offset);
+            changed = propose(b, true, c->in, out.period, out.offset) || changed;
         }
-        return !ready.empty();
+        return changed;
     };
 
     // One pass: inherited rates decided, rates proposed to the inputs of
     // port-based blocks and back to their outputs, the ports of blocks of
-    // one rate brought to that rate. Returns whether anything changed.
+    // one rate brought to that rate; each rule on its work set. Returns
+    // whether anything changed.
     auto pass = [&] {
         bool changed = false;
-        for (Block* b : byName) changed = inherit(*b, false) || changed;
-        changed = proposeInputs(false) || changed;
+        for (std::size_t r : take(toInherit)) changed = inherit(*byName[r], false) || changed;
+        changed = proposeInputs(take(toPropose), false) || changed;
         std::vector<const Connection*> ready;
-        for (const Connection* c : byOutput)
+        for (std::size_t k : take(toSendBack)) {
+            const Connection* c = byOutput[k];
             if (portBased(c->src->record()) && c->dst->input(c->in).period != -1.0 &&
                 c->src->output(c->out).period == -1.0 && !ownRate.count(c->dst) && !awaitsDrivers(*c->src))
                 ready.push_back(c);
+        }
         for (const Connection* c : ready) {
             if (c->src->output(c->out).period != -1.0) continue;  // set by an earlier proposal
-            propose(*c->src, false, c->out, c->dst->input(c->in).period, c->dst->input(c->in).offset);
-            changed = true;
+            changed = propose(*c->src, false, c->out, c->dst->input(c->in).period, c->dst->input(c->in).offset) ||
+                      changed;
         }
         // Ports of single-rate blocks carry the block rate.
-        for (Block* b : byName) {
-            SysObjAdaptorSFun* S = b->record();
+        for (std::size_t r : take(toSetPorts)) {
+            Block& b = *byName[r];
+            SysObjAdaptorSFun* S = b.record();
             if (portBased(S) || S->rates.empty() || inheritedRate(S->rates[0].period, S->rates[0].offset)) continue;
             for (auto* ports : {&S->inputs, &S->outputs})
-                for (PortRecord& p : *ports)
-                    if (p.period != S->rates[0].period || p.offset != S->rates[0].offset) {
-                        p.period = S->rates[0].period;
-                        p.offset = S->rates[0].offset;
-                        changed = true;
-                    }
+                for (PortRecord& p : *ports) {
+                    p.period = S->rates[0].period;
+                    p.offset = S->rates[0].offset;
+                }
+            changed = touched(b) || changed;
         }
         return changed;
+    };
+
+    // A rate given to a block without one, and where it came from.
+    struct Given {
+        BlockRate rate;
+        std::string what;  // "the model's fastest rate, sample time 2, offset 0, that of block 'src'"
     };
     // The fastest rate of the model known now, a sink's own apart: every
     // base step (0) before any period, then the shortest period, of two equal
@@ -270,80 +436,124 @@ void Model::propagateSampleTimes() {
     // against them; a model with neither periods nor every-step rates gives
     // the default sample time, 1.
     auto fastestRate = [&] {
-        BlockRate fastest{1.0, 0.0};
-        bool found = false;
-        auto consider = [&](double period, double offset) {
-            if (!(period >= 0.0 && std::isfinite(period))) return;  // open, triggered or constant
-            if (!found || period < fastest.period || (period == fastest.period && offset < fastest.offset))
-                fastest = BlockRate{period, offset};
-            found = true;
-        };
-        for (const auto& b : blocks_) {
-            if (ownRateSinks.count(b.get())) continue;
-            for (const BlockRate& r : b->record()->rates) consider(r.period, r.offset);
-            for (auto* ports : {&b->record()->inputs, &b->record()->outputs})
-                for (const PortRecord& p : *ports) consider(p.period, p.offset);
-        }
-        return fastest;
+        if (modelRates.empty())
+            return Given{BlockRate{1.0, 0.0}, "the model's fastest rate, sample time 1, offset 0, the default, since "
+                                              "no block of the model runs at a period or every base step"};
+        // named by a block whose rate it is by its own (a source), else the
+        // first by name
+        const auto& [rate, blocks] = *modelRates.begin();
+        const auto own = std::find_if(blocks.begin(), blocks.end(), [&](std::size_t r) {
+            return ownRate.count(byName[r]) || declared.count({byName[r], 0});
+        });
+        const Block* of = byName[own != blocks.end() ? *own : *blocks.begin()];
+        return Given{BlockRate{rate.first, rate.second}, "the model's fastest rate, " +
+                                                             detail::rateText(rate.first, rate.second, "") +
+                                                             ", that of block '" + of->name() + "'"};
     };
-    // Whether a block has a rate still to take.
-    auto open = [&](const Block& b) {
+    // The rate of a port-based block, from the ports it has decided: the
+    // fastest of them, else a triggered or constant one (inputs first, by
+    // port). Returns false when no port has a rate.
+    auto blockRate = [&](const Block& b, Given& given) {
         const SysObjAdaptorSFun* S = b.record();
-        if (!portBased(S))
-            return std::any_of(S->rates.begin(), S->rates.end(),
-                               [](const BlockRate& r) { return inheritedRate(r.period, r.offset); });
+        const PortRecord* rate = nullptr;
         for (auto* ports : {&S->inputs, &S->outputs})
             for (const PortRecord& p : *ports)
-                if (!knownRate(p)) return true;
-        return false;
+                if (knownRate(p) && (!rate || (ordered(p.period) && (!ordered(rate->period) || faster(p, *rate)))))
+                    rate = &p;
+        if (!rate) return false;
+        const Block* t = triggeredRate(rate->period, rate->offset) ? b.trigger_ : nullptr;
+        given = Given{BlockRate{rate->period, rate->offset},
+                      "the rate of its block, " + detail::rateText(rate->period, rate->offset, t ? t->name() : "")};
+        return true;
+    };
+    // The rate a block takes: that of its block for the inputs nothing
+    // drives of a port-based block with a port decided and no driven input
+    // open; the model's fastest rate otherwise.
+    auto rateFor = [&](const Block& b) {
+        Given given;
+        if (portBased(b.record()) && !awaitsDrivers(b) && blockRate(b, given)) return given;
+        return fastestRate();
     };
     // A block without a rate takes the given one: a block of one rate as its
     // rate; a port-based block as a proposal to its first open input (else
     // output) not proposed so before, its callbacks setting the other ports
-    // (ports it leaves open once each was proposed take the rate as they are).
+    // (ports it leaves open once each was proposed take the rate as they
+    // are). A refusal of the proposal states the rate and where it came from.
     std::set<std::pair<const Block*, int>> offered;  // port: input k as k, output k as -1 - k
-    auto takeRate = [&](Block& b, const BlockRate& rate) {
+    auto takeRate = [&](Block& b, const Given& given) {
         SysObjAdaptorSFun* S = b.record();
+        const BlockRate& rate = given.rate;
         if (!portBased(S)) {
             for (BlockRate& r : S->rates)
                 if (inheritedRate(r.period, r.offset)) r.period = rate.period, r.offset = rate.offset;
+            touched(b);
             return;
         }
+        auto offer = [&](bool input, int k) {
+            const bool undriven = input && std::none_of(inputsOf(b).begin(), inputsOf(b).end(),
+                                                        [&](const Connection* c) { return c->in == k; });
+            rateNotes_[&b] = detail::portLabel(input, k, b.name()) + (undriven ? ", which nothing drives," : "") +
+                             " was proposed " + given.what;
+            propose(b, input, k, rate.period, rate.offset);
+        };
         for (int k = 0; k < b.numInputs(); ++k)
-            if (!knownRate(b.input(k)) && offered.insert({&b, k}).second)
-                return propose(b, true, k, rate.period, rate.offset);
+            if (!knownRate(b.input(k)) && offered.insert({&b, k}).second) return offer(true, k);
         for (int k = 0; k < b.numOutputs(); ++k)
-            if (!knownRate(b.output(k)) && offered.insert({&b, -1 - k}).second)
-                return propose(b, false, k, rate.period, rate.offset);
+            if (!knownRate(b.output(k)) && offered.insert({&b, -1 - k}).second) return offer(false, k);
         for (auto* ports : {&S->inputs, &S->outputs})
             for (PortRecord& p : *ports)
                 if (!knownRate(p)) p.period = rate.period, p.offset = rate.offset;
+        touched(b);
     };
-    // The blocks that nothing drives and that have a rate to take take the
-    // fastest rate of the model known now, all the same one. Returns whether
-    // any did.
+    // The blocks that nothing drives and that have a rate to take take it:
+    // their block's (a port-based block's own, set when it was sized), else
+    // the fastest rate of the model known now, all the same one. Returns
+    // whether any did.
     auto takeUndriven = [&] {
-        std::vector<Block*> undriven;
-        for (Block* b : byName)
-            if (!drivenInputs.count(b) && open(*b)) undriven.push_back(b);
-        if (undriven.empty()) return false;
-        const BlockRate fastest = fastestRate();
-        for (Block* b : undriven) takeRate(*b, fastest);
+        if (undrivenOpen.empty()) return false;
+        const std::vector<std::size_t> undriven(undrivenOpen.begin(), undrivenOpen.end());
+        const Given fastest = fastestRate();
+        for (std::size_t r : undriven) {
+            Block& b = *byName[r];
+            Given own;
+            takeRate(b, portBased(b.record()) && blockRate(b, own) ? own : fastest);
+        }
         return true;
+    };
+    // Where a loop leaves blocks waiting on one another: each such block with
+    // an input known takes the fastest of its known inputs (a port-based one
+    // is proposed them), all at once. Returns whether a block changed.
+    auto canBreak = [&](const Block& b) {
+        const SysObjAdaptorSFun* S = b.record();
+        if (!portBased(S) && std::none_of(S->rates.begin(), S->rates.end(), [](const BlockRate& r) {
+                return inheritedRate(r.period, r.offset);
+            }))
+            return false;
+        const auto& inputs = inputsOf(b);
+        return std::any_of(inputs.begin(), inputs.end(), [&](const Connection* c) {
+            return knownRate(c->src->output(c->out)) && (!portBased(S) || !knownRate(b.input(c->in)));
+        });
+    };
+    auto breakLoops = [&] {
+        for (std::size_t r : take(toBreak)) {
+            if (canBreak(*byName[r]))
+                breakable.insert(r);
+            else
+                breakable.erase(r);
+        }
+        const std::vector<std::size_t> waiting(breakable.begin(), breakable.end());
+        bool decided = false;
+        for (std::size_t r : waiting) decided = inherit(*byName[r], true) || decided;
+        return proposeInputs(waiting, true) || decided;
     };
 
     // Passes until nothing changes; then the blocks that nothing drives take
-    // their rate, and the passes go on. Where a loop leaves blocks waiting on
-    // one another, each such block with an input known takes the fastest of
-    // its known inputs (a port-based one is proposed them), all at once, and
-    // the passes go on.
+    // their rate, and the passes go on; then the loops are broken, and the
+    // passes go on.
     auto settle = [&] {
-        for (int guard = 0; guard < 10000; ++guard) {
+        for (;;) {
             if (pass() || takeUndriven()) continue;
-            bool decided = false;
-            for (Block* b : byName) decided = inherit(*b, true) || decided;
-            decided = proposeInputs(true) || decided;
-            if (!decided) return;
+            if (!breakLoops()) return;
         }
     };
 
@@ -351,138 +561,20 @@ void Model::propagateSampleTimes() {
     for (Block* b : byName)
         if (portBased(b->record()) && b->callbacks().initializeSampleTimes) {
             invoke(*b, "mdlInitializeSampleTimes", b->callbacks().initializeSampleTimes);
+            touched(*b);
             settle();
         }
-    // Whatever is still open (a loop that nothing outside drives) runs at the
-    // model's fastest rate, block by block.
+    // Whatever is still open runs at a rate given block by block: an input
+    // nothing drives at the rate of its block; a loop that nothing outside
+    // drives at the model's fastest rate.
     for (Block* b : byName)
         while (open(*b)) {
-            takeRate(*b, fastestRate());
+            takeRate(*b, rateFor(*b));
             settle();
         }
+    rateNotes_.clear();
     assignTasks(ownRateSinks);
     warnUnreadFrames();
-}
-
-void Model::assignTasks(const std::set<const Block*>& ownRateSinks) {
-    // Block sample times: the declared rates, or a port-based block's
-    // distinct port rates, fastest first.
-    for (const auto& b : blocks_) {
-        SysObjAdaptorSFun* S = b->record();
-        if (!portBased(S)) {
-            for (auto* ports : {&S->inputs, &S->outputs})
-                for (PortRecord& p : *ports) p.sampleTimeIndex = 0;
-            continue;
-        }
-        std::vector<BlockRate> rates;
-        for (auto* ports : {&S->inputs, &S->outputs})
-            for (const PortRecord& p : *ports) {
-                bool seen = false;
-                for (const BlockRate& r : rates) seen = seen || (sameTime(r.period, p.period) && sameTime(r.offset, p.offset));
-                if (!seen) rates.push_back(BlockRate{p.period, p.offset});
-            }
-        std::stable_sort(rates.begin(), rates.end(), [](const BlockRate& a, const BlockRate& c) {
-            const double pa = a.period <= 0 ? 1e300 : a.period, pc = c.period <= 0 ? 1e300 : c.period;
-            return pa < pc || (pa == pc && a.offset < c.offset);
-        });
-        S->rates = rates;
-        for (auto* ports : {&S->inputs, &S->outputs})
-            for (PortRecord& p : *ports)
-                for (std::size_t k = 0; k < rates.size(); ++k)
-                    if (sameTime(rates[k].period, p.period) && sameTime(rates[k].offset, p.offset))
-                        p.sampleTimeIndex = static_cast<int>(k);
-    }
-
-    // Distinct discrete periods (one task each, fastest first) and the
-    // base step, the greatest common step of them and their offsets. A
-    // sink's own times take part only so that its hits fall on steps: the
-    // model's other rates are paced by the step of the rest (1 for an
-    // every-step or triggered rate when no sample time sets it), which is a
-    // whole number of base steps, and the every-step, triggered and
-    // constant rates run in the task of the fastest period that is not a
-    // sink's own.
-    std::vector<double> periods;
-    double fastestPacing = 0.0;
-    std::vector<detail::RateTime> times;
-    std::vector<Block*> timeBlocks;
-    Block* stepRated = nullptr;  // the first block of an every-step or triggered rate
-    auto addTime = [&](const detail::RateTime& time, Block* b) {
-        for (std::size_t k = 0; k < times.size(); ++k)
-            if (sameTime(times[k].time, time.time)) {
-                times[k].paces = times[k].paces || time.paces;
-                return;
-            }
-        times.push_back(time);
-        timeBlocks.push_back(b);
-    };
-    for (const auto& b : blocks_) {
-        const bool paces = !ownRateSinks.count(b.get());
-        for (const BlockRate& r : b->record()->rates) {
-            if (!stepRated && (r.period == 0.0 || triggeredRate(r.period, r.offset))) stepRated = b.get();
-            if (!discrete(r.period)) continue;
-            bool seen = false;
-            for (double p : periods) seen = seen || sameTime(p, r.period);
-            if (!seen) periods.push_back(r.period);
-            if (paces && (fastestPacing == 0.0 || r.period < fastestPacing)) fastestPacing = r.period;
-            addTime({r.period, detail::RateTime::sampleTime, b->name(), paces}, b.get());
-            if (r.offset > 0.0) addTime({r.offset, detail::RateTime::offset, b->name(), paces}, b.get());
-        }
-    }
-    if (stepRated && std::none_of(times.begin(), times.end(), [](const detail::RateTime& t) { return t.paces; }))
-        addTime({1.0, detail::RateTime::defaultStep, stepRated->name(), true}, stepRated);
-    std::sort(periods.begin(), periods.end());
-    taskPeriods_ = periods;
-    ExactTime base{1, 1}, pacing{1, 1};
-    if (!times.empty()) {
-        const detail::BaseStep found = detail::baseStepOf(times);
-        if (found.refused < times.size()) {
-            Block& blamed = *timeBlocks[found.refused];
-            detail::hostError(blamed.record(), "noCommonBaseStep", found.args, found.text);
-            fail(blamed, "propagation");
-        }
-        base = found.step;
-        pacing = found.pacing;
-    }
-    baseStep_ = detail::toDouble(base);
-    exactBaseStep_ = std::make_shared<const ExactTime>(base);
-    multitasking_ = settings_.solverMode == 2;
-    const auto pacingSteps = static_cast<std::int64_t>(*detail::stepsOf(pacing, base));
-    int pacingTask = 0;
-    for (std::size_t k = 0; k < periods.size(); ++k)
-        if (fastestPacing > 0.0 && sameTime(periods[k], fastestPacing)) pacingTask = static_cast<int>(k);
-
-    for (const auto& b : blocks_) {
-        SysObjAdaptorSFun* S = b->record();
-        S->multitasking = multitasking_;
-        if (b->trigger_ == b.get()) scaleTriggerSteps(b->triggerSteps_, pacingSteps);
-        for (BlockRate& r : S->rates) {
-            if (triggeredRate(r.period, r.offset)) {
-                // called on its trigger's steps only, and a hit whenever called
-                r.taskId = pacingTask;
-                r.periodSteps = 1;
-                r.offsetSteps = 0;
-                continue;
-            }
-            if (std::isinf(r.period)) {  // constant: step 0 only
-                r.taskId = pacingTask;
-                r.periodSteps = std::numeric_limits<std::int64_t>::max();
-                r.offsetSteps = 0;
-                continue;
-            }
-            if (r.period == 0.0) {  // continuous: every step that paces the model
-                r.taskId = pacingTask;
-                r.periodSteps = pacingSteps;
-                r.offsetSteps = 0;
-                continue;
-            }
-            r.taskId = 0;
-            for (std::size_t k = 0; k < periods.size(); ++k)
-                if (sameTime(periods[k], r.period)) r.taskId = static_cast<int>(k);
-            r.periodSteps = static_cast<std::int64_t>(*detail::stepsOf(*detail::readTime(r.period), base));
-            r.offsetSteps =
-                r.offset > 0.0 ? static_cast<std::int64_t>(*detail::stepsOf(*detail::readTime(r.offset), base)) : 0;
-        }
-    }
 }
 
 }  // namespace sim

@@ -135,8 +135,19 @@ void Model::openSinkFiles() {
     for (const auto& b : blocks_)
         if (b->sink_) sinks.push_back(b->record());
     const std::shared_ptr<const TargetNames> names = detail::sinkFileNames(sinks);
-    for (const auto& b : blocks_)
-        if (b->sink_) invoke(*b, "run start", [&names](SysObjAdaptorSFun* S) { detail::openSinkFile(S, names); });
+    // Memory that runs out as the files are made ends the run as out of
+    // memory, as in its steps.
+    for (const auto& b : blocks_) {
+        if (!b->sink_) continue;
+        try {
+            detail::callGuarded(
+                b->record(), "run start", [&names](SysObjAdaptorSFun* S) { detail::openSinkFile(S, names); }, true);
+        } catch (const std::bad_alloc&) {
+            runBroken_ = true;
+            throw;
+        }
+        if (b->record()->hasError) fail(*b, "run start");
+    }
 }
 
 std::int64_t Model::run(std::int64_t steps) {

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -466,6 +467,178 @@ TEST(ModelOrder, TheLinkCounterCountsEveryFrameWhateverItsSinkRuns) {
     expectHeld(watch, reference.sinks.at("seen"), "dbpsk_link");
 }
 
+// A sequence generator runs with its inputs left unconnected exactly as
+// without them: at its own sample time, or (sample time -1) at the fastest
+// rate of the model, every base step and a period's offset included. Each
+// neighbourhood (the sources beside the generator, each into a sink of its
+// own) with sample time -1 and 3, PN and Kasami: the generator's hits are
+// those the page's rule gives, worked by hand here; its k-th hit shows the
+// k-th bit of its sequence; with the reset input (or, for the PN
+// generator, the initial-states or mask input) left unconnected it gives
+// the same hits, and, with the reset, the same bits. With the reset driven,
+// a generator of its own rate refuses every base step, an offset and
+// another period with the identifiers its page lists, and one of sample
+// time -1 runs at the reset's rate. The page lists every identifier the
+// generator's rates can raise.
+TEST(ModelOrder, AGeneratorWithInputsNothingDrivesRunsAsWithoutThem) {
+    struct Generator {
+        const char* name;
+        std::string entry;  // sample time -1, no inputs
+        int sampleTime, reset;
+        std::vector<int> otherInputs;  // further settings that add an input (to "2")
+        const char* page;
+        std::vector<std::string> firstBits;  // of the sequence, as its page's example prints them
+        std::vector<std::string> rateIds;    // every identifier its rates can raise
+    };
+    const Generator generators[] = {
+        {"PN", kUndrivenPn, 8, 11, {1, 3}, "blocks/blkshiftreg.md", {"1", "0", "0", "1", "0", "1", "1", "1", "0"},
+         {"dspshared:system:sampleTimeNotDiscrete", "dspshared:system:sampleTimeOffsetNotZero",
+          "comm:system:maskSmpTmNotEqlOutSmpTm", "comm:system:resetOutputSampTimesDiffer",
+          "comm:system:outSmpTmNotSmpTmSetting"}},
+        {"Kasami", kUndrivenKasami, 7, 10, {}, "blocks/blkcodesetgen.md", {"0", "0", "1", "0", "0", "1", "0", "1", "0"},
+         {"dspshared:system:sampleTimeNotDiscrete", "dspshared:system:sampleTimeOffsetNotZero",
+          "comm:system:resetOutputSampTimesDiffer", "comm:system:outSmpTmNotSmpTmSetting"}}};
+    const std::vector<double> allSteps = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    const struct {
+        const char* name;
+        std::vector<std::string> sources;
+        std::vector<double> inherited, own;  // the hits at sample time -1 and 3, eight seconds
+    } rows[] = {
+        {"alone: sample time 1 or its own", {}, allSteps, {0, 3, 6}},
+        {"beside (3, 1): the offset kept", {R"("sampleTime": 3, "offset": 1)"}, {1, 4, 7}, {0, 3, 6}},
+        {"beside every base step", {R"("sampleTime": 0)"}, allSteps, {0, 3, 6}},
+        {"beside periods 2 and (4, 3)", {R"("sampleTime": 2)", R"("sampleTime": 4, "offset": 3)"}, {0, 2, 4, 6, 8},
+         {0, 3, 6}},
+    };
+    // A model of the generator into "out" beside the sources; the reset
+    // input, when asked for, driven by "r" at the given rate.
+    auto model = [](OrderedJson generator, const std::vector<std::string>& sources, const std::string& resetRate) {
+        OrderedJson doc = {{"stopTime", 8}};
+        generator["name"] = "gen";
+        doc["blocks"] = OrderedJson::array({generator, {{"name", "out"}, {"sink", {{"print", true}}}}});
+        doc["connections"] = OrderedJson::array({{{"from", "gen"}, {"to", "out"}}});
+        for (std::size_t k = 0; k < sources.size(); ++k) {
+            const std::string s = "s" + std::to_string(k);
+            doc["blocks"].push_back(OrderedJson::parse(R"({"name": ")" + s + R"(", "source": {"values": "[1 2 3]", )" +
+                                                       sources[k] + "}}"));
+            doc["blocks"].push_back({{"name", "at_" + s}, {"sink", {{"print", false}}}});
+            doc["connections"].push_back({{"from", s}, {"to", "at_" + s}});
+        }
+        if (!resetRate.empty()) {
+            doc["blocks"].push_back(OrderedJson::parse(R"({"name": "r", "source": {"values": "[0 0 0]", )" + resetRate + "}}"));
+            doc["connections"].push_back({{"from", "r"}, {"to", "gen:0"}});
+        }
+        return doc;
+    };
+    auto times = [](const Series& series) {
+        std::vector<double> t;
+        for (const auto& hit : series) t.push_back(hit.first);
+        return t;
+    };
+    for (const Generator& g : generators) {
+        OrderedJson plain = OrderedJson::parse(g.entry);
+        // The sequence, one bit a second for nine seconds.
+        const SinkRun alone = runSinks(model(plain, {}, ""), DOCS_DIR);
+        ASSERT_EQ(alone.error, "") << g.name;
+        std::vector<std::string> bits;
+        for (const auto& hit : alone.sinks.at("out")) bits.push_back(hit.second);
+        ASSERT_EQ(bits.size(), 9u) << g.name;
+        EXPECT_EQ(bits, g.firstBits) << g.name;
+        for (const auto& row : rows)
+            for (const int sampleTime : {-1, 3}) {
+                const std::string where = std::string(g.name) + ", sample time " + std::to_string(sampleTime) + ", " + row.name;
+                OrderedJson without = plain;
+                without["parameters"][g.sampleTime] = std::to_string(sampleTime);
+                const std::vector<double>& hits = sampleTime == -1 ? row.inherited : row.own;
+                const SinkRun reference = runSinks(model(without, row.sources, ""), DOCS_DIR);
+                ASSERT_EQ(reference.error, "") << where;
+                const Series& out = reference.sinks.at("out");
+                EXPECT_EQ(times(out), hits) << where;
+                for (std::size_t k = 0; k < out.size() && k < bits.size(); ++k)
+                    EXPECT_EQ(out[k].second, bits[k]) << where << ", hit " << k;
+                OrderedJson withReset = without;
+                withReset["parameters"][g.reset] = "1";
+                const SinkRun reset = runSinks(model(withReset, row.sources, ""), DOCS_DIR);
+                EXPECT_EQ(reset.error, "") << where << ", reset unconnected";
+                if (reset.error.empty()) expectSameSeries(reset.sinks.at("out"), out, where + ", reset unconnected");
+                for (const int input : g.otherInputs) {
+                    OrderedJson withInput = without;
+                    withInput["parameters"][input] = "2";
+                    const SinkRun run = runSinks(model(withInput, row.sources, ""), DOCS_DIR);
+                    EXPECT_EQ(run.error, "") << where << ", parameter " << input << " an unconnected input";
+                    if (run.error.empty()) {
+                        EXPECT_EQ(times(run.sinks.at("out")), hits) << where << ", parameter " << input;
+                    }
+                }
+            }
+        // The reset driven at a rate of its own.
+        std::string page;
+        {
+            std::ifstream in(std::string(DOCS_DIR) + "/" + g.page);
+            page.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        for (const std::string& id : g.rateIds)
+            EXPECT_NE(page.find("`" + id + "`"), std::string::npos) << g.page << " does not list " << id;
+        const struct {
+            const char* rate;
+            const char* ownRefusal;         // at sample time 3
+            std::vector<double> inherited;  // the hits at sample time -1
+        } driven[] = {
+            {R"("sampleTime": 3)", "", {0, 3, 6}},
+            {R"("sampleTime": 0)", "dspshared:system:sampleTimeNotDiscrete", allSteps},
+            {R"("sampleTime": 3, "offset": 1)", "dspshared:system:sampleTimeOffsetNotZero", {1, 4, 7}},
+            {R"("sampleTime": 2)", "comm:system:resetOutputSampTimesDiffer", {0, 2, 4, 6, 8}},
+        };
+        for (const auto& d : driven)
+            for (const int sampleTime : {-1, 3}) {
+                const std::string where = std::string(g.name) + ", sample time " + std::to_string(sampleTime) +
+                                          ", reset driven at " + d.rate;
+                OrderedJson generator = plain;
+                generator["parameters"][g.sampleTime] = std::to_string(sampleTime);
+                generator["parameters"][g.reset] = "1";
+                const SinkRun run = runSinks(model(generator, {}, d.rate), DOCS_DIR);
+                if (sampleTime == 3 && *d.ownRefusal) {
+                    EXPECT_EQ(run.error.rfind(d.ownRefusal, 0), 0u) << where << ": " << run.error;
+                    EXPECT_NE(page.find(std::string("`") + d.ownRefusal + "`"), std::string::npos) << where << ": " << g.page;
+                    continue;
+                }
+                ASSERT_EQ(run.error, "") << where;
+                const std::vector<double> hits = sampleTime == 3 ? std::vector<double>{0, 3, 6} : d.inherited;
+                EXPECT_EQ(times(run.sinks.at("out")), hits) << where;
+            }
+    }
+}
+
+// A block that nothing drives and that cannot take the rate it is given
+// stops the run with its own identifier, and the message's values state
+// the rate, that it was the model's fastest, and the block whose rate it
+// is: the integrate-and-dump block's input, left unconnected, beside a
+// source at every base step (as model-files.md quotes it).
+TEST(ModelOrder, ARateABlockNothingDrivesCannotTakeIsRefusedSayingWhereItCameFrom) {
+    const std::string text = R"({"stopTime": 4, "blocks": [
+        {"name": "clock", "source": {"values": "[1 2 3 4]", "sampleTime": 0}}, {"name": "ticks", "sink": {"print": false}},
+        {"name": "dump", "block": "blkboxcarsum", "parameters": ["2", "0", "0", "2", "32", "0", "4", "16", "0", "1", "1"]},
+        {"name": "out", "sink": {"print": true}}],
+        "connections": [{"from": "clock", "to": "ticks"}, {"from": "dump", "to": "out"}]})";
+    sim::LoadedModel loaded = sim::parseModel(text, "dump.json", DOCS_DIR);
+    try {
+        loaded.model->initialize();
+        ADD_FAILURE() << "the model ran";
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.block(), "dump");
+        EXPECT_EQ(e.id(), "dspshared:system:sampTimeNotDiscreteNonConst");
+        const std::string given = "input 0 (\"dump:0\"), which nothing drives, was proposed the model's fastest rate, "
+                                  "sample time 0, offset 0, that of block 'clock'";
+        EXPECT_NE(e.detail().find(given), std::string::npos) << e.detail();
+        std::ifstream in(std::string(DOCS_DIR) + "/model-files.md");
+        std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::size_t at; (at = page.find('\n')) != std::string::npos;) page[at] = ' ';
+        EXPECT_NE(page.find("`input 0 (\"dump:0\"), which nothing drives, was proposed the model's fastest rate, sample "
+                            "time 0, offset 0, that of block 'clock'`"),
+                  std::string::npos);
+    }
+}
+
 // Every sink of the reference run collects in `run` what it collected
 // there, at the same times.
 void expectSameSinks(const SinkRun& run, const SinkRun& reference, const std::string& where) {
@@ -507,8 +680,10 @@ TEST(ModelOrder, AddedSinksChangeNoOtherSink) {
 // (which the filters or the error-rate block may take); single- and
 // multitasking. Each output has a printed sink; probe sinks at rates the
 // model does not have (finer, coarser, and no multiple of its step) are
-// added on random outputs. Every frame of the generator is read, but by a
-// block that a trigger runs. CORVAN_SWEEP_CASES sets the number of models.
+// added on random outputs. The generator may have its reset input, left
+// unconnected, and a sample time of its own. Every frame of the generator
+// is read, but by a block that a trigger runs. CORVAN_SWEEP_CASES sets the
+// number of models.
 TEST(ModelOrder, AddedSinksChangeNoOtherSinkOfRandomModels) {
     const char* cases = std::getenv("CORVAN_SWEEP_CASES");
     const int models = cases ? std::atoi(cases) : 24;
@@ -549,7 +724,13 @@ TEST(ModelOrder, AddedSinksChangeNoOtherSinkOfRandomModels) {
             doc["connections"].push_back({{"from", from}, {"to", to}});
         };
         if (next(2)) {
-            addBlock("pn", next(2) ? kUndrivenPn : kUndrivenKasami);
+            OrderedJson generator = OrderedJson::parse(next(2) ? kUndrivenPn : kUndrivenKasami);
+            // its reset input left unconnected half the time; a sample time
+            // of its own (1 or 2) a third of the time
+            const bool pn = generator["block"] == "blkshiftreg";
+            if (next(2)) generator["parameters"][pn ? 11 : 10] = "1";
+            if (next(3) == 0) generator["parameters"][pn ? 8 : 7] = next(2) ? "1" : "2";
+            addBlock("pn", generator.dump());
             forBlocks.push_back("pn");
         }
         std::string from = forBlocks[next(forBlocks.size())];

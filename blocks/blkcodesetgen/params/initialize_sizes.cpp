@@ -7,6 +7,7 @@
 #include "foundation/data_type_helpers.h"
 #include "foundation/param_helpers.h"
 #include "params/ks_params.h"
+#include "seqgen/port_rates.h"
 #include "velshared/velshared.h"
 
 using namespace sysobj;
@@ -75,6 +76,7 @@ FOUNDATION_CALLBACK void mdlInitializeSizes(SysObjAdaptorSFun* block) {
     bsSetUserData(block, nullptr);
     if (numInputs > 0) {
         bsSetOutputPortSampleTime(block, 0, -1.0);
+        seqgen::declareOwnRate(block, hasOwnRate(block), getBlockPeriod(block));
         bsSetNumSampleTimes(block, -1);
         bsSetOptions(block, kOptionsWithInputs);
     } else {

@@ -42,6 +42,10 @@ double getBlockPeriod(SysObjAdaptorSFun* block) {
     return isFrameBased(block) ? t * paramValue(block, kParamSamplesPerFrame) : t;
 }
 
+bool hasOwnRate(SysObjAdaptorSFun* block) {
+    return !isVariableSize(block) && paramValue(block, kParamSampleTime) != -1.0;
+}
+
 KasamiSizes kasamiSizes(int n) {
     KasamiSizes s{};
     s.n = n;

@@ -51,6 +51,10 @@ int getNumInputPorts(SysObjAdaptorSFun* block);
 std::int32_t getSamplesPerFrame(SysObjAdaptorSFun* block);  // truncated; 1 when sample-based
 // The dialog's period: sample time times samples per frame when frame-based.
 double getBlockPeriod(SysObjAdaptorSFun* block);
+// Whether the block's rate is its own, its period whatever drives its
+// input: a fixed-size output and a sample time other than -1 (inherited).
+// Otherwise the ports take the rates they are proposed.
+bool hasOwnRate(SysObjAdaptorSFun* block);
 
 // The sizes of a register of n cells: h = n / 2, N = 2^n - 1, W = 2^h - 1,
 // Dv = 2^(h+1) + 1, Dw = 2^h + 1.

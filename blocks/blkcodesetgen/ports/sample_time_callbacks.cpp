@@ -1,14 +1,14 @@
 // Sample times: without inputs the dialog's period (times the frame when
-// frame-based); with inputs every port shares one rate, the dialog's period
-// unless the sample time is inherited (-1) or the output is variable-size.
-#include <cmath>
+// frame-based); with inputs every port shares one rate: the block's own
+// period (declared on the output when the block is sized) unless the sample
+// time is inherited (-1) or the output is variable-size, when the ports take
+// the rate they are proposed, whatever it is.
 #include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/raise_error.h"
 #include "messages/comm_system.h"
-#include "messages/dspshared_system.h"
 #include "params/ks_params.h"
 #include "seqgen/port_rates.h"
 
@@ -16,23 +16,6 @@ using namespace sysobj;
 using namespace kasami;
 
 namespace {
-
-bool isDiscreteRate(SysObjAdaptorSFun* block, double period, double offset) {
-    if (period == 0.0) {
-        raiseError<dspshared::system::sampleTimeNotDiscrete>(block);
-        return false;
-    }
-    if (offset != 0.0) {
-        raiseError<dspshared::system::sampleTimeOffsetNotZero>(block);
-        return false;
-    }
-    return true;
-}
-
-bool differsFromDialog(SysObjAdaptorSFun* block, double period) {
-    if (isVariableSize(block) || paramValue(block, kParamSampleTime) == -1.0) return false;
-    return std::fabs(getBlockPeriod(block) - period) > std::pow(2.0, -52.0);
-}
 
 std::string rateValues(SysObjAdaptorSFun* block, const std::string& port, double period) {
     const seqgen::DialogPeriod dialog{paramValue(block, kParamSampleTime),
@@ -54,9 +37,10 @@ FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
 FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int port, double period,
                                                    double offset) {
     seqgen::setAllPortRates(block, period, offset);
-    if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset) || !isDiscreteRate(block, period, offset)) return;
+    if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset) || !hasOwnRate(block)) return;
     // Compared only for a fixed-size output, whose one input is the reset.
-    if (differsFromDialog(block, period)) {
+    if (!seqgen::periodWithoutOffset(block, period, offset)) return;
+    if (seqgen::differsFromPeriod(getBlockPeriod(block), period)) {
         raiseErrorWithValues<comm::system::resetOutputSampTimesDiffer>(
             block, rateValues(block, "input " + std::to_string(port) + " (reset)", period));
     }
@@ -70,11 +54,8 @@ FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, in
     }
     bsSetOutputPortSampleTime(block, port, period);
     bsSetOutputPortOffsetTime(block, port, offset);
-    if (!isDiscreteRate(block, period, offset) || isVariableSize(block) ||
-        paramValue(block, kParamSampleTime) == -1.0) {
-        return;
-    }
-    if (differsFromDialog(block, period)) {
+    if (!hasOwnRate(block) || !seqgen::periodWithoutOffset(block, period, offset)) return;
+    if (seqgen::differsFromPeriod(getBlockPeriod(block), period)) {
         raiseErrorWithValues<comm::system::outSmpTmNotSmpTmSetting>(block, rateValues(block, "output 0", period));
         return;
     }

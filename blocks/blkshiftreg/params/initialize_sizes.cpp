@@ -109,6 +109,7 @@ FOUNDATION_CALLBACK void mdlInitializeSizes(SysObjAdaptorSFun* block) {
     bsSetORVCG(block, true);
     if (numInputs > 0) {
         seqgen::setAllPortRates(block, -1.0, 0.0);
+        seqgen::declareOwnRate(block, hasOwnRate(block), getBlockPeriod(block));
         bsSetNumSampleTimes(block, -1);
         bsSetOptions(block, kOptionsWithInputs);
     } else {

@@ -130,4 +130,8 @@ double getBlockPeriod(SysObjAdaptorSFun* block) {
     return isFrameBased(block) ? paramValue(block, kParamSamplesPerFrame) * sampleTime : sampleTime;
 }
 
+bool hasOwnRate(SysObjAdaptorSFun* block) {
+    return !isVariableSizeOutput(block) && paramValue(block, kParamSampleTime) != -1.0;
+}
+
 }  // namespace pnseq

@@ -74,5 +74,9 @@ std::int32_t getSamplesPerFrame(SysObjAdaptorSFun* block);
 // The block period the dialog asks for: samples per frame times the sample
 // time when frame-based, the sample time otherwise.
 double getBlockPeriod(SysObjAdaptorSFun* block);
+// Whether the block's rate is its own, its period whatever drives its
+// inputs: a fixed-size output and a sample time other than -1 (inherited).
+// Otherwise the ports take the rates they are proposed.
+bool hasOwnRate(SysObjAdaptorSFun* block);
 
 }  // namespace pnseq

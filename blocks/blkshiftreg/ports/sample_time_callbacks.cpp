@@ -1,15 +1,14 @@
 // Sample times: without inputs the dialog's period (times the frame size
-// when frame-based); with inputs every port carries one rate, which must be
-// the dialog's period unless it is inherited (-1) or the output is
-// variable-size.
-#include <cmath>
+// when frame-based); with inputs every port carries one rate: the block's
+// own period (declared on the output when the block is sized) unless the
+// sample time is inherited (-1) or the output is variable-size, when the
+// ports take the rate they are proposed, whatever it is.
 #include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/raise_error.h"
 #include "messages/comm_system.h"
-#include "messages/dspshared_system.h"
 #include "params/pn_params.h"
 #include "seqgen/port_rates.h"
 #include "ports/port_roles.h"
@@ -18,30 +17,6 @@ using namespace sysobj;
 using namespace pnseq;
 
 namespace {
-
-// Period 0 or a non-zero offset is refused; true when the rate is discrete.
-bool isDiscreteRate(SysObjAdaptorSFun* block, double period, double offset) {
-    if (period == 0.0) {
-        raiseError<dspshared::system::sampleTimeNotDiscrete>(block);
-        return false;
-    }
-    if (offset != 0.0) {
-        raiseError<dspshared::system::sampleTimeOffsetNotZero>(block);
-        return false;
-    }
-    return true;
-}
-
-// Whether a proposed period is compared with the dialog's: not for a
-// variable-size output, nor for an inherited sample time (-1), which takes
-// whatever rate the ports bring.
-bool comparesWithDialog(SysObjAdaptorSFun* block) {
-    return !isVariableSizeOutput(block) && paramValue(block, kParamSampleTime) != -1.0;
-}
-
-bool differsFromDialog(SysObjAdaptorSFun* block, double period) {
-    return std::fabs(getBlockPeriod(block) - period) > std::pow(2.0, -52.0);
-}
 
 seqgen::DialogPeriod dialogPeriod(SysObjAdaptorSFun* block) {
     return {paramValue(block, kParamSampleTime), isFrameBased(block) ? paramValue(block, kParamSamplesPerFrame) : 0.0};
@@ -75,9 +50,9 @@ FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
 
 FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int port, double period, double offset) {
     seqgen::setAllPortRates(block, period, offset);
-    if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset)) return;
-    if (!isDiscreteRate(block, period, offset) || !comparesWithDialog(block)) return;
-    if (differsFromDialog(block, period)) {
+    if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset) || !hasOwnRate(block)) return;
+    if (!seqgen::periodWithoutOffset(block, period, offset)) return;
+    if (seqgen::differsFromPeriod(getBlockPeriod(block), period)) {
         const PortRole role = inputPortRole(block, port);
         const std::string values = seqgen::rateMismatchValues(inputPortName(port, role), period, dialogPeriod(block));
         if (role == PortRole::reset) {
@@ -96,8 +71,8 @@ FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, in
     }
     bsSetOutputPortSampleTime(block, 0, period);
     bsSetOutputPortOffsetTime(block, 0, offset);
-    if (!isDiscreteRate(block, period, offset) || !comparesWithDialog(block)) return;
-    if (differsFromDialog(block, period)) {
+    if (!hasOwnRate(block) || !seqgen::periodWithoutOffset(block, period, offset)) return;
+    if (seqgen::differsFromPeriod(getBlockPeriod(block), period)) {
         raiseErrorWithValues<comm::system::outSmpTmNotSmpTmSetting>(
             block, seqgen::rateMismatchValues("output 0", period, dialogPeriod(block)));
         return;

@@ -141,6 +141,32 @@ TEST(KasamiChecks, DataTypesAndSampleTimes) {
                 << h.firstErrorText();
         }
     }
+    // A generator whose rate is not its own (-1, or a variable-size output)
+    // takes every rate, every base step and offsets included, as one
+    // without inputs takes the rate it inherits; one of its own declares it
+    // on its output once sized.
+    for (const auto& [settings, output] : std::vector<std::pair<KsSettings, bool>>{
+             {KsSettings{}.reset().set(7, "-1"), false},
+             {KsSettings{}.reset().set(7, "-1"), true},
+             {KsSettings{}.sizeInput(8), false}}) {
+        for (const auto& [period, offset] : std::vector<std::pair<double, double>>{{0.0, 0.0}, {3.0, 1.0}}) {
+            CallbackHarness h("blkcodesetgen", settings.literals());
+            ASSERT_EQ(h.registerAndCheck(), "");
+            EXPECT_DOUBLE_EQ(h.record().outputs.at(0).period, -1.0);
+            h.beginPropagation();
+            EXPECT_EQ(output ? h.proposeOutputSampleTime(0, period, offset) : h.proposeInputSampleTime(0, period, offset),
+                      "")
+                << period << " " << offset << (output ? " at the output" : "");
+        }
+    }
+    for (const auto& [settings, period] : std::vector<std::pair<KsSettings, double>>{
+             {KsSettings{}.reset(), 1.0}, {KsSettings{}.reset().set(7, "0.125").frames(8), 1.0}}) {
+        CallbackHarness h("blkcodesetgen", settings.literals());
+        ASSERT_EQ(h.registerAndCheck(), "");
+        EXPECT_DOUBLE_EQ(h.record().outputs.at(0).period, period);
+        EXPECT_DOUBLE_EQ(h.record().outputs.at(0).offset, 0.0);
+        EXPECT_DOUBLE_EQ(h.record().inputs.at(0).period, -1.0);
+    }
     // Frames of 8 at 0.125: the block's period is 1.
     CallbackHarness framed("blkcodesetgen", KsSettings{}.reset().set(7, "0.125").frames(8).literals());
     ASSERT_EQ(framed.registerAndCheck(), "");

@@ -73,6 +73,13 @@ std::string ownStreamSink(const std::string& path) {
       "connections": [{"from": "src", "to": "shown"}, {"from": "src", "to": "f"}]})";
 }
 
+// Sinks "a" and "b" that write the files `a` and `b`.
+std::string twoSinks(const std::string& a, const std::string& b) {
+    return R"({"steps": 1, "blocks": [{"name": "src", "source": {"values": "1"}},
+      {"name": "a", "sink": {"file": ")" + a + R"("}}, {"name": "b", "sink": {"file": ")" + b + R"("}}],
+      "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}]})";
+}
+
 // The K=3 decoder of the main example; PARAMS stands for its trellis.
 const char* const k3Received = "[1 1 1 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]";
 
@@ -384,6 +391,13 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
              std::ofstream(dir / "pub" / "x.txt") << "root's\n";
              fs::permissions(dir / "pub" / "x.txt", static_cast<fs::perms>(0666));
          }},
+        {"two sinks on standard output", {{"m.json", twoSinks("/dev/stdout", "/dev/fd/1")}}, {"run", "m.json"}, 2,
+         "block 'b', field 'sink.file': sinks 'a' and 'b' both write standard output, named '/dev/stdout' and '/dev/fd/1'; "
+         "give each sink a file of its own\n"},
+        {"two sinks on standard output, one by its file", {{"m.json", twoSinks("/dev/stdout", "log.txt")}, {"log.txt", ""}},
+         {"run", "m.json"}, 2,
+         "sinks 'a' and 'b' both write standard output, named '/dev/stdout' and 'log.txt'; give each sink a file of its own\n",
+         corvantest::Stdout::appendedToLog},
         {"emit into an empty folder name", {{"m.json", k3}, {"decoder.c", "the user's"}}, {"emit", "m.json", ""}, 2,
          "corvan emit: FOLDER is empty: name a folder ('.' for the current one)\n"},
     };
@@ -400,7 +414,9 @@ TEST_F(CorvanFaults, EachFaultGivesItsExitCodeAndMessage) {
         EXPECT_EQ(r.exitCode, c.exitCode) << c.what << "\nstdout: " << r.out << "\nstderr: " << r.err;
         EXPECT_TRUE(r.out.find(fragment) != std::string::npos || r.err.find(fragment) != std::string::npos)
             << c.what << "\nstdout: " << r.out.substr(0, 2000) << "\nstderr: " << r.err;
-        if (c.afterFile) EXPECT_EQ(corvantest::readAll((dir / c.afterFile).string()), c.afterText) << c.what;
+        if (c.afterFile) {
+            EXPECT_EQ(corvantest::readAll((dir / c.afterFile).string()), c.afterText) << c.what;
+        }
         EXPECT_EQ(temporariesBelow(dir), std::vector<std::string>{}) << c.what;
     }
     // Emitting nothing leaves no folder behind.

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -75,11 +76,17 @@ enum class Stdout { captured, full, closed, limitedTo64KiB, appendedToLog, broke
 // Stops the program, traced, when it enters the n-th (from 1) of the system
 // calls `calls` it makes, calls `atStop` with its process id, and lets it go
 // on untraced: a signal or a look at its files at one exact moment of its
-// work. The program exits with 123 where it cannot be traced.
+// work. The program exits with 123 where it cannot be traced. With `only`,
+// only the calls it accepts count (opening, onDescriptor); with
+// `children`, also the calls of the processes the program starts (the
+// program that `unshare --fork` runs), atStop then getting the id of the
+// process that made the call.
 struct SyscallStop {
     std::vector<long> calls;
     int nth = 1;
     std::function<void(pid_t)> atStop;
+    std::function<bool(pid_t, const struct __ptrace_syscall_info&)> only = {};
+    bool children = false;
 };
 
 // The system calls that rename a file, and those that set a file's owner or mode.
@@ -91,32 +98,116 @@ inline std::vector<long> renameCalls() {
         SYS_renameat, SYS_renameat2};
 }
 inline std::vector<long> modeCalls() { return {SYS_fchown, SYS_fchmod, SYS_fchmodat, SYS_fchownat}; }
+// Those that wait for a descriptor, that write, and that open a file.
+inline std::vector<long> pollCalls() {
+    return {
+#ifdef SYS_poll
+        SYS_poll,
+#endif
+        SYS_ppoll};
+}
+inline std::vector<long> writeCalls() { return {SYS_write}; }
+inline std::vector<long> openCalls() {
+    return {
+#ifdef SYS_open
+        SYS_open,
+#endif
+        SYS_openat};
+}
 
-// Follows a traced child (just stopped after its exec) up to the stop
-// asked for, then detaches; the child's status where it ended before.
+// The path a stopped call of a traced process opens; "" for another call.
+inline std::string openedPath(pid_t pid, const struct __ptrace_syscall_info& info);
+
+// Calls that open a path ending so (open, openat).
+inline std::function<bool(pid_t, const struct __ptrace_syscall_info&)> opening(const std::string& ending) {
+    return [ending](pid_t pid, const struct __ptrace_syscall_info& info) { return openedPath(pid, info).ends_with(ending); };
+}
+
+// Calls on a descriptor (their first argument): the number, or where it is
+// -1, whatever descriptor is open on the file `path` then.
+inline std::function<bool(pid_t, const struct __ptrace_syscall_info&)> onDescriptor(int fd, const std::string& path = "") {
+    return [fd, path](pid_t pid, const struct __ptrace_syscall_info& info) {
+        if (fd >= 0) return info.entry.args[0] == static_cast<unsigned long long>(fd);
+        char target[4096] = {};
+        const std::string entry = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(info.entry.args[0]);
+        return ::readlink(entry.c_str(), target, sizeof target - 1) > 0 && path == target;
+    };
+}
+
+inline std::string openedPath(pid_t pid, const struct __ptrace_syscall_info& info) {
+    unsigned long long at = 0;
+#ifdef SYS_open
+    if (static_cast<long>(info.entry.nr) == SYS_open) at = info.entry.args[0];
+#endif
+    if (static_cast<long>(info.entry.nr) == SYS_openat) at = info.entry.args[1];
+    std::string path;
+    for (; at != 0 && path.size() < 4096; at += sizeof(long)) {
+        errno = 0;
+        const long word = ptrace(PTRACE_PEEKDATA, pid, reinterpret_cast<void*>(at), nullptr);
+        if (errno != 0) break;
+        const char* bytes = reinterpret_cast<const char*>(&word);
+        for (std::size_t k = 0; k < sizeof word; ++k) {
+            if (bytes[k] == '\0') return path;
+            path += bytes[k];
+        }
+    }
+    return path;
+}
+
+// Follows a traced child (just stopped after its exec), and with
+// stop.children the processes it starts, up to the stop asked for; then
+// lets each go at its next stop. The child's status where it ended before.
 inline std::optional<int> followToStop(pid_t pid, const SyscallStop& stop, struct rusage& usage) {
     int status = 0;
     if (wait4(pid, &status, 0, &usage) != pid || !WIFSTOPPED(status)) return status;
-    ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+    long options = PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL;
+    if (stop.children) options |= PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK | PTRACE_O_TRACECLONE;
+    ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(options));
+    std::vector<pid_t> traced{pid};
+    const auto isTraced = [&](pid_t p) { return std::find(traced.begin(), traced.end(), p) != traced.end(); };
+    const auto forget = [&](pid_t p) { traced.erase(std::remove(traced.begin(), traced.end(), p), traced.end()); };
     int seen = 0, deliver = 0;
-    for (;;) {
-        ptrace(PTRACE_SYSCALL, pid, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
-        if (wait4(pid, &status, 0, &usage) != pid || !WIFSTOPPED(status)) return status;
+    bool stopped = false;  // the stop has come: each process goes untraced at its next stop
+    for (pid_t who = pid;;) {
+        if (who != 0 && stopped) {
+            ptrace(PTRACE_DETACH, who, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+            forget(who);
+            if (traced.empty()) return std::nullopt;
+        } else if (who != 0) {
+            ptrace(PTRACE_SYSCALL, who, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+        }
         deliver = 0;
-        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
-            deliver = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+        struct rusage its {};
+        who = wait4(stop.children ? -1 : pid, &status, __WALL, &its);
+        if (who < 0) return status;
+        if (who == pid) usage = its;
+        if (!WIFSTOPPED(status)) {
+            if (who == pid) return status;
+            forget(who);
+            if (stopped && traced.empty()) return std::nullopt;
+            who = 0;  // none to let go on
             continue;
         }
+        if (!isTraced(who)) {  // a new child, at its first stop
+            traced.push_back(who);
+            continue;
+        }
+        if ((status >> 16) != 0) continue;  // a fork or clone: its child comes with a stop of its own
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            deliver = WSTOPSIG(status) == SIGTRAP || WSTOPSIG(status) == SIGSTOP ? 0 : WSTOPSIG(status);
+            continue;
+        }
+        if (stopped) continue;
         struct __ptrace_syscall_info info {};
-        if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, reinterpret_cast<void*>(sizeof info), &info) <= 0 ||
+        if (ptrace(PTRACE_GET_SYSCALL_INFO, who, reinterpret_cast<void*>(sizeof info), &info) <= 0 ||
             info.op != PTRACE_SYSCALL_INFO_ENTRY)
             continue;
         bool counted = false;
         for (const long call : stop.calls) counted = counted || static_cast<long>(info.entry.nr) == call;
+        if (counted && stop.only) counted = stop.only(who, info);
         if (counted && ++seen == stop.nth) {
-            stop.atStop(pid);
-            ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
-            return std::nullopt;
+            stop.atStop(who);
+            stopped = true;
         }
     }
 }

@@ -225,24 +225,50 @@ TEST(Sinks, AFileThatCannotBeWrittenIsAnError) {
         }
         EXPECT_EQ(m.stepCount(), 0);
     }
-    {  // fails when written: reported by terminate
+    {  // fails when written out at the end (a file-size limit below its one block): reported by terminate
+        struct rlimit unlimited {};
+        ::getrlimit(RLIMIT_FSIZE, &unlimited);
+        struct rlimit limited = unlimited;
+        limited.rlim_cur = 2;
+        sim::Model m;
+        m.addSource("src", ramp(2, 1));
+        sim::SinkSpec file;
+        file.path = tempPath("limited.txt");
+        m.addSink("out", file);
+        m.connect("src", 0, "out", 0);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        m.run(2);
+        try {
+            m.terminate();
+            ADD_FAILURE();
+        } catch (const sim::BlockError& e) {
+            EXPECT_EQ(e.id(), "host:system:sinkWriteFailed");
+            EXPECT_EQ(e.callback(), "mdlTerminate");
+            EXPECT_EQ(e.block(), "out");
+        }
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        EXPECT_EQ(m.errors().size(), 1u);
+        EXPECT_NO_THROW(m.terminate());  // once
+        EXPECT_FALSE(std::filesystem::exists(file.path));
+    }
+    {  // a device, written in place line by line: fails at its first line
         sim::Model m;
         m.addSource("src", ramp(2, 1));
         sim::SinkSpec file;
         file.path = "/dev/full";
         m.addSink("out", file);
         m.connect("src", 0, "out", 0);
-        m.run(2);
         try {
-            m.terminate();
+            m.run(2);
             FAIL();
         } catch (const sim::BlockError& e) {
             EXPECT_EQ(e.id(), "host:system:sinkWriteFailed");
-            EXPECT_EQ(e.callback(), "mdlTerminate");
+            EXPECT_EQ(e.callback(), "mdlOutputs");
             EXPECT_EQ(e.block(), "out");
         }
+        EXPECT_EQ(m.stepCount(), 0);
+        EXPECT_NO_THROW(m.terminate());
         EXPECT_EQ(m.errors().size(), 1u);
-        EXPECT_NO_THROW(m.terminate());  // once
     }
 }
 
@@ -348,8 +374,19 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
          R"({"steps": 3, "blocks": [{"name": "e", "block": "fxerrors", "parameters": ["3", "1"]},
             {"name": "a", "sink": {"file": "x.txt"}}], "connections": [{"from": "e", "to": "a"}]})",
          "fixture::outputsFailed", earlier},
-        {"failing at its end", model(R"({"file": "x.txt"})", R"({"file": "/dev/full"})"),
-         "block 'b', mdlTerminate: host:system:sinkWriteFailed: Sink 'b' could not write its samples to '/dev/full'", earlier},
+        {"failing at its end", model("{}", R"({"file": "y.txt"})"),
+         "block 'b', mdlTerminate: host:system:sinkWriteFailed: Sink 'b' could not write its samples to '" + dir +
+             "/y.txt': File too large",
+         earlier, 0,
+         [fileSizes](bool on) {
+             struct rlimit limited = fileSizes;
+             limited.rlim_cur = 2;  // less than the one block of two lines written out at the end
+             return ::setrlimit(RLIMIT_FSIZE, on ? &limited : &fileSizes) == 0;
+         }},
+        {"a device in place, failing at its first line", model(R"({"file": "x.txt"})", R"({"file": "/dev/full"})"),
+         "block 'b', mdlOutputs: host:system:sinkWriteFailed: Sink 'b' could not write its samples to '/dev/full': No space "
+         "left on device",
+         earlier},
         {"a file the program holds open for appending, through /dev/fd", model(R"({"file": ")" + appendingPath + R"("})", "{}"),
          "", earlier + "1\n2\n", 0, heldOpen(appending, O_WRONLY | O_APPEND)},
         {"a file the program holds open for reading only", model("{}", R"({"file": ")" + readingPath + R"("})"),
@@ -418,8 +455,11 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
             error = e.what();
         }
         if (row.around) row.around(false);
-        if (row.error.empty()) EXPECT_EQ(error, "") << row.what;
-        else EXPECT_NE(error.find(row.error), std::string::npos) << row.what << ": " << error;
+        if (row.error.empty()) {
+            EXPECT_EQ(error, "") << row.what;
+        } else {
+            EXPECT_NE(error.find(row.error), std::string::npos) << row.what << ": " << error;
+        }
         EXPECT_EQ(static_cast<mode_t>(fs::status(dir + "/x.txt").permissions()), row.xMode ? row.xMode : 0644) << row.what;
         fs::permissions(dir + "/x.txt", fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add);
         EXPECT_EQ(readAll(dir + "/x.txt"), row.x) << row.what;

@@ -97,7 +97,9 @@ TEST(Errors, AGeneratorBeyondTheWidestIntermediateIsRefusedWithItsReason) {
             EXPECT_EQ(e.id(), r.id);
             EXPECT_EQ(e.args(), r.args);
             EXPECT_EQ(e.callback(), "mdlORVCG");
-            if (r.mode == 6) EXPECT_NE(e.text().find("need 329 bits"), std::string::npos) << e.text();
+            if (r.mode == 6) {
+                EXPECT_NE(e.text().find("need 329 bits"), std::string::npos) << e.text();
+            }
         }
     }
 }

@@ -385,3 +385,60 @@ TEST(Rates, ABlockNothingDrivesTakesTheFastestRateOfTheModel) {
             }
         }
 }
+
+// A chain longer than any limit on the passes: 10,050 blocks, alternately
+// of one rate (fxscale, gain 1) and port-based (fxtrigger), from a source at
+// period 2 to a sink, beside a source at period 1. The names of the chain
+// and its connections run against the signal (the block after the source
+// has the last name, and is connected last), so each pass of the rules
+// decides one block more. The end runs at 2: by time 4 it has collected
+// the source's three frames, 1 2 3, at times 0 2 4.
+TEST(Rates, AChainOfTenThousandBlocksNamedAgainstTheSignalTakesItsSourcesRate) {
+    const int n = 10050;
+    auto name = [&](int k) {
+        const std::string digits = std::to_string(n - 1 - k);
+        return "b" + std::string(5 - digits.size(), '0') + digits;
+    };
+    sim::Model m;
+    m.addSource("src", ramp(3, 1, 2.0));
+    m.addSource("fast", ramp(5, 1));
+    m.addSink("end");
+    m.addSink("fastEnd");
+    for (int k = 0; k < n; ++k) m.addBlock(name(k), k % 2 ? "fxtrigger" : "fxscale", params(1));
+    m.connect(name(n - 1), 0, "end", 0);
+    for (int k = n - 1; k > 0; --k) m.connect(name(k - 1), 0, name(k), 0);
+    m.connect("src", 0, name(0), 0);
+    m.connect("fast", 0, "fastEnd", 0);
+    m.runUntil(4.0);
+    const sim::SinkData& end = m.block("end").sinkData();
+    EXPECT_EQ(end.re, (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(end.hitSteps, (std::vector<std::int64_t>{0, 2, 4}));
+    EXPECT_EQ(sysobj::bsGetOutputPortSampleTime(m.block(name(n - 1)).record(), 0), 2.0);
+    EXPECT_EQ(m.block("fastEnd").sinkData().hitSteps.size(), 5u);
+}
+
+// Rates settle with no limit that leaves one as it happens to be: only a
+// block whose callbacks keep changing its ports (fxrestless leaves its input
+// open and flips its output at every proposal) passes the host's bound on
+// changes, and the model is refused naming the limit and the block. (The
+// other port attributes cannot change once decided: the setters refuse.)
+TEST(Rates, RatesThatNeverSettleAreRefusedNamingTheLimit) {
+    sim::Model m;
+    m.addSource("src", ramp(4, 1));
+    m.addBlock("restless", "fxrestless", {});
+    m.addSink("out");
+    m.connect("src", 0, "restless", 0);
+    m.connect("restless", 0, "out", 0);
+    try {
+        m.initialize();
+        ADD_FAILURE() << "the model ran";
+    } catch (const sim::BlockError& e) {
+        EXPECT_EQ(e.id(), "host:system:propagationUnsettled");
+        EXPECT_EQ(e.block(), "restless");
+        // ports 4, rates 2 (the source's and the sink's), blocks 3: 4 x 9 + 64
+        EXPECT_EQ(e.text(), "The sample times of the model's ports did not settle: propagation changed the rates of its "
+                            "blocks more than 100 times (the host's limit: four times the model's ports, rates and "
+                            "blocks, and 64), the last change at block 'restless', whose callbacks keep changing what "
+                            "others set.");
+    }
+}

@@ -1,7 +1,11 @@
 #include "seqgen/port_rates.h"
 
+#include <cmath>
+
 #include "callbackbridge/bs.h"
 #include "foundation/message_values.h"
+#include "foundation/raise_error.h"
+#include "messages/dspshared_system.h"
 
 namespace seqgen {
 
@@ -12,6 +16,28 @@ void setAllPortRates(SysObjAdaptorSFun* block, double period, double offset) {
         sysobj::bsSetInputPortSampleTime(block, port, period);
         sysobj::bsSetInputPortOffsetTime(block, port, offset);
     }
+}
+
+void declareOwnRate(SysObjAdaptorSFun* block, bool ownRate, double period) {
+    if (!ownRate || !(period > 0.0 && std::isfinite(period))) return;
+    sysobj::bsSetOutputPortSampleTime(block, 0, period);
+    sysobj::bsSetOutputPortOffsetTime(block, 0, 0.0);
+}
+
+bool periodWithoutOffset(SysObjAdaptorSFun* block, double period, double offset) {
+    if (period == 0.0) {
+        raiseError<dspshared::system::sampleTimeNotDiscrete>(block);
+        return false;
+    }
+    if (offset != 0.0) {
+        raiseError<dspshared::system::sampleTimeOffsetNotZero>(block);
+        return false;
+    }
+    return true;
+}
+
+bool differsFromPeriod(double blockPeriod, double period) {
+    return std::fabs(blockPeriod - period) > std::pow(2.0, -52.0);
 }
 
 std::string rateMismatchValues(const std::string& port, double period, const DialogPeriod& dialog) {

@@ -35,6 +35,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "callbackbridge/block_record.h"
@@ -316,8 +318,10 @@ private:
     sysobj::host::ModelSettings settings_;
     ProposalOrder order_ = ProposalOrder::inputsFirst;
     std::vector<std::unique_ptr<Block>> blocks_;
+    std::unordered_map<std::string, Block*> blocksByName_;
     std::vector<Block*> order_exec_;
     std::vector<Connection> connections_;
+    std::map<std::pair<const Block*, int>, std::size_t> inputDrivers_;  // an input and the connection into it
     std::map<std::string, std::shared_ptr<Plugin>> plugins_;
     std::vector<sysobj::host::RecordedMessage> log_;
     bool begun_ = false;
@@ -333,6 +337,10 @@ private:
     double baseStep_ = 1.0;
     std::shared_ptr<const detail::ExactTime> exactBaseStep_;  // set with baseStep_
     std::vector<double> taskPeriods_;
+    // While sample times propagate: the rate the host proposed to a block
+    // of its own accord (to an input nothing drives, or an undriven block),
+    // and where it came from, which a refusal of it states.
+    std::map<const Block*, std::string> rateNotes_;
     bool multitasking_ = false;
     OutputsObserver outputsObserver_;
     // Built once at the initial conditions: what a step walks.

@@ -60,13 +60,15 @@ public:
     enum class Target {
         // A run's sink: a symbolic link is followed to the file it names. A
         // file that exists and is no regular file (a device, a FIFO) takes
-        // the text in place, in blocks as the buffer fills: it is opened
-        // without waiting (a FIFO no process reads is refused), and nothing
-        // is renamed. One of the process's open streams (own_stream.h:
-        // /dev/stdout, /dev/fd/3, the file standard output writes to) takes
-        // each line through its descriptor as the line ends, after what the
-        // program's own stream of that descriptor holds, and is never
-        // replaced.
+        // the text in place: it is opened without waiting (a FIFO no process
+        // reads is refused), and nothing is renamed. One of the process's
+        // open streams (own_stream.h: /dev/stdout, /dev/fd/3, the file
+        // standard output writes to) takes the text through its descriptor,
+        // after what the program's own stream of that descriptor holds, and
+        // is never replaced (a standard one that was closed when the process
+        // began is refused as not open, sim/standard_descriptors.h). Both
+        // take each line as it ends, whole, in one write: an ending signal
+        // leaves no part of a line (sim/whole_writes.h).
         followed,
         // An emitted file: the name itself is replaced. A symbolic link there
         // is replaced by the regular file (the file it names, neither opened

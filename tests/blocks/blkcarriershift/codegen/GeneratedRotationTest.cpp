@@ -53,13 +53,13 @@ std::string outputFunction(const std::string& source) {
 
 TEST(FreqOffsetGeneratedCode, EveryLayoutPair) {
     std::vector<Config> configs = {{"one element", shaped({1, 1}, "30", "0.1")}};
-    for (const std::string& p : {"30", "[10 20 30 40]"}) {
-        for (const std::string& f : {"0.1", "[0.1 0.2 0.3 0.4]"}) {
+    for (const std::string p : {"30", "[10 20 30 40]"}) {
+        for (const std::string f : {"0.1", "[0.1 0.2 0.3 0.4]"}) {
             configs.push_back({"column, phase " + p + ", freq " + f, shaped({4, 1}, p, f)});
         }
     }
-    for (const std::string& p : {"30", "[10 20 30]"}) {
-        for (const std::string& f : {"0.1", "[0.1 0.2 0.3]"}) {
+    for (const std::string p : {"30", "[10 20 30]"}) {
+        for (const std::string f : {"0.1", "[0.1 0.2 0.3]"}) {
             configs.push_back({"row, phase " + p + ", freq " + f, shaped({1, 3}, p, f)});
         }
     }

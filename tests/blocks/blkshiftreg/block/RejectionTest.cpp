@@ -269,6 +269,14 @@ TEST(PnSeqPropagation, SampleTimes) {
          "input 0 (initial states) runs at period 0.1; the block's period is 1 (sample time 0.1 times 10 samples "
          "per frame)"},
         {"inherited sample time", PnSettings{reset}.set(8, "-1"), false, 0, 3.0, 0.0, ""},
+        // A generator whose rate is not its own takes every rate, as one
+        // without inputs takes the rate it inherits.
+        {"inherited sample time every base step", PnSettings{reset}.set(8, "-1"), false, 0, 0.0, 0.0, ""},
+        {"inherited sample time with an offset", PnSettings{reset}.set(8, "-1"), false, 0, 3.0, 1.0, ""},
+        {"inherited sample time, output every base step", PnSettings{reset}.set(8, "-1"), true, 0, 0.0, 0.0, ""},
+        {"inherited sample time, output with an offset", PnSettings{reset}.set(8, "-1"), true, 0, 3.0, 1.0, ""},
+        {"variable size every base step", PnSettings{}.sizeInput(10), false, 0, 0.0, 0.0, ""},
+        {"variable size with an offset", PnSettings{}.sizeInput(10), false, 0, 5.0, 2.0, ""},
         {"variable size at any period", PnSettings{}.sizeInput(10), false, 0, 5.0, 0.0, ""},
         {"states with variable size at any period", PnSettings{states}.sizeInput(10), false, 1, 5.0, 0.0, ""},
         {"output at another period", reset, true, 0, 2.0, 0.0, "comm:system:outSmpTmNotSmpTmSetting",
@@ -297,6 +305,22 @@ TEST(PnSeqPropagation, SampleTimes) {
         if (!row.values.empty()) {
             EXPECT_NE(text.find("the sample time setting, times the samples per frame"), std::string::npos) << text;
         }
+    }
+
+    // With inputs and a rate of its own, the output has it once the block
+    // is sized (offset 0), before any input is proposed one; with -1 or a
+    // variable-size output every port stays open.
+    for (const auto& [settings, period] : std::vector<std::pair<PnSettings, double>>{
+             {PnSettings{reset}, 1.0},
+             {PnSettings{reset}.set(8, "0.1").frames(10), 1.0},
+             {PnSettings{mask}.set(8, "3"), 3.0},
+             {PnSettings{reset}.set(8, "-1"), -1.0},
+             {PnSettings{}.sizeInput(10), -1.0}}) {
+        CallbackHarness h("blkshiftreg", settings.literals());
+        ASSERT_EQ(h.registerAndCheck(), "");
+        EXPECT_DOUBLE_EQ(h.record().outputs.at(0).period, period);
+        EXPECT_DOUBLE_EQ(h.record().outputs.at(0).offset, 0.0);
+        EXPECT_DOUBLE_EQ(h.record().inputs.at(0).period, -1.0);
     }
 
     // Without inputs: the dialog's period, times the frame size; -1 stays.

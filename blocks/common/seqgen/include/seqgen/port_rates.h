@@ -1,5 +1,6 @@
-// Gives the output and every input port one rate, and names a rate that
-// differs from the block's period.
+// The one rate of a generator with inputs: every port gets it, a generator
+// of its own period declares it before any input is proposed one, and a
+// rate that differs from that period is named.
 #pragma once
 
 #include <string>
@@ -9,6 +10,23 @@
 namespace seqgen {
 
 void setAllPortRates(SysObjAdaptorSFun* block, double period, double offset);
+
+// A generator with inputs whose rate is its own (ownRate: a fixed-size
+// output and a sample time other than -1) runs at its period, offset 0,
+// whatever drives its inputs: its output gets that rate when the block is
+// sized, so the host knows it before any input is proposed one, and an
+// input that nothing drives takes it. A period that is not positive and
+// finite (a dialog value the checks refuse next) declares nothing.
+void declareOwnRate(SysObjAdaptorSFun* block, bool ownRate, double period);
+
+// Of a rate proposed to a port of a generator of its own period: every base
+// step (period 0) raises dspshared:system:sampleTimeNotDiscrete, else an
+// offset raises dspshared:system:sampleTimeOffsetNotZero. Returns whether
+// the rate passed. A generator whose rate is not its own takes either, as
+// one without inputs takes the rate it inherits.
+bool periodWithoutOffset(SysObjAdaptorSFun* block, double period, double offset);
+// Whether a proposed period differs from the block's by more than 2^-52.
+bool differsFromPeriod(double blockPeriod, double period);
 
 // The block's period from its dialog: the sample time, times the samples
 // per frame when frame-based (samplesPerFrame 0 when not).

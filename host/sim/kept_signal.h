@@ -1,0 +1,20 @@
+// An ending signal kept back while a line is written (see sim/whole_writes.h).
+#pragma once
+
+namespace sim::detail {
+
+// While one lives, an ending signal that comes (one whose handler
+// sim/ending_signals.h installed) is kept instead of ending the process; a
+// system call it interrupts returns (EINTR, or what it did so far). The
+// signal kept takes effect when the object goes. One at a time, in the
+// thread that the signals come to.
+class EndingSignalKept {
+public:
+    EndingSignalKept();
+    ~EndingSignalKept();
+    EndingSignalKept(const EndingSignalKept&) = delete;
+    EndingSignalKept& operator=(const EndingSignalKept&) = delete;
+    bool came() const;
+};
+
+}  // namespace sim::detail

@@ -1,0 +1,499 @@
+// corvan's own streams as the process that started it left them: closed, a
+// pipe left non-blocking with a slow reader, a terminal, a FIFO; a signal
+// that comes while a sink writes a line to one of them; process 1 of a PID
+// namespace before any file is opened. Every moment is a fixed place in the
+// program's work (a system call it makes, a pipe that is full), never a time.
+#include <gtest/gtest.h>
+
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include "run_corvan.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A model whose sink "f" writes `path`, and whose sink "shown" prints, or
+// writes "out.txt" (a file that exists before the run: "earlier\n").
+std::string sinkModel(const std::string& path, long long steps, bool printed, const std::string& values = "[123456 2]") {
+    return R"({"steps": )" + std::to_string(steps) + R"(, "blocks": [
+      {"name": "src", "source": {"values": ")" + values + R"(", "cyclic": true}},
+      {"name": "f", "sink": {"file": ")" + path + R"(", "print": false}},
+      {"name": "shown", "sink": )" + (printed ? std::string("{}") : std::string(R"({"file": "out.txt", "print": false})")) + R"(}],
+      "connections": [{"from": "src", "to": "f"}, {"from": "src", "to": "shown"}]})";
+}
+
+// n lines alternating "123456" and "2", as the sinks of sinkModel write them.
+std::string lines(long long n) {
+    std::string text;
+    for (long long i = 0; i < n; ++i) text += i % 2 == 0 ? "123456\n" : "2\n";
+    return text;
+}
+
+// The hidden temporaries in a folder.
+std::vector<std::string> temporariesIn(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() > 4 && name[0] == '.' && name.ends_with(".tmp")) found.push_back(name);
+    }
+    return found;
+}
+
+// A pipe, its write end non-blocking where asked (as the process that
+// starts corvan may leave it: the flag is shared by every descriptor of
+// the pipe), and full where asked (corvan's first write then finds no room).
+struct TestPipe {
+    int read = -1, write = -1;
+    std::size_t filled = 0;  // bytes put in first
+    TestPipe(bool nonBlocking, bool full) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return;
+        read = fds[0];
+        write = fds[1];
+        ::fcntl(write, F_SETFL, ::fcntl(write, F_GETFL) | O_NONBLOCK);
+        const std::string block(4096, '#');
+        for (ssize_t n = 0; full && (n = ::write(write, block.data(), block.size())) > 0;) filled += static_cast<std::size_t>(n);
+        if (!nonBlocking) ::fcntl(write, F_SETFL, ::fcntl(write, F_GETFL) & ~O_NONBLOCK);
+    }
+    ~TestPipe() {
+        for (int fd : {read, write})
+            if (fd >= 0) ::close(fd);
+    }
+    TestPipe(const TestPipe&) = delete;
+    TestPipe& operator=(const TestPipe&) = delete;
+};
+
+// What came through a descriptor the test reads (a pipe, a terminal's
+// master side) in a thread of its own until the other side is closed.
+class Drain {
+public:
+    explicit Drain(int fd) : fd_(fd) {}
+    ~Drain() { finish(); }
+    Drain(const Drain&) = delete;
+    Drain& operator=(const Drain&) = delete;
+    // What the descriptor holds now, without waiting (before start()).
+    std::string held() {
+        const int flags = ::fcntl(fd_, F_GETFL);
+        ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+        std::string now;
+        char buf[65536];
+        for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0;) now.append(buf, static_cast<std::size_t>(n));
+        ::fcntl(fd_, F_SETFL, flags);
+        text_ += now;
+        return now;
+    }
+    void start() {
+        if (!reader_.joinable())
+            reader_ = std::thread([this] {
+                char buf[65536];
+                for (ssize_t n; (n = ::read(fd_, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR);)
+                    if (n > 0) text_.append(buf, static_cast<std::size_t>(n));
+            });
+    }
+    // Everything, once the other side is closed.
+    const std::string& finish() {
+        start();
+        reader_.join();
+        return text_;
+    }
+
+private:
+    int fd_;
+    std::string text_;
+    std::thread reader_;
+};
+
+struct StreamRun {
+    int exitCode = -1;
+    int signal = 0;
+};
+
+// Runs corvan with the arguments in `dir`, its descriptors 0 to 2 the given
+// ones (-1: closed), traced up to `stop` where given; `drains` start
+// reading at the stop (or at once without one). `meanwhile`, where given,
+// is called with the program's id while it runs untraced. Exit code 123:
+// the program could not be traced.
+StreamRun streamCorvan(const std::vector<std::string>& args, const fs::path& dir, const std::array<int, 3>& fds,
+                       const std::vector<Drain*>& drains, std::optional<corvantest::SyscallStop> stop = std::nullopt,
+                       const std::function<void(pid_t)>& meanwhile = {}) {
+    std::vector<char*> argv{const_cast<char*>(CORVAN_EXE)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        // Above 2 first, so that no descriptor given is replaced before it is used.
+        int moved[3];
+        for (int k = 0; k < 3; ++k) moved[k] = fds[k] >= 0 ? ::fcntl(fds[k], F_DUPFD_CLOEXEC, 3) : -1;
+        for (int k = 0; k < 3; ++k) {
+            if (moved[k] >= 0) ::dup2(moved[k], k);
+            else ::close(k);
+        }
+        if (stop && ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) ::_exit(123);
+        ::execv(CORVAN_EXE, argv.data());
+        ::_exit(127);
+    }
+    std::optional<int> ended;
+    if (stop) {
+        corvantest::SyscallStop readingAfter = *stop;
+        readingAfter.atStop = [&](pid_t p) {
+            stop->atStop(p);
+            for (Drain* d : drains) d->start();
+        };
+        struct rusage usage {};
+        ended = corvantest::followToStop(pid, readingAfter, usage);
+    }
+    for (Drain* d : drains) d->start();
+    if (meanwhile && !ended) meanwhile(pid);
+    int status = 0;
+    if (ended) status = *ended;
+    else ::waitpid(pid, &status, 0);
+    StreamRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    return r;
+}
+
+class CorvanStreams : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("corvan_streams_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // A fresh folder with the files.
+    fs::path folder(const std::string& name, const std::map<std::string, std::string>& files) {
+        const fs::path dir = root_ / name;
+        fs::create_directories(dir);
+        for (const auto& [file, text] : files) std::ofstream(dir / file) << text;
+        return dir;
+    }
+
+    fs::path root_;
+};
+
+// A sink on a standard stream that was closed when corvan started is
+// refused at the start, however its path names the descriptor: corvan
+// opens /dev/null on a closed one, so that no file takes its number, and
+// the sink would write there. Exit code 1; every other sink's file as it
+// was; no temporary. A path that names /dev/null itself is no stream.
+TEST_F(CorvanStreams, ASinkOnAClosedStandardStreamIsRefusedAtTheStart) {
+    const struct {
+        const char* what;
+        std::string path;   // the sink's file
+        int closed;         // the standard descriptor closed at the start
+        const char* name;   // as the message names it
+    } rows[] = {
+        {"/dev/stdout", "/dev/stdout", 1, "standard output"},
+        {"/dev/fd/1", "/dev/fd/1", 1, "standard output"},
+        {"/proc/self/fd/1", "/proc/self/fd/1", 1, "standard output"},
+        {"/proc/thread-self/fd/1", "/proc/thread-self/fd/1", 1, "standard output"},
+        {"the process's root, then /dev/stdout", "/proc/self/root/dev/stdout", 1, "standard output"},
+        {"a way round through /proc", "/proc/self/fd/../fd/./1", 1, "standard output"},
+        {"a link to /dev/stdout", "link", 1, "standard output"},
+        {"/dev/stderr", "/dev/stderr", 2, "standard error"},
+        {"/dev/fd/2", "/dev/fd/2", 2, "standard error"},
+        {"/dev/stdin", "/dev/stdin", 0, "standard input"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto& row = rows[i];
+        const fs::path dir = folder(std::to_string(i), {{"m.json", sinkModel(row.path, 2, false)}, {"out.txt", "earlier\n"}});
+        fs::create_symlink("/dev/stdout", dir / "link");
+        TestPipe out(false, false), err(false, false);
+        Drain outText(out.read), errText(err.read);
+        std::array<int, 3> fds{::open("/dev/null", O_RDONLY | O_CLOEXEC), out.write, err.write};
+        const int nullIn = fds[0];
+        fds[static_cast<std::size_t>(row.closed)] = -1;
+        const StreamRun r = streamCorvan({"run", "--quiet", "m.json"}, dir, fds, {&outText, &errText});
+        ::close(nullIn);
+        ::close(out.write);
+        ::close(err.write);
+        out.write = err.write = -1;
+        const std::string said = outText.finish() + errText.finish();
+        EXPECT_EQ(r.exitCode, 1) << row.what << ": signal " << r.signal << "\n" << said;
+        if (row.closed != 2) {
+            EXPECT_NE(said.find("message: Sink 'f' cannot write its file '" + row.path + "': Bad file descriptor (" +
+                                row.name + " is not open)."),
+                      std::string::npos)
+                << row.what << "\n" << said;
+        }
+        EXPECT_EQ(corvantest::readAll((dir / "out.txt").string()), "earlier\n") << row.what;
+        EXPECT_EQ(temporariesIn(dir), std::vector<std::string>{}) << row.what;
+    }
+    // /dev/null in the place of a closed standard output is no stream of corvan's.
+    const fs::path dir = folder("null", {{"m.json", sinkModel("/dev/null", 2, false)}, {"out.txt", "earlier\n"}});
+    TestPipe err(false, false);
+    Drain errText(err.read);
+    const StreamRun r = streamCorvan({"run", "--quiet", "m.json"}, dir, {-1, -1, err.write}, {&errText});
+    ::close(err.write);
+    err.write = -1;
+    EXPECT_EQ(r.exitCode, 0) << errText.finish();
+    EXPECT_EQ(corvantest::readAll((dir / "out.txt").string()), lines(2));
+}
+
+// A standard output or error that the process that started corvan left
+// non-blocking, and a reader that reads only once corvan waits for it
+// (stopped at its first poll): every command writes all it has to write,
+// with the exit code of a run on a file. Both pipes are full before corvan
+// starts, so that its first write finds no room.
+TEST_F(CorvanStreams, EveryCommandWaitsForASlowReaderOfANonBlockingStream) {
+    const std::string k3 = R"({"steps": 1, "blocks": [
+      {"name": "channel", "source": {"values": "[1 1 1 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]", "frameSize": 28,
+                                     "frameBased": true}},
+      {"name": "decoder", "block": "blkconvdecoder", "parameters": ["1", "2", "4", "[0 3; 3 0; 2 1; 1 2]",
+        "[0 2; 0 2; 1 3; 1 3]", "2", "3", "5", "3", "0", "3", "1", "0", "[1; 1]", "0", "16", "0"]},
+      {"name": "decoded", "sink": {}}], "connections": [{"from": "channel", "to": "decoder"}, {"from": "decoder", "to": "decoded"}]})";
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> files;
+        std::vector<std::string> args;
+        int exitCode;
+        // All of standard output and the start of standard error; where not
+        // given, as a run of the same command on files prints them.
+        std::optional<std::string> out = std::nullopt;
+        std::optional<std::string> err = std::nullopt;
+    } rows[] = {
+        {"300,000 lines of a sink on /dev/stdout, then 300,000 printed", {{"m.json", sinkModel("/dev/stdout", 300000, true)}},
+         {"run", "--quiet", "m.json"}, 0, lines(300000) + "shown:\n" + lines(300000), ""},
+        {"300,000 lines of a sink on /dev/stderr", {{"m.json", sinkModel("/dev/stderr", 300000, false)}},
+         {"run", "--quiet", "m.json"}, 0, "", lines(300000)},
+        {"emit's list of files", {{"m.json", k3}}, {"emit", "m.json", "out"}, 0, "out/decoder.c\n", ""},
+        {"call's results", {}, {"call", "fngentostates", "3", "[7 5]"}, 0},
+        {"list", {}, {"list"}, 0},
+        {"help", {}, {"help", "run"}, 0},
+        {"the usage, on stderr", {}, {}, 2, ""},
+        {"an error, on stderr", {}, {"run", "none.json"}, 2, "", "corvan run: none.json: no such file\n"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto& row = rows[i];
+        corvantest::ProgramRun onFiles;
+        onFiles.exitCode = row.exitCode;
+        if (!row.out || !row.err) onFiles = corvantest::corvan(row.args, folder(std::to_string(i) + "f", row.files).string());
+        const std::string out = row.out ? *row.out : onFiles.out;
+        const std::string err = row.err ? *row.err : onFiles.err;
+        const fs::path dir = folder(std::to_string(i), row.files);
+        TestPipe outPipe(true, true), errPipe(true, true);
+        Drain outText(outPipe.read), errText(errPipe.read);
+        bool waited = false;
+        const StreamRun r = streamCorvan(row.args, dir, {-1, outPipe.write, errPipe.write}, {&outText, &errText},
+                                         corvantest::SyscallStop{corvantest::pollCalls(), 1, [&](pid_t) { waited = true; }});
+        ::close(outPipe.write);
+        ::close(errPipe.write);
+        outPipe.write = errPipe.write = -1;
+        const std::string gotOut = outText.finish().substr(outPipe.filled), gotErr = errText.finish().substr(errPipe.filled);
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program (" << row.what << ")";
+        EXPECT_EQ(onFiles.exitCode, row.exitCode) << row.what << ": on files\n" << onFiles.err;
+        EXPECT_EQ(r.exitCode, row.exitCode) << row.what << ": signal " << r.signal << "\n" << gotErr.substr(0, 2000);
+        EXPECT_TRUE(waited) << row.what << ": corvan never waited for its reader";
+        EXPECT_TRUE(gotOut == out) << row.what << ": " << gotOut.size() << " bytes on stdout, from '" << gotOut.substr(0, 80)
+                                   << "', where " << out.size() << " were to come";
+        EXPECT_EQ(gotErr.substr(0, err.size()), err) << row.what;
+    }
+}
+
+// A sink on one of corvan's own streams, on a FIFO or on a terminal writes
+// each line as it ends, whole, in one write: stopped as it writes its
+// second line, the reader has the first line and nothing more. An ending
+// signal sent there ends corvan once that line is whole, leaving whole lines
+// only; the other sink's file stays as it was, and no temporary is left.
+TEST_F(CorvanStreams, ASinkOnAStreamWritesEachLineWholeAsItEnds) {
+    enum class Where { standardOutput, standardError, fifo, terminal };
+    const struct {
+        const char* what;
+        Where where;
+        int signal;
+        int nth;  // the write at which it comes (the nth line)
+    } rows[] = {
+        {"standard output, a termination", Where::standardOutput, SIGTERM, 2},
+        {"standard output, a hang-up", Where::standardOutput, SIGHUP, 3},
+        {"standard output, a broken pipe sent", Where::standardOutput, SIGPIPE, 2},
+        {"standard output, a user signal", Where::standardOutput, SIGUSR1, 5},
+        {"standard error, an interrupt", Where::standardError, SIGINT, 2},
+        {"a FIFO, a termination", Where::fifo, SIGTERM, 3},
+        {"a terminal, a termination", Where::terminal, SIGTERM, 2},
+    };
+    std::vector<std::string> skipped;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto& row = rows[i];
+        const char* path = row.where == Where::standardOutput ? "/dev/stdout"
+                           : row.where == Where::standardError ? "/dev/stderr"
+                           : row.where == Where::fifo           ? "fifo"
+                                                                : "/dev/stdout";
+        const fs::path dir = folder(std::to_string(i), {{"m.json", sinkModel(path, 100000, false)}, {"out.txt", "earlier\n"}});
+        int stream = -1, written = -1;  // the test's end, and corvan's
+        int terminal = -1;
+        if (row.where == Where::fifo) {
+            ::mkfifo((dir / "fifo").c_str(), 0600);
+            stream = ::open((dir / "fifo").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ::fcntl(stream, F_SETFL, 0);
+        } else if (row.where == Where::terminal) {
+            if (::openpty(&stream, &terminal, nullptr, nullptr, nullptr) != 0) {
+                skipped.push_back(std::string(row.what) + " (no terminal to be had)");
+                continue;
+            }
+            struct termios raw {};
+            ::tcgetattr(terminal, &raw);
+            ::cfmakeraw(&raw);
+            ::tcsetattr(terminal, TCSANOW, &raw);
+            written = terminal;
+        } else {
+            int fds[2];
+            ASSERT_EQ(::pipe2(fds, O_CLOEXEC), 0);
+            stream = fds[0];
+            written = fds[1];
+        }
+        const int nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        std::array<int, 3> fds{-1, nullFd, nullFd};
+        if (row.where == Where::standardOutput || row.where == Where::terminal) fds[1] = written;
+        if (row.where == Where::standardError) fds[2] = written;
+        Drain text(stream);
+        std::string atStop;
+        const StreamRun r = streamCorvan({"run", "--quiet", "m.json"}, dir, fds, {&text},
+                                         corvantest::SyscallStop{corvantest::writeCalls(), row.nth,
+                                                                 [&](pid_t pid) {
+                                                                     atStop = text.held();
+                                                                     ::kill(pid, row.signal);
+                                                                 },
+                                                                 corvantest::onDescriptor(
+                                                                     row.where == Where::standardError ? 2
+                                                                     : row.where == Where::fifo        ? -1
+                                                                                                       : 1,
+                                                                     fs::canonical(dir).string() + "/fifo")});
+        ::close(nullFd);
+        if (written >= 0) ::close(written);
+        std::string all = text.finish();
+        ::close(stream);
+        if (r.exitCode == 123) {
+            skipped.push_back(std::string(row.what) + " (this test may not trace a program)");
+            continue;
+        }
+        EXPECT_EQ(r.signal, row.signal) << row.what << ": exit " << r.exitCode;
+        EXPECT_EQ(atStop, lines(row.nth - 1)) << row.what << ": what the reader had as line " << row.nth << " was written";
+        // A pipe takes the line being written; a terminal refuses a write
+        // that a signal is pending for, and the line is then not begun.
+        EXPECT_TRUE(all == lines(row.nth) || (row.where == Where::terminal && all == lines(row.nth - 1)))
+            << row.what << ": " << all.size() << " bytes, from '" << all.substr(0, 40) << "'";
+        EXPECT_EQ(corvantest::readAll((dir / "out.txt").string()), "earlier\n") << row.what;
+        EXPECT_EQ(temporariesIn(dir), std::vector<std::string>{}) << row.what;
+    }
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& w : skipped) names += (names.empty() ? "" : ", ") + w;
+        GTEST_SKIP() << skipped.size() << " of " << std::size(rows) << " rows skipped: " << names;
+    }
+}
+
+// A line longer than a pipe holds, on a pipe nobody reads for now: the
+// write stops part way, and a termination sent then takes effect once the
+// reader has taken the rest of the line, which comes whole; no further line
+// comes. The same where the pipe was left non-blocking (corvan then waits
+// in poll with the line part written).
+TEST_F(CorvanStreams, ALineCutShortOnAFullPipeIsWholeBeforeASignalEndsTheRun) {
+    // Frames of 20,000 samples: lines of 140,000 bytes, more than a pipe's 64 KiB.
+    std::string values;
+    for (int k = 0; k < 20000; ++k) values += k ? " 123456" : "123456";
+    const std::string oneLine = values + "\n";
+    const std::string model = R"({"steps": 1000, "blocks": [
+      {"name": "src", "source": {"values": "[)" + values + R"(]", "frameSize": 20000, "cyclic": true}},
+      {"name": "f", "sink": {"file": "/dev/stdout", "print": false}},
+      {"name": "kept", "sink": {"file": "out.txt", "print": false}}],
+      "connections": [{"from": "src", "to": "f"}, {"from": "src", "to": "kept"}]})";
+    for (const bool nonBlocking : {false, true}) {
+        const char* what = nonBlocking ? "non-blocking" : "blocking";
+        const fs::path dir = folder(what, {{"m.json", model}, {"out.txt", "earlier\n"}});
+        TestPipe out(nonBlocking, false);
+        const int capacity = ::fcntl(out.read, F_GETPIPE_SZ);
+        Drain text(out.read);
+        const int nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        // Once the pipe is full, the first line part written: the signal, then the reader.
+        const StreamRun r = streamCorvan({"run", "--quiet", "m.json"}, dir, {-1, out.write, nullFd}, {}, std::nullopt, [&](pid_t pid) {
+            for (int n = 0; ::ioctl(out.read, FIONREAD, &n) == 0 && n < capacity;) ::usleep(1000);
+            ::kill(pid, SIGTERM);
+            text.start();
+        });
+        ::close(nullFd);
+        ::close(out.write);
+        out.write = -1;
+        const std::string all = text.finish();
+        EXPECT_EQ(r.signal, SIGTERM) << what << ": exit " << r.exitCode;
+        EXPECT_TRUE(all == oneLine) << what << ": " << all.size() << " bytes, where the line has " << oneLine.size();
+        EXPECT_EQ(corvantest::readAll((dir / "out.txt").string()), "earlier\n") << what;
+        EXPECT_EQ(temporariesIn(dir), std::vector<std::string>{}) << what;
+    }
+}
+
+// As process 1 of a PID namespace (a container's corvan), which an ending
+// signal's default action does not end, every command ends with 128 + the
+// signal's number from its start: a run stopped as it opens its model, an
+// emit as it loads its block's plug-in, and a run with no sink file as it
+// prints; nothing is written.
+TEST_F(CorvanStreams, ProcessOneEndsOnASignalFromTheStartOfEveryCommand) {
+    const std::string printed = R"({"steps": 2, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
+      {"name": "shown", "sink": {}}], "connections": [{"from": "src", "to": "shown"}]})";
+    const std::string k3 = R"({"steps": 1, "blocks": [
+      {"name": "channel", "source": {"values": "[1 1 1 1]", "frameSize": 4, "frameBased": true}},
+      {"name": "decoder", "block": "blkconvdecoder", "parameters": ["1", "2", "4", "[0 3; 3 0; 2 1; 1 2]",
+        "[0 2; 0 2; 1 3; 1 3]", "2", "3", "5", "3", "0", "3", "1", "0", "[1; 1]", "0", "16", "0"]},
+      {"name": "decoded", "sink": {"file": "out.txt"}}],
+      "connections": [{"from": "channel", "to": "decoder"}, {"from": "decoder", "to": "decoded"}]})";
+    const struct {
+        const char* what;
+        std::string model;
+        std::vector<std::string> args;
+        std::vector<long> calls;
+        std::function<bool(pid_t, const struct __ptrace_syscall_info&)> only;
+    } rows[] = {
+        {"a run reading its model", sinkModel("f.txt", 2, false), {"run", "--quiet", "m.json"}, corvantest::openCalls(),
+         corvantest::opening("m.json")},
+        {"an emit loading its block", k3, {"emit", "m.json", "generated"}, corvantest::openCalls(),
+         corvantest::opening("blkconvdecoder.so")},
+        {"a run with no sink file, printing", printed, {"run", "--quiet", "m.json"}, corvantest::writeCalls(),
+         corvantest::onDescriptor(1)},
+    };
+    std::vector<std::string> skipped;
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto& row = rows[i];
+        const fs::path dir = folder(std::to_string(i), {{"m.json", row.model}, {"out.txt", "earlier\n"}});
+        const std::vector<std::string> args = corvantest::asProcessOne(row.args);
+        if (args.empty()) {
+            skipped.push_back(std::string(row.what) + " (this test may not make a PID namespace)");
+            continue;
+        }
+        bool stopped = false;
+        const corvantest::ProgramRun r = corvantest::program(
+            "/usr/bin/unshare", args, dir.string(), std::nullopt, {}, corvantest::Stdout::captured,
+            corvantest::SyscallStop{row.calls, 1,
+                                    [&](pid_t pid) {
+                                        stopped = true;
+                                        ::kill(pid, SIGTERM);
+                                    },
+                                    row.only, true});
+        if (r.exitCode == 123) {
+            skipped.push_back(std::string(row.what) + " (this test may not trace a program)");
+            continue;
+        }
+        EXPECT_TRUE(stopped) << row.what;
+        EXPECT_EQ(r.exitCode, 128 + SIGTERM) << row.what << ": signal " << r.signal << "\n" << r.err;
+        EXPECT_EQ(corvantest::readAll((dir / "out.txt").string()), "earlier\n") << row.what;
+        EXPECT_FALSE(fs::exists(dir / "f.txt")) << row.what;
+        EXPECT_FALSE(fs::exists(dir / "generated")) << row.what;
+        EXPECT_EQ(temporariesIn(dir), std::vector<std::string>{}) << row.what;
+    }
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& w : skipped) names += (names.empty() ? "" : ", ") + w;
+        GTEST_SKIP() << skipped.size() << " of " << std::size(rows) << " rows skipped: " << names;
+    }
+}
+
+}  // namespace
