@@ -7,12 +7,14 @@
 #include <signal.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/user.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -80,14 +82,28 @@ enum class Stdout { captured, full, closed, limitedTo64KiB, appendedToLog, broke
 // only the calls it accepts count (opening, onDescriptor); with
 // `children`, also the calls of the processes the program starts (the
 // program that `unshare --fork` runs), atStop then getting the id of the
-// process that made the call.
+// process that made the call. With `failWith`, the call is not made: it
+// fails with that errno, as the system would fail it (once; with
+// `fromThereOn`, that call and every later one that counts, the program
+// then staying traced to its end). atStop may be empty.
 struct SyscallStop {
     std::vector<long> calls;
     int nth = 1;
     std::function<void(pid_t)> atStop;
     std::function<bool(pid_t, const struct __ptrace_syscall_info&)> only = {};
     bool children = false;
+    int failWith = 0;
+    bool fromThereOn = false;
 };
+
+// Whether this machine lets a test fail a system call of a traced program.
+inline bool canFailSystemCalls() {
+#if defined(__x86_64__)
+    return true;
+#else
+    return false;
+#endif
+}
 
 // The system calls that rename a file, and those that set a file's owner or mode.
 inline std::vector<long> renameCalls() {
@@ -154,6 +170,22 @@ inline std::string openedPath(pid_t pid, const struct __ptrace_syscall_info& inf
     return path;
 }
 
+// At the entry of a traced process's system call: the call is skipped and
+// returns -error, as a failure of the system would.
+inline void failCurrentCall(pid_t pid, int error) {
+#if defined(__x86_64__)
+    ptrace(PTRACE_POKEUSER, pid, reinterpret_cast<void*>(offsetof(struct user, regs.orig_rax)), reinterpret_cast<void*>(-1L));
+    int status = 0;
+    ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
+    if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) return;
+    ptrace(PTRACE_POKEUSER, pid, reinterpret_cast<void*>(offsetof(struct user, regs.rax)),
+           reinterpret_cast<void*>(static_cast<long>(-error)));
+#else
+    (void)pid;
+    (void)error;
+#endif
+}
+
 // Follows a traced child (just stopped after its exec), and with
 // stop.children the processes it starts, up to the stop asked for; then
 // lets each go at its next stop. The child's status where it ended before.
@@ -205,9 +237,10 @@ inline std::optional<int> followToStop(pid_t pid, const SyscallStop& stop, struc
         bool counted = false;
         for (const long call : stop.calls) counted = counted || static_cast<long>(info.entry.nr) == call;
         if (counted && stop.only) counted = stop.only(who, info);
-        if (counted && ++seen == stop.nth) {
-            stop.atStop(who);
-            stopped = true;
+        if (counted && (++seen == stop.nth || (stop.fromThereOn && seen > stop.nth))) {
+            if (stop.atStop && seen == stop.nth) stop.atStop(who);
+            if (stop.failWith != 0) failCurrentCall(who, stop.failWith);
+            stopped = !(stop.failWith != 0 && stop.fromThereOn);
         }
     }
 }
