@@ -94,8 +94,7 @@ int runCall(const std::vector<std::string>& args) {
         std::cerr << "Error in " << function << "\n  identifier: " << e.id() << "\n  message: " << e.text() << "\n";
         return cli::exitFailed;
     } catch (const std::bad_alloc&) {
-        std::cerr << "Error in " << function << "\n  message: out of memory\n";
-        return cli::exitFailed;
+        throw;  // memory ran out
     } catch (const std::exception& e) {
         std::cerr << "corvan call: " << function << ": " << e.what() << "\n";
         return cli::exitUsage;

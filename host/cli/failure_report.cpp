@@ -1,5 +1,6 @@
 #include "failure_report.h"
 
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -15,30 +16,32 @@ namespace {
 
 char name[64] = "corvan";
 
-void writeText(const char* text) { sim::writeAll(2, text, std::strlen(text)); }
+// "NAME: what" as one line, in one write (cut to fit where what is long).
+void writeMessage(const char* what) {
+    static char line[1024];
+    std::snprintf(line, sizeof line - 1, "%s: %s", name, what);
+    std::strcat(line, "\n");
+    sim::writeAll(2, line, std::strlen(line));
+}
 
 // The message of the exception being handled; its exit code.
 int reportCurrent() noexcept {
     std::clog.flush();  // what the command said before comes first
-    writeText(name);
-    writeText(": ");
-    int code = exitUsage;
     try {
         throw;
     } catch (const std::bad_alloc&) {
-        writeText("memory ran out");
-        code = exitFailed;
+        writeMessage("memory ran out");
+        return exitFailed;
     } catch (const std::exception& e) {
-        writeText(e.what());
+        writeMessage(e.what());
     } catch (...) {
-        writeText("an unknown failure");
+        writeMessage("an unknown failure");
     }
-    writeText("\n");
-    return code;
+    return exitUsage;
 }
 
 [[noreturn]] void endOnTerminate() {
-    const int code = std::current_exception() ? reportCurrent() : (writeText(name), writeText(": an unknown failure\n"), exitUsage);
+    const int code = std::current_exception() ? reportCurrent() : (writeMessage("an unknown failure"), exitUsage);
     sim::removeTemporariesAndExit(code);
 }
 

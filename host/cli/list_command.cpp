@@ -18,6 +18,8 @@ constexpr const char* help =
     "it. The path is: the folders in the environment variable CORVAN_PLUGIN_PATH (separated by\n"
     "':'), then the library folder of the build, then ../lib beside the program. A name found in\n"
     "two folders loads from the first. A development build also lists its test fixtures.\n"
+    "A library named as a deliverable that does not load is listed last with the loader's\n"
+    "reason, and makes the exit code 2.\n"
     "\n"
     "Options:\n"
     "  -h, --help    print this help\n"
@@ -45,7 +47,16 @@ int runList(const std::vector<std::string>& args) {
         for (const cli::Deliverable& d : all)
             if (d.kind == kind) std::cout << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << d.path << "\n";
     }
-    return cli::exitOk;
+    // A library that does not load is named with the loader's reason: it
+    // may be a block or function that a model or a call asks for.
+    bool broken = false;
+    for (const cli::Deliverable& d : all) {
+        if (d.kind != cli::DeliverableKind::other) continue;
+        if (!broken) std::cout << "libraries that do not load:\n";
+        broken = true;
+        std::cout << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << d.failure << "\n";
+    }
+    return broken ? cli::exitUsage : cli::exitOk;
 }
 
 const cli::Command reg{"list", usage, help, &runList};

@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
         const int code = dispatch(argc, argv);
         return cli::finishStandardOutput(cli::commandName(), code);
     } catch (...) {
+        cli::dropUnfinishedOutputLine();
         return cli::finishStandardOutput(cli::commandName(), cli::reportCaughtFailure());
     }
 }

@@ -1,43 +1,64 @@
 #include "plugins.h"
 
+#include <dirent.h>
+
 #include <algorithm>
-#include <filesystem>
 #include <new>
 #include <set>
+#include <string_view>
 
 #include "hostcall/shared_library.h"
 #include "sim/nearest_names.h"
 
 namespace cli {
 
-DeliverableKind deliverableKind(const std::string& name) {
-    const hostcall::SharedLibrary lib(name);
+namespace {
+
+// The names of the ".so" files in a folder (none where it cannot be read),
+// sorted. Read with the system's calls: the standard library's folder
+// iterator ends the program where memory runs out while it makes an entry.
+std::vector<std::string> libraryNamesIn(const std::string& dir) {
+    std::vector<std::string> names;
+    DIR* folder = ::opendir(dir.c_str());
+    if (!folder) return names;
+    try {
+        while (const struct dirent* entry = ::readdir(folder)) {
+            const std::string_view file = entry->d_name;
+            if (file.size() > 3 && file.ends_with(".so")) names.emplace_back(file.substr(0, file.size() - 3));
+        }
+    } catch (...) {
+        ::closedir(folder);
+        throw;
+    }
+    ::closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+DeliverableKind kindOf(const hostcall::SharedLibrary& lib) {
     if (lib.symbol("mdlInitializeSizes")) return DeliverableKind::block;
     if (lib.symbol("zabFunction")) return DeliverableKind::function;
     return DeliverableKind::other;
 }
+}  // namespace
+
+DeliverableKind deliverableKind(const std::string& name) { return kindOf(hostcall::SharedLibrary(name)); }
 
 std::vector<Deliverable> findDeliverables() {
-    namespace fs = std::filesystem;
     std::vector<Deliverable> found;
     std::set<std::string> seen;
     for (const std::string& dir : hostcall::SharedLibrary::searchPath()) {
-        std::error_code ec;
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::directory_iterator(dir, ec))
-            if (entry.path().extension() == ".so") files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        for (const fs::path& file : files) {
-            const std::string name = file.stem().string();
+        for (const std::string& name : libraryNamesIn(dir)) {
             // The host's own libraries (libyx.so ...) are not deliverables.
             if (name.rfind("lib", 0) == 0 || !hostcall::SharedLibrary::isValidName(name) || !seen.insert(name).second) continue;
             try {
-                const DeliverableKind kind = deliverableKind(name);
-                if (kind != DeliverableKind::other) found.push_back({name, hostcall::SharedLibrary(name).path(), kind});
+                const hostcall::SharedLibrary lib(name);
+                const DeliverableKind kind = kindOf(lib);
+                if (kind != DeliverableKind::other) found.push_back({name, lib.path(), kind, ""});
             } catch (const std::bad_alloc&) {
                 throw;
-            } catch (const std::exception&) {
-                // not loadable: not listed
+            } catch (const std::exception& e) {
+                found.push_back({name, dir + "/" + name + ".so", DeliverableKind::other, e.what()});
             }
         }
     }

@@ -13,7 +13,8 @@ using DeliverableKind = sim::DeliverableKind;
 struct Deliverable {
     std::string name;
     std::string path;
-    DeliverableKind kind;
+    DeliverableKind kind;  // other: a library of a deliverable's name that does not load
+    std::string failure;   // why it does not load (kind other)
 };
 
 // What a loadable deliverable is: a block exports mdlInitializeSizes, a
@@ -21,7 +22,10 @@ struct Deliverable {
 DeliverableKind deliverableKind(const std::string& name);
 
 // Every deliverable found on the search path, by name; where two folders
-// hold the same name, the first (the one that loads) is listed.
+// hold the same name, the first (the one that loads) is listed. A library
+// named as a deliverable that does not load is listed too, with the
+// loader's reason (kind other); memory that runs out while the libraries
+// are loaded is std::bad_alloc.
 std::vector<Deliverable> findDeliverables();
 
 // What to tell someone who named a block or function (kind) that is not on

@@ -7,8 +7,12 @@ namespace cli {
 namespace {
 void printError(std::ostream& os, const std::string& block, const std::string& callback, const std::string& id,
                 const std::string& text, const std::string& detail) {
-    os << "Error in block '" << block << "' (" << (callback.empty() ? "host" : callback) << ")\n  identifier: " << id
-       << "\n  message: " << text << "\n";
+    // Written piece by piece: a commit's error is printed where nothing
+    // more may take memory.
+    os << "Error in block '" << block << "' (";
+    if (callback.empty()) os << "host";
+    else os << callback;
+    os << ")\n  identifier: " << id << "\n  message: " << text << "\n";
     if (!detail.empty()) os << "  values: " << detail << "\n";
 }
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "array_printer.h"
 #include "command.h"
+#include "hostutil/text_stream.h"
 #include "libzab/zab.h"
 #include "options.h"
 #include "plugins.h"
@@ -61,6 +62,21 @@ std::string outOfMemoryText(std::int64_t done, std::int64_t total) {
            ": the sinks that print (or keep) hold every sample of the run in memory until it ends. Run fewer "
            "steps (--steps N, or the model's \"steps\"), or give such sinks a \"file\" and \"print\": false, "
            "which writes each hit to the file and keeps nothing in memory.";
+}
+
+// What a run prints on standard output: each sink that prints, then each
+// workspace variable the blocks set (at their end).
+std::string printedSection(sim::LoadedModel& loaded) {
+    hostutil::TextStream out;
+    for (const std::string& name : loaded.printedSinks) {
+        out << name << ":\n";
+        loaded.model->block(name).sinkData().writeText(out);
+    }
+    for (const std::string& name : zab::variableNames("base")) {
+        out << name << ":\n";
+        cli::printRows(out, zab::getVariable("base", name));
+    }
+    return out.take();
 }
 
 // Runs the model's steps, showing progress; returns the steps run.
@@ -136,32 +152,42 @@ int runModel(const std::vector<std::string>& args) {
     }
     progress.finish();
     try {
-        model.terminate();
+        model.endBlocks();
     } catch (const sim::BlockError& e) {
         endError = e;
     } catch (const std::bad_alloc&) {
         ranOut = true;
     }
-    if (!runError && !ranOut) {
-        for (const std::string& name : loaded.printedSinks) {
-            std::cout << name << ":\n";
-            model.block(name).sinkData().writeText(std::cout);
-        }
-        // Blocks that write their result to the workspace (at their end).
-        for (const std::string& name : zab::variableNames("base")) {
-            std::cout << name << ":\n";
-            cli::printRows(std::cout, zab::getVariable("base", name));
-        }
-        std::cout.flush();
-    }
+    // Everything the run prints is made before the sinks' files take their
+    // names: memory that runs out while it is made leaves every file as it
+    // was (the command then ends as out of memory), and once the files are
+    // in place nothing more needs memory but the message of a commit that
+    // failed, which has put every file back.
+    const std::string printed = runError || ranOut ? std::string() : printedSection(loaded);
     const sim::BlockError* reported = runError ? &*runError : endError ? &*endError : nullptr;
-    const int errors = cli::printRecordedMessages(std::cerr, model, reported);
+    hostutil::TextStream messages;
+    int errors = cli::printRecordedMessages(messages, model, reported);
     if (runError) ending = " (stopped by an error)";
     if (ranOut) {
-        std::cerr << outOfMemoryText(model.stepCount(), total) << "\n";
+        messages << outOfMemoryText(model.stepCount(), total) << "\n";
         ending = " (memory ran out)";
     }
-    if (!quiet) std::cerr << cli::runSummary(model.name(), model.stepCount(), model.time(), progress.elapsedSeconds(), ending) << "\n";
+    const std::string summary =
+        quiet ? std::string()
+              : cli::runSummary(model.name(), model.stepCount(), model.time(), progress.elapsedSeconds(), ending) + "\n";
+    std::optional<sim::BlockError> commitError;
+    try {
+        model.endFiles();
+    } catch (const sim::BlockError& e) {
+        commitError = e;
+    }
+    std::cout << printed << std::flush;
+    std::cerr << messages.str();
+    if (commitError) {
+        cli::printBlockError(std::cerr, *commitError);
+        ++errors;
+    }
+    std::cerr << summary << std::flush;
     return errors > 0 || ranOut ? cli::exitFailed : cli::exitOk;
 #endif
 }

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
-#include <sstream>
+#include "hostutil/text_stream.h"
 
 namespace cli {
 
@@ -31,7 +31,7 @@ void RunProgress::finish() {
 
 std::string runSummary(const std::string& model, std::int64_t steps, double simulatedTime, double wallSeconds,
                        const std::string& ending) {
-    std::ostringstream s;
+    hostutil::TextStream s;
     s << "corvan run: " << model << ": " << steps << (steps == 1 ? " step" : " steps") << ", simulated time "
       << simulatedTime << ", wall time ";
     char wall[32];

@@ -3,9 +3,14 @@
 // the first write that failed (and the system's reason); the command then
 // ends non-zero with a message that says so, instead of exiting 0 with its
 // output cut short (a full disk, /dev/full, a closed standard output).
-// std::cerr and std::clog write to descriptor 2. Both wait while the
-// descriptor takes nothing (a pipe that the process that started corvan
-// left non-blocking, and a slow reader); only a real error fails.
+// std::cerr and std::clog write to descriptor 2, what they hold going out
+// when flushed: a command flushes at the end of each message, so that a
+// message is one write (another process sharing the stream, or a signal,
+// never splits it). Every write of either ends at a line's end, a line
+// longer than their 64 KiB going out in parts with an ending signal kept
+// until it is whole. Both wait while the descriptor takes nothing (a pipe
+// that the process that started corvan left non-blocking, and a slow
+// reader); only a real error fails.
 #pragma once
 
 #include <string>
@@ -27,5 +32,9 @@ void guardStandardOutput();
 // for it: `code` where that is already an error, exitUsage otherwise.
 // Returns `code` otherwise.
 int finishStandardOutput(const std::string& who, int code);
+
+// For a command that fails part way: what it printed ends with its last
+// whole line.
+void dropUnfinishedOutputLine();
 
 }  // namespace cli

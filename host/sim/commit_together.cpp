@@ -16,16 +16,21 @@ CommitFailure failedAt(std::size_t index, const std::vector<ReplacingFile*>& fil
 }
 
 // Puts back every file renamed so far, last first, and removes the kept
-// copies; says what became of the files where one could not be put back.
-std::string putBack(const std::vector<detail::Replacement*>& steps, const std::vector<ReplacingFile*>& files) {
-    std::vector<int> errors(steps.size(), 0);
-    bool allBack = true;
+// copies, keeping each failure in `errors` (made before the first rename:
+// this takes no memory, which may be what ran out).
+void putBack(const std::vector<detail::Replacement*>& steps, std::vector<int>& errors) noexcept {
     for (std::size_t i = steps.size(); i-- > 0;) {
         if (!steps[i]) continue;
         errors[i] = steps[i]->putBack();
-        allBack = allBack && errors[i] == 0;
         if (errors[i] == 0) steps[i]->dropKept();
     }
+}
+
+// What became of the files once they were put back (putBack's errors).
+std::string putBackReport(const std::vector<detail::Replacement*>& steps, const std::vector<ReplacingFile*>& files,
+                          const std::vector<int>& errors) {
+    bool allBack = true;
+    for (const int e : errors) allBack = allBack && e == 0;
     if (allBack) return "; every file is as it was";
     std::string report;
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -69,12 +74,17 @@ void commitTogether(const std::vector<ReplacingFile*>& files) {
             throw failedAt(i, files, e, "; every file is as it was");
         }
     }
+    std::vector<int> putBackErrors(steps.size(), 0);
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (!steps[i]) continue;
         try {
             steps[i]->rename();
         } catch (const FileWriteError& e) {
-            throw failedAt(i, files, e, putBack(steps, files));
+            putBack(steps, putBackErrors);
+            throw failedAt(i, files, e, putBackReport(steps, files, putBackErrors));
+        } catch (...) {
+            putBack(steps, putBackErrors);  // memory that ran out as the failure was told
+            throw;
         }
     }
     for (detail::Replacement* s : steps)

@@ -1,64 +1,96 @@
-// A buffered stream onto a file descriptor (see descriptor_buffer.h).
-#include "descriptor_buffer.h"
+// A buffered stream onto a file descriptor (see sim/descriptor_buffer.h).
+#include "sim/descriptor_buffer.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
-#include <string_view>
 
 #include "sim/whole_writes.h"
 
 namespace sim::detail {
 
-namespace {
-constexpr std::size_t kBlock = std::size_t{1} << 16;
-}
+// The put area stays empty, so that every character comes through overflow
+// or xsputn and no line's end goes unseen.
+DescriptorBuffer::DescriptorBuffer(int fd, Writes writes, bool ownStreamFirst)
+    : fd_(fd), writes_(writes), ownStreamFirst_(ownStreamFirst), owned_(std::make_unique<char[]>(kBlock)),
+      block_(owned_.get()), size_(kBlock) {}
 
-// By lines, the put area stays empty, so that every character comes
-// through overflow or xsputn and no line's end goes unseen.
-DescriptorBuffer::DescriptorBuffer(int fd, Writes writes) : fd_(fd), byLines_(writes == Writes::byLines) {
-    if (byLines_) return;
-    block_ = std::make_unique<char[]>(kBlock);
-    setp(block_.get(), block_.get() + kBlock);
-}
+DescriptorBuffer::DescriptorBuffer(int fd, Writes writes, char* block, std::size_t size)
+    : fd_(fd), writes_(writes), block_(block), size_(size) {}
 
 bool DescriptorBuffer::drain() {
-    if (byLines_) return writeLines(lines_.size());
-    if (failure_ == 0) failure_ = writeAll(fd_, pbase(), static_cast<std::size_t>(pptr() - pbase()));
-    setp(block_.get(), block_.get() + kBlock);
+    writeOut(held_, true);
     return failure_ == 0;
 }
 
-bool DescriptorBuffer::writeLines(std::size_t n) {
+void DescriptorBuffer::writeOut(std::size_t n, bool all) {
     if (n > 0 && failure_ == 0) {
-        if (fd_ == 1) std::cout.flush();
-        if (fd_ == 2) std::clog.flush();
-        failure_ = writeWholeLines(fd_, lines_.data(), n);
+        if (refusal_ != 0) {
+            failure_ = refusal_;
+        } else if (writes_ == Writes::inBlocks) {
+            failure_ = writeAll(fd_, block_, n);
+        } else {
+            if (ownStreamFirst_ && fd_ == 1) std::cout.flush();
+            if (ownStreamFirst_ && fd_ == 2) std::clog.flush();
+            const bool endsLine = block_[n - 1] == '\n';
+            if (!midLine_ && endsLine) {
+                failure_ = writeWholeLines(fd_, block_, n);
+            } else if (midLine_) {
+                failure_ = writeAll(fd_, block_, n);
+            } else {
+                // The first part of a long line: a signal that comes from now
+                // on waits for its end, unless it comes before its first byte.
+                midLine_.emplace();
+                failure_ = writeUnlessEnding(fd_, block_, n, *midLine_);
+                if (failure_ == EINTR) midLine_.reset();  // ends the process
+            }
+        }
     }
-    lines_.erase(0, n);
-    return failure_ == 0;
+    // The line written in parts is whole (or flushed as it is): a signal
+    // kept meanwhile takes effect now.
+    if (all || (n > 0 && block_[n - 1] == '\n')) midLine_.reset();
+    std::memmove(block_, block_ + n, held_ - n);
+    held_ -= n;
+}
+
+void DescriptorBuffer::writeReady(bool eachLineEnded) {
+    if (writes_ == Writes::inBlocks) {
+        if (held_ == size_) writeOut(held_, false);
+        return;
+    }
+    if (held_ < size_ && !(eachLineEnded && writes_ == Writes::eachLine)) return;
+    std::size_t end = held_;
+    while (end > 0 && block_[end - 1] != '\n') --end;
+    if (end == 0 && held_ == size_) end = held_;  // one line longer than the block: a part of it
+    writeOut(end, false);
 }
 
 DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
-    if (!byLines_) {
-        if (!drain()) return traits_type::eof();
-        *pptr() = traits_type::to_char_type(c);
-        pbump(1);
-        return c;
-    }
-    lines_.push_back(traits_type::to_char_type(c));
-    if (c == '\n' && !writeLines(lines_.size())) return traits_type::eof();
+    if (held_ == size_) writeReady(false);
+    block_[held_++] = traits_type::to_char_type(c);
+    writeReady(c == '\n');
     return failure_ == 0 ? c : traits_type::eof();
 }
 
 std::streamsize DescriptorBuffer::xsputn(const char* s, std::streamsize n) {
-    if (!byLines_) return std::streambuf::xsputn(s, n);
-    if (failure_ != 0) return 0;
-    const auto count = static_cast<std::size_t>(n);
-    lines_.append(s, count);
-    // Up to the last line's end among them.
-    const std::size_t end = std::string_view(s, count).rfind('\n');
-    if (end != std::string_view::npos && !writeLines(lines_.size() - (count - end - 1))) return 0;
-    return n;
+    auto left = static_cast<std::size_t>(n);
+    while (left > 0 && failure_ == 0) {
+        if (held_ == size_) writeReady(false);
+        const std::size_t take = std::min(left, size_ - held_);
+        std::memcpy(block_ + held_, s, take);
+        const bool lineEnded = std::memchr(s, '\n', take) != nullptr;
+        held_ += take;
+        s += take;
+        left -= take;
+        writeReady(lineEnded);
+    }
+    return failure_ == 0 ? n : 0;
+}
+
+void DescriptorBuffer::dropUnfinishedLine() {
+    if (midLine_) return;
+    while (held_ > 0 && block_[held_ - 1] != '\n') --held_;
 }
 
 int DescriptorBuffer::sync() { return drain() ? 0 : -1; }

@@ -9,8 +9,8 @@ hostcall::ArrayPtr asDialogValue(hostcall::ArrayPtr value) {
     const yxArray_tag* a = value.get();
     if (a == nullptr || yxIsSparse(a) || yxIsDouble(a) || !(yxIsNumeric(a) || yxIsLogical(a))) return value;
     const bool complex = yxIsComplex(a);
-    hostcall::ArrayPtr out(yxCreateNumericArray_730(yxGetNumberOfDimensions(a), yxGetDimensions(a), yxDOUBLE_CLASS,
-                                          complex ? 1 : 0));
+    hostcall::ArrayPtr out = hostcall::madeArray(
+        yxCreateNumericArray_730(yxGetNumberOfDimensions(a), yxGetDimensions(a), yxDOUBLE_CLASS, complex ? 1 : 0));
     double* re = yxGetPr(out.get());
     double* im = yxGetPi(out.get());
     for (std::size_t i = 0; i < yxGetNumberOfElements(a); ++i) {

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <mutex>
 
-#include "kept_signal.h"
+#include "sim/kept_signal.h"
 #include "temporary_cleanup.h"
 
 namespace sim {
@@ -43,7 +43,7 @@ sigset_t makeEndingSignals() {
 }
 
 // The handler's action, and the signal it keeps while a line is written
-// (kept_signal.h).
+// (sim/kept_signal.h).
 struct sigaction cleanupAction {};
 volatile sig_atomic_t keepingSignal = 0;
 volatile sig_atomic_t keptSignal = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "callbackbridge/block_record.h"
+#include "callbackbridge/host_services.h"
 
 namespace sim {
 class Block;
@@ -36,10 +37,25 @@ void hostWarning(SysObjAdaptorSFun* S, const std::string& name, std::vector<std:
 
 // Runs a callback with its name set on the record; an exception escaping
 // it becomes the host error host:system:callbackThrew, except
-// std::bad_alloc where memory ends the run (the host's own work: it leaves
-// as out of memory).
-void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn,
-                 bool memoryEndsRun = false);
+// std::bad_alloc: memory that ran out, in the block or in a host service it
+// called, leaves as such (the command says that memory ran out).
+void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn);
+
+// Watches a block's callback for memory that ran out in a host service it
+// called (a service that gave it null or a failure, hostutil/memory_shortfall.h):
+// check() then forgets what the block reported since the watch began (its
+// own account of the failure: "the workspace name could not be read") and
+// throws std::bad_alloc, which the command reports as memory that ran out.
+class MemoryWatch {
+public:
+    explicit MemoryWatch(SysObjAdaptorSFun* S);
+    void check() const;
+
+private:
+    SysObjAdaptorSFun* S_;
+    std::uint64_t shortfalls_;
+    sysobj::host::MessagePlace place_;
+};
 
 // Names in messages count from 0, as the block pages and the model file
 // count: "input 2" is port index 2, "connection 0" the first connection

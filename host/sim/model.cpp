@@ -69,6 +69,8 @@ std::shared_ptr<Plugin> Model::plugin(const std::string& deliverable) {
     std::shared_ptr<Plugin> p;
     try {
         p = Plugin::load(deliverable);
+    } catch (const std::bad_alloc&) {
+        throw;  // memory that ran out is no model-file error
     } catch (const std::exception& e) {
         if (hostcall::SharedLibrary::isValidName(deliverable) && !Plugin::onSearchPath(deliverable))
             throw PluginNotFound(deliverable, DeliverableKind::block, e.what());
@@ -147,19 +149,17 @@ Block& Model::block(const std::string& name) {
 bool Model::hasBlock(const std::string& name) const { return blocksByName_.count(name) > 0; }
 
 namespace detail {
-void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn,
-                 bool memoryEndsRun) {
+void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function<void(SysObjAdaptorSFun*)>& fn) {
     const std::string outer = S->currentCallback;
     S->currentCallback = callback;
+    const MemoryWatch memory(S);
     bool threw = false;
     try {
         fn(S);
+        memory.check();
     } catch (const std::bad_alloc&) {
-        if (memoryEndsRun) {
-            S->currentCallback = outer;
-            throw;
-        }
-        threw = true;
+        S->currentCallback = outer;
+        throw;
     } catch (...) {
         threw = true;
     }

@@ -2,11 +2,10 @@
 #include "sim/model_file.h"
 
 #include <algorithm>
+#include <new>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <limits>
-#include <sstream>
 
 #include "callbackbridge/host_services.h"
 #include "exact_samples.h"
@@ -187,6 +186,8 @@ public:
         const std::string s = literalText(value, field);
         try {
             return variables_.resolve(s);
+        } catch (const std::bad_alloc&) {
+            throw;  // memory that ran out is no model-file error
         } catch (const std::exception& e) {
             fail(field, e.what());
         }
@@ -196,6 +197,8 @@ public:
         const std::string s = literalText(value, field);
         try {
             return variables_.resolve(s, texts);
+        } catch (const std::bad_alloc&) {
+            throw;  // memory that ran out is no model-file error
         } catch (const std::exception& e) {
             fail(field, e.what());
         }
@@ -373,6 +376,8 @@ void addSource(Reader& r, Model& m, const std::string& name, const Json& config,
                 s.re = std::move(f.re);
                 s.stored = std::move(f.stored);
                 s.im = f.complex ? std::move(f.im) : std::vector<double>(s.re.size(), 0.0);
+            } catch (const std::bad_alloc&) {
+                throw;  // memory that ran out is no model-file error
             } catch (const std::exception& e) {
                 r.fail("file", e.what());
             }
@@ -414,6 +419,8 @@ void readVariables(Reader& r, const Json& doc) {
             r.variables().define(item.key(), text);
         } catch (const PluginNotFound& e) {
             r.fail(field, e);
+        } catch (const std::bad_alloc&) {
+            throw;  // memory that ran out is no model-file error
         } catch (const std::exception& e) {
             r.fail(field, e.what());
         }
@@ -586,6 +593,8 @@ std::vector<ArrayPtr> literalParams(const std::vector<std::string>& literals) {
     for (std::size_t i = 0; i < literals.size(); ++i) {
         try {
             out.emplace_back(yx::parseLiteral(literals[i]));
+        } catch (const std::bad_alloc&) {
+            throw;  // memory that ran out is no model-file error
         } catch (const std::exception& e) {
             throw ModelError("parameter " + std::to_string(i) + ": " + e.what());
         }
@@ -594,18 +603,15 @@ std::vector<ArrayPtr> literalParams(const std::vector<std::string>& literals) {
 }
 
 LoadedModel loadModelFile(const std::string& path) {
-    std::ifstream in;
+    std::string text;
     try {
-        in = detail::openInputFile(path, "a model file");
+        detail::InputFile in = detail::openInputFile(path, "a model file");
+        text = in.readAll();
     } catch (const std::runtime_error& e) {
         throw ModelFileError(path, "", "", e.what());
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) throw ModelFileError(path, "", "", detail::readFailure());
-    in.close();  // so that no path through /dev/fd names it while the model is read
+    }  // closed, so that no path through /dev/fd names it while the model is read
     const std::string dir = std::filesystem::path(path).parent_path().string();
-    return parse(ss.str(), path, dir, path);
+    return parse(text, path, dir, path);
 }
 
 }  // namespace sim

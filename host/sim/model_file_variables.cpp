@@ -132,7 +132,7 @@ hostcall::ArrayPtr ModelVariables::resolve(const std::string& raw) const {
             path += "." + parts[i];
             if (!a) throw std::invalid_argument("the field '" + path + "' holds no value");
         }
-        return hostcall::ArrayPtr(yxDuplicateArray(a));
+        return hostcall::madeArray(yxDuplicateArray(a));
     }
     try {
         return hostcall::ArrayPtr(yx::parseLiteral(text));

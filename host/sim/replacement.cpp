@@ -133,10 +133,19 @@ Replacement::Replacement(const std::string& path, const std::string& folderPath,
     const Standing s = standing(path_, folder_->fd, folderPath_, name_, asNamed_);
     if (s.regular) kept_ = Attributes{static_cast<mode_t>(s.st.st_mode & 07777), s.st.st_uid, s.st.st_gid};
     if (s.exists) probeKeeping(nameMax_);
-    makeTemporary(nameMax_);
+    try {
+        makeTemporary(nameMax_);
+    } catch (...) {
+        // A temporary made before the failure (memory that ran out) goes.
+        if (fd_ >= 0) ::close(fd_);
+        removeOwnNames();
+        throw;
+    }
 }
 
-Replacement::~Replacement() {
+Replacement::~Replacement() { removeOwnNames(); }
+
+void Replacement::removeOwnNames() noexcept {
     const int dir = folder_->fd;
     const EndingSignalsHeld held;
     if (!temporary_.empty()) {
@@ -213,7 +222,7 @@ void Replacement::makeTemporary(std::size_t nameMax) {
     const int dir = folder_->fd;
     struct stat st {};
     for (int k = 0; fd_ < 0; ++k) {
-        const std::string temp = hiddenName(name_, static_cast<long>(::getpid()), k, ".tmp", nameMax);
+        std::string temp = hiddenName(name_, static_cast<long>(::getpid()), k, ".tmp", nameMax);
         if (isTaken(temp)) continue;
         // Made and remembered with the ending signals held, so that one
         // never leaves it behind.
@@ -221,7 +230,7 @@ void Replacement::makeTemporary(std::size_t nameMax) {
         fd_ = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd_ < 0 && errno == EEXIST) continue;
         if (fd_ < 0) throw FileWriteError(path_, errno);
-        temporary_ = temp;
+        temporary_ = std::move(temp);
         ::fstat(fd_, &st);
         live_ = LiveTemporary{dir, temporary_.c_str(), st.st_dev, st.st_ino};
         cleanupSlot_ = rememberTemporary(&live_);
@@ -285,10 +294,10 @@ void Replacement::keep() {
         throw FileWriteError(path_, errno);
     }
     for (int k = 0;; ++k) {
-        const std::string kept = hiddenName(name_, static_cast<long>(::getpid()), k, ".old", nameMax_);
+        std::string kept = hiddenName(name_, static_cast<long>(::getpid()), k, ".old", nameMax_);
         if (isTaken(kept)) continue;
         if (linkName(dir, name_, kept) == 0) {
-            keptName_ = kept;
+            keptName_ = std::move(kept);  // (takes no memory: the link is never left unknown)
             keeping_ = Keeping::linked;
             return;
         }
@@ -307,8 +316,9 @@ void Replacement::rename() {
     const bool exchange = keeping_ == Keeping::exchanged;
     if ((exchange ? exchangeNames(dir, temporary_, name_) : ::renameat(dir, temporary_.c_str(), dir, name_.c_str())) != 0)
         throw FileWriteError(path_, errno);
+    // From here on nothing takes memory: the rename is known whatever ran out.
     forgetTemporary();
-    if (exchange) keptName_ = temporary_;  // now the earlier file's
+    if (exchange) keptName_ = std::move(temporary_);  // now the earlier file's
     temporary_.clear();
     renamed_ = true;
 }

@@ -75,6 +75,8 @@ private:
     void probeKeeping(std::size_t nameMax) const;
     void requireOwnTemporary() const;
     void forgetTemporary();
+    // Removes the temporary, and a kept copy of a file that still has its name.
+    void removeOwnNames() noexcept;
 
     std::string path_;  // as given, for messages
     std::string folderPath_, name_;

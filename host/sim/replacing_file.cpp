@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "descriptor_buffer.h"
+#include "sim/descriptor_buffer.h"
 #include "file_identity.h"
 #include "own_stream.h"
 #include "replacement.h"
@@ -115,6 +115,15 @@ struct ReplacingFile::Impl {
     std::unique_ptr<detail::DescriptorBuffer> buffer;
     std::unique_ptr<std::ostream> out;
 
+    // A file whose making failed part way (memory that ran out) leaves no
+    // descriptor open.
+    ~Impl() {
+        try {
+            closeDescriptor();
+        } catch (const FileWriteError&) {
+        }
+    }
+
     void closeDescriptor() {
         if (fd < 0) return;
         const int was = fd;
@@ -186,7 +195,7 @@ ReplacingFile::ReplacingFile(const std::string& path, Target target, std::shared
     // What is written in place may be read as it comes (a terminal, a FIFO's
     // reader): by lines; a temporary is read once it has its name: in blocks.
     f.buffer = std::make_unique<detail::DescriptorBuffer>(
-        f.fd, f.kind == Kind::replacing ? detail::DescriptorBuffer::Writes::inBlocks : detail::DescriptorBuffer::Writes::byLines);
+        f.fd, f.kind == Kind::replacing ? detail::DescriptorBuffer::Writes::inBlocks : detail::DescriptorBuffer::Writes::eachLine);
     f.out = std::make_unique<std::ostream>(f.buffer.get());
 }
 

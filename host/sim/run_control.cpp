@@ -1,4 +1,7 @@
 // Between and after steps: resets, tuned parameters, termination.
+#include <exception>
+#include <new>
+
 #include "builtin.h"
 #include "callbackbridge/bs.h"
 #include "dialog_values.h"
@@ -50,16 +53,37 @@ void Model::tuneParameter(const std::string& name, int index, ArrayPtr value) {
 }
 
 void Model::terminate() {
-    std::unique_ptr<BlockError> err = terminateBlocks();
+    endBlocks();
+    endFiles();
+}
+
+void Model::endBlocks() {
+    std::unique_ptr<BlockError> err = terminateBlocks(false);
+    if (blockEndRanOut_) {
+        blockEndRanOut_ = false;
+        throw std::bad_alloc();
+    }
     if (err && !failed_) {
         failed_ = true;
         throw *err;
     }
 }
 
-std::unique_ptr<BlockError> Model::terminateBlocks() {
+void Model::endFiles() {
+    std::unique_ptr<BlockError> err;
+    endSinkFiles(err);
+    if (err && !failed_) {
+        failed_ = true;
+        throw *err;
+    }
+}
+
+std::unique_ptr<BlockError> Model::terminateBlocks(bool withFiles) {
     std::unique_ptr<BlockError> first;
-    if (terminated_) return first;
+    if (terminated_) {
+        if (withFiles) endSinkFiles(first);
+        return first;
+    }
     terminated_ = true;
     for (Block* b : order_exec_) {
         if (!b->startRan_ || b->terminated_) continue;
@@ -73,7 +97,13 @@ std::unique_ptr<BlockError> Model::terminateBlocks() {
             const zab::WriteGuard outer = zab::setWriteGuard(
                 [this, b](const std::string& ws, const std::string& name) { return claimWorkspaceName(*b, ws, name); });
             try {
+                const detail::MemoryWatch memory(S);
                 b->callbacks_.terminate(S);
+                memory.check();
+            } catch (const std::bad_alloc&) {
+                // The other blocks still end; the run then ends as out of memory.
+                blockEndRanOut_ = true;
+                runBroken_ = true;
             } catch (...) {
                 sysobj::host::recordError(S, {"host:system:callbackThrew", {"mdlTerminate"},
                                               "mdlTerminate ended with an exception."});
@@ -88,12 +118,16 @@ std::unique_ptr<BlockError> Model::terminateBlocks() {
         if (!first && newError)
             first = std::make_unique<BlockError>(errorOf(*b, "mdlTerminate", before));
     }
-    endSinkFiles(first);
+    if (withFiles) endSinkFiles(first);
     return first;
 }
 
 void Model::endSinkFiles(std::unique_ptr<BlockError>& first) {
-    const bool endedWell = !failed_ && !runBroken_ && errors().empty();
+    if (filesEnded_) return;
+    filesEnded_ = true;
+    // Not while memory that ran out leaves the caller, which then reports
+    // that every file is as it was.
+    const bool endedWell = !failed_ && !runBroken_ && std::uncaught_exceptions() == 0 && errors().empty();
     std::vector<Block*> sinks;
     std::vector<SysObjAdaptorSFun*> records;
     std::vector<std::size_t> before;

@@ -3,7 +3,6 @@
 // read as an array literal reads it (libyx/number_read.h). A complex
 // source's sample is one token re+imi, as a sink writes it, or a pair of
 // tokens re im.
-#include <fstream>
 #include <stdexcept>
 
 #include "exact_samples.h"
@@ -18,7 +17,7 @@ namespace {
 
 [[noreturn]] void fileError(const std::string& path, const std::string& what) { throw ModelError(path + ": " + what); }
 
-std::ifstream openSamples(const std::string& path) {
+detail::InputFile openSamples(const std::string& path) {
     try {
         return detail::openInputFile(path, "a file of samples");
     } catch (const std::runtime_error& e) {
@@ -100,16 +99,20 @@ private:
 }  // namespace
 
 SourceSpec SourceSpec::fromFile(const std::string& path, bool complex, int exactType) {
-    std::ifstream in = openSamples(path);
+    detail::InputFile in = openSamples(path);
     SampleReader samples(path, complex, exactType);
     const std::size_t longest = complex ? kMaxComplexTokenLength : kMaxTokenLength;
     std::string token;
     long line = 1, tokenLine = 1;
     char buf[4096];
-    while (in) {
-        in.read(buf, sizeof buf);
-        const std::streamsize got = in.gcount();
-        for (std::streamsize i = 0; i < got; ++i) {
+    for (std::size_t got = 0;;) {
+        try {
+            got = in.read(buf, sizeof buf);
+        } catch (const std::runtime_error& e) {
+            fileError(path, e.what());
+        }
+        if (got == 0) break;
+        for (std::size_t i = 0; i < got; ++i) {
             const char c = buf[i];
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
                 if (!token.empty()) samples.token(token, tokenLine);
@@ -123,7 +126,6 @@ SourceSpec SourceSpec::fromFile(const std::string& path, bool complex, int exact
             token.push_back(c);
         }
     }
-    if (in.bad()) fileError(path, detail::readFailure());
     if (!token.empty()) samples.token(token, tokenLine);
     return samples.finish();
 }

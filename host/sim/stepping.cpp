@@ -74,13 +74,11 @@ void Model::runOutputs(const Scheduled& e, int tid) {
     if (e.outputs) {
         bool threw = false;
         try {
+            const detail::MemoryWatch memory(S);
             e.outputs(S, tid);
+            memory.check();
         } catch (const std::bad_alloc&) {
-            // Memory that runs out in the host's own blocks (a sink keeping
-            // the run's samples) ends the run as out of memory; an exception
-            // that escapes a plug-in is that block's fault.
-            if (b.isBuiltin()) throw;
-            threw = true;
+            throw;  // memory ran out: the run ends as out of memory
         } catch (...) {
             threw = true;
         }
@@ -140,8 +138,8 @@ void Model::openSinkFiles() {
     for (const auto& b : blocks_) {
         if (!b->sink_) continue;
         try {
-            detail::callGuarded(
-                b->record(), "run start", [&names](SysObjAdaptorSFun* S) { detail::openSinkFile(S, names); }, true);
+            detail::callGuarded(b->record(), "run start",
+                                [&names](SysObjAdaptorSFun* S) { detail::openSinkFile(S, names); });
         } catch (const std::bad_alloc&) {
             runBroken_ = true;
             throw;

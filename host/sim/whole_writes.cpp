@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "kept_signal.h"
+#include "sim/kept_signal.h"
 
 namespace sim {
 
@@ -40,6 +40,10 @@ int writeAll(int fd, const char* data, std::size_t n) { return writeOut(fd, data
 
 int writeWholeLines(int fd, const char* data, std::size_t n) {
     const detail::EndingSignalKept kept;
+    return writeOut(fd, data, n, &kept);
+}
+
+int writeUnlessEnding(int fd, const char* data, std::size_t n, const detail::EndingSignalKept& kept) {
     return writeOut(fd, data, n, &kept);
 }
 

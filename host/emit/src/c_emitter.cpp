@@ -7,7 +7,7 @@
 
 #include <map>
 #include <set>
-#include <sstream>
+#include <hostutil/text_stream.h>
 
 #include "c_printer.h"
 #include "c_syntax.h"
@@ -44,7 +44,7 @@ std::string slotLine(size_t i, const Slot& s)
 std::string headerComment(const CG::BlockUnit& unit, const std::string& blk, const std::vector<Slot>& slots,
                           const std::vector<std::string>& fcns, const HelperSelection& helpers)
 {
-    std::ostringstream os;
+    hostutil::TextStream os;
     os << "/*\n * Code generated for block \"" << commentText(unit.desc.name) << "\".\n";
     if (!unit.desc.dialog.empty()) {
         os << " *\n * Dialog parameters it was generated for, numbered from 0 as on the block's page:\n";
@@ -104,7 +104,7 @@ std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
         fields.insert(n);
         return n;
     };
-    std::ostringstream st, bind;
+    hostutil::TextStream st, bind;
     std::vector<Slot> slots;
     auto addList = [&](const std::vector<CG::StorageDesc>& list, CG::VarKind k, const char* prefix, const std::string& role) {
         for (size_t i = 0; i < list.size(); ++i) {
@@ -141,10 +141,10 @@ std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
     addDims(unit.desc.inputs, CG::VarKind::InputDims, "u", "current dimensions of input port");
     addDims(unit.desc.outputs, CG::VarKind::OutputDims, "y", "current dimensions of output port");
 
-    std::ostringstream code;
+    hostutil::TextStream code;
     code << "typedef struct " << blk << "_ctx {\n" << st.str() << "    cg_status status;\n} " << blk << "_ctx;\n\n";
 
-    std::ostringstream fns;
+    hostutil::TextStream fns;
     for (const std::string& name : unit.outlinesUsed) {
         auto it = model.outlines.find(name);
         if (it == model.outlines.end()) throw GenError("outlined function \"" + name + "\" was never declared");
@@ -184,7 +184,7 @@ std::string emitBlockC(const CG::BlockUnit& unit, const CG::ModelUnit& model)
 
     const std::string body = code.str();
     const HelperSelection helpers = selectHelpers(body);
-    std::ostringstream os;
+    hostutil::TextStream os;
     os << headerComment(unit, blk, slots, declared, helpers) << "\n";
     os << "#if defined(__GNUC__) && !defined(__clang__)\n#pragma GCC optimize(\"fp-contract=off\", \"no-tree-vectorize\")\n#else\n#pragma STDC FP_CONTRACT OFF\n#endif\n\n";
     os << "#include <stddef.h>\n#include <stdint.h>\n";

@@ -4,7 +4,7 @@
 #include <codegen/ir.h>
 
 #include <map>
-#include <sstream>
+#include <hostutil/text_stream.h>
 #include <string>
 
 #include "c_analysis.h"
@@ -39,8 +39,8 @@ private:
     std::string words(const CG::ExprP& e);
     std::string wordCompare(const CG::Expr& e);
     std::string assignment(const CG::Expr& e, const std::string& ind);
-    void block(std::ostringstream& os, const CG::Block& b, int depth);
-    void statement(std::ostringstream& os, const CG::Stmt& s, int depth, bool tagged);
+    void block(hostutil::TextStream& os, const CG::Block& b, int depth);
+    void statement(hostutil::TextStream& os, const CG::Stmt& s, int depth, bool tagged);
 
     std::map<std::pair<int, int>, std::string> storageNames_;
     std::map<const CG::Var*, std::string> locals_;  // C names of the function's variables

@@ -72,7 +72,7 @@ CG::Block unrollTrivialLoops(const CG::Block& b, const CG::Block& fcnBody)
     return out;
 }
 
-void Printer::statement(std::ostringstream& os, const Stmt& s, int depth, bool tagged)
+void Printer::statement(hostutil::TextStream& os, const Stmt& s, int depth, bool tagged)
 {
     const std::string ind(static_cast<size_t>(depth) * 4, ' ');
     const std::string own = tagged ? tag(s.path, s.line) : "";
@@ -141,7 +141,7 @@ void Printer::statement(std::ostringstream& os, const Stmt& s, int depth, bool t
     }
 }
 
-void Printer::block(std::ostringstream& os, const CG::Block& b, int depth)
+void Printer::block(hostutil::TextStream& os, const CG::Block& b, int depth)
 {
     const std::string ind(static_cast<size_t>(depth) * 4, ' ');
     for (size_t i = 0; i < b.size();) {
@@ -195,7 +195,7 @@ std::string Printer::function(const CG::Function& f, const std::string& header, 
         used.insert(n);
         return n;
     };
-    std::ostringstream os;
+    hostutil::TextStream os;
     std::string params, voids;
     for (auto& p : f.params) {
         std::string n = unique(p->name);
@@ -222,7 +222,7 @@ std::string Printer::function(const CG::Function& f, const std::string& header, 
         }
         if (!read) voids += "    (void)" + n + ";\n";
     }
-    std::ostringstream code;
+    hostutil::TextStream code;
     block(code, body, 1);
     const std::string text = prologue + code.str();
     if (!outlined && text.find("ctx->") == std::string::npos) voids += "    (void)ctx;\n";

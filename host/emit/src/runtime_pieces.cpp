@@ -1,11 +1,11 @@
 // Splits the helpers' text into definitions and selects those a unit reaches.
 #include "runtime_pieces.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <vector>
 
 #include "runtime_text.h"
@@ -46,6 +46,20 @@ std::string trim(const std::string& s)
 {
     size_t a = s.find_first_not_of(" \t\r"), b = s.find_last_not_of(" \t\r");
     return a == std::string::npos ? "" : s.substr(a, b - a + 1);
+}
+
+// The pieces of text between the delimiters, as reading them with
+// std::getline gives them (no empty piece after a last delimiter), but
+// without a stream, which would take memory that runs out for the end.
+std::vector<std::string> splitText(const std::string& text, char delimiter)
+{
+    std::vector<std::string> pieces;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find(delimiter, start), text.size());
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
 }
 
 bool isIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
@@ -124,8 +138,7 @@ private:
     {
         std::vector<std::string> lines;
         {
-            std::istringstream is(all);
-            for (std::string l; std::getline(is, l);) lines.push_back(l);
+            for (std::string& l : splitText(all, '\n')) lines.push_back(std::move(l));
         }
         std::string comment;
         std::vector<bool> conditionals;  // true: a skipped include guard
@@ -168,8 +181,7 @@ private:
                 static const std::regex fnMacro(R"(^#define\s+(\w+)\(([^)]*)\)\s*\\?$)");
                 if (std::regex_match(t, m, fnMacro)) {
                     Macro mac;
-                    std::stringstream ps(m[2].str());
-                    for (std::string p; std::getline(ps, p, ',');) mac.params.push_back(trim(p));
+                    for (const std::string& p : splitText(m[2].str(), ',')) mac.params.push_back(trim(p));
                     while (i + 1 < lines.size() && trim(lines[i]).back() == '\\') {
                         std::string b = lines[++i];
                         size_t e = b.find_last_not_of(" \t\\");
@@ -189,8 +201,7 @@ private:
             std::smatch m;
             if (std::regex_match(t, m, call) && macros_.count(m[1])) {
                 std::vector<std::string> args;
-                std::stringstream as(m[2].str());
-                for (std::string a; std::getline(as, a, ',');) args.push_back(trim(a));
+                for (const std::string& a : splitText(m[2].str(), ',')) args.push_back(trim(a));
                 expand(macros_[m[1]], args, comment);
                 comment.clear();
                 continue;

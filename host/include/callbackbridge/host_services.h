@@ -53,6 +53,16 @@ void recordClassRefusal(SysObjAdaptorSFun* S, MessageRecord message, int index, 
                         bool provisional);
 // Every message recorded for the block, in order.
 const std::vector<RecordedMessage>& messages(const SysObjAdaptorSFun* S);
+// Where the next message of the block goes: in its messages, and in the
+// model's log.
+struct MessagePlace {
+    std::size_t at = 0;
+    std::size_t logAt = 0;
+};
+MessagePlace nextMessagePlace(const SysObjAdaptorSFun* S);
+// Forgets every message recorded from `place` on (the error status, and a
+// class refusal, with them), as if they had never been recorded.
+void forgetMessagesFrom(SysObjAdaptorSFun* S, MessagePlace place);
 
 // ---- Names of dialog parameters ----------------------------------------------------
 // How the block's own messages name dialog parameter `index` ("Parameter 4

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,17 @@ struct ArrayDeleter {
 };
 using ArrayPtr = std::unique_ptr<yxArray_tag, ArrayDeleter>;
 
+// An array the host's own code made (yxCreate..., yxDuplicateArray), owned:
+// those give null for sizes they cannot hold, which the host's callers
+// never ask for, and where memory runs out, thrown here as std::bad_alloc.
+ArrayPtr madeArray(yxArray_tag* a);
+
 // Calls FUNCTION with the arguments and asks for nlhs results. A result slot
 // the function left empty stays null. Errors raised by the function arrive as
-// zab::CallError; a deliverable that cannot be loaded, or that throws
-// anything else, gives std::runtime_error.
+// zab::CallError, except those for memory that ran out (the function's own
+// ":OutOfMemory" error, or any error once a host service it called ran out
+// of memory), which arrive as std::bad_alloc; a deliverable that cannot be
+// loaded, or that throws anything else, gives std::runtime_error.
 std::vector<ArrayPtr> callFunction(const std::string& function, int nlhs, const std::vector<const yxArray_tag*>& args);
 
 }  // namespace hostcall

@@ -10,7 +10,8 @@ class SharedLibrary {
 public:
     // Loads "<name>.so" from the first folder of the search path that holds
     // it. Names are plain identifiers; anything else is refused, so a name
-    // can never reach outside the search path. Throws std::runtime_error.
+    // can never reach outside the search path. Throws std::runtime_error;
+    // std::bad_alloc where the loader ran out of memory.
     explicit SharedLibrary(const std::string& name);
     ~SharedLibrary();
     SharedLibrary(const SharedLibrary&) = delete;

@@ -67,6 +67,26 @@ const std::vector<RecordedMessage>& messages(const SysObjAdaptorSFun* S) {
     return S ? S->messages : none;
 }
 
+MessagePlace nextMessagePlace(const SysObjAdaptorSFun* S) {
+    if (!S) return {};
+    return {S->messages.size(), S->modelLog ? S->modelLog->size() : 0};
+}
+
+void forgetMessagesFrom(SysObjAdaptorSFun* S, MessagePlace place) {
+    if (!S) return;
+    if (S->messages.size() > place.at) S->messages.resize(place.at);
+    if (S->modelLog && S->modelLog->size() > place.logAt) S->modelLog->resize(place.logAt);
+    if (S->classRefusal.active && S->classRefusal.at >= place.at) S->classRefusal = {};
+    S->hasError = false;
+    S->errorText.clear();
+    for (const RecordedMessage& m : S->messages)
+        if (m.severity == Severity::error) {
+            S->hasError = true;
+            S->errorText = m.message.text;
+            break;
+        }
+}
+
 void noteParamField(SysObjAdaptorSFun* S, int index, const std::string& field) {
     if (!S || field.empty() || field == "Parameter " + std::to_string(index)) return;
     S->paramFields.emplace(index, field);

@@ -1,4 +1,6 @@
 // Dialog parameters.
+#include <new>
+
 #include "callbackbridge/bs.h"
 #include "internal.h"
 
@@ -48,6 +50,9 @@ void sfcnCheckParameters(SysObjAdaptorSFun* S) {
     S->currentCallback = "mdlCheckParameters";
     try {
         S->checkParametersFcn(S);
+    } catch (const std::bad_alloc&) {
+        S->currentCallback = outer;
+        throw;  // memory that ran out: the host's callback guard says so
     } catch (...) {
         hostError(S, "callbackThrew", {"mdlCheckParameters"}, "mdlCheckParameters ended with an exception.");
     }

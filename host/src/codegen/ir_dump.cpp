@@ -1,7 +1,7 @@
 // A canonical text of a function (the identity of outlined functions).
 #include <codegen/sigemit.h>
 
-#include <sstream>
+#include <hostutil/text_stream.h>
 
 namespace SIGEMIT {
 
@@ -53,7 +53,7 @@ void dumpBlock(std::ostream& os, const CG::Block& b)
 
 std::string dumpFunction(const CG::Function& f)
 {
-    std::ostringstream os;
+    hostutil::TextStream os;
     os << f.name << "(";
     for (auto& p : f.params) os << p->type->describe() << " " << p->name << ",";
     os << ") -> " << (f.result ? f.result->type->describe() + " " + f.result->name : "void") << "\n";

@@ -1,10 +1,29 @@
 #include "hostcall/call_driver.h"
 
+#include <cstdint>
+#include <new>
 #include <stdexcept>
 
 #include "hostcall/shared_library.h"
+#include "hostutil/memory_shortfall.h"
 
 namespace hostcall {
+
+namespace {
+
+// A function's own error for memory that ran out ("comm:fngentostates:OutOfMemory"),
+// raised where its own allocation failed.
+bool ranOutOfMemory(const zab::CallError& e) {
+    const std::string& id = e.id();
+    return id.size() >= 12 && id.compare(id.size() - 12, 12, ":OutOfMemory") == 0;
+}
+
+}  // namespace
+
+ArrayPtr madeArray(yxArray_tag* a) {
+    if (!a) throw std::bad_alloc();
+    return ArrayPtr(a);
+}
 
 std::vector<ArrayPtr> callFunction(const std::string& function, int nlhs, const std::vector<const yxArray_tag*>& args) {
     if (nlhs < 0) throw std::runtime_error("negative result count");
@@ -17,8 +36,14 @@ std::vector<ArrayPtr> callFunction(const std::string& function, int nlhs, const 
     std::vector<ArrayPtr> results;
     {
         yx::CallScope scope;
-        entry(nlhs, plhs.data(), static_cast<std::int32_t>(args.size()),
-              const_cast<const yxArray_tag**>(args.data()));
+        const std::uint64_t shortfalls = hostutil::memoryShortfalls();
+        try {
+            entry(nlhs, plhs.data(), static_cast<std::int32_t>(args.size()),
+                  const_cast<const yxArray_tag**>(args.data()));
+        } catch (const zab::CallError& e) {
+            if (hostutil::memoryShortfalls() != shortfalls || ranOutOfMemory(e)) throw std::bad_alloc();
+            throw;
+        }
         for (yxArray_tag*& r : plhs) {
             scope.keep(r);
             results.emplace_back(r);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <stdexcept>
 
 namespace hostcall {
@@ -36,13 +37,44 @@ std::vector<std::string> SharedLibrary::searchPath() {
     return dirs;
 }
 
+namespace {
+
+// The loader's account of a library it could not load says that memory
+// ran out: the address space could not take its segments, or the loader's
+// own tables could not be made.
+bool loaderSaysMemory(const std::string& why) {
+    for (const char* sign : {"Cannot allocate memory", "cannot allocate", "out of memory", "cannot map zero-fill pages"})
+        if (why.find(sign) != std::string::npos) return true;
+    // A segment that could not be mapped, where the loader gives no other reason.
+    return why.ends_with("failed to map segment from shared object");
+}
+
+// Where memory runs out inside the loader, its account is whatever step
+// failed ("cannot create shared object descriptor", or a dependency it
+// then takes for missing). So a library that does not load is tried once
+// more: memory that ran out for a moment lets it load now; where it fails
+// again and memory is short (the loader says so, or a small block cannot
+// be had), that is the reason.
+void* openLibrary(const std::string& path) {
+    if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+    const std::string first = ::dlerror();
+    if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+    const std::string again = ::dlerror();
+    void* volatile room = std::malloc(std::size_t{1} << 16);  // (not folded away)
+    const bool memoryShort = room == nullptr;
+    std::free(room);
+    if (memoryShort || loaderSaysMemory(first) || loaderSaysMemory(again)) throw std::bad_alloc();
+    throw std::runtime_error("cannot load " + path + ": " + first);
+}
+
+}  // namespace
+
 SharedLibrary::SharedLibrary(const std::string& name) : name_(name) {
     if (!isValidName(name)) throw std::runtime_error("invalid deliverable name '" + name + "'");
     for (const std::string& dir : searchPath()) {
         const std::string candidate = dir + "/" + name + ".so";
         if (::access(candidate.c_str(), R_OK) != 0) continue;
-        handle_ = ::dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle_) throw std::runtime_error("cannot load " + candidate + ": " + ::dlerror());
+        handle_ = openLibrary(candidate);
         path_ = candidate;
         return;
     }

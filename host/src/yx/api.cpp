@@ -5,6 +5,7 @@
 #include <new>
 
 #include "hostutil/FaultInjection.h"
+#include "hostutil/memory_shortfall.h"
 #include "libyx/class_values.h"
 #include "libyx/yx.h"
 #include "reclaim.h"
@@ -12,11 +13,15 @@
 namespace {
 bool isNumericClass(int cls) { return cls >= yxDOUBLE_CLASS && cls <= yxUINT64_CLASS; }
 
-// Creation never throws: a failed or impossible allocation gives null.
+// Creation never throws: a failed or impossible allocation gives null
+// (memory that ran out noted as such).
 template <typename F>
 yxArray_tag* create(F&& make) {
     try {
         return yx::detail::track(make());
+    } catch (const std::bad_alloc&) {
+        hostutil::noteMemoryShortfall();
+        return nullptr;
     } catch (...) {
         return nullptr;
     }

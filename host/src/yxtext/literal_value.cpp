@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <new>
 #include <stdexcept>
 
 namespace yx::literal {
@@ -209,7 +210,7 @@ yxArray_tag* toSparse(const Value& v) {
 
 yxArray_tag* toArray(const Value& v) {
     yxArray_tag* a = v.sparse ? toSparse(v) : yxCreateNumericMatrix_730(v.rows, v.cols, v.cls, v.complex() ? yxCOMPLEX : yxREAL);
-    if (!a) throw std::invalid_argument("the literal's array could not be created");
+    if (!a) throw std::bad_alloc();  // a literal's size is held: only memory can fail
     if (!v.sparse) {
         storeAs(v.cls, yxGetData(a), v.re);
         if (v.complex()) storeAs(v.cls, yxGetImagData(a), v.im);

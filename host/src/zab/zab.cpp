@@ -1,11 +1,13 @@
 #include "libzab/zab.h"
 
 #include "hostutil/FaultInjection.h"
+#include "hostutil/memory_shortfall.h"
 #include "libyx/yx.h"
 
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace zab {
 
@@ -105,13 +107,6 @@ void zabErrMsgIdAndTxt(const char* id, const char* text) {
 int zabCallCORVAN(int nlhs, yxArray_tag* plhs[], int nrhs, yxArray_tag* prhs[], const char* name) {
     if (plhs && nlhs > 0) plhs[0] = nullptr;
     if (!name || !plhs || nlhs < 1) return 1;
-    zab::HostFunction fn;
-    {
-        std::lock_guard<std::mutex> g(zab::lock());
-        auto it = zab::functions().find(name);
-        if (it == zab::functions().end()) return 1;
-        fn = it->second;
-    }
     // a failing host function may have set a result already: it is
     // released here, since the caller takes none on failure
     const auto dropResult = [&] {
@@ -119,9 +114,20 @@ int zabCallCORVAN(int nlhs, yxArray_tag* plhs[], int nrhs, yxArray_tag* prhs[], 
         plhs[0] = nullptr;
     };
     try {
+        zab::HostFunction fn;
+        {
+            std::lock_guard<std::mutex> g(zab::lock());
+            auto it = zab::functions().find(name);
+            if (it == zab::functions().end()) return 1;
+            fn = it->second;
+        }
         const int rc = fn(nlhs, plhs, nrhs, prhs);
         if (rc != 0) dropResult();
         return rc;
+    } catch (const std::bad_alloc&) {
+        hostutil::noteMemoryShortfall();
+        dropResult();
+        return 1;
     } catch (...) {
         dropResult();
         return 1;
@@ -138,16 +144,22 @@ int zabPutVariable(const char* workspace, const char* name, const yxArray_tag* v
     }
     try {
         if (guard && !guard(workspace, name)) return 1;
+    } catch (const std::bad_alloc&) {
+        hostutil::noteMemoryShortfall();
+        return 1;
     } catch (...) {
         return 1;
     }
     zab::OwnedArray copy;
     try {
         copy.reset(new yxArray_tag(*value));
+        std::lock_guard<std::mutex> g(zab::lock());
+        zab::workspaces()[workspace][name] = std::move(copy);
+    } catch (const std::bad_alloc&) {
+        hostutil::noteMemoryShortfall();
+        return 1;
     } catch (...) {
         return 1;
     }
-    std::lock_guard<std::mutex> g(zab::lock());
-    zab::workspaces()[workspace][name] = std::move(copy);
     return 0;
 }

@@ -147,7 +147,7 @@ TEST_F(CorvanStart, EveryCommandEndsByItselfWhereAnAllocationFails) {
         bool ranOut = false, allocates = true;
         for (long n = 1;; n *= 2) {
             resetFiles();
-            const Ended e = runLimited(CORVAN_FAILING_NEW_EXE, args, dir_, 0, n);
+            const Ended e = runLimited(CORVAN_FAILING_ALLOCATION_EXE, args, dir_, 0, n);
             expectEndedByItself(e, named(args, n) + "th allocation");
             const bool said = e.err.find(": memory ran out") != std::string::npos;
             ranOut = ranOut || said;

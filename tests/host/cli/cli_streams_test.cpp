@@ -7,9 +7,11 @@
 
 #include <pty.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -161,6 +163,50 @@ StreamRun streamCorvan(const std::vector<std::string>& args, const fs::path& dir
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
     return r;
+}
+
+// Every write one descriptor of corvan's received, in order: a socket of
+// packets stands for the stream, each write one packet.
+class Writes {
+public:
+    Writes() {
+        if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds_) != 0) return;
+        reader_ = std::thread([this] {
+            std::string packet(1 << 20, '\0');
+            for (ssize_t n; (n = ::recv(fds_[0], packet.data(), packet.size(), 0)) > 0 || (n < 0 && errno == EINTR);)
+                if (n > 0) packets_.emplace_back(packet.data(), static_cast<std::size_t>(n));
+        });
+    }
+    ~Writes() {
+        closeEnd();
+        if (reader_.joinable()) reader_.join();
+        if (fds_[0] >= 0) ::close(fds_[0]);
+    }
+    Writes(const Writes&) = delete;
+    Writes& operator=(const Writes&) = delete;
+    int end() const { return fds_[1]; }  // the program's
+    // Every write, once the program has ended.
+    const std::vector<std::string>& finish() {
+        closeEnd();
+        if (reader_.joinable()) reader_.join();
+        return packets_;
+    }
+
+private:
+    void closeEnd() {
+        if (fds_[1] >= 0) ::close(fds_[1]);
+        fds_[1] = -1;
+    }
+    int fds_[2] = {-1, -1};
+    std::thread reader_;
+    std::vector<std::string> packets_;
+};
+
+// The writes joined.
+std::string joined(const std::vector<std::string>& writes) {
+    std::string all;
+    for (const std::string& w : writes) all += w;
+    return all;
 }
 
 class CorvanStreams : public ::testing::Test {
@@ -430,6 +476,98 @@ TEST_F(CorvanStreams, ALineCutShortOnAFullPipeIsWholeBeforeASignalEndsTheRun) {
         EXPECT_EQ(corvantest::readAll((dir / "out.txt").string()), "earlier\n") << what;
         EXPECT_EQ(temporariesIn(dir), std::vector<std::string>{}) << what;
     }
+}
+
+// What corvan prints goes out by whole lines: every write to standard
+// output ends at a line's end (a printed section of 20,000 lines, in writes
+// of at most 64 KiB); and each message on standard error is one write (a
+// warning, the summary, a block's error with its identifier, text and
+// values, a model-file error with its hints), so that another process
+// sharing the stream never comes between its lines.
+TEST_F(CorvanStreams, CorvanWritesWholeLinesAndEachMessageInOneWrite) {
+    const std::string printedLines = R"({"steps": 20000, "blocks": [
+      {"name": "src", "source": {"values": "[123456.5 3.125]", "cyclic": true}},
+      {"name": "short", "source": {"values": "[1 2]"}},
+      {"name": "shown", "sink": {}}, {"name": "counted", "sink": {"print": false}}],
+      "connections": [{"from": "src", "to": "shown"}, {"from": "short", "to": "counted"}]})";
+    std::string section = "shown:\n";
+    for (int k = 0; k < 20000; ++k) section += k % 2 == 0 ? "123456.5\n" : "3.125\n";
+    const std::string refused = R"({"steps": 1, "blocks": [
+      {"name": "tx", "source": {"values": "[1 0 1 1]", "frameSize": 4, "frameBased": true}},
+      {"name": "ber", "block": "blkbitcount", "parameters": ["1", "0", "1", "[]", "3", "'ber'", "0", "0", "100", "1000"]}],
+      "connections": [{"from": "tx", "to": "ber:0"}, {"from": "tx", "to": "ber:1"}]})";
+    const std::string misspelt = R"({"steps": 1, "blocks": [{"name": "noise", "block": "blkbitcont"}]})";
+    const struct {
+        const char* what;
+        std::string model;
+        std::string out;  // all of standard output
+        std::vector<std::vector<std::string>> messages;  // the pieces each message holds, in one write
+    } rows[] = {
+        {"a printed section, a warning and the summary", printedLines, section,
+         {{"Warning in block 'short': host:system:sourceExhausted"}, {"corvan run: model: 20000 steps"}}},
+        {"a block's error and the summary", refused, "",
+         {{"Error in block 'ber' (mdlCheckParameters)\n", "  identifier: velshared:system:popupParamInvalid\n",
+           "  message: Parameter 4 (", "  values: parameter 4 is 3\n"},
+          {"corvan run: model: 0 steps"}}},
+        {"a model-file error with its hints", misspelt, "",
+         {{"corvan run: m.json: block 'noise', field 'block': no deliverable named 'blkbitcont'",
+           "did you mean 'blkbitcount'?\n", "'corvan list' prints the blocks"}}},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const auto& row = rows[i];
+        const fs::path dir = folder("whole" + std::to_string(i), {{"m.json", row.model}});
+        Writes out, err;
+        const StreamRun r = streamCorvan({"run", "m.json"}, dir, {-1, out.end(), err.end()}, {});
+        const std::vector<std::string>& outWrites = out.finish();
+        const std::vector<std::string>& errWrites = err.finish();
+        EXPECT_EQ(r.signal, 0) << row.what;
+        EXPECT_EQ(joined(outWrites), row.out) << row.what;
+        for (const std::string& w : outWrites) {
+            EXPECT_TRUE(!w.empty() && w.back() == '\n' && w.size() <= 65536)
+                << row.what << ": a write of " << w.size() << " bytes ends '" << w.substr(w.size() - std::min<std::size_t>(w.size(), 20)) << "'";
+        }
+        for (const std::string& w : errWrites) EXPECT_TRUE(!w.empty() && w.back() == '\n') << row.what << ": '" << w << "'";
+        for (const std::vector<std::string>& message : row.messages) {
+            const auto holds = [&](const std::string& w) {
+                for (const std::string& piece : message)
+                    if (w.find(piece) == std::string::npos) return false;
+                return true;
+            };
+            EXPECT_TRUE(std::any_of(errWrites.begin(), errWrites.end(), holds))
+                << row.what << ": no one write holds '" << message.front() << "' whole; the writes:\n" << joined(errWrites);
+        }
+    }
+}
+
+// The printed section on a pipe that takes a page at a time: the first
+// write stops part way, and a termination sent then takes effect once the
+// reader has taken the rest of that write, which ends at a line's end; no
+// line comes cut short.
+TEST_F(CorvanStreams, APrintedSectionCutShortOnAFullPipeEndsAtALineBeforeASignalEndsTheRun) {
+    const std::string model = R"({"steps": 20000, "blocks": [
+      {"name": "src", "source": {"values": "[123456.5 3.125]", "cyclic": true}}, {"name": "shown", "sink": {}}],
+      "connections": [{"from": "src", "to": "shown"}]})";
+    std::string section = "shown:\n";
+    for (int k = 0; k < 20000; ++k) section += k % 2 == 0 ? "123456.5\n" : "3.125\n";
+    const fs::path dir = folder("cut", {{"m.json", model}});
+    TestPipe out(false, false);
+    ::fcntl(out.write, F_SETPIPE_SZ, 4096);
+    const int capacity = ::fcntl(out.read, F_GETPIPE_SZ);
+    Drain text(out.read);
+    const int nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const StreamRun r = streamCorvan({"run", "--quiet", "m.json"}, dir, {-1, out.write, nullFd}, {}, std::nullopt, [&](pid_t pid) {
+        for (int n = 0; ::ioctl(out.read, FIONREAD, &n) == 0 && n < capacity;) ::usleep(1000);
+        ::kill(pid, SIGTERM);
+        text.start();
+    });
+    ::close(nullFd);
+    ::close(out.write);
+    out.write = -1;
+    const std::string all = text.finish();
+    EXPECT_EQ(r.signal, SIGTERM) << "exit " << r.exitCode;
+    EXPECT_GT(all.size(), static_cast<std::size_t>(capacity));
+    EXPECT_EQ(section.substr(0, all.size()), all);
+    EXPECT_TRUE(!all.empty() && all.back() == '\n') << all.size() << " bytes, ending '" << all.substr(all.size() - std::min<std::size_t>(all.size(), 20)) << "'";
 }
 
 // As process 1 of a PID namespace (a container's corvan), which an ending

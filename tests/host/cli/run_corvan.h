@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstddef>
 #include <fstream>
 #include <functional>
@@ -270,6 +271,18 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
     argv.push_back(nullptr);
     int broken[2] = {-1, -1};
     if (stdoutTo == Stdout::brokenPipe && pipe(broken) == 0) close(broken[0]);
+    // A program traced to its end cannot look for leaks as it ends (the
+    // leak checker must trace it itself).
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (!(stop && stop->fromThereOn && std::string(*e).rfind("ASAN_OPTIONS=", 0) == 0)) environment.emplace_back(*e);
+    if (stop && stop->fromThereOn) {
+        const char* asan = std::getenv("ASAN_OPTIONS");
+        environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
+    }
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    envp.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         if (as && (setgroups(0, nullptr) != 0 || setgid(as->gid) != 0 || setuid(as->uid) != 0)) _exit(125);
@@ -302,7 +315,7 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
         }
         dup2(errFd, 2);
         if (stop && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(123);
-        execv(exe.c_str(), argv.data());
+        execve(exe.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     if (broken[1] >= 0) close(broken[1]);

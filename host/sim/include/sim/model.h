@@ -210,6 +210,15 @@ public:
     // another block of the model wrote is refused (the host error
     // host:system:workspaceNameTaken names both blocks and the name).
     void terminate();
+    // The same in two parts, for a caller that prepares what it reports
+    // in between: endBlocks runs the blocks' mdlTerminate (throwing as
+    // terminate does), endFiles then lets the sinks' files take their names
+    // or leaves them as they were (throwing a sink's BlockError where the
+    // files could not take their names). A model destroyed before endFiles
+    // keeps its files as terminate would, except while an exception leaves
+    // the caller (memory that ran out): then every file stays as it was.
+    void endBlocks();
+    void endFiles();
 
     // Called before each output call of a block within a step (with the task
     // id of the call; 0 in single-tasking), when the block's inputs are
@@ -280,10 +289,11 @@ private:
     void initializeConditions();
     void buildSchedule();
     // mdlTerminate of each started block once; the first error recorded in
-    // one of them, if any.
-    std::unique_ptr<BlockError> terminateBlocks();
+    // one of them, if any, and then (withFiles) the sinks' files.
+    std::unique_ptr<BlockError> terminateBlocks(bool withFiles = true);
     void openSinkFiles();
-    // Keeps or removes the sinks' written files once every block has ended.
+    // Keeps or removes the sinks' written files once every block has ended,
+    // once.
     void endSinkFiles(std::unique_ptr<BlockError>& first);
     // Whether the block may write the workspace variable (no other block of
     // the model wrote that name); records the refusal on the block.
@@ -332,6 +342,8 @@ private:
     bool stopRequested_ = false;
     bool sinkFilesOpen_ = false;
     bool runBroken_ = false;  // an exception other than BlockError left a step
+    bool filesEnded_ = false;
+    bool blockEndRanOut_ = false;  // memory ran out in a block's mdlTerminate
     std::map<std::string, std::string> workspaceWriters_;  // "workspace/name" -> block
     std::int64_t step_ = 0;
     double baseStep_ = 1.0;

@@ -22,4 +22,13 @@ int writeAll(int fd, const char* data, std::size_t n);
 // them written.
 int writeWholeLines(int fd, const char* data, std::size_t n);
 
+namespace detail {
+class EndingSignalKept;
+}
+
+// As writeAll, under an ending signal kept by the caller (the first part of
+// a line written in parts): where one came before any byte was written,
+// writes nothing and returns EINTR.
+int writeUnlessEnding(int fd, const char* data, std::size_t n, const detail::EndingSignalKept& kept);
+
 }  // namespace sim

@@ -1,0 +1,314 @@
+// Memory that runs out at any one allocation of a command, C or C++, once or
+// from there on: every command either does exactly what it does with
+// memory enough (its output, its files, its exit code), or ends with
+// "memory ran out", exit code 1, every file as it was and no hidden name
+// left; never a signal, a cut file, another message or a value silently
+// other.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "run_corvan.h"
+
+namespace fs = std::filesystem;
+
+namespace memory_sweep {
+
+// A run with variables (one copied by several), a function's trellis, a
+// source file, a decoder, an error rate written to the workspace, two
+// sinks that write files in two folders (one printed too) and a printed
+// sink.
+const char* const runModel = R"j({"steps": 2,
+  "variables": {"v": "[1 0 1 1 0 0 1 0 1 1 0 1 0 0 1 0]", "w0": "v", "w1": "v", "w2": "w1",
+                "t": "fngentostates(3, [7 5])", "ns": "t.nextStates",
+                "wideValues": "[9007199254740993 -9.223372036854775808e+18]"},
+  "blocks": [
+    {"name": "tx", "source": {"values": "w2", "frameSize": 4, "frameBased": true}},
+    {"name": "rx", "source": {"file": "in.txt", "frameSize": 4, "frameBased": true}},
+    {"name": "ber", "block": "blkbitcount", "parameters": ["1", "0", "1", "[]", "1", "'ber'", "0", "0", "100", "1000"]},
+    {"name": "channel", "source": {"values": "[1 1 1 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]",
+                                   "frameSize": 28, "frameBased": true, "cyclic": true}},
+    {"name": "decoder", "block": "blkconvdecoder", "parameters": ["1", "2", "t.numStates", "t.outputs", "ns",
+      "2", "3", "5", "3", "0", "3", "1", "0", "[1; 1]", "0", "16", "0"]},
+    {"name": "wide", "source": {"values": "wideValues", "frameSize": 2, "cyclic": true,
+                                "dataType": {"wordLength": 64, "fractionLength": 0}}},
+    {"name": "a", "sink": {"file": "s1/a.txt", "print": true}},
+    {"name": "b", "sink": {"file": "s2/b.txt", "print": false}},
+    {"name": "decoded", "sink": {}},
+    {"name": "exact", "sink": {}}],
+  "connections": [{"from": "tx", "to": "ber:0"}, {"from": "rx", "to": "ber:1"}, {"from": "rx", "to": "a"},
+                  {"from": "channel", "to": "decoder"}, {"from": "decoder", "to": "b"},
+                  {"from": "decoder", "to": "decoded"}, {"from": "wide", "to": "exact"}]})j";
+
+// The decoder alone, for emit.
+const char* const emitModel = R"j({"steps": 1, "variables": {"t": "fngentostates(3, [7 5])"}, "blocks": [
+  {"name": "channel", "source": {"values": "[1 1 1 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]", "frameSize": 28,
+                                 "frameBased": true}},
+  {"name": "decoder", "block": "blkconvdecoder", "parameters": ["1", "2", "t.numStates", "t.outputs", "t.nextStates",
+    "2", "3", "5", "3", "0", "3", "1", "0", "[1; 1]", "0", "16", "0"]},
+  {"name": "decoded", "sink": {}}],
+  "connections": [{"from": "channel", "to": "decoder"}, {"from": "decoder", "to": "decoded"}]})j";
+
+// The files of the folder, by their paths below it.
+std::map<std::string, std::string> filesBelow(const fs::path& dir) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = corvantest::readAll(e.path().string());
+    return files;
+}
+
+struct Ran {
+    int exitCode = -1;
+    int signal = 0;
+    std::string out, err;
+    long allocations = 0;  // made by the whole command (counted where asked)
+};
+
+enum class Failing { none, once, fromThereOn };
+
+// Runs corvan built with failing allocations in `dir`, the n-th allocation
+// failing as asked, under an address-space limit of `limitKiB` (0: none).
+Ran runFailing(const std::vector<std::string>& args, const fs::path& dir, const fs::path& scratch, Failing failing, long n,
+               long limitKiB = 0) {
+    const std::string outPath = (scratch / "out.txt").string(), errPath = (scratch / "err.txt").string();
+    const std::string countPath = (scratch / "count.txt").string();
+    std::vector<char*> argv{const_cast<char*>(CORVAN_FAILING_ALLOCATION_EXE)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string at = std::to_string(n);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        const struct rlimit noCore {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        if (limitKiB > 0) {
+            const auto bytes = static_cast<rlim_t>(limitKiB) * 1024;
+            const struct rlimit limit {bytes, bytes};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        if (failing == Failing::none) {
+            ::setenv("CORVAN_COUNT_ALLOCATIONS", countPath.c_str(), 1);
+        } else {
+            ::setenv("CORVAN_FAIL_ALLOCATION", at.c_str(), 1);
+            if (failing == Failing::once) ::setenv("CORVAN_FAIL_ALLOCATION_ONCE", "1", 1);
+        }
+        ::execv(CORVAN_FAILING_ALLOCATION_EXE, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    Ran r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    r.out = corvantest::readAll(outPath);
+    r.err = corvantest::readAll(errPath);
+    if (failing == Failing::none) r.allocations = std::atol(corvantest::readAll(countPath).c_str());
+    return r;
+}
+
+struct Command {
+    const char* what;
+    std::vector<std::string> args;
+    std::map<std::string, std::string> files;  // the folder before the command
+    long lastWindow;  // every allocation among the last ones (files formed and committed, output written)
+    int sampled;      // and so many drawn from the rest
+    bool printsWhole;  // what it prints is made whole before anything is written
+};
+
+const Command commands[] = {
+    {"run",
+     {"run", "--quiet", "m.json"},
+     {{"m.json", runModel}, {"in.txt", "0 1 0 1\n1 1 0 1\n"}, {"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+     30, 30, true},
+    {"emit", {"emit", "m.json", "gen"}, {{"m.json", emitModel}, {"gen/decoder.c", "earlier\n"}}, 20, 20, true},
+    {"call", {"call", "--literal", "fngentostates", "3", "[7 5]"}, {}, 10, 15, false},
+    {"list", {"list"}, {}, 5, 10, false},
+};
+
+// The allocations to fail: the last `window` (every one), and `sampled`
+// drawn from the rest with the seed.
+std::vector<long> allocationsToFail(long total, long window, int sampled, unsigned seed) {
+    std::set<long> chosen;
+    for (long n = std::max(1L, total - window + 1); n <= total; ++n) chosen.insert(n);
+    std::mt19937 draw(seed);
+    std::uniform_int_distribution<long> any(1, std::max(1L, total));
+    for (int i = 0; i < sampled; ++i) chosen.insert(any(draw));
+    chosen.insert(total + 1);  // one past the last: none fails
+    return {chosen.begin(), chosen.end()};
+}
+
+// Memory that ran out, as the command or a block says it.
+bool saysMemoryRanOut(const std::string& err) {
+    return err.find(": memory ran out") != std::string::npos ||
+           err.find("identifier: dspshared:system:memoryAllocationFailed") != std::string::npos ||
+           err.find("identifier: host:system:rtpNoMemory") != std::string::npos;
+}
+
+class CorvanMemory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("corvan_memory_" + std::to_string(::getpid()));
+        fs::remove_all(root_);
+        fs::create_directories(root_ / "scratch");
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // The command's folder made anew, as before the command.
+    fs::path freshFolder(const Command& c) {
+        const fs::path dir = root_ / "dir";
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        for (const auto& [name, text] : c.files) {
+            fs::create_directories((dir / name).parent_path());
+            std::ofstream(dir / name) << text;
+        }
+        return dir;
+    }
+
+    fs::path root_;
+};
+
+// Every allocation of the last ones and a sample of the rest, failing once
+// (memory that comes back: the command must then complete exactly, or say
+// that memory ran out; never take another route to another result) and
+// from there on. CORVAN_SWEEP_SEED draws another sample.
+TEST_F(CorvanMemory, EveryCommandCompletesOrSaysMemoryRanOutWithEveryFileAsItWas) {
+    const char* seedText = std::getenv("CORVAN_SWEEP_SEED");
+    const unsigned seed = seedText ? static_cast<unsigned>(std::atol(seedText)) : 148u;
+    for (const Command& c : commands) {
+        const std::map<std::string, std::string> filesBefore = filesBelow(freshFolder(c));
+        const Ran reference = runFailing(c.args, root_ / "dir", root_ / "scratch", Failing::none, 0);
+        ASSERT_EQ(reference.exitCode, 0) << c.what << "\n" << reference.err;
+        ASSERT_GT(reference.allocations, 0) << c.what;
+        const std::map<std::string, std::string> filesAfter = filesBelow(root_ / "dir");
+        int ranOut = 0, completed = 0;
+        for (const long n : allocationsToFail(reference.allocations, c.lastWindow, c.sampled, seed)) {
+            for (const Failing failing : {Failing::once, Failing::fromThereOn}) {
+                const fs::path dir = freshFolder(c);
+                const Ran r = runFailing(c.args, dir, root_ / "scratch", failing, n);
+                const std::string where = std::string(c.what) + ", allocation " + std::to_string(n) + " of " +
+                                          std::to_string(reference.allocations) +
+                                          (failing == Failing::once ? " failing once" : " failing from there on") +
+                                          " (seed " + std::to_string(seed) + ")";
+                ASSERT_EQ(r.signal, 0) << where << "\n" << r.err;
+                const std::map<std::string, std::string> files = filesBelow(dir);
+                if (r.exitCode == reference.exitCode && !saysMemoryRanOut(r.err)) {
+                    ++completed;
+                    EXPECT_EQ(r.out, reference.out) << where << "\n" << r.err;
+                    EXPECT_EQ(files, filesAfter) << where << "\n" << r.err;
+                } else {
+                    ++ranOut;
+                    EXPECT_EQ(r.exitCode, 1) << where << "\n" << r.err;
+                    EXPECT_TRUE(saysMemoryRanOut(r.err)) << where << "\n" << r.err;
+                    EXPECT_EQ(files, filesBefore) << where << "\n" << r.err;
+                    // What was printed: whole, or nothing; for a command that
+                    // prints as it goes, whole lines of what it prints.
+                    if (c.printsWhole) {
+                        EXPECT_TRUE(r.out.empty() || r.out == reference.out) << where << "\n" << r.out;
+                    } else {
+                        EXPECT_EQ(reference.out.substr(0, r.out.size()), r.out) << where;
+                        EXPECT_TRUE(r.out.empty() || r.out.back() == '\n') << where << "\n" << r.out;
+                    }
+                }
+                if (::testing::Test::HasFailure()) return;
+            }
+        }
+        EXPECT_GT(ranOut, 0) << c.what;
+        EXPECT_GT(completed, 0) << c.what;
+    }
+}
+
+// Variables that copy a large array (one named by twenty others), under a
+// real address-space limit: from the lowest limit at which the run succeeds
+// down to where the program cannot even be loaded, every 64 KiB, the run
+// ends by itself, as it would without the limit or saying that memory ran
+// out, its sink's file as it was.
+TEST_F(CorvanMemory, CopiesOfALargeVariableEndByThemselvesUnderAnAddressSpaceLimit) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space at the start, which an address-space limit "
+                    "refuses: this test runs in a build without it (the release build)";
+#endif
+    std::string values = "[";
+    for (int k = 0; k < 200000; ++k) values += k ? " 0.5" : "0.5";
+    std::string variables = "\"v\": \"" + values + "]\"";
+    for (int k = 0; k < 20; ++k) variables += ", \"w" + std::to_string(k) + "\": \"v\"";
+    const Command c{"run",
+                    {"run", "--quiet", "m.json"},
+                    {{"m.json", R"({"steps": 1, "variables": {)" + variables + R"(}, "blocks": [
+                       {"name": "src", "source": {"values": "w19", "frameSize": 4}},
+                       {"name": "out", "sink": {"file": "out.txt"}}], "connections": [{"from": "src", "to": "out"}]})"},
+                     {"out.txt", "earlier\n"}},
+                    0, 0, true};
+    const std::map<std::string, std::string> filesBefore = filesBelow(freshFolder(c));
+    const Ran reference = runFailing(c.args, root_ / "dir", root_ / "scratch", Failing::none, 0);
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+    const std::map<std::string, std::string> filesAfter = filesBelow(root_ / "dir");
+    long fails = 1024, works = 1 << 22;  // KiB
+    while (works - fails > 64) {
+        const long mid = (fails + works) / 128 * 64;
+        freshFolder(c);
+        (runFailing(c.args, root_ / "dir", root_ / "scratch", Failing::none, 0, mid).exitCode == 0 ? works : fails) = mid;
+    }
+    int limits = 0;
+    for (long kib = works - 64; kib > 0; kib -= 64, ++limits) {
+        freshFolder(c);
+        const Ran r = runFailing(c.args, root_ / "dir", root_ / "scratch", Failing::none, 0, kib);
+        if (r.exitCode == 127) break;  // not loaded
+        const std::string where = "under " + std::to_string(kib) + " KiB";
+        ASSERT_EQ(r.signal, 0) << where << "\n" << r.err;
+        const std::map<std::string, std::string> files = filesBelow(root_ / "dir");
+        if (r.exitCode == 0) {
+            EXPECT_EQ(files, filesAfter) << where;
+            continue;
+        }
+        EXPECT_EQ(r.exitCode, 1) << where << "\n" << r.err;
+        EXPECT_TRUE(saysMemoryRanOut(r.err)) << where << "\n" << r.err;
+        EXPECT_EQ(files, filesBefore) << where;
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(limits, 0) << "no limit between loading and success";
+}
+
+// A plug-in whose file cannot be mapped for want of memory (every mapping
+// of it fails as under an address-space limit, ENOMEM): memory ran out, for
+// a run as for `corvan list`, which leaves no block out silently.
+TEST_F(CorvanMemory, APlugInThatCannotBeMappedIsMemoryThatRanOut) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine's system calls cannot be made to fail here";
+    const auto mapsPlugin = [](pid_t pid, const struct __ptrace_syscall_info& info) {
+        char target[4096] = {};
+        const std::string entry = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(static_cast<int>(info.entry.args[4]));
+        return ::readlink(entry.c_str(), target, sizeof target - 1) > 0 && std::string(target).ends_with("/blkbitcount.so");
+    };
+    const Command& run = commands[0];
+    for (const std::vector<std::string>& args : {run.args, std::vector<std::string>{"list"}}) {
+        const std::map<std::string, std::string> filesBefore = filesBelow(freshFolder(run));
+        const corvantest::ProgramRun r = corvantest::corvan(
+            args, (root_ / "dir").string(), std::nullopt, {}, corvantest::Stdout::captured,
+            corvantest::SyscallStop{{SYS_mmap}, 1, {}, mapsPlugin, false, ENOMEM, true});
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        EXPECT_EQ(r.exitCode, 1) << args[0] << "\n" << r.err;
+        EXPECT_NE(r.err.find("corvan " + args[0] + ": memory ran out"), std::string::npos) << r.err;
+        EXPECT_EQ(filesBelow(root_ / "dir"), filesBefore) << args[0];
+    }
+}
+
+}  // namespace memory_sweep
