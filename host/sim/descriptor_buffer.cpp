@@ -16,7 +16,7 @@ constexpr std::size_t kBlock = std::size_t{1} << 16;
 // through overflow or xsputn and no line's end goes unseen.
 DescriptorBuffer::DescriptorBuffer(int fd, Writes writes) : fd_(fd), byLines_(writes == Writes::byLines) {
     if (byLines_) return;
-    block_ = std::make_unique<char[]>(kBlock);
+    block_ = std::make_unique_for_overwrite<char[]>(kBlock);  // not filled: pages are taken as they are written
     setp(block_.get(), block_.get() + kBlock);
 }
 
