@@ -12,7 +12,8 @@ namespace sim::detail {
 // The put area stays empty, so that every character comes through overflow
 // or xsputn and no line's end goes unseen.
 DescriptorBuffer::DescriptorBuffer(int fd, Writes writes, bool ownStreamFirst)
-    : fd_(fd), writes_(writes), ownStreamFirst_(ownStreamFirst), owned_(std::make_unique<char[]>(kBlock)),
+    : fd_(fd), writes_(writes), ownStreamFirst_(ownStreamFirst),
+      owned_(std::make_unique_for_overwrite<char[]>(kBlock)),  // not filled: pages are taken as they are written
       block_(owned_.get()), size_(kBlock) {}
 
 DescriptorBuffer::DescriptorBuffer(int fd, Writes writes, char* block, std::size_t size)

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <mutex>
+#include <new>
 
 #include "sim/kept_signal.h"
 #include "temporary_cleanup.h"
@@ -19,10 +20,40 @@ namespace detail {
 
 namespace {
 
-// A fixed table that a signal handler may read: each slot holds a live
-// temporary or null.
-constexpr std::size_t kCleanupSlots = 4096;
-std::array<std::atomic<const LiveTemporary*>, kCleanupSlots> liveTemporaries{};
+// The live temporaries, in a table that a signal handler may read: chunks
+// of slots, each slot a live temporary or null. A chunk is made when every
+// slot is taken and kept from then on; the handler sees it once its
+// pointer is stored. As many slots as a process may hold files open.
+constexpr std::size_t kChunkSlots = 4096;
+constexpr std::size_t kChunks = 1024;
+using SlotChunk = std::array<std::atomic<const LiveTemporary*>, kChunkSlots>;
+std::array<std::atomic<SlotChunk*>, kChunks> slotChunks{};
+std::mutex chunkMaking;
+std::atomic<std::size_t> chunksMade{0};
+// Where the search for a free slot begins (one past the slot last taken),
+// and how many slots are taken: a new slot is found without going over the
+// ones taken before it.
+std::atomic<std::size_t> nextSlot{0};
+std::atomic<std::size_t> slotsTaken{0};
+
+std::atomic<const LiveTemporary*>& slotAt(std::size_t k) { return (*slotChunks[k / kChunkSlots].load())[k % kChunkSlots]; }
+
+// A free slot of the chunks made, given the temporary; null where none is.
+std::atomic<const LiveTemporary*>* takeFreeSlot(const LiveTemporary* temporary) {
+    const std::size_t slots = chunksMade.load() * kChunkSlots;
+    if (slotsTaken.load() >= slots) return nullptr;
+    const std::size_t from = nextSlot.load();
+    for (std::size_t i = 0; i < slots; ++i) {
+        const std::size_t k = (from + i) % slots;
+        const LiveTemporary* empty = nullptr;
+        if (slotAt(k).compare_exchange_strong(empty, temporary)) {
+            nextSlot.store(k + 1);
+            slotsTaken.fetch_add(1);
+            return &slotAt(k);
+        }
+    }
+    return nullptr;
+}
 
 sigset_t makeEndingSignals() {
     sigset_t s;
@@ -49,12 +80,17 @@ volatile sig_atomic_t keepingSignal = 0;
 volatile sig_atomic_t keptSignal = 0;
 
 void removeTemporaries() {
-    for (auto& slot : liveTemporaries)
-        if (const LiveTemporary* t = slot.load()) {
-            struct stat st {};
-            if (::fstatat(t->folder, t->name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == t->device && st.st_ino == t->inode)
-                ::unlinkat(t->folder, t->name, 0);
-        }
+    for (const auto& chunk : slotChunks) {
+        const SlotChunk* slots = chunk.load();
+        if (!slots) break;
+        for (const auto& slot : *slots)
+            if (const LiveTemporary* t = slot.load()) {
+                struct stat st {};
+                if (::fstatat(t->folder, t->name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == t->device &&
+                    st.st_ino == t->inode)
+                    ::unlinkat(t->folder, t->name, 0);
+            }
+    }
 }
 
 // Removes the temporaries, then lets the signal end the process. The
@@ -108,15 +144,25 @@ void cleanUpOnEndingSignals() {
 }
 
 std::atomic<const LiveTemporary*>* rememberTemporary(const LiveTemporary* temporary) {
-    for (auto& slot : liveTemporaries) {
-        const LiveTemporary* empty = nullptr;
-        if (slot.compare_exchange_strong(empty, temporary)) return &slot;
-    }
-    return nullptr;
+    if (auto* slot = takeFreeSlot(temporary)) return slot;
+    const std::lock_guard lock(chunkMaking);
+    if (auto* slot = takeFreeSlot(temporary)) return slot;  // freed or made meanwhile
+    const std::size_t made = chunksMade.load();
+    if (made == kChunks) return nullptr;
+    auto* chunk = new (std::nothrow) SlotChunk{};
+    if (!chunk) return nullptr;
+    (*chunk)[0].store(temporary);
+    slotChunks[made].store(chunk);
+    chunksMade.store(made + 1);
+    nextSlot.store(made * kChunkSlots + 1);
+    slotsTaken.fetch_add(1);
+    return &(*chunk)[0];
 }
 
 void forgetTemporary(std::atomic<const LiveTemporary*>* slot) {
-    if (slot) slot->store(nullptr);
+    if (!slot) return;
+    slot->store(nullptr);
+    slotsTaken.fetch_sub(1);
 }
 
 EndingSignalKept::EndingSignalKept() {

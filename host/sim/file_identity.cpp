@@ -56,4 +56,29 @@ bool sameFile(const FileIdentity& a, const FileIdentity& b) {
     return a.target == b.target;
 }
 
+void FileIndex::add(const FileIdentity& file, std::size_t number) {
+    if (file.target.empty()) return;
+    const Entry e{added_++, number};
+    if (file.exists) existing_.emplace(std::make_pair(file.device, file.inode), e);
+    else absent_.emplace(file.target, e);
+    byTarget_.emplace(file.target, e);
+}
+
+// Where both exist, the same device and inode; else the same target: where
+// `file` exists, a file that did not; where it does not, any file.
+std::optional<std::size_t> FileIndex::firstSame(const FileIdentity& file) const {
+    if (file.target.empty()) return std::nullopt;
+    const Entry* first = nullptr;
+    const auto earlier = [&first](const Entry& e) {
+        if (!first || e.order < first->order) first = &e;
+    };
+    if (file.exists) {
+        if (const auto it = existing_.find({file.device, file.inode}); it != existing_.end()) earlier(it->second);
+        if (const auto it = absent_.find(file.target); it != absent_.end()) earlier(it->second);
+    } else if (const auto it = byTarget_.find(file.target); it != byTarget_.end()) {
+        earlier(it->second);
+    }
+    return first ? std::optional<std::size_t>(first->number) : std::nullopt;
+}
+
 }  // namespace sim::detail

@@ -14,13 +14,27 @@ namespace sim::detail {
 
 namespace {
 
-std::mutex heldLock;
-std::map<std::pair<dev_t, ino_t>, std::weak_ptr<const HeldFolder>> held;
+// The folders held, by device and inode; an entry goes with its folder.
+// Never destroyed, so that a folder may still go as the program ends.
+struct Held {
+    std::mutex lock;
+    std::map<std::pair<dev_t, ino_t>, std::weak_ptr<const HeldFolder>> folders;
+};
+Held& held() {
+    static Held* const h = new Held;
+    return *h;
+}
 
 }  // namespace
 
 HeldFolder::~HeldFolder() {
-    if (fd >= 0) ::close(fd);
+    if (fd < 0) return;
+    ::close(fd);
+    // Unless the folder was held anew meanwhile.
+    Held& h = held();
+    const std::lock_guard lock(h.lock);
+    const auto it = h.folders.find({device, inode});
+    if (it != h.folders.end() && it->second.expired()) h.folders.erase(it);
 }
 
 bool HeldFolder::isAt(const std::string& path) const {
@@ -38,9 +52,9 @@ std::shared_ptr<const HeldFolder> holdFolder(const std::string& path) {
         errno = err;
         return nullptr;
     }
-    const std::lock_guard lock(heldLock);
-    std::erase_if(held, [](const auto& entry) { return entry.second.expired(); });
-    std::weak_ptr<const HeldFolder>& slot = held[{st.st_dev, st.st_ino}];
+    Held& h = held();
+    const std::lock_guard lock(h.lock);
+    std::weak_ptr<const HeldFolder>& slot = h.folders[{st.st_dev, st.st_ino}];
     if (auto shared = slot.lock()) {
         ::close(fd);
         return shared;

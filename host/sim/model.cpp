@@ -10,6 +10,7 @@
 #include "builtin.h"
 #include "callbackbridge/bs.h"
 #include "dialog_values.h"
+#include "file_identity.h"
 #include "internal.h"
 #include "own_stream.h"
 
@@ -36,7 +37,7 @@ std::string sharedSinkFile(const FileIdentity& a, const std::string& aPath, cons
 }  // namespace
 }  // namespace detail
 
-Model::Model(std::string name) : name_(std::move(name)) {
+Model::Model(std::string name) : name_(std::move(name)), sinkFiles_(std::make_unique<detail::FileIndex>()) {
     settings_.modelName = name_;
     detail::registerModelFunctions(name_, dstWorkspace_);
     detail::installFixedPointHooks();
@@ -109,12 +110,11 @@ Block& Model::addSink(const std::string& name, const SinkSpec& config) {
     // Two sinks writing one file (by any names: links, hard links) would
     // leave one sink's lines only.
     const detail::FileIdentity& file = detail::sinkFile(bb.state.get());
-    for (const auto& other : blocks_) {
-        if (!other->sink_) continue;
-        const detail::FileIdentity& theirs = detail::sinkFile(other->builtinState_.get());
-        if (!detail::sameFile(theirs, file)) continue;
-        throw ModelError("sinks '" + other->name() + "' and '" + name + "' both write " +
-                         detail::sharedSinkFile(theirs, detail::sinkPath(other->builtinState_.get()), file, config.path) +
+    if (const auto first = sinkFiles_->firstSame(file)) {
+        const Block& other = *blocks_[*first];
+        const detail::FileIdentity& theirs = detail::sinkFile(other.builtinState_.get());
+        throw ModelError("sinks '" + other.name() + "' and '" + name + "' both write " +
+                         detail::sharedSinkFile(theirs, detail::sinkPath(other.builtinState_.get()), file, config.path) +
                          "; give each sink a file of its own");
     }
     Block& b = newBlock(name);
@@ -122,6 +122,7 @@ Block& Model::addSink(const std::string& name, const SinkSpec& config) {
     b.builtinState_ = bb.state;
     b.sink_ = bb.sink;
     b.record_->hostContext = bb.state.get();
+    sinkFiles_->add(file, blocks_.size() - 1);
     return b;
 }
 

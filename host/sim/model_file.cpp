@@ -59,12 +59,6 @@ std::string nearBlockNames(const Model& m, const std::string& name) {
     return near.empty() ? near : " (" + near + ")";
 }
 
-// A file the model reads: the model file itself or a source's samples.
-struct ReadFile {
-    detail::FileIdentity identity;
-    std::string what;  // "the model file itself", "the file source 'rx' reads its samples from"
-};
-
 class Reader {
 public:
     Reader(std::string file, std::string baseDir) : file_(std::move(file)), baseDir_(std::move(baseDir)) {}
@@ -106,19 +100,19 @@ public:
         return it != numberTexts_.end() ? it->second : number.dump();
     }
 
-    void fileRead(const std::string& path, const std::string& what) { readFiles_.push_back({detail::identifyFile(path), what}); }
+    void fileRead(const std::string& path, const std::string& what) {
+        readFiles_.add(detail::identifyFile(path), readWhat_.size());
+        readWhat_.push_back(what);
+    }
     void sinkFile(const std::string& sink, const std::string& path) { sinkFiles_.emplace_back(sink, path); }
     // A sink must not write a file the model reads: it would replace the
     // model, or the samples a source sends.
     void refuseSinksOverReadFiles() {
-        for (const auto& [sink, path] : sinkFiles_) {
-            const detail::FileIdentity written = detail::identifyFile(path);
-            for (const ReadFile& read : readFiles_)
-                if (detail::sameFile(written, read.identity)) {
-                    block_ = sink;
-                    fail("sink.file", "'" + path + "' is " + read.what + "; give the sink a file of its own");
-                }
-        }
+        for (const auto& [sink, path] : sinkFiles_)
+            if (const auto read = readFiles_.firstSame(detail::identifyFile(path))) {
+                block_ = sink;
+                fail("sink.file", "'" + path + "' is " + readWhat_[*read] + "; give the sink a file of its own");
+            }
     }
 
     const Json& member(const Json& obj, const char* key) const {
@@ -266,7 +260,11 @@ private:
     std::string block_;
     std::string prefix_;
     detail::ModelVariables variables_;
-    std::vector<ReadFile> readFiles_;
+    // The files the model reads: the model file itself and the sources'
+    // samples, each with what it is ("the model file itself", "the file
+    // source 'rx' reads its samples from").
+    detail::FileIndex readFiles_;
+    std::vector<std::string> readWhat_;
     std::vector<std::pair<std::string, std::string>> sinkFiles_;  // sink, path
     std::unordered_map<const Json*, std::string> numberTexts_;
 };

@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <unordered_set>
 
 #include "sim/descriptor_buffer.h"
 #include "file_identity.h"
@@ -48,19 +48,19 @@ namespace fs = std::filesystem;
 // ---- Descriptors this process writes files through --------------------------
 // So that a path through /dev/fd cannot name another file's temporary.
 std::mutex liveDescriptorsLock;
-std::vector<int> liveDescriptors;
+std::unordered_set<int> liveDescriptors;
 
 void addLiveDescriptor(int fd) {
     const std::lock_guard lock(liveDescriptorsLock);
-    liveDescriptors.push_back(fd);
+    liveDescriptors.insert(fd);
 }
 void dropLiveDescriptor(int fd) {
     const std::lock_guard lock(liveDescriptorsLock);
-    liveDescriptors.erase(std::remove(liveDescriptors.begin(), liveDescriptors.end(), fd), liveDescriptors.end());
+    liveDescriptors.erase(fd);
 }
 bool isLiveDescriptor(int fd) {
     const std::lock_guard lock(liveDescriptorsLock);
-    return std::find(liveDescriptors.begin(), liveDescriptors.end(), fd) != liveDescriptors.end();
+    return liveDescriptors.count(fd) != 0;
 }
 
 // ---- What stands at the name -------------------------------------------------------

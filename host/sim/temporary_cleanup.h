@@ -27,8 +27,9 @@ struct LiveTemporary {
 };
 
 // Puts a live temporary where the handler finds it (it must live until it
-// is forgotten). Null where every slot is taken: the file is then left
-// behind by a signal. Call with the ending signals held, so that no signal
+// is forgotten), as many as are live at once. Null only where no memory is
+// left for more slots, or more than four million are live: the file is
+// then left behind by a signal. Call with the ending signals held, so that no signal
 // comes between the file's making and this.
 std::atomic<const LiveTemporary*>* rememberTemporary(const LiveTemporary* temporary);
 void forgetTemporary(std::atomic<const LiveTemporary*>* slot);

@@ -9,18 +9,22 @@
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "hostutil/FaultInjection.h"
 #include "inode_flags.h"
 #include "sim/model_file.h"
+#include "sim/replacing_file.h"
 #include "sim_test_util.h"
 
 using namespace simtest;
@@ -355,6 +359,10 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
         {"one file through a link", model(R"({"file": "link.txt"})", R"({"file": "x.txt"})"), both, earlier},
         {"the model file", model(R"({"file": "sub/../m.json"})", "{}"),
          "block 'a', field 'sink.file': '" + dir + "/sub/../m.json' is the model file itself", earlier},
+        {"a file two sources read: the first is named",
+         R"({"steps": 2, "blocks": [{"name": "a", "sink": {"file": "in.txt"}}, {"name": "src", "source": {"file": "in.txt"}},
+            {"name": "src2", "source": {"file": "./in.txt"}}], "connections": [{"from": "src", "to": "a"}]})",
+         "block 'a', field 'sink.file': '" + dir + "/in.txt' is the file source 'src' reads its samples from", earlier},
         {"a source's samples, the sink listed first",
          R"({"steps": 2, "blocks": [{"name": "a", "sink": {"file": "in.txt"}},
             {"name": "src", "source": {"file": "in.txt"}}], "connections": [{"from": "src", "to": "a"}]})",
@@ -483,6 +491,115 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
         GTEST_SKIP() << skipped.size() << " of " << std::size(rows) << " rows skipped, as this process may not set a file's "
                      << "append-only flag or mount a file (it needs the capability to, root as a rule): " << names;
     }
+}
+
+// Sinks added while their files come and go: each is compared with every
+// sink before it as the files stood when each was added (the same device
+// and inode where both existed, the same path through links otherwise), and
+// the first sink that writes the same file is named, whichever way it
+// matches.
+TEST(Sinks, TheFirstSinkOnTheSameFileIsNamedAsTheFilesStoodWhenAdded) {
+    namespace fs = std::filesystem;
+    const std::string made = testing::TempDir() + "/sim_sink_files_" + std::to_string(::getpid());
+    struct Step {
+        const char* what;  // "sink" (a sink named `a` on the file `b`, none for ""), "file", "remove", "link", "symlink"
+        const char* a;
+        const char* b = "";
+    };
+    const std::string both = "; give each sink a file of its own";
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+        std::string error;  // the last step's, with {dir} for the folder; empty: none
+    } rows[] = {
+        {"a file made after the first sink", {{"sink", "a", "new.txt"}, {"file", "new.txt"}, {"sink", "b", "new.txt"}},
+         "sinks 'a' and 'b' both write the file '{dir}/new.txt'" + both},
+        {"a file removed after the first sink", {{"file", "old.txt"}, {"sink", "a", "old.txt"}, {"remove", "old.txt"},
+                                                 {"sink", "b", "./old.txt"}},
+         "sinks 'a' and 'b' both write the file '{dir}/old.txt'" + both},
+        {"a link made later to a file not made yet", {{"sink", "a", "x.txt"}, {"symlink", "x.txt", "l.txt"}, {"sink", "b", "l.txt"}},
+         "sinks 'a' and 'b' both write the file '{dir}/x.txt'" + both},
+        {"the first of two by its path, the second by its inode",
+         {{"sink", "a", "new.txt"}, {"file", "h.txt"}, {"sink", "b", "h.txt"}, {"link", "h.txt", "new.txt"}, {"sink", "c", "new.txt"}},
+         "sinks 'a' and 'c' both write the file '{dir}/new.txt'" + both},
+        {"the first of two by its inode, the second by its path",
+         {{"file", "h.txt"}, {"sink", "b", "h.txt"}, {"sink", "a", "new.txt"}, {"link", "h.txt", "new.txt"}, {"sink", "c", "new.txt"}},
+         "sinks 'b' and 'c' both write one file, named '{dir}/h.txt' and '{dir}/new.txt'" + both},
+        {"sinks between that write other files or none",
+         {{"sink", "a", "x.txt"}, {"sink", "n", ""}, {"sink", "y", "y.txt"}, {"sink", "m", ""}, {"sink", "b", "sub/../x.txt"}},
+         "sinks 'a' and 'b' both write the file '{dir}/x.txt'" + both},
+        {"other files, and sinks that write none",
+         {{"sink", "n", ""}, {"sink", "x", "x.txt"}, {"file", "y.txt"}, {"sink", "y", "y.txt"}, {"sink", "m", ""}}, ""},
+    };
+    for (const auto& row : rows) {
+        fs::remove_all(made);
+        fs::create_directories(made + "/sub");
+        const std::string dir = fs::canonical(made).string();
+        sim::Model m;
+        std::string error;
+        for (const Step& step : row.steps) {
+            const std::string what = step.what, a = dir + "/" + step.a, b = dir + "/" + step.b;
+            try {
+                if (what == "sink") {
+                    sim::SinkSpec sink;
+                    if (*step.b) sink.path = b;
+                    m.addSink(step.a, sink);
+                } else if (what == "file") {
+                    std::ofstream(a) << "made\n";
+                } else if (what == "remove") {
+                    fs::remove(a);
+                } else if (what == "link") {
+                    fs::create_hard_link(a, b);
+                } else {
+                    fs::create_symlink(step.a, b);
+                }
+            } catch (const std::exception& e) {
+                error = e.what();
+                break;
+            }
+        }
+        std::string expected = row.error;
+        for (std::size_t at; (at = expected.find("{dir}")) != std::string::npos;) expected.replace(at, 5, dir);
+        EXPECT_EQ(error, expected) << row.what;
+    }
+    fs::remove_all(made);
+}
+
+// An ending signal removes every temporary of the files being written, also
+// of more files than the first 4,096 its table holds (here through
+// removeTemporariesAndExit, what the signal's handler does, in a child).
+TEST(Sinks, AnEndingSignalRemovesTheTemporariesOfThousandsOfFiles) {
+    namespace fs = std::filesystem;
+    constexpr int kFiles = 4200;
+    struct rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &was), 0);
+    struct rlimit enough = was;
+    enough.rlim_cur = std::max<rlim_t>(was.rlim_cur, kFiles + 256);
+    if (enough.rlim_cur > was.rlim_max || ::setrlimit(RLIMIT_NOFILE, &enough) != 0)
+        GTEST_SKIP() << "this process may not hold " << kFiles << " files open";
+    const std::string dir = testing::TempDir() + "/sim_many_temporaries_" + std::to_string(::getpid());
+    fs::create_directories(dir);
+    const auto hidden = [&dir] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir)) n += e.path().filename().string()[0] == '.';
+        return n;
+    };
+    {
+        std::vector<std::unique_ptr<sim::ReplacingFile>> files;
+        for (int k = 0; k < kFiles; ++k)
+            files.push_back(std::make_unique<sim::ReplacingFile>(dir + "/f" + std::to_string(k) + ".txt",
+                                                                 sim::ReplacingFile::Target::asNamed, nullptr));
+        ASSERT_EQ(hidden(), kFiles);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) sim::removeTemporariesAndExit(0);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        EXPECT_EQ(hidden(), 0);
+    }
+    ::setrlimit(RLIMIT_NOFILE, &was);
+    fs::remove_all(dir);
 }
 
 // A sink may write a file named as another sink's temporary or kept copy

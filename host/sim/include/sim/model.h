@@ -50,6 +50,7 @@ namespace sim {
 namespace detail {
 struct AttributeRules;
 struct ExactTime;
+class FileIndex;
 }
 
 using ArrayPtr = hostcall::ArrayPtr;
@@ -329,6 +330,7 @@ private:
     ProposalOrder order_ = ProposalOrder::inputsFirst;
     std::vector<std::unique_ptr<Block>> blocks_;
     std::unordered_map<std::string, Block*> blocksByName_;
+    std::unique_ptr<detail::FileIndex> sinkFiles_;  // the files of the sinks, by their places in blocks_
     std::vector<Block*> order_exec_;
     std::vector<Connection> connections_;
     std::map<std::pair<const Block*, int>, std::size_t> inputDrivers_;  // an input and the connection into it
