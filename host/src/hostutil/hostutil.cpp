@@ -4,7 +4,6 @@
 
 #include "hostutil/FaultInjection.h"
 #include "hostutil/buffer_limit.h"
-#include "hostutil/memory_shortfall.h"
 
 namespace {
 // Larger requests are refused rather than attempted: a block's tables are far smaller.
@@ -14,9 +13,8 @@ constexpr auto kMaxBytes = static_cast<std::size_t>(hostutil::kMaxBufferBytes);
 void* utCalloc(std::size_t count, std::size_t size) {
     if (hostutil::faults::injectFailure(hostutil::faults::Service::tableMemory)) return nullptr;
     if (size != 0 && count > kMaxBytes / size) return nullptr;
-    void* p = (count == 0 || size == 0) ? std::calloc(1, 1) : std::calloc(count, size);
-    if (!p) hostutil::noteMemoryShortfall();
-    return p;
+    if (count == 0 || size == 0) return std::calloc(1, 1);
+    return std::calloc(count, size);
 }
 
 void utFree(void* p) { std::free(p); }

@@ -6,7 +6,6 @@
 #include "callbackbridge/host_services.h"
 #include "hostutil/FaultInjection.h"
 #include "hostutil/buffer_limit.h"
-#include "hostutil/memory_shortfall.h"
 #include "messages/dspshared_system.h"
 #include "velshared/block_memory.h"
 #include "velshared/errors.h"
@@ -45,9 +44,7 @@ void* bnTryCalloc(std::size_t count, std::size_t size) {
     const bool refused = hostutil::faults::injectFailure(hostutil::faults::Service::blockMemory);
     const bool tooLarge = size != 0 && count > kMaxBlockAllocation / size;
     if (refused || tooLarge) return nullptr;
-    void* p = (count == 0 || size == 0) ? std::calloc(1, 1) : std::calloc(count, size);
-    if (!p) hostutil::noteMemoryShortfall();
-    return p;
+    return (count == 0 || size == 0) ? std::calloc(1, 1) : std::calloc(count, size);
 }
 
 void* bnCalloc(SysObjAdaptorSFun* block, std::size_t count, std::size_t size) {
