@@ -14,7 +14,9 @@
 #include "input_file.h"
 #include "internal.h"
 #include "libyx/literal.h"
+#include "libyx/nesting.h"
 #include "libyx/number_read.h"
+#include "libyx/shown_text.h"
 #include "model_file_json.h"
 #include "model_file_variables.h"
 #include "sim/nearest_names.h"
@@ -25,8 +27,8 @@ using detail::Json;
 
 ModelFileError::ModelFileError(const std::string& file, const std::string& block, const std::string& field,
                                const std::string& what, std::string missingPlugin, DeliverableKind missingKind)
-    : ModelError(file + ": " + (block.empty() ? std::string() : "block '" + block + "'" + (field.empty() ? ": " : ", ")) +
-                 (field.empty() ? std::string() : "field '" + field + "': ") + what),
+    : ModelError(file + ": " + (block.empty() ? std::string() : "block " + yx::quoted(block) + (field.empty() ? ": " : ", ")) +
+                 (field.empty() ? std::string() : "field " + yx::quoted(field) + ": ") + what),
       missingPlugin_(std::move(missingPlugin)), missingKind_(missingKind) {}
 
 ModelFileError::~ModelFileError() = default;
@@ -59,6 +61,39 @@ std::string nearBlockNames(const Model& m, const std::string& name) {
     return near.empty() ? near : " (" + near + ")";
 }
 
+// Whether a number's text is a zero (0, -0.0, 0e5): no digit of its
+// mantissa is another.
+bool writesZero(const std::string& text) {
+    for (const char c : text) {
+        if (c == 'e' || c == 'E') break;
+        if (c >= '1' && c <= '9') return false;
+    }
+    return true;
+}
+
+// The block and field that lead to a place in the document, named as the
+// reader names them: entry i of "blocks" is block 'NAME' (its name as far as
+// it was read, else '#i'), its "parameters" entry k field 'parameter k';
+// entry i of "connections" is field 'connection i'; the keys below join with
+// '.', down to the first list entry, or three keys (no field lies deeper).
+std::pair<std::string, std::string> fieldAt(const std::vector<detail::JsonStep>& path) {
+    const auto isKey = [&](std::size_t k, const char* key) { return k < path.size() && !path[k].inArray && path[k].key == key; };
+    const auto isEntry = [&](std::size_t k) { return k < path.size() && path[k].inArray; };
+    std::string block, field;
+    std::size_t k = 0;
+    if (isKey(0, "blocks") && isEntry(1)) {
+        block = path[1].name.empty() ? "#" + std::to_string(path[1].index) : path[1].name;
+        k = 2;
+        if (isKey(2, "parameters") && isEntry(3)) return {block, "parameter " + std::to_string(path[3].index)};
+    } else if (isKey(0, "connections") && isEntry(1)) {
+        field = "connection " + std::to_string(path[1].index);
+        k = 2;
+    }
+    for (int keys = 0; k < path.size() && !path[k].inArray && keys < 3; ++k, ++keys)
+        field += (field.empty() ? "" : ".") + path[k].key;
+    return {block, field};
+}
+
 class Reader {
 public:
     Reader(std::string file, std::string baseDir) : file_(std::move(file)), baseDir_(std::move(baseDir)) {}
@@ -83,7 +118,7 @@ public:
             for (const std::string& k : known) found = found || item.key() == k;
             if (found) continue;
             const std::string near = didYouMean(item.key(), known, 1);
-            fail("", "unknown key '" + item.key() + "' in " + objectName + (near.empty() ? near : " (" + near + ")"));
+            fail("", "unknown key " + yx::quoted(item.key()) + " in " + objectName + (near.empty() ? near : " (" + near + ")"));
         }
     }
 
@@ -121,7 +156,8 @@ public:
         return *it;
     }
 
-    double number(const Json& obj, const char* key, double fallback) const {
+    // A time (stopTime, sampleTime, offset): a number that a double holds.
+    double time(const Json& obj, const char* key, double fallback) const {
         const auto it = obj.find(key);
         if (it == obj.end()) return fallback;
         if (!it->is_number()) fail(key, "must be a finite number");
@@ -129,6 +165,9 @@ public:
         double value = 0.0;
         if (!yx::readNumber(written, value) || !std::isfinite(value))
             fail(key, "must be a finite number, not " + written + " (beyond the largest double)");
+        if (value == 0.0 && !writesZero(written))
+            fail(key, std::string("must be a time the host reads, ") + detail::kTimeRange + ", not " + written +
+                          " (not 0, but below the smallest double: it would read as 0)");
         return value + 0.0;  // -0 is 0
     }
 
@@ -175,6 +214,19 @@ public:
         return it->get<std::string>();
     }
 
+    // A text that becomes a name or a path (what: "a block name", "a
+    // path"): no such name holds a NUL character, which would cut it short
+    // where it reaches the system or a block.
+    std::string name(const Json& obj, const char* key, const std::string& fallback, const char* what) const {
+        const std::string s = text(obj, key, fallback);
+        refuseNul(key, s, what);
+        return s;
+    }
+    void refuseNul(const std::string& field, const std::string& s, const char* what) const {
+        if (s.find('\0') != std::string::npos)
+            fail(field, yx::quoted(s) + " holds a NUL character (\\0), which " + what + " cannot hold");
+    }
+
     // A value given as a host-array literal or a model variable.
     ArrayPtr literal(const Json& value, const std::string& field) const {
         const std::string s = literalText(value, field);
@@ -205,7 +257,7 @@ public:
             static const char* names[] = {"double", "single", "int8", "uint8", "int16", "uint16", "int32", "uint32", "boolean"};
             for (int id = 0; id < 9; ++id)
                 if (it->get<std::string>() == names[id]) return id;
-            fail(key, "unknown data type '" + it->get<std::string>() + "'");
+            fail(key, "unknown data type " + yx::quoted(it->get<std::string>()));
         }
         if (!it->is_object()) fail(key, "must be a type name or {\"signed\", \"wordLength\", \"fractionLength\"}");
         prefix_ += std::string(key) + ".";
@@ -273,11 +325,12 @@ std::pair<std::string, int> endpoint(const Reader& r, const Json& c, const char*
     const Json& v = r.member(c, key);
     if (!v.is_string() || v.get<std::string>().empty()) r.fail(key, "must be \"block\" or \"block:port\"");
     const std::string s = v.get<std::string>();
+    r.refuseNul(key, s, "a block name");
     const auto colon = s.rfind(':');
     if (colon == std::string::npos) return {s, 0};
     const std::string port = s.substr(colon + 1);
     if (port.empty() || port.size() > 4 || port.find_first_not_of("0123456789") != std::string::npos)
-        r.fail(key, "'" + port + "' is not a port number");
+        r.fail(key, yx::quoted(port) + " is not a port number");
     return {s.substr(0, colon), std::stoi(port)};
 }
 
@@ -331,8 +384,8 @@ void readSourceRate(const Reader& r, const Json& config, SourceSpec& s) {
         s.offset = 0.0;
         return;
     }
-    s.period = r.number(config, "sampleTime", 1.0);
-    s.offset = r.number(config, "offset", 0.0);
+    s.period = r.time(config, "sampleTime", 1.0);
+    s.offset = r.time(config, "offset", 0.0);
     if (!(s.period >= 0.0) || s.period > kMaxSourcePeriod)
         r.fail("sampleTime", "must be 0 (every base step), positive up to 10^12, or \"inf\" (a constant rate), not " +
                                  detail::formatNumber(s.period));
@@ -367,8 +420,8 @@ void addSource(Reader& r, Model& m, const std::string& name, const Json& config,
         if (hasValues) {
             r.values(config["values"], s, "values", exactType);
         } else {
+            const std::string path = r.path(r.name(config, "file", "", "a path"));
             try {
-                const std::string path = r.path(r.text(config, "file", ""));
                 r.fileRead(path, "the file source '" + name + "' reads its samples from");
                 SourceSpec f = SourceSpec::fromFile(path, s.complex, exactType);
                 s.re = std::move(f.re);
@@ -409,6 +462,7 @@ void readVariables(Reader& r, const Json& doc) {
     if (!it->is_object()) r.fail("variables", "must be an object of names and values");
     for (const auto& item : it->items()) {
         const std::string field = "variables." + item.key();
+        r.refuseNul(field, item.key(), "a variable name");
         std::string text;
         if (item.value().is_string()) text = item.value().get<std::string>();
         else if (item.value().is_number()) text = r.numberText(item.value());
@@ -431,7 +485,7 @@ void readSettings(Reader& r, const Json& doc, LoadedModel& out) {
     if (hasSteps == hasStop) r.fail("steps", "give exactly one of \"steps\" and \"stopTime\"");
     if (hasSteps) out.steps = r.integer(doc, "steps", 0, 0, static_cast<int>(kMaxRunSteps));
     if (hasStop) {
-        out.stopTime = r.number(doc, "stopTime", 0.0);
+        out.stopTime = r.time(doc, "stopTime", 0.0);
         if (out.stopTime < 0.0) r.fail("stopTime", "must not be negative");
         if (!detail::readStopTime(out.stopTime))
             r.fail("stopTime", detail::kStopTimeRule + ", not " + detail::formatNumber(out.stopTime));
@@ -454,10 +508,10 @@ void addSink(Reader& r, Model& m, const std::string& name, const Json& s, Loaded
     r.knownKeys(s, "'sink'", {"print", "file", "keep", "sampleTime", "dataType", "complex", "frameBased", "dims"});
     SinkSpec config;
     r.setPrefix("sink.");
-    config.period = r.number(s, "sampleTime", -1.0);
+    config.period = r.time(s, "sampleTime", -1.0);
     if (config.period != -1.0 && !(config.period > 0.0)) r.fail("sampleTime", "must be positive or -1");
     if (s.contains("file")) {
-        const std::string file = r.text(s, "file", "");
+        const std::string file = r.name(s, "file", "", "a path");
         if (file.empty()) r.fail("file", "must name a file (leave \"file\" out for a sink that writes none)");
         config.path = r.path(file);
     }
@@ -483,7 +537,7 @@ void addSink(Reader& r, Model& m, const std::string& name, const Json& s, Loaded
 }
 
 void addPluginBlock(Reader& r, Model& m, const std::string& name, const Json& b) {
-    const std::string deliverable = r.text(b, "block", "");
+    const std::string deliverable = r.name(b, "block", "", "a plug-in name");
     std::vector<ArrayPtr> params;
     if (b.contains("parameters")) {
         const Json& p = b["parameters"];
@@ -507,9 +561,9 @@ void readBlocks(Reader& r, const Json& doc, LoadedModel& out) {
         const Json& b = blocks[i];
         r.setBlock("#" + std::to_string(i));
         if (!b.is_object()) r.fail("", "must be an object");
-        const std::string name = r.text(b, "name", "");
+        const std::string name = r.name(b, "name", "", "a block name");
         if (name.empty()) r.fail("name", "is missing or empty");
-        if (m.hasBlock(name)) r.fail("name", "'" + name + "' names two blocks");
+        if (m.hasBlock(name)) r.fail("name", yx::quoted(name) + " names two blocks");
         r.setBlock(name);
         r.knownKeys(b, "the block", {"name", "description", "block", "parameters", "source", "constant", "sink"});
         const int kinds = b.contains("block") + b.contains("source") + b.contains("constant") + b.contains("sink");
@@ -538,7 +592,7 @@ void readConnections(Reader& r, const Json& doc, Model& m) {
         r.setPrefix("");
         field += " (" + c["from"].get<std::string>() + " -> " + c["to"].get<std::string>() + ")";
         for (const std::string& n : {from, to})
-            if (!m.hasBlock(n)) r.fail(field, "there is no block named '" + n + "'" + nearBlockNames(m, n));
+            if (!m.hasBlock(n)) r.fail(field, "there is no block named " + yx::quoted(n) + nearBlockNames(m, n));
         try {
             m.connect(from, out, to, in);
         } catch (const ModelError& e) {
@@ -560,6 +614,10 @@ LoadedModel parse(const std::string& text, const std::string& fileName, const st
     std::vector<std::string> numberTexts;
     try {
         doc = detail::parseStrictJson(text, &numberTexts);
+    } catch (const detail::JsonTooDeep& e) {
+        const auto [block, field] = fieldAt(e.path());
+        r.setBlock(block);
+        r.fail(field, yx::kNestedTooDeeply + " at " + e.place());
     } catch (const std::invalid_argument& e) {
         r.fail("", std::string("not valid JSON: ") + e.what());
     }
@@ -571,7 +629,7 @@ LoadedModel parse(const std::string& text, const std::string& fileName, const st
 
     LoadedModel out;
     out.file = fileName;
-    out.model = std::make_unique<Model>(r.text(doc, "name", "model"));
+    out.model = std::make_unique<Model>(r.name(doc, "name", "model", "a model name"));
     readSettings(r, doc, out);
     readVariables(r, doc);
     readBlocks(r, doc, out);

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <utility>
 
+#include "libyx/nesting.h"
 #include "libyx/number_read.h"
+#include "libyx/shown_text.h"
 
 namespace sim::detail {
 
@@ -78,6 +80,10 @@ public:
 
     Json& root() { return root_; }
     const std::string& error() const { return error_; }
+    // The way to the array or object nested too deeply, when that was the
+    // error.
+    const std::vector<JsonStep>& tooDeep() const { return tooDeep_; }
+    const std::string& tooDeepPlace() const { return tooDeepPlace_; }
 
     bool null() { return add(Json(nullptr)); }
     bool boolean(bool v) { return add(Json(v)); }
@@ -92,7 +98,7 @@ public:
     bool end_array() { return close(); }
     bool key(string_t& k) {
         Json& obj = *stack_.back();
-        if (obj.contains(k)) return fail(offset() - 1, "the key '" + k + "' appears twice in one object");
+        if (obj.contains(k)) return fail(offset() - 1, "the key " + yx::quoted(k) + " appears twice in one object");
         pendingKey_ = k;
         return true;
     }
@@ -106,6 +112,30 @@ private:
     bool fail(std::size_t at, const std::string& what) {
         if (error_.empty()) error_ = placeText(text_, at) + ": " + what;
         return false;
+    }
+
+    // The step from the innermost open value to the value placed next.
+    JsonStep nextStep() const {
+        JsonStep step;
+        const Json& parent = *stack_.back();
+        step.inArray = parent.is_array();
+        if (step.inArray) step.index = parent.size();
+        else step.key = pendingKey_;
+        return step;
+    }
+
+    // Refuses the array or object that would open one level too many,
+    // before anything is built (or copied) that deep.
+    bool failTooDeep() {
+        for (std::size_t k = 1; k < stack_.size(); ++k) {
+            const Json& value = *stack_[k];
+            const auto name = value.is_object() ? value.find("name") : value.end();
+            if (name != value.end() && name->is_string()) steps_[k].name = name->get<std::string>();
+            tooDeep_.push_back(steps_[k]);
+        }
+        tooDeep_.push_back(nextStep());
+        tooDeepPlace_ = placeText(text_, offset() - 1);
+        return fail(offset() - 1, yx::kNestedTooDeeply);
     }
 
     Json* place(Json v) {
@@ -127,11 +157,14 @@ private:
         return true;
     }
     bool open(Json v) {
+        if (stack_.size() >= static_cast<std::size_t>(yx::kMaxNesting)) return failTooDeep();
+        steps_.push_back(stack_.empty() ? JsonStep{} : nextStep());
         stack_.push_back(place(std::move(v)));
         return true;
     }
     bool close() {
         stack_.pop_back();
+        steps_.pop_back();
         return true;
     }
 
@@ -139,8 +172,11 @@ private:
     const char* const* readTo_;
     Json root_;
     std::vector<Json*> stack_;
+    std::vector<JsonStep> steps_;  // how each open value was entered
     std::string pendingKey_;
     std::string error_;
+    std::vector<JsonStep> tooDeep_;
+    std::string tooDeepPlace_;
 };
 
 // The JSON numbers of text as written, in order: outside strings, a number
@@ -229,6 +265,11 @@ std::unordered_map<const Json*, std::string> numberTextsByNode(const Json& doc, 
 }
 
 Json parseStrictJson(const std::string& text, std::vector<std::string>* numberTexts) {
+    // The parser takes a NUL byte for the end of the text, and would read
+    // no further.
+    const std::size_t nul = text.find('\0');
+    if (nul != std::string::npos)
+        throw std::invalid_argument(placeText(text, nul) + ": a NUL byte (\\0), which JSON does not allow");
     // The parser refuses a number beyond a double's range; the model file
     // reads each number from its text, so such a number is parsed as a zero
     // of its length, in its place.
@@ -239,6 +280,7 @@ Json parseStrictJson(const std::string& text, std::vector<std::string>* numberTe
     TrackingIterator first{input.data(), &readTo};
     TrackingIterator last{input.data() + input.size(), &readTo};
     const bool ok = Json::sax_parse(first, last, &builder, nlohmann::detail::input_format_t::json, true);
+    if (!ok && !builder.tooDeep().empty()) throw JsonTooDeep(builder.error(), builder.tooDeepPlace(), builder.tooDeep());
     if (!ok) throw std::invalid_argument(builder.error().empty() ? "not valid JSON" : builder.error());
     return std::move(builder.root());
 }

@@ -1,10 +1,12 @@
 // Strict JSON for model files: a duplicate key is refused, every error names
-// its line and column, and objects keep the order of the file.
+// its line and column, objects keep the order of the file, and values nest
+// at most yx::kMaxNesting levels deep (libyx/nesting.h).
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,7 +15,35 @@ namespace sim::detail {
 
 using Json = nlohmann::ordered_json;
 
-// Parses text; throws std::invalid_argument("line L, column C: what").
+// One step of the way from the document down to a value: the key of an
+// object's member, or the index of an array's entry. name is the "name"
+// member, a string, of the object entered, as far as it was read ("" for
+// none).
+struct JsonStep {
+    bool inArray = false;
+    std::string key;
+    std::size_t index = 0;
+    std::string name;
+};
+
+// A value nested more than yx::kMaxNesting levels deep, refused as the text
+// is read: what() is "line L, column C: <the rule>"; path leads to the
+// array or object that opens one level too many.
+class JsonTooDeep : public std::invalid_argument {
+public:
+    JsonTooDeep(const std::string& what, std::string place, std::vector<JsonStep> path)
+        : std::invalid_argument(what), place_(std::move(place)), path_(std::move(path)) {}
+    const std::string& place() const { return place_; }  // "line L, column C"
+    const std::vector<JsonStep>& path() const { return path_; }
+
+private:
+    std::string place_;
+    std::vector<JsonStep> path_;
+};
+
+// Parses text; throws std::invalid_argument("line L, column C: what"),
+// JsonTooDeep for a value nested too deeply. A NUL byte is no JSON: it is
+// refused where it stands (the text goes on after it).
 // numberTexts, when given, receives the text of each number, in the order
 // of the text: a model file reads its numbers from their texts (the
 // document holds a double or an integer for each, and 0 for one beyond a

@@ -6,6 +6,7 @@
 
 #include "hostcall/shared_library.h"
 #include "libyx/literal.h"
+#include "libyx/shown_text.h"
 #include "libzab/zab.h"
 #include "sim/errors.h"
 #include "sim/nearest_names.h"
@@ -181,8 +182,8 @@ hostcall::ArrayPtr ModelVariables::call(const std::string& function, const std::
 }
 
 void ModelVariables::define(const std::string& name, const std::string& raw) {
-    if (!isIdentifier(name)) throw std::invalid_argument("'" + name + "' is not a variable name (letters, digits and '_')");
-    if (find(name)) throw std::invalid_argument("the variable '" + name + "' is defined twice");
+    if (!isIdentifier(name)) throw std::invalid_argument(yx::quoted(name) + " is not a variable name (letters, digits and '_')");
+    if (find(name)) throw std::invalid_argument("the variable " + yx::quoted(name) + " is defined twice");
     const std::string text = trim(raw);
     const auto open = text.find('(');
     hostcall::ArrayPtr value;

@@ -2,12 +2,14 @@
 // whitespace-separated numbers, each token of bounded length, each number
 // read as an array literal reads it (libyx/number_read.h). A complex
 // source's sample is one token re+imi, as a sink writes it, or a pair of
-// tokens re im.
+// tokens re im; either way each number has at most kMaxTokenLength
+// characters.
 #include <stdexcept>
 
 #include "exact_samples.h"
 #include "input_file.h"
 #include "libyx/number_read.h"
+#include "libyx/shown_text.h"
 #include "sim/builtin_blocks.h"
 #include "sim/errors.h"
 
@@ -36,21 +38,28 @@ public:
 
     void token(const std::string& text, long line) {
         const yx::NumberScan scan = yx::scanNumber(text);
-        if (scan.length != text.size()) fileError(path_, lineText(line) + "'" + text + "' is not a number");
+        if (scan.length != text.size()) fileError(path_, lineText(line) + yx::quoted(text) + " is not a number");
         if (scan.complex) {
             if (!complex_)
-                fileError(path_, lineText(line) + "'" + text +
-                                     "' is complex, and the source's samples are real; give the source \"complex\": true");
+                fileError(path_, lineText(line) + yx::quoted(text) +
+                                     " is complex, and the source's samples are real; give the source \"complex\": true");
             if (!pendingRe_.empty())
-                fileError(path_, lineText(line) + "'" + text + "' stands where '" + pendingRe_ + "' (" + lineName(pendingLine_) +
+                fileError(path_, lineText(line) + yx::quoted(text) + " stands where " + yx::quoted(pendingRe_) + " (" +
+                                     lineName(pendingLine_) +
                                      ") needs its imaginary part: a complex sample is one number re+imi or a pair re im");
+            // The sign that joins the imaginary part to the real one is no
+            // part of either number.
+            boundedNumber(scan.re.size(), line, "the real part of ");
+            boundedNumber(scan.im.size() - (scan.re.empty() ? 0 : 1), line, "the imaginary part of ");
             sample(std::string(scan.re), line, std::string(scan.im), line);
         } else if (!complex_) {
             sample(text, line, "", line);
         } else if (pendingRe_.empty()) {
+            boundedNumber(text.size(), line, "the real part of ");
             pendingRe_ = text;
             pendingLine_ = line;
         } else {
+            boundedNumber(text.size(), line, "the imaginary part of ");
             sample(pendingRe_, pendingLine_, text, line);
             pendingRe_.clear();
         }
@@ -58,8 +67,8 @@ public:
 
     SourceSpec finish() {
         if (!pendingRe_.empty())
-            fileError(path_, lineText(pendingLine_) + "'" + pendingRe_ +
-                                 "' has no imaginary part after it: a complex sample is one number re+imi or a pair re im");
+            fileError(path_, lineText(pendingLine_) + yx::quoted(pendingRe_) +
+                                 " has no imaginary part after it: a complex sample is one number re+imi or a pair re im");
         SourceSpec config;
         config.complex = complex_;
         config.re = std::move(re_);
@@ -69,6 +78,14 @@ public:
     }
 
 private:
+    // A complex sample's token may hold two numbers; each has at most
+    // kMaxTokenLength characters, in either form.
+    void boundedNumber(std::size_t length, long line, const std::string& partName) const {
+        if (length > SourceSpec::kMaxTokenLength)
+            fileError(path_, lineText(line) + partName + "a complex sample is longer than " +
+                                 std::to_string(SourceSpec::kMaxTokenLength) + " characters, the longest number");
+    }
+
     // A sample from the texts of its parts ("" for a part not written: 0).
     void sample(const std::string& reText, long reLine, const std::string& imText, long imLine) {
         const std::size_t index = re_.size();

@@ -79,7 +79,10 @@ bool variableNameValid(SysObjAdaptorSFun* block) {
                  yxGetN(name) <= kMaxLength && yxGetString_700(name, text, sizeof text) == 0;
     const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     valid = valid && letter(text[0]);
-    for (std::size_t i = 1; valid && text[i] != '\0'; ++i)
+    // Every character of the value: a NUL inside it (written \u0000 in a
+    // model file) would end the C string, and the workspace would see a
+    // shorter name.
+    for (std::size_t i = 1; valid && i < yxGetN(name); ++i)
         valid = letter(text[i]) || (text[i] >= '0' && text[i] <= '9') || text[i] == '_';
     if (!valid)
         VELSimCommon::dspError(block, velshared::system::paramCheckFailed(

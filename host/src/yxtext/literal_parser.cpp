@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "libyx/literal.h"
+#include "libyx/nesting.h"
 #include "libyx/number_read.h"
+#include "libyx/shown_text.h"
 #include "literal_value.h"
 
 namespace yx {
@@ -21,7 +23,7 @@ public:
         if (atEnd()) fail("empty literal");
         Value v = element();
         skipBlanks(true);
-        if (!atEnd()) fail("unexpected '" + std::string(1, peek()) + "'");
+        if (!atEnd()) fail("unexpected " + yx::quoted(std::string(1, peek())));
         return v;
     }
 
@@ -32,7 +34,7 @@ private:
     static bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw std::invalid_argument("bad literal \"" + text_ + "\": " + what + " at position " +
+        throw std::invalid_argument("bad literal " + yx::quoted(text_, '"') + ": " + what + " at position " +
                                     std::to_string(pos_ + 1));
     }
 
@@ -45,16 +47,13 @@ private:
         }
     }
 
-    Value element() {
-        // Nested brackets and constructors recurse; a bound keeps hostile
-        // input from exhausting the stack.
-        if (++depth_ > maxDepth) fail("nested too deeply (more than 64 levels)");
-        Value v = elementBody();
-        --depth_;
-        return v;
+    // Brackets and constructors recurse once per level: the depth is bounded
+    // (libyx/nesting.h) so that hostile input cannot exhaust the stack.
+    void enterLevel() {
+        if (++depth_ > kMaxNesting) fail(kNestedTooDeeply);
     }
 
-    Value elementBody() {
+    Value element() {
         const char c = peek();
         if (c == '[') return matrix();
         if (c == '\'' || c == '"') return quoted();
@@ -77,12 +76,14 @@ private:
     Value constructor(const std::string& name) {
         skipBlanks(true);
         if (peek() != '(') fail("expected '(' after " + name);
+        enterLevel();
         ++pos_;
         skipBlanks(true);
         Value inner = element();
         skipBlanks(true);
         if (peek() != ')') fail("expected ')' to close " + name + "(");
         ++pos_;
+        --depth_;
         try {
             return literal::convert(name, inner);
         } catch (const std::invalid_argument& e) {
@@ -112,7 +113,7 @@ private:
     [[noreturn]] void failNoNumber() {
         if (peek() == '+' || peek() == '-') ++pos_;
         if (isNameStart(peek())) failUnknownName(pos_);
-        fail(atEnd() ? "expected a number" : "expected a number, found '" + std::string(1, peek()) + "'");
+        fail(atEnd() ? "expected a number" : "expected a number, found " + yx::quoted(std::string(1, peek())));
     }
 
     // The letters from at on are no name the parser knows.
@@ -145,7 +146,7 @@ private:
         if (isNameChar(peek())) {
             const std::size_t nameStart = text_[start] == '+' || text_[start] == '-' ? start + 1 : start;
             if (isNameStart(text_[nameStart])) failUnknownName(nameStart);
-            fail("unexpected '" + std::string(1, peek()) + "' after a number");
+            fail("unexpected " + yx::quoted(std::string(1, peek())) + " after a number");
         }
         Value v = Value::scalar(valueOf(scan.re), valueOf(scan.im), scan.complex);
         if (keepTexts_) {
@@ -157,6 +158,7 @@ private:
 
     // [a b, c; d e f] with rows separated by ';' or line breaks.
     Value matrix() {
+        enterLevel();
         ++pos_;  // '['
         std::vector<Value> rows;
         std::vector<Value> row;
@@ -192,6 +194,7 @@ private:
                 fail("expected a blank, ',', ';' or ']'");
         }
         endRow();
+        --depth_;
         if (rows.empty()) return Value{};
         return concat(rows, false);
     }
@@ -227,7 +230,6 @@ private:
         }
     }
 
-    static constexpr int maxDepth = 64;
     const std::string& text_;
     const bool keepTexts_;
     std::size_t pos_ = 0;

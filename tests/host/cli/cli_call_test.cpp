@@ -66,6 +66,21 @@ TEST(CorvanCall, UsageErrorsExitWithTwo) {
     }
 }
 
+// An argument nests at most 64 levels deep, as a model file's literals do.
+TEST(CorvanCall, ArgumentsNestAtMost64LevelsDeep) {
+    std::string open, close;
+    for (int k = 0; k < 64; ++k) open += "double(", close += ")";
+    const ProgramRun atLimit = corvan({"call", "fntobase8", open + "7" + close});
+    EXPECT_EQ(atLimit.exitCode, 0) << atLimit.err;
+    const ProgramRun past = corvan({"call", "fntobase8", "[" + open + "7" + close + "]"});
+    EXPECT_EQ(past.exitCode, 2);
+    EXPECT_NE(past.err.find("corvan call: argument 1: bad literal \"[double(double("), std::string::npos) << past.err;
+    EXPECT_NE(past.err.find("\": nested more than 64 levels deep (array literals and model files nest at most 64 "
+                            "levels) at position 449\n"),
+              std::string::npos)
+        << past.err;
+}
+
 TEST(CorvanCall, HelpListsTheCallSubcommand) {
     const ProgramRun r = corvan({"--help"});
     EXPECT_EQ(r.exitCode, 0);

@@ -4,9 +4,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "run_corvan.h"
 
@@ -64,6 +66,84 @@ TEST(CorvanRun, BrokenModelFilesGiveClearErrors) {
         EXPECT_TRUE(r.out.empty()) << r.out;
     }
     EXPECT_EQ(corvan({"run"}).exitCode, 2);
+}
+
+// A model file nested 100,000 levels deep (200 KB) in a field is a
+// model-file error naming the field, for run and emit alike: the reader
+// refuses the 65th level as it reads the text, before anything recurses.
+TEST(CorvanRun, DeepModelFilesAreRefusedNamingTheField) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("corvan_deep_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const struct {
+        std::string text;
+        const char* field;
+    } cases[] = {
+        {R"({"steps": 1, "blocks": [{"name": "g", "block": "blkboxcarsum", "parameters": [)" + deep + "]}]}",
+         "m.json: block 'g', field 'parameter 0': nested more than 64 levels deep"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "x": )" + deep + "}}]}",
+         "m.json: block 's', field 'source.x': nested more than 64 levels deep"},
+        {R"({"steps": 1, "x": )" + deep + R"(, "blocks": [{"name": "s", "sink": {}}]})",
+         "m.json: field 'x': nested more than 64 levels deep"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "m.json", std::ios::trunc) << c.text;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"run", "m.json"}, std::vector<std::string>{"emit", "m.json", "out"}}) {
+            const auto r = corvan(args, dir.string());
+            EXPECT_EQ(r.signal, 0) << args[0];
+            EXPECT_EQ(r.exitCode, 2) << args[0] << ": " << r.err;
+            EXPECT_EQ(r.err.rfind("corvan " + args[0] + ": ", 0), 0u) << r.err;
+            EXPECT_NE(r.err.find(c.field), std::string::npos) << r.err;
+            EXPECT_FALSE(std::filesystem::exists(dir / "out"));
+        }
+    }
+    std::filesystem::remove_all(dir);
+}
+
+// A NUL in a file's name (written \u0000) or in the model file's text is a
+// model-file error that shows the NUL as \0: the name is not cut short at it
+// (keep.txt would have been replaced, in.txt read), and every file stays as
+// it was.
+TEST(CorvanRun, ANulInANameOrTheTextLeavesEveryFileAsItWas) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("corvan_nul_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir / "keep.txt") << "earlier text\n";
+    std::ofstream(dir / "in.txt") << "1 2 3\n";
+    const std::string sink = R"({"steps": 1, "blocks": [{"name": "k", "constant": {"value": "5"}},
+      {"name": "out", "sink": {"file": "keep.txt\u0000.new"}}], "connections": [{"from": "k", "to": "out"}]})";
+    const std::string source = R"({"steps": 1, "blocks": [{"name": "src", "source": {"file": "in.txt\u0000zzz"}},
+      {"name": "out", "sink": {}}], "connections": [{"from": "src", "to": "out"}]})";
+    const std::string kept = R"({"steps": 1, "blocks": [{"name": "k", "constant": {"value": "5"}},
+      {"name": "out", "sink": {"file": "keep.txt"}}], "connections": [{"from": "k", "to": "out"}]})";
+    const struct {
+        std::string text;
+        std::string message;
+    } cases[] = {
+        {sink, "m.json: block 'out', field 'sink.file': 'keep.txt\\0.new' holds a NUL character (\\0), which a path "
+               "cannot hold\n"},
+        {source, "m.json: block 'src', field 'source.file': 'in.txt\\0zzz' holds a NUL character (\\0), which a path "
+                 "cannot hold\n"},
+        {kept + std::string(1, '\0') + "}", "m.json: not valid JSON: line 2, column " +
+                                                std::to_string(kept.size() - kept.rfind('\n')) +
+                                                ": a NUL byte (\\0), which JSON does not allow\n"},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(dir / "m.json", std::ios::trunc | std::ios::binary) << c.text;
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"run", "m.json"}, std::vector<std::string>{"emit", "m.json", "out"}}) {
+            const auto r = corvan(args, dir.string());
+            EXPECT_EQ(r.exitCode, 2) << r.err;
+            EXPECT_EQ(r.err, "corvan " + args[0] + ": " + c.message);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(corvantest::readAll((dir / "keep.txt").string()), "earlier text\n");
+            std::vector<std::string> files;
+            for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path().filename());
+            std::sort(files.begin(), files.end());
+            EXPECT_EQ(files, (std::vector<std::string>{"in.txt", "keep.txt", "m.json"}));
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(CorvanHelp, EverySubcommandHasItsHelp) {

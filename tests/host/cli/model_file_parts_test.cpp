@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "libyx/nesting.h"
 #include "model_file_json.h"
 #include "model_file_variables.h"
 #include "sim/errors.h"
@@ -58,6 +59,53 @@ TEST(StrictJson, RefusesDuplicatesAndPlacesErrors) {
         {"", "line 1, column 1: syntax error while parsing value"},
     };
     for (const auto& c : cases) EXPECT_EQ(jsonError(c.text).rfind(c.error, 0), 0u) << jsonError(c.text);
+}
+
+// Values nest at most yx::kMaxNesting levels (the document is level 1): one
+// more is refused where it opens, before it is built, with the way to it;
+// a text that nests far deeper costs no more (nothing recurses into it).
+TEST(StrictJson, RefusesValuesNestedTooDeeply) {
+    const int limit = yx::kMaxNesting;
+    const auto arrays = [](int n) { return std::string(n, '[') + std::string(n, ']'); };
+    EXPECT_TRUE(sim::detail::parseStrictJson(arrays(limit)).is_array());
+    EXPECT_EQ(jsonError(arrays(limit + 1)), "line 1, column " + std::to_string(limit + 1) + ": " + yx::kNestedTooDeeply);
+    EXPECT_EQ(jsonError(arrays(1000000)), "line 1, column " + std::to_string(limit + 1) + ": " + yx::kNestedTooDeeply);
+    // Objects count as arrays do; the way names the keys and entries, and
+    // the "name" of each object entered as far as it was read.
+    std::string objects = "{\"blocks\": [{\"name\": \"b\", \"x\": [\n";
+    const int opened = 4;  // the document, blocks, the block, x
+    for (int k = opened; k < limit; ++k) objects += "{\"k\": ";
+    const std::string tooDeep = objects + "[]";
+    objects += "1" + std::string(limit - opened, '}');
+    EXPECT_EQ(jsonError(objects + "]}]}"), "");
+    try {
+        sim::detail::parseStrictJson(tooDeep);
+        ADD_FAILURE() << "accepted";
+    } catch (const sim::detail::JsonTooDeep& e) {
+        const std::string place = "line 2, column " + std::to_string(6 * (limit - opened) + 1);
+        EXPECT_EQ(e.place(), place);
+        EXPECT_EQ(std::string(e.what()), place + ": " + yx::kNestedTooDeeply);
+        ASSERT_EQ(e.path().size(), static_cast<std::size_t>(limit));
+        EXPECT_EQ(e.path()[0].key, "blocks");
+        EXPECT_TRUE(e.path()[1].inArray);
+        EXPECT_EQ(e.path()[1].index, 0u);
+        EXPECT_EQ(e.path()[1].name, "b");
+        EXPECT_EQ(e.path()[2].key, "x");
+        EXPECT_TRUE(e.path()[3].inArray);
+        EXPECT_EQ(e.path()[limit - 1].key, "k");
+    }
+}
+
+// The parser would take a NUL byte for the end of the text: it is refused
+// where it stands, also after a whole value.
+TEST(StrictJson, RefusesANulByteWhereItStands) {
+    using namespace std::string_literals;
+    EXPECT_EQ(jsonError("{\"a\": 1}\0{\"b\": 2}"s), "line 1, column 9: a NUL byte (\\0), which JSON does not allow");
+    EXPECT_EQ(jsonError("{\"a\":\n \"x\0y\"}"s), "line 2, column 4: a NUL byte (\\0), which JSON does not allow");
+    // Written \u0000 in a string, it is a character of the string; a message
+    // that quotes it shows \0.
+    EXPECT_EQ(sim::detail::parseStrictJson(R"({"a\u0000b": 1})").begin().key(), "a\0b"s);
+    EXPECT_EQ(jsonError(R"({"a\u0000b": 1, "a\u0000b": 2})"), "line 1, column 26: the key 'a\\0b' appears twice in one object");
 }
 
 // Every number's text, in the order of the text, by its node: the document

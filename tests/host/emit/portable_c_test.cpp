@@ -151,4 +151,20 @@ TEST(PortableC, TheK7SoftDecoderIsAThirdOfItsFormerSize)
     EXPECT_FALSE(d.found) << d.describe();
 }
 
+// A text parameter is quoted in the header comment as it was given, a NUL
+// character in it shown as \0: the C holds no NUL byte.
+TEST(PortableC, AParameterWithANulCharacterLeavesNoNulByteInTheC)
+{
+    sim::LoadedModel m = sim::parseModel(R"({"steps": 1, "blocks": [
+        {"name": "tx", "source": {"values": "[1 0 1 1]", "frameSize": 4, "frameBased": true}},
+        {"name": "ber", "block": "blkbitcount", "parameters": ["0", "0", "1", "[]", "2", "'x\u0000y'", "0", "0", "100", "1000"]},
+        {"name": "y", "sink": {}}],
+        "connections": [{"from": "tx", "to": "ber:0"}, {"from": "tx", "to": "ber:1"}, {"from": "ber", "to": "y"}]})",
+                                         "m.json", "");
+    emit::SimParity p(*m.model, "ber");
+    const std::string& c = p.source();
+    EXPECT_NE(c.find(" *   5: 'x\\0y'\n"), std::string::npos) << c.substr(0, 600);
+    EXPECT_EQ(c.find('\0'), std::string::npos);
+}
+
 }  // namespace

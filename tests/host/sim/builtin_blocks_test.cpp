@@ -739,6 +739,37 @@ TEST(SourceFiles, MustBeRegularFilesOfBoundedTokens) {
     std::remove(path.c_str());
 }
 
+// A complex sample's numbers have at most 1024 characters each, written as
+// one token re+imi or as a pair re im (the sign that joins re+imi's parts
+// is no part of either); a token that quotes a NUL shows it as \0.
+TEST(SourceFiles, EachNumberOfAComplexSampleIsBounded) {
+    const std::string path = tempPath("complex_samples.txt");
+    const auto complexError = [&](const std::string& text) -> std::string {
+        std::ofstream(path, std::ios::trunc) << text;
+        try {
+            sim::SourceSpec::fromFile(path, true);
+        } catch (const sim::ModelError& e) {
+            return e.what();
+        }
+        return "";
+    };
+    const std::string longest = "1." + std::string(1022, '1');  // 1024 characters
+    const std::string longer = longest + "1";
+    const std::string limit = ": line 1: ";
+    const std::string bound = "a complex sample is longer than 1024 characters, the longest number";
+    EXPECT_EQ(complexError(longest + " -" + longest.substr(1)), "");
+    EXPECT_EQ(complexError(longest + "+" + longest + "i"), "");
+    EXPECT_EQ(complexError("1 " + std::string(1402, '2') + "\n" + std::string(2050, '3') + " 4"),
+              path + limit + "the imaginary part of " + bound);
+    EXPECT_EQ(complexError(std::string(2050, '3') + " 4"), path + limit + "the real part of " + bound);
+    EXPECT_EQ(complexError(longer + " 4"), path + limit + "the real part of " + bound);
+    EXPECT_EQ(complexError("4 -" + longest), path + limit + "the imaginary part of " + bound);
+    EXPECT_EQ(complexError(longer + "+1i"), path + limit + "the real part of " + bound);
+    EXPECT_EQ(complexError("1-" + longer + "i"), path + limit + "the imaginary part of " + bound);
+    EXPECT_EQ(complexError(std::string("1\0" "2", 3)), path + limit + "'1\\02' is not a number");
+    std::remove(path.c_str());
+}
+
 // A file's numbers read as an array literal's do: a sign, a point at either
 // end, exponents beyond a double's range (Inf and 0, as "[1e400 1e-400]"),
 // the names in any case.

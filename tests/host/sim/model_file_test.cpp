@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "libyx/nesting.h"
 #include "sim/model_file.h"
 
 namespace {
@@ -197,6 +198,157 @@ TEST(ModelFile, ErrorsNameTheFileTheBlockAndTheField) {
         const std::string e = loadError(c.text);
         EXPECT_EQ(e.rfind(c.expected, 0), 0u) << e;
     }
+}
+
+// Values nest at most yx::kMaxNesting levels deep, in every field of the
+// file and in every literal: at the limit the field is read as usual (and
+// refused for what it is, where it is wrong), one level more is refused
+// where it opens, naming the block (as far as its name was read) and the
+// field. "@" stands for the nested value; base is the depth around it.
+TEST(ModelFile, ValuesNestedTooDeeplyAreRefusedNamingTheField) {
+    const int limit = yx::kMaxNesting;
+    const struct {
+        const char* text;
+        int base;
+        const char* opener;  // one level: '[' or an object's key, closed by ']' or '}'
+        const char* leaf;
+        const char* past;    // the start of the refusal one level past the limit
+        const char* atLimit;  // the start of the refusal at the limit ("" for none)
+    } json[] = {
+        {R"({"steps": 1, "blocks": [{"name": "g", "block": "fxscale", "parameters": [@]}]})", 4, "[", "\"2\"",
+         "m.json: block 'g', field 'parameter 0': ", "m.json: block 'g', field 'parameter 0': must be a host-array literal"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "extra": @}}]})", 4, "[", "1",
+         "m.json: block 's', field 'source.extra': ", "m.json: block 's': unknown key 'extra' in 'source'"},
+        {R"({"steps": 1, "blocks": [{"source": {"values": @}, "name": "s"}]})", 4, "[", "1",
+         "m.json: block '#0', field 'source.values': ", "m.json: block 's', field 'source.values': must be a host-array"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "dataType": @}}]})", 4,
+         "{\"signed\": ", "true", "m.json: block 's', field 'source.dataType.signed': ",
+         "m.json: block 's', field 'source.dataType.wordLength': is missing"},
+        {R"({"steps": 1, "x": @, "blocks": [{"name": "s", "sink": {}}]})", 1, "[", "1", "m.json: field 'x': ",
+         "m.json: unknown key 'x' in the model"},
+        {R"({"steps": 1, "variables": {"v": @}, "blocks": [{"name": "s", "sink": {}}]})", 2, "[", "1",
+         "m.json: field 'variables.v': ", "m.json: field 'variables.v': must be a host-array literal or a function call"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "sink": {}}], "connections": [{"from": @, "to": "s"}]})", 3, "[",
+         "1", "m.json: field 'connection 0.from': ", "m.json: field 'connection 0.from': must be \"block\""},
+        {R"({"steps": 1, "blocks": [@]})", 2, "[", "1", "m.json: block '#0': ", "m.json: block '#0': must be an object"},
+        {"@", 0, "{\"x\": ", "1", "m.json: field 'x.x.x': ", "m.json: unknown key 'x' in the model"},
+        {"@", 0, "[", "1", "m.json: ", "m.json: the model must be a JSON object"},
+    };
+    const auto nested = [](int levels, const std::string& opener, const std::string& leaf) {
+        std::string text;
+        for (int k = 0; k < levels; ++k) text += opener;
+        return text + leaf + std::string(levels, opener == "[" ? ']' : '}');
+    };
+    const auto withValue = [](std::string text, const std::string& value) { return text.replace(text.find('@'), 1, value); };
+    for (const auto& row : json) {
+        const std::string text = row.text;
+        const std::string atLimit = loadError(withValue(text, nested(limit - row.base, row.opener, row.leaf)));
+        EXPECT_EQ(atLimit.rfind(row.atLimit, 0), 0u) << atLimit;
+        EXPECT_EQ(atLimit.find("nested"), std::string::npos) << atLimit;
+        const std::size_t column = text.find('@') + 1 + (limit - row.base) * std::string(row.opener).size();
+        EXPECT_EQ(loadError(withValue(text, nested(limit - row.base + 1, row.opener, row.leaf))),
+                  row.past + yx::kNestedTooDeeply + " at line 1, column " + std::to_string(column));
+        // As deep as a file goes, the same: nothing recurses into it.
+        EXPECT_EQ(loadError(withValue(text, nested(100000, row.opener, row.leaf))),
+                  row.past + yx::kNestedTooDeeply + " at line 1, column " + std::to_string(column));
+    }
+    // Literals nest on their own: brackets and constructors, counted from
+    // the literal's start, wherever the literal stands.
+    const struct {
+        const char* text;
+        const char* opener;
+        const char* closer;
+        const char* field;
+    } literals[] = {
+        {R"({"steps": 1, "blocks": [{"name": "g", "block": "fxscale", "parameters": ["@"]}]})", "[", "]",
+         "m.json: block 'g', field 'parameter 0': "},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "@"}}]})", "int8(", ")",
+         "m.json: block 's', field 'source.values': "},
+        {R"({"steps": 1, "blocks": [{"name": "k", "constant": {"value": "@"}}]})", "[", "]",
+         "m.json: block 'k', field 'constant.value': "},
+        {R"({"steps": 1, "variables": {"v": "@"}, "blocks": [{"name": "s", "sink": {}}]})", "double(", ")",
+         "m.json: field 'variables.v': "},
+    };
+    const auto literal = [](int levels, const std::string& opener, const std::string& closer) {
+        std::string text;
+        for (int k = 0; k < levels; ++k) text += opener;
+        text += "2";
+        for (int k = 0; k < levels; ++k) text += closer;
+        return text;
+    };
+    for (const auto& row : literals) {
+        EXPECT_EQ(loadError(withValue(row.text, literal(limit, row.opener, row.closer))), "");
+        const std::string past = literal(limit + 1, row.opener, row.closer);
+        // The level too many starts at its '[' or at its constructor's '('.
+        const std::size_t position = (limit + 1) * std::string(row.opener).size();
+        EXPECT_EQ(loadError(withValue(row.text, past)), std::string(row.field) + "bad literal \"" + past + "\": " +
+                                                             yx::kNestedTooDeeply + " at position " +
+                                                             std::to_string(position));
+    }
+}
+
+// No name or path holds a NUL character: one is refused naming the block
+// and the field, and every message that quotes text shows it as \0.
+TEST(ModelFile, NamesAndPathsHoldNoNul) {
+    const std::string rule = " holds a NUL character (\\0), which ";
+    const struct {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {R"({"name": "m\u0000x", "steps": 1, "blocks": [{"name": "s", "sink": {}}]})",
+         "m.json: field 'name': 'm\\0x'" + rule + "a model name cannot hold"},
+        {R"({"steps": 1, "blocks": [{"name": "s\u0000x", "sink": {}}]})",
+         "m.json: block '#0', field 'name': 's\\0x'" + rule + "a block name cannot hold"},
+        {R"({"steps": 1, "blocks": [{"name": "g", "block": "fxscale\u0000x", "parameters": ["2"]}]})",
+         "m.json: block 'g', field 'block': 'fxscale\\0x'" + rule + "a plug-in name cannot hold"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"file": "in.txt\u0000zzz"}}]})",
+         "m.json: block 's', field 'source.file': 'in.txt\\0zzz'" + rule + "a path cannot hold"},
+        {R"({"steps": 1, "blocks": [{"name": "out", "sink": {"file": "keep.txt\u0000.new"}}]})",
+         "m.json: block 'out', field 'sink.file': 'keep.txt\\0.new'" + rule + "a path cannot hold"},
+        {R"({"steps": 1, "variables": {"v\u0000w": "1"}, "blocks": [{"name": "s", "sink": {}}]})",
+         "m.json: field 'variables.v\\0w': 'v\\0w'" + rule + "a variable name cannot hold"},
+        {R"({"steps": 1, "blocks": [{"name": "s", "sink": {}}], "connections": [{"from": "s", "to": "s\u0000:0"}]})",
+         "m.json: field 'connection 0.to': 's\\0:0'" + rule + "a block name cannot hold"},
+        {R"({"steps": 1, "blocks": [{"name": "g", "block": "fxscale", "parameters": ["v\u0000"]}]})",
+         "m.json: block 'g', field 'parameter 0': bad literal \"v\\0\": "},
+        {R"({"steps": 1, "st\u0000": 1, "blocks": [{"name": "s", "sink": {}}]})",
+         "m.json: unknown key 'st\\0' in the model"},
+        {std::string(R"({"steps": 1, "blocks": [{"name": "s", "sink": {}}]})") + '\0' + "}",
+         "m.json: not valid JSON: line 1, column 52: a NUL byte (\\0), which JSON does not allow"},
+    };
+    for (const auto& c : cases) {
+        const std::string e = loadError(c.text);
+        EXPECT_EQ(e.rfind(c.expected, 0), 0u) << e;
+    }
+}
+
+// A time that is not 0 but that a double would make 0 (stopTime, a sample
+// time, an offset) is refused, as a time beyond a double's range is; one
+// written as a zero is 0.
+TEST(ModelFile, TimesADoubleWouldMakeZeroAreRefused) {
+    const std::string rule = "must be a time the host reads, from 1e-24 up to 1e+24, not ";
+    const std::string why = " (not 0, but below the smallest double: it would read as 0)";
+    const struct {
+        const char* text;
+        std::string expected;
+    } cases[] = {
+        {R"({"stopTime": 1e-400, "blocks": [{"name": "s", "sink": {}}]})", "m.json: field 'stopTime': " + rule + "1e-400" + why},
+        {R"({"stopTime": -1E-400, "blocks": [{"name": "s", "sink": {}}]})", "m.json: field 'stopTime': " + rule + "-1E-400" + why},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "sampleTime": 1e-400}}]})",
+         "m.json: block 's', field 'source.sampleTime': " + rule + "1e-400" + why},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "offset": 0.00001e-320}}]})",
+         "m.json: block 's', field 'source.offset': " + rule + "0.00001e-320" + why},
+        // Below half the smallest double (4.9e-324) it rounds to 0; above, to that double.
+        {R"({"steps": 1, "blocks": [{"name": "k", "constant": {"value": "1", "sampleTime": 2e-324}}]})",
+         "m.json: block 'k', field 'constant.sampleTime': " + rule + "2e-324" + why},
+        {R"({"steps": 1, "blocks": [{"name": "s", "sink": {"sampleTime": 1e-400}}]})",
+         "m.json: block 's', field 'sink.sampleTime': " + rule + "1e-400" + why},
+        {R"({"stopTime": 0e5, "blocks": [{"name": "s", "sink": {}}]})", ""},
+        {R"({"stopTime": -0.000e-400, "blocks": [{"name": "s", "sink": {}}]})", ""},
+        {R"({"steps": 1, "blocks": [{"name": "s", "source": {"values": "1", "sampleTime": 0.0}}]})", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(loadError(c.text), c.expected) << c.text;
+    EXPECT_EQ(sim::parseModel(R"({"stopTime": -0E0, "blocks": [{"name": "s", "sink": {}}]})", "m.json", "").stopTime, 0.0);
 }
 
 // A block whose plug-in is on no folder of the path is named as such, so

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "libyx/literal.h"
+#include "libyx/nesting.h"
 
 namespace {
 struct Destroy {
@@ -132,6 +133,46 @@ TEST(LiteralParse, DeepNestingIsRefusedNotRecursedInto) {
     std::string calls;
     for (int i = 0; i < 100; ++i) calls += "double(";
     EXPECT_THROW(parse(calls + "1" + std::string(100, ')')), std::invalid_argument);
+    // Brackets and constructors count alike, yx::kMaxNesting levels at most;
+    // the level too many is named at its '[' or its '('.
+    const int limit = yx::kMaxNesting;
+    const auto error = [](const std::string& text) -> std::string {
+        try {
+            parse(text);
+        } catch (const std::invalid_argument& e) {
+            return e.what();
+        }
+        return "";
+    };
+    for (const std::string level : {"[", "int8(", "[double("}) {
+        const auto nested = [&](int levels) {
+            std::string open, close;
+            for (int k = 0; k < levels; ++k) open += level;
+            for (int k = static_cast<int>(open.size()); k-- > 0;)
+                if (open[k] == '[' || open[k] == '(') close += open[k] == '[' ? ']' : ')';
+            return open + "7" + close;
+        };
+        // A level of "[double(" is two.
+        const int levels = level == "[double(" ? limit / 2 : limit;
+        EXPECT_EQ(error(nested(levels)), "") << level;
+        // One level more outside: the innermost level is the one too many.
+        const std::string past = level == "[double(" ? "[" + nested(levels) + "]" : nested(levels + 1);
+        const std::size_t at = level == "[double(" ? 1 + levels * level.size() : (limit + 1) * level.size();
+        EXPECT_EQ(error(past), "bad literal \"" + past + "\": " + yx::kNestedTooDeeply + " at position " + std::to_string(at))
+            << level;
+    }
+}
+
+// A message that quotes the literal shows a NUL character in it as \0: what
+// follows the NUL is not cut off.
+TEST(LiteralParse, AMessageShowsANulCharacter) {
+    const std::string text("[1\0 2]", 6);
+    try {
+        parse(text);
+        ADD_FAILURE() << "accepted";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_EQ(std::string(e.what()), "bad literal \"[1\\0 2]\": expected a blank, ',', ';' or ']' at position 3");
+    }
 }
 
 // The texts parseLiteral gives for a literal that parses: one per element,

@@ -58,16 +58,16 @@ struct SourceSpec {
 
     // Reads whitespace-separated samples from a text file, each number read
     // as an array literal reads it ("re", or when complex "re+imi" or the
-    // pair "re im"). The path must name a regular file; a token longer than
-    // its limit (below), a token that is not a number, a complex number for
+    // pair "re im"). The path must name a regular file; a token or number
+    // longer than its limit (below), a token that is no number, a complex number for
     // a real source, a pair without its imaginary part or a read error
     // throws sim::ModelError naming the file (and the line). With an
     // exactType (a type whose values a double does not all hold; -1: none)
     // the samples are also read exactly into stored, and one the type cannot
     // hold throws so too.
     static SourceSpec fromFile(const std::string& path, bool complex, int exactType = -1);
-    // The longest number: long enough for every digit of a 128-bit
-    // fixed-point value (up to 762 characters at fraction length 1024).
+    // The longest number (each of a complex sample's two): every digit of a
+    // 128-bit fixed-point value (up to 762 characters at fraction length 1024).
     static constexpr std::size_t kMaxTokenLength = 1024;
     // The longest token of a complex source: two numbers, a sign and the unit.
     static constexpr std::size_t kMaxComplexTokenLength = 2 * kMaxTokenLength + 2;

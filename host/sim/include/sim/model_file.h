@@ -28,8 +28,9 @@
 // {"signed": true, "wordLength": 16, "fractionLength": 15}. Dialog
 // parameters and values are host-array literals or model variables (a
 // variable, or a struct field of one). Files named in the model are found
-// relative to the model file. Unknown and duplicate keys are refused; JSON
-// errors name their line and column; positions in messages count from 1.
+// relative to the model file. Unknown and duplicate keys, values nested past
+// yx::kMaxNesting and names or paths that hold a NUL are refused; JSON errors
+// name their line and column; positions in messages count from 1.
 #pragma once
 
 #include <cstdint>

@@ -63,7 +63,7 @@ TEST(ErrorRateChecks, WorkspaceVariableName) {
         {"1", "''", false},          {"1", "'2x'", false},         {"1", "'_x'", false},
         {"1", "'a b'", false},       {"1", "'x-y'", false},        {"1", "'" + longest + "v'", false},
         {"1", "3", false},           {"1", "['ab'; 'cd']", false}, {"2", "''", true},
-        {"2", "3", true},
+        {"2", "3", true},            {"1", std::string("'ber\0x'", 7), false},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::string("p4 = ") + r.output + ", p5 = " + r.name);
