@@ -245,7 +245,13 @@ std::string yxGetStdString(const yxArray_tag* a) {
 
 void* yxCalloc(std::size_t n, std::size_t size) {
     void* p = std::calloc(n ? n : 1, size ? size : 1);
-    yx::detail::trackScratch(p);
+    try {
+        yx::detail::trackScratch(p);
+    } catch (const std::bad_alloc&) {
+        std::free(p);
+        p = nullptr;
+    }
+    if (!p) hostutil::noteMemoryShortfall();
     return p;
 }
 

@@ -15,7 +15,12 @@ thread_local ScopeState* current = nullptr;
 
 namespace yx::detail {
 yxArray_tag* track(yxArray_tag* a) {
-    if (current && a) current->arrays.insert(a);
+    try {
+        if (current && a) current->arrays.insert(a);
+    } catch (...) {
+        delete a;  // not returned, so not to be lost: memory ran out as it was recorded
+        throw;
+    }
     return a;
 }
 

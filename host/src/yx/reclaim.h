@@ -6,7 +6,8 @@
 #include "libyx/yx.h"
 
 namespace yx::detail {
-// Records a newly created top-level array in the open call scope, if any.
+// Records a newly created top-level array in the open call scope, if any;
+// where that fails (memory), deletes the array and throws.
 yxArray_tag* track(yxArray_tag* a);
 // The array became the child of another array: it is no longer top-level.
 void adopt(yxArray_tag* a);
