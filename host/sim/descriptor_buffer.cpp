@@ -1,5 +1,5 @@
 // A buffered stream onto a file descriptor (see descriptor_buffer.h).
-#include "descriptor_buffer.h"
+#include "sim/descriptor_buffer.h"
 
 #include <iostream>
 #include <string_view>

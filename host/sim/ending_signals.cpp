@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <mutex>
 
-#include "kept_signal.h"
+#include "sim/kept_signal.h"
 #include "temporary_cleanup.h"
 
 namespace sim {

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <mutex>
 
-#include "descriptor_buffer.h"
+#include "sim/descriptor_buffer.h"
 #include "file_identity.h"
 #include "own_stream.h"
 #include "replacement.h"

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "kept_signal.h"
+#include "sim/kept_signal.h"
 
 namespace sim {
 
