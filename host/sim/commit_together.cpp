@@ -1,7 +1,5 @@
 // Files of one group taking their names together, all or none (see
 // sim/replacing_file.h).
-#include <cstring>
-
 #include "replacement.h"
 #include "sim/replacing_file.h"
 
@@ -18,27 +16,18 @@ CommitFailure failedAt(std::size_t index, const std::vector<ReplacingFile*>& fil
 // Puts back every file renamed so far, last first, and removes the kept
 // copies; says what became of the files where one could not be put back.
 std::string putBack(const std::vector<detail::Replacement*>& steps, const std::vector<ReplacingFile*>& files) {
-    std::vector<int> errors(steps.size(), 0);
     bool allBack = true;
     for (std::size_t i = steps.size(); i-- > 0;) {
         if (!steps[i]) continue;
-        errors[i] = steps[i]->putBack();
-        allBack = allBack && errors[i] == 0;
-        if (errors[i] == 0) steps[i]->dropKept();
+        const bool back = steps[i]->putBack();
+        allBack = allBack && back;
+        if (back) steps[i]->dropKept();
     }
     if (allBack) return "; every file is as it was";
     std::string report;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (!steps[i]) continue;
-        report += std::string(report.empty() ? "" : ", ") + "'" + files[i]->path() + "' is ";
-        if (!steps[i]->renamed()) {
-            report += "as it was";
-            continue;
-        }
-        report += "new";
-        const std::string kept = steps[i]->keptPath();
-        report += kept.empty() ? std::string(" (") : " (its earlier file stays as '" + kept + "': ";
-        report += std::strerror(errors[i]) + std::string(")");
+        report += std::string(report.empty() ? "" : ", ") + "'" + files[i]->path() + "' is " + steps[i]->afterPutBack();
     }
     return "; putting the files back failed too: " + report;
 }
@@ -69,14 +58,21 @@ void commitTogether(const std::vector<ReplacingFile*>& files) {
             throw failedAt(i, files, e, "; every file is as it was");
         }
     }
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (!steps[i]) continue;
-        try {
-            steps[i]->rename();
-        } catch (const FileWriteError& e) {
-            throw failedAt(i, files, e, putBack(steps, files));
+    // A step that fails from here on puts back every file renamed.
+    const auto onEachUndoable = [&](auto step) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (!steps[i]) continue;
+            try {
+                step(*steps[i]);
+            } catch (const FileWriteError& e) {
+                throw failedAt(i, files, e, putBack(steps, files));
+            }
         }
-    }
+    };
+    onEachUndoable([](detail::Replacement& r) { r.rename(); });
+    // A folder moved, replaced or mounted over before the last rename holds
+    // files its path no longer leads to: that fails as a rename would.
+    onEachUndoable([](const detail::Replacement& r) { r.recheckFolder(); });
     for (detail::Replacement* s : steps)
         if (s) s->dropKept();
 }

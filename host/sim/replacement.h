@@ -56,15 +56,20 @@ public:
     void keep();
     // The temporary takes the name (FileWriteError).
     void rename();
+    // After rename(): the folder's path still leads to the folder the file
+    // took its name in (FileWriteError, saying where that folder is now).
+    void recheckFolder() const;
     // After rename(): the name holds what it held before, the earlier file
-    // or nothing. 0, or errno where that failed (the kept copy then stays).
-    int putBack();
+    // or nothing, where it still holds this file's new file; a file that
+    // another process put there meanwhile stays. True where the name holds
+    // what it held before and nothing else is left to say (afterPutBack()).
+    bool putBack();
+    // What the name holds after putBack(), in words ("as it was", "new (its
+    // earlier file stays as '...': ...)"), naming the hidden paths of what
+    // stays hidden.
+    std::string afterPutBack() const;
     // Removes the kept copy of a committed file.
     void dropKept();
-
-    bool renamed() const { return renamed_; }
-    // Where the earlier file is kept ("" where none is), as a path.
-    std::string keptPath() const;
 
 private:
     enum class Keeping { nothing, linked, exchanged };
@@ -75,6 +80,10 @@ private:
     void probeKeeping(std::size_t nameMax) const;
     void requireOwnTemporary() const;
     void forgetTemporary();
+    void rememberKept();
+    std::string folderMoved(const char* when) const;
+    bool swapBack();
+    bool takeAwayNew();
 
     std::string path_;  // as given, for messages
     std::string folderPath_, name_;
@@ -100,7 +109,15 @@ private:
 
     Keeping keeping_ = Keeping::nothing;
     std::string keptName_;  // the earlier file's hidden name while the commit lasts
+    dev_t keptDevice_ = 0;  // the earlier file, as kept
+    ino_t keptInode_ = 0;
     bool renamed_ = false;
+
+    // What putBack() left at the name.
+    enum class After { asItWas, isNew, another };
+    After after_ = After::asItWas;
+    int putBackError_ = 0;  // isNew: why it stays new (0: its kept copy was replaced or removed meanwhile)
+    std::string aside_;     // a file another process put at the name, left under this hidden name
 };
 
 }  // namespace sim::detail

@@ -85,7 +85,8 @@ enum class Stdout { captured, full, closed, limitedTo64KiB, appendedToLog, broke
 // process that made the call. With `failWith`, the call is not made: it
 // fails with that errno, as the system would fail it (once; with
 // `fromThereOn`, that call and every later one that counts, the program
-// then staying traced to its end). atStop may be empty.
+// then staying traced to its end, without the leak check of a sanitizer
+// build, which cannot trace a traced program). atStop may be empty.
 struct SyscallStop {
     std::vector<long> calls;
     int nth = 1;
@@ -301,6 +302,14 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
             setrlimit(RLIMIT_FSIZE, &limit);
         }
         dup2(errFd, 2);
+        if (stop && stop->failWith != 0 && stop->fromThereOn) {
+            // Traced to its end, the program cannot trace itself for the
+            // leak check at its exit.
+            const char* options = getenv("ASAN_OPTIONS");
+            const std::string more = std::string(options && *options ? options : "") + (options && *options ? ":" : "") +
+                                     "detect_leaks=0";
+            setenv("ASAN_OPTIONS", more.c_str(), 1);
+        }
         if (stop && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(123);
         execv(exe.c_str(), argv.data());
         _exit(127);
