@@ -368,6 +368,12 @@ void Replacement::recheckFolder() const {
     if (!folder_->isAt(folderPath_)) throw FileWriteError(path_, ENOENT, folderMoved("while the files took their names"));
 }
 
+// The name holds a file, and not this file's new file.
+bool Replacement::nameHoldsAnother() const {
+    struct stat st {};
+    return ::fstatat(folder_->fd, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !sameFile(st, live_.device, live_.inode);
+}
+
 // Only what is still this file's own is taken back: another process may
 // have committed a file of its own to the name meanwhile, which stays.
 bool Replacement::putBack() {
@@ -392,8 +398,7 @@ bool Replacement::swapBack() {
         if (err == ENOENT) {  // the new file was taken away meanwhile
             moved = renameToFreeName(dir, keptName_, name_);
         } else if (flagsRefused(err)) {
-            struct stat st {};
-            if (::fstatat(dir, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !sameFile(st, live_.device, live_.inode))
+            if (nameHoldsAnother())
                 moved = EEXIST;
             else
                 moved = ::renameat(dir, keptName_.c_str(), dir, name_.c_str()) == 0 ? 0 : errno;
@@ -443,8 +448,7 @@ bool Replacement::takeAwayNew() {
                 putBackError_ = err;
                 return false;
             }
-            struct stat st {};
-            if (::fstatat(dir, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !sameFile(st, live_.device, live_.inode)) {
+            if (nameHoldsAnother()) {
                 after_ = After::another;
                 return false;
             }
@@ -493,6 +497,5 @@ void Replacement::dropKept() {
     ::unlinkat(folder_->fd, keptName_.c_str(), 0);
     keptName_.clear();
 }
-
 
 }  // namespace sim::detail

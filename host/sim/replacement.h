@@ -33,7 +33,8 @@ public:
     // open for writing (descriptor()); a file that stands there is given a
     // second name and the name taken away again, so that a file that cannot
     // be kept so (nor by an exchange of names) is refused now. asNamed: a
-    // symbolic link at the name is replaced itself. No hidden name takes one
+    // symbolic link at the name is replaced itself, and only the link is
+    // checked. No hidden name takes one
     // of `taken` (may be null). Throws FileWriteError naming `path`.
     Replacement(const std::string& path, const std::string& folderPath, const std::string& name, bool asNamed,
                 std::shared_ptr<const TargetNames> taken);
@@ -84,6 +85,7 @@ private:
     std::string folderMoved(const char* when) const;
     bool swapBack();
     bool takeAwayNew();
+    bool nameHoldsAnother() const;
 
     std::string path_;  // as given, for messages
     std::string folderPath_, name_;
