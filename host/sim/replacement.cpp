@@ -426,6 +426,13 @@ bool Replacement::swapBack() {
         return false;
     }
     after_ = After::another;
+    if (!holds(dir, keptName_, keptDevice_, keptInode_)) {
+        // A third process's file took the name between the two exchanges
+        // (which removed the earlier file): the later file has the name.
+        exchangeNames(dir, keptName_, name_);
+        aside_ = folderChild(keptName_);
+        keptName_.clear();
+    }
     return false;
 }
 
