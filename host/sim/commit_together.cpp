@@ -1,7 +1,5 @@
 // Files of one group taking their names together, all or none (see
 // sim/replacing_file.h).
-#include <cstring>
-
 #include "replacement.h"
 #include "sim/replacing_file.h"
 
@@ -16,34 +14,32 @@ CommitFailure failedAt(std::size_t index, const std::vector<ReplacingFile*>& fil
 }
 
 // Puts back every file renamed so far, last first, and removes the kept
-// copies, keeping each failure in `errors` (made before the first rename:
-// this takes no memory, which may be what ran out).
-void putBack(const std::vector<detail::Replacement*>& steps, std::vector<int>& errors) noexcept {
+// copies; true where every file is as it was. Memory that runs out while one
+// is put back (a hidden name it needs) leaves that one new, its earlier
+// file under its kept name.
+bool putBack(const std::vector<detail::Replacement*>& steps) noexcept {
+    bool allBack = true;
     for (std::size_t i = steps.size(); i-- > 0;) {
         if (!steps[i]) continue;
-        errors[i] = steps[i]->putBack();
-        if (errors[i] == 0) steps[i]->dropKept();
+        bool back = false;
+        try {
+            back = steps[i]->putBack();
+        } catch (...) {
+        }
+        allBack = allBack && back;
+        if (back) steps[i]->dropKept();
     }
+    return allBack;
 }
 
-// What became of the files once they were put back (putBack's errors).
+// What became of the files once they were put back.
 std::string putBackReport(const std::vector<detail::Replacement*>& steps, const std::vector<ReplacingFile*>& files,
-                          const std::vector<int>& errors) {
-    bool allBack = true;
-    for (const int e : errors) allBack = allBack && e == 0;
+                          bool allBack) {
     if (allBack) return "; every file is as it was";
     std::string report;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (!steps[i]) continue;
-        report += std::string(report.empty() ? "" : ", ") + "'" + files[i]->path() + "' is ";
-        if (!steps[i]->renamed()) {
-            report += "as it was";
-            continue;
-        }
-        report += "new";
-        const std::string kept = steps[i]->keptPath();
-        report += kept.empty() ? std::string(" (") : " (its earlier file stays as '" + kept + "': ";
-        report += std::strerror(errors[i]) + std::string(")");
+        report += std::string(report.empty() ? "" : ", ") + "'" + files[i]->path() + "' is " + steps[i]->afterPutBack();
     }
     return "; putting the files back failed too: " + report;
 }
@@ -74,19 +70,25 @@ void commitTogether(const std::vector<ReplacingFile*>& files) {
             throw failedAt(i, files, e, "; every file is as it was");
         }
     }
-    std::vector<int> putBackErrors(steps.size(), 0);
-    for (std::size_t i = 0; i < steps.size(); ++i) {
-        if (!steps[i]) continue;
-        try {
-            steps[i]->rename();
-        } catch (const FileWriteError& e) {
-            putBack(steps, putBackErrors);
-            throw failedAt(i, files, e, putBackReport(steps, files, putBackErrors));
-        } catch (...) {
-            putBack(steps, putBackErrors);  // memory that ran out as the failure was told
-            throw;
+    // A step that fails from here on puts back every file renamed.
+    const auto onEachUndoable = [&](auto step) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            if (!steps[i]) continue;
+            try {
+                step(*steps[i]);
+            } catch (const FileWriteError& e) {
+                const bool allBack = putBack(steps);
+                throw failedAt(i, files, e, putBackReport(steps, files, allBack));
+            } catch (...) {
+                putBack(steps);  // memory that ran out as the failure was told
+                throw;
+            }
         }
-    }
+    };
+    onEachUndoable([](detail::Replacement& r) { r.rename(); });
+    // A folder moved, replaced or mounted over before the last rename holds
+    // files its path no longer leads to: that fails as a rename would.
+    onEachUndoable([](const detail::Replacement& r) { r.recheckFolder(); });
     for (detail::Replacement* s : steps)
         if (s) s->dropKept();
 }

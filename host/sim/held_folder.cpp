@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -40,6 +41,15 @@ HeldFolder::~HeldFolder() {
 bool HeldFolder::isAt(const std::string& path) const {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
+}
+
+std::string HeldFolder::whereNow() const {
+    char now[PATH_MAX + 1] = {};
+    const std::string entry = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = ::readlink(entry.c_str(), now, PATH_MAX);
+    if (n <= 0 || now[0] != '/') return "";
+    const std::string path(now, static_cast<std::size_t>(n));
+    return path.ends_with(" (deleted)") ? "" : path;
 }
 
 std::shared_ptr<const HeldFolder> holdFolder(const std::string& path) {

@@ -24,6 +24,9 @@ struct HeldFolder {
     // The path names this folder (it was not moved, removed or replaced
     // since it was opened by that path).
     bool isAt(const std::string& path) const;
+    // Where the folder is now, as the system tells it; "" where it was
+    // removed or the system does not tell.
+    std::string whereNow() const;
 };
 
 // The folder the path names, opened or shared with the files already open

@@ -9,6 +9,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 #include "capabilities.h"
@@ -41,6 +43,16 @@ bool linkImpossible(int error) {
 
 bool sameFile(const struct stat& a, dev_t device, ino_t inode) { return a.st_dev == device && a.st_ino == inode; }
 
+// The name in the folder holds that file.
+bool holds(int dir, const std::string& name, dev_t device, ino_t inode) {
+    struct stat st {};
+    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, device, inode);
+}
+
+// A rename or an exchange of names that the file system cannot make with
+// renameat2's flags, as opposed to a failure.
+bool flagsRefused(int error) { return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP; }
+
 // A second name for a file in its folder, and an exchange of two names
 // there, as the system gives them (or as a test makes the system refuse
 // them).
@@ -58,6 +70,17 @@ int exchangeNames(int dir, const std::string& a, const std::string& b) {
         return -1;
     }
     return ::renameat2(dir, a.c_str(), dir, b.c_str(), RENAME_EXCHANGE);
+}
+
+// Renames `from` to `to` unless a file has that name: 0, or errno (EEXIST:
+// one has). Where the file system cannot refuse a taken name itself, the
+// name is looked at first.
+int renameToFreeName(int dir, const std::string& from, const std::string& to) {
+    if (::renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (!flagsRefused(errno)) return errno;
+    struct stat st {};
+    if (::fstatat(dir, to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+    return ::renameat(dir, from.c_str(), dir, to.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -86,7 +109,8 @@ namespace {
 // symbolic link too). Refuses a folder, a file the process may not write
 // (a read-only file stays the user's, even where the folder would let a
 // rename replace it), what is neither a regular file nor a symbolic link,
-// and a file whose rename the folder would refuse.
+// and a file whose rename the folder would refuse. asNamed: a symbolic link
+// is replaced itself, whatever it names, so only the link is checked.
 struct Standing {
     bool exists = false;
     bool regular = false;
@@ -102,18 +126,24 @@ Standing standing(const std::string& path, int dir, const std::string& folderPat
     }
     s.exists = true;
     s.st = at;
-    if (S_ISLNK(at.st_mode) && ::fstatat(dir, name.c_str(), &s.st, 0) != 0) {
-        if (errno != ENOENT || !asNamed) throw FileWriteError(path, errno);
-        s.st = at;  // a link to nothing yet, replaced by a new file
+    if (S_ISLNK(at.st_mode) && asNamed) {
+        // What the link names passes on its attributes where it is a regular file.
+        struct stat named {};
+        s.regular = ::fstatat(dir, name.c_str(), &named, 0) == 0 && S_ISREG(named.st_mode);
+        if (s.regular) s.st = named;
+        if (const RenameRefusal r = renameRefusal(dir, folderPath, name); r.error != 0)
+            throw FileWriteError(path, r.error, r.detail);
+        return s;
     }
+    if (S_ISLNK(at.st_mode) && ::fstatat(dir, name.c_str(), &s.st, 0) != 0) throw FileWriteError(path, errno);
     const mode_t mode = s.st.st_mode;
     if (S_ISDIR(mode)) throw FileWriteError(path, EISDIR);
-    if (!S_ISREG(mode) && !S_ISLNK(mode) && !(S_ISLNK(at.st_mode) && asNamed))
+    if (!S_ISREG(mode))
         throw FileWriteError::because(path, std::string(fileKind(mode)) +
                                                 " stands at this name (only a regular file or a symbolic link is replaced)");
     if (const RenameRefusal r = renameRefusal(dir, folderPath, name); r.error != 0) throw FileWriteError(path, r.error, r.detail);
-    if (!S_ISLNK(mode) && ::faccessat(dir, name.c_str(), W_OK, AT_EACCESS) != 0) throw FileWriteError(path, errno);
-    s.regular = S_ISREG(mode);
+    if (::faccessat(dir, name.c_str(), W_OK, AT_EACCESS) != 0) throw FileWriteError(path, errno);
+    s.regular = true;
     return s;
 }
 
@@ -277,9 +307,19 @@ void Replacement::forgetTemporary() {
     cleanupSlot_ = nullptr;
 }
 
+// Where the folder that the files take their names in has gone.
+std::string Replacement::folderMoved(const char* when) const {
+    std::string where;
+    const std::string now = folder_->whereNow();
+    char* at = now.empty() ? nullptr : ::realpath(folderPath_.c_str(), nullptr);
+    if (at && now == at) where = "; it is hidden by what was mounted on its path";
+    else if (!now.empty()) where = "; it is now '" + now + "'";
+    ::free(at);
+    return " (the folder '" + folderPath_ + "' was moved or removed " + when + where + ")";
+}
+
 void Replacement::check() const {
-    if (!folder_->isAt(folderPath_))
-        throw FileWriteError(path_, ENOENT, " (the folder '" + folderPath_ + "' was moved or removed while the file was written)");
+    if (!folder_->isAt(folderPath_)) throw FileWriteError(path_, ENOENT, folderMoved("while the file was written"));
     standing(path_, folder_->fd, folderPath_, name_, asNamed_);
     if (::faccessat(folder_->fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
         throw FileWriteError(path_, errno, " (the folder '" + folderPath_ + "' may no longer be written)");
@@ -299,6 +339,7 @@ void Replacement::keep() {
         if (linkName(dir, name_, kept) == 0) {
             keptName_ = std::move(kept);  // (takes no memory: the link is never left unknown)
             keeping_ = Keeping::linked;
+            rememberKept();
             return;
         }
         if (errno == EEXIST) continue;
@@ -318,26 +359,154 @@ void Replacement::rename() {
         throw FileWriteError(path_, errno);
     // From here on nothing takes memory: the rename is known whatever ran out.
     forgetTemporary();
-    if (exchange) keptName_ = std::move(temporary_);  // now the earlier file's
+    if (exchange) {
+        keptName_ = std::move(temporary_);  // now the earlier file's
+        rememberKept();
+    }
     temporary_.clear();
     renamed_ = true;
 }
 
-int Replacement::putBack() {
-    if (!renamed_) return 0;
+void Replacement::rememberKept() {
+    struct stat st {};
+    if (::fstatat(folder_->fd, keptName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    keptDevice_ = st.st_dev;
+    keptInode_ = st.st_ino;
+}
+
+void Replacement::recheckFolder() const {
+    if (!folder_->isAt(folderPath_)) throw FileWriteError(path_, ENOENT, folderMoved("while the files took their names"));
+}
+
+// The name holds a file, and not this file's new file.
+bool Replacement::nameHoldsAnother() const {
+    struct stat st {};
+    return ::fstatat(folder_->fd, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !sameFile(st, live_.device, live_.inode);
+}
+
+// Only what is still this file's own is taken back: another process may
+// have committed a file of its own to the name meanwhile, which stays.
+bool Replacement::putBack() {
+    if (!renamed_) return true;
+    const bool back = keeping_ == Keeping::nothing ? takeAwayNew() : swapBack();
+    if (after_ == After::asItWas) renamed_ = false;
+    return back;
+}
+
+// The kept earlier file and what the name holds exchange names in one step;
+// what came out of the name goes where it is this file's new file, and
+// takes the name again where it is another's. Where the file system cannot
+// exchange names, the earlier file takes the name only where the name held
+// the new file when looked at.
+bool Replacement::swapBack() {
     const int dir = folder_->fd;
-    if (keeping_ == Keeping::nothing) {
-        // Nothing stood there: the new file goes, where it is still this one.
-        struct stat st {};
-        if (::fstatat(dir, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, live_.device, live_.inode) &&
-            ::unlinkat(dir, name_.c_str(), 0) != 0)
-            return errno;
-    } else {
-        if (::renameat(dir, keptName_.c_str(), dir, name_.c_str()) != 0) return errno;
+    after_ = After::isNew;
+    if (!holds(dir, keptName_, keptDevice_, keptInode_)) return false;  // its kept copy replaced or removed
+    if (exchangeNames(dir, keptName_, name_) != 0) {
+        const int err = errno;
+        int moved = err;
+        if (err == ENOENT) {  // the new file was taken away meanwhile
+            moved = renameToFreeName(dir, keptName_, name_);
+        } else if (flagsRefused(err)) {
+            if (nameHoldsAnother())
+                moved = EEXIST;
+            else
+                moved = ::renameat(dir, keptName_.c_str(), dir, name_.c_str()) == 0 ? 0 : errno;
+        }
+        if (moved == EEXIST) after_ = After::another;
+        if (moved != 0) {
+            putBackError_ = moved;
+            return false;
+        }
+        keptName_.clear();
+        after_ = After::asItWas;
+        return true;
+    }
+    if (holds(dir, keptName_, live_.device, live_.inode)) {
+        ::unlinkat(dir, keptName_.c_str(), 0);
+        keptName_.clear();
+        after_ = After::asItWas;
+        return true;
+    }
+    // Another process's file came out: it takes the name again.
+    if (exchangeNames(dir, keptName_, name_) != 0) {
+        aside_ = folderChild(keptName_);  // the name holds the earlier file, the other file stays hidden
+        keptName_.clear();
+        after_ = After::asItWas;
+        return false;
+    }
+    after_ = After::another;
+    if (!holds(dir, keptName_, keptDevice_, keptInode_)) {
+        // A third process's file took the name between the two exchanges
+        // (which removed the earlier file): the later file has the name.
+        exchangeNames(dir, keptName_, name_);
+        aside_ = folderChild(keptName_);
         keptName_.clear();
     }
-    renamed_ = false;
-    return 0;
+    return false;
+}
+
+// Nothing stood at the name: what holds it is taken away to a hidden name
+// in one step, and removed where it is this file's new file; another
+// process's file takes the name again. Where the file system cannot refuse
+// a taken name, the new file is removed where the name held it when looked
+// at.
+bool Replacement::takeAwayNew() {
+    const int dir = folder_->fd;
+    after_ = After::isNew;
+    for (int k = 0;; ++k) {
+        const std::string away = hiddenName(name_, static_cast<long>(::getpid()), k, ".tmp", nameMax_);
+        if (isTaken(away)) continue;
+        if (::renameat2(dir, name_.c_str(), dir, away.c_str(), RENAME_NOREPLACE) != 0) {
+            const int err = errno;
+            if (err == EEXIST) continue;
+            if (err == ENOENT) break;  // gone meanwhile
+            if (!flagsRefused(err)) {
+                putBackError_ = err;
+                return false;
+            }
+            if (nameHoldsAnother()) {
+                after_ = After::another;
+                return false;
+            }
+            if (::unlinkat(dir, name_.c_str(), 0) != 0 && errno != ENOENT) {
+                putBackError_ = errno;
+                return false;
+            }
+            break;
+        }
+        if (holds(dir, away, live_.device, live_.inode)) {
+            ::unlinkat(dir, away.c_str(), 0);
+            break;
+        }
+        // Another process's file: back to the name, unless a third took it.
+        const int err = renameToFreeName(dir, away, name_);
+        if (err != 0) aside_ = folderChild(away);
+        if (err == 0 || err == EEXIST) {
+            after_ = After::another;
+            return false;
+        }
+        break;
+    }
+    after_ = After::asItWas;
+    return aside_.empty();
+}
+
+std::string Replacement::afterPutBack() const {
+    if (!renamed_) return "as it was" + std::string(aside_.empty() ? "" : " (a file another process put at its name "
+                                                                           "meanwhile stays as '" + aside_ + "')");
+    const std::string kept = keptName_.empty() ? "" : "its earlier file stays as '" + folderChild(keptName_) + "'";
+    std::string words;
+    if (after_ == After::another) {
+        words = "another process's file, which took its name meanwhile and stays";
+        if (!kept.empty()) words += " (" + kept + ")";
+    } else if (putBackError_ == 0) {
+        words = "new (its earlier file was kept as '" + folderChild(keptName_) + "', which another process replaced or removed)";
+    } else {
+        words = "new (" + (kept.empty() ? "" : kept + ": ") + std::strerror(putBackError_) + ")";
+    }
+    if (!aside_.empty()) words += " (a file another process put at its name meanwhile stays as '" + aside_ + "')";
+    return words;
 }
 
 void Replacement::dropKept() {
@@ -345,7 +514,5 @@ void Replacement::dropKept() {
     ::unlinkat(folder_->fd, keptName_.c_str(), 0);
     keptName_.clear();
 }
-
-std::string Replacement::keptPath() const { return keptName_.empty() ? "" : folderChild(keptName_); }
 
 }  // namespace sim::detail

@@ -33,7 +33,8 @@ public:
     // open for writing (descriptor()); a file that stands there is given a
     // second name and the name taken away again, so that a file that cannot
     // be kept so (nor by an exchange of names) is refused now. asNamed: a
-    // symbolic link at the name is replaced itself. No hidden name takes one
+    // symbolic link at the name is replaced itself, and only the link is
+    // checked. No hidden name takes one
     // of `taken` (may be null). Throws FileWriteError naming `path`.
     Replacement(const std::string& path, const std::string& folderPath, const std::string& name, bool asNamed,
                 std::shared_ptr<const TargetNames> taken);
@@ -56,15 +57,20 @@ public:
     void keep();
     // The temporary takes the name (FileWriteError).
     void rename();
+    // After rename(): the folder's path still leads to the folder the file
+    // took its name in (FileWriteError, saying where that folder is now).
+    void recheckFolder() const;
     // After rename(): the name holds what it held before, the earlier file
-    // or nothing. 0, or errno where that failed (the kept copy then stays).
-    int putBack();
+    // or nothing, where it still holds this file's new file; a file that
+    // another process put there meanwhile stays. True where the name holds
+    // what it held before and nothing else is left to say (afterPutBack()).
+    bool putBack();
+    // What the name holds after putBack(), in words ("as it was", "new (its
+    // earlier file stays as '...': ...)"), naming the hidden paths of what
+    // stays hidden.
+    std::string afterPutBack() const;
     // Removes the kept copy of a committed file.
     void dropKept();
-
-    bool renamed() const { return renamed_; }
-    // Where the earlier file is kept ("" where none is), as a path.
-    std::string keptPath() const;
 
 private:
     enum class Keeping { nothing, linked, exchanged };
@@ -77,6 +83,11 @@ private:
     void forgetTemporary();
     // Removes the temporary, and a kept copy of a file that still has its name.
     void removeOwnNames() noexcept;
+    void rememberKept();
+    std::string folderMoved(const char* when) const;
+    bool swapBack();
+    bool takeAwayNew();
+    bool nameHoldsAnother() const;
 
     std::string path_;  // as given, for messages
     std::string folderPath_, name_;
@@ -102,7 +113,15 @@ private:
 
     Keeping keeping_ = Keeping::nothing;
     std::string keptName_;  // the earlier file's hidden name while the commit lasts
+    dev_t keptDevice_ = 0;  // the earlier file, as kept
+    ino_t keptInode_ = 0;
     bool renamed_ = false;
+
+    // What putBack() left at the name.
+    enum class After { asItWas, isNew, another };
+    After after_ = After::asItWas;
+    int putBackError_ = 0;  // isNew: why it stays new (0: its kept copy was replaced or removed meanwhile)
+    std::string aside_;     // a file another process put at the name, left under this hidden name
 };
 
 }  // namespace sim::detail

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <linux/fs.h>
+#include <stdio.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -694,10 +697,12 @@ std::string threeSinks(const std::string& cFile = "s1/c.txt") {
 // takes its name; a failure at the second rename (a change at that moment)
 // puts the first file back and removes the new file the third would have
 // been. Where putting back fails too, the message says which file is new
-// and where its earlier text is. Nothing hidden stays, but in a folder that
-// may no longer be changed.
+// and where its earlier text is. A folder moved, replaced or mounted over
+// at the last rename is found once the files have their names, and every
+// file is put back in it. Nothing hidden stays, but in a folder that may no
+// longer be changed.
 TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
-    enum class At { duringTheRun, secondRename };
+    enum class At { duringTheRun, secondRename, lastRename };
     const struct Row {
         const char* what;
         At at;
@@ -708,6 +713,7 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
         std::string fragment;                // with "{dir}" for the case's folder
         std::vector<std::string> hiddenLeft = {};  // hidden names that stay, by their start
         int signal = 0;  // sent at the change: it takes effect once every file is as it was
+        std::function<void(const fs::path& dir)> undo = {};  // once the run has ended
     } rows[] = {
         {"the second file made immutable at its rename", At::secondRename,
          [](const fs::path& d) { return testsupport::setInodeFlag((d / "s2/b.txt").string(), FS_IMMUTABLE_FL, true); }, false,
@@ -734,7 +740,33 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
              return true;
          },
          false, threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"moved/b.txt", "earlier b\n"}},
-         "the folder '{dir}/s2' was moved or removed while the file was written); every file is as it was.\n"},
+         "the folder '{dir}/s2' was moved or removed while the file was written; it is now '{dir}/moved'); every file is "
+         "as it was.\n"},
+        {"the second file's folder moved at the last rename", At::lastRename,
+         [](const fs::path& d) {
+             fs::rename(d / "s2", d / "s2.moved");
+             return true;
+         },
+         false, threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2.moved/b.txt", "earlier b\n"}},
+         "message: Sink 'b' could not move its samples into 's2/b.txt': No such file or directory (the folder '{dir}/s2' "
+         "was moved or removed while the files took their names; it is now '{dir}/s2.moved'); every file is as it was.\n"},
+        {"the second file's folder replaced by a copy at the last rename", At::lastRename,
+         [](const fs::path& d) {
+             fs::rename(d / "s2", d / "s2.earlier");
+             fs::create_directory(d / "s2");
+             std::ofstream(d / "s2/b.txt") << "a copy of b\n";
+             return true;
+         },
+         false, threeSinks(),
+         {{"s1/a.txt", "earlier a\n"}, {"s2.earlier/b.txt", "earlier b\n"}, {"s2/b.txt", "a copy of b\n"}},
+         "(the folder '{dir}/s2' was moved or removed while the files took their names; it is now '{dir}/s2.earlier'); "
+         "every file is as it was.\n"},
+        {"a file system mounted on the second file's folder at the last rename", At::lastRename,
+         [](const fs::path& d) { return ::mount("none", (d / "s2").c_str(), "tmpfs", 0, nullptr) == 0; }, false,
+         threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "(the folder '{dir}/s2' was moved or removed while the files took their names; it is hidden by what was mounted "
+         "on its path); every file is as it was.\n",
+         {}, 0, [](const fs::path& d) { ::umount((d / "s2").c_str()); }},
         {"the second file's folder made immutable", At::duringTheRun,
          [](const fs::path& d) { return testsupport::setInodeFlag((d / "s2").string(), FS_IMMUTABLE_FL, true); }, false,
          threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
@@ -807,14 +839,16 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
         if (as) ::chown(dir.c_str(), as->uid, as->gid);
         const fs::path canonical = fs::canonical(dir);
         bool changed = false;
-        const corvantest::SyscallStop stop{row.at == At::secondRename ? corvantest::renameCalls() : corvantest::modeCalls(),
-                                           row.at == At::secondRename ? 2 : 1,
+        const bool renaming = row.at != At::duringTheRun;
+        const corvantest::SyscallStop stop{renaming ? corvantest::renameCalls() : corvantest::modeCalls(),
+                                           row.at == At::lastRename ? 3 : row.at == At::secondRename ? 2 : 1,
                                            [&](pid_t pid) {
                                                changed = row.change(canonical);
                                                if (row.signal != 0) ::kill(pid, row.signal);
                                            }};
         const corvantest::ProgramRun r = corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), as, {},
                                                             corvantest::Stdout::captured, stop);
+        if (changed && row.undo) row.undo(canonical);
         for (const char* flagged : {"s1", "s2", "s2/b.txt"}) {
             testsupport::setInodeFlag((dir / flagged).string(), FS_IMMUTABLE_FL, false);
             std::error_code ec;
@@ -825,7 +859,7 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
             continue;
         }
         if (!changed) {
-            skipped.push_back(std::string(row.what) + " (needs the capability to set a file's inode flags)");
+            skipped.push_back(std::string(row.what) + " (needs the capability to set a file's inode flags, or to mount one)");
             continue;
         }
         std::string fragment = row.fragment;
@@ -865,6 +899,108 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
         std::string names;
         for (const std::string& w : skipped) names += (names.empty() ? "" : ", ") + w;
         GTEST_SKIP() << skipped.size() << " of " << std::size(rows) << " rows skipped: " << names;
+    }
+}
+
+// Sinks a on s1/a.txt and b on s2/b.txt, given the values.
+std::string sinksInTwoFolders(const std::string& values) {
+    return R"({"steps": 2, "blocks": [{"name": "src", "source": {"values": ")" + values + R"("}},
+      {"name": "a", "sink": {"file": "s1/a.txt", "print": false}}, {"name": "b", "sink": {"file": "s2/b.txt", "print": false}}],
+      "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}]})";
+}
+
+// A commit that fails puts back only what is still its own. Here the run's
+// second rename is made to fail, and at that call another run on the same
+// files runs to its end: the other run's files stay, and the message says
+// so and names where this run's earlier text is kept. The same where the
+// file system can neither exchange names nor refuse a taken name (those
+// calls made to fail as such a file system fails them). Where the kept copy
+// itself was replaced meanwhile, the new file stays, and the message says so.
+TEST_F(CorvanFaults, APutBackLeavesWhatAnotherRunCommittedMeanwhile) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    const std::string anotherRunsA = "another process's file, which took its name meanwhile and stays";
+    const struct Row {
+        const char* what;
+        bool aExists;
+        unsigned refused;  // renameat2's flags the file system refuses (EINVAL), from the failing rename on
+        bool otherRun;     // another run commits at the failing rename; else the kept copy is replaced there
+        std::string message;  // "{kept}" for the hidden name left in s1
+        std::string a, b;     // s1/a.txt and s2/b.txt after
+        std::string kept;     // what the hidden name left in s1 holds ("": none stays)
+    } rows[] = {
+        {"a.txt kept by a second name", true, 0, true,
+         "Operation not permitted; putting the files back failed too: 's1/a.txt' is " + anotherRunsA +
+             " (its earlier file stays as '{kept}'), 's2/b.txt' is as it was.",
+         "3\n4\n", "3\n4\n", "earlier a\n"},
+        {"a.txt new", false, 0, true,
+         "Operation not permitted; putting the files back failed too: 's1/a.txt' is " + anotherRunsA +
+             ", 's2/b.txt' is as it was.",
+         "3\n4\n", "3\n4\n", ""},
+        {"a.txt kept, on a file system that exchanges no names", true, RENAME_EXCHANGE, true,
+         "Invalid argument; putting the files back failed too: 's1/a.txt' is " + anotherRunsA +
+             " (its earlier file stays as '{kept}'), 's2/b.txt' is as it was.",
+         "3\n4\n", "3\n4\n", "earlier a\n"},
+        {"a.txt new, on a file system whose rename refuses no taken name", false, RENAME_NOREPLACE, true,
+         "Invalid argument; putting the files back failed too: 's1/a.txt' is " + anotherRunsA +
+             ", 's2/b.txt' is as it was.",
+         "3\n4\n", "3\n4\n", ""},
+        {"a.txt's kept copy replaced", true, 0, false,
+         "Operation not permitted; putting the files back failed too: 's1/a.txt' is new (its earlier file was kept as "
+         "'{kept}', which another process replaced or removed), 's2/b.txt' is as it was.",
+         "1\n2\n", "earlier b\n", "not the run's\n"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const fs::path dir = root_ / std::to_string(i);
+        fs::create_directories(dir / "s1");
+        fs::create_directories(dir / "s2");
+        std::ofstream(dir / "m.json") << sinksInTwoFolders("[1 2]");
+        std::ofstream(dir / "other.json") << sinksInTwoFolders("[3 4]");
+        if (row.aExists) std::ofstream(dir / "s1/a.txt") << "earlier a\n";
+        std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+        const fs::path canonical = fs::canonical(dir);
+        std::optional<corvantest::ProgramRun> other;
+        const auto atFailingRename = [&](pid_t) {
+            if (row.otherRun) {
+                other = corvantest::corvan({"run", "--quiet", "other.json"}, dir.string());
+                return;
+            }
+            for (const auto& e : fs::directory_iterator(dir / "s1"))
+                if (e.path().filename().string().ends_with(".old")) {
+                    std::ofstream(dir / "impostor") << "not the run's\n";
+                    fs::rename(dir / "impostor", e.path());
+                }
+        };
+        // The second rename without flags, and from there on every one with a refused flag.
+        auto plainRenames = std::make_shared<int>(0);
+        const auto counted = [plainRenames, refused = row.refused](pid_t, const struct __ptrace_syscall_info& info) {
+            const unsigned long long flags = static_cast<long>(info.entry.nr) == SYS_renameat2 ? info.entry.args[4] : 0;
+            return flags == 0 ? ++*plainRenames == 2 : (flags & refused) != 0;
+        };
+        const corvantest::SyscallStop stop{corvantest::renameCalls(), 1, atFailingRename, counted, false,
+                                           row.refused != 0 ? EINVAL : EPERM, row.refused != 0};
+        const corvantest::ProgramRun r = corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {},
+                                                            corvantest::Stdout::captured, stop);
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        if (row.otherRun) {
+            ASSERT_TRUE(other.has_value()) << row.what;
+            EXPECT_EQ(other->exitCode, 0) << row.what << "\n" << other->err;
+        }
+        EXPECT_EQ(r.exitCode, 1) << row.what << "\n" << r.err;
+        EXPECT_EQ(corvantest::readAll((dir / "s1/a.txt").string()), row.a) << row.what;
+        EXPECT_EQ(corvantest::readAll((dir / "s2/b.txt").string()), row.b) << row.what;
+        std::map<std::string, std::string> hidden = hiddenNamesBelow(dir);
+        std::string kept = "(none)";
+        if (!row.kept.empty()) {
+            ASSERT_EQ(hidden.size(), 1u) << row.what;
+            EXPECT_EQ(hidden.begin()->second, row.kept) << row.what;
+            kept = (canonical / hidden.begin()->first).string();
+            hidden.clear();
+        }
+        EXPECT_EQ(hidden, (std::map<std::string, std::string>{})) << row.what;
+        std::string message = "  message: Sink 'b' could not move its samples into 's2/b.txt': " + row.message + "\n";
+        if (const auto at = message.find("{kept}"); at != std::string::npos) message.replace(at, 6, kept);
+        EXPECT_NE(r.err.find(message), std::string::npos) << row.what << "\n" << r.err << "\nexpected:\n" << message;
     }
 }
 

@@ -86,7 +86,8 @@ enum class Stdout { captured, full, closed, limitedTo64KiB, appendedToLog, broke
 // process that made the call. With `failWith`, the call is not made: it
 // fails with that errno, as the system would fail it (once; with
 // `fromThereOn`, that call and every later one that counts, the program
-// then staying traced to its end). atStop may be empty.
+// then staying traced to its end, without the leak check of a sanitizer
+// build, which cannot trace a traced program). atStop may be empty.
 struct SyscallStop {
     std::vector<long> calls;
     int nth = 1;

@@ -127,6 +127,7 @@ enum class EmitBy { fixtureUser, rootOverAnotherUsersFiles, testsOwnUser };
 enum class EmitMoment {
     firstTemporary,   // once the emit's first temporary is in the folder
     secondRename,     // as the emit renames its second file
+    thirdRename,      // as the emit renames its third file
     firstModeChange,  // the temporaries are looked at as the first takes its lasting mode
 };
 
@@ -135,7 +136,7 @@ struct EmitFilesCase {
     std::vector<std::string> blocks;
     void (*prepare)(const fs::path& dir);  // the user's files, made in the case's folder
     const char* folder;
-    const char* message;  // of a failed emit; nullptr where the emit writes its files
+    const char* message;  // of a failed emit ("{dir}" for the case's folder); nullptr where the emit writes its files
     int signal = 0;       // sent to the emit at `moment`
     EmitBy by = EmitBy::fixtureUser;
     EmitMoment moment = EmitMoment::firstTemporary;
@@ -168,6 +169,15 @@ const char* unlessAppendOnlyFolders() {
                      testsupport::setInodeFlag(probe.string(), FS_APPEND_FL, false);
     fs::remove(probe);
     return may ? nullptr : "the capability to make a folder append-only";
+}
+
+const char* unlessImmutableFiles() {
+    const fs::path probe = fs::temp_directory_path() / ("corvan_emit_flag_" + std::to_string(::getpid()));
+    std::ofstream(probe) << "probe\n";
+    const bool may = testsupport::setInodeFlag(probe.string(), FS_IMMUTABLE_FL, true) &&
+                     testsupport::setInodeFlag(probe.string(), FS_IMMUTABLE_FL, false);
+    fs::remove(probe);
+    return may ? nullptr : "the capability to make a file immutable";
 }
 
 const char* unlessDevices() {
@@ -263,9 +273,10 @@ protected:
             args = corvantest::asProcessOne(args);
             exe = "/usr/bin/unshare";
         }
-        if (c.moment == EmitMoment::secondRename)
+        if (c.moment == EmitMoment::secondRename || c.moment == EmitMoment::thirdRename)
             return corvantest::program(exe, args, dir.string(), as, {}, c.stdoutTo,
-                                       corvantest::SyscallStop{corvantest::renameCalls(), 2, [&](pid_t pid) {
+                                       corvantest::SyscallStop{corvantest::renameCalls(),
+                                                               c.moment == EmitMoment::thirdRename ? 3 : 2, [&](pid_t pid) {
                                            if (c.change) c.change(dir);
                                            if (c.signal != 0) ::kill(pid, c.signal);
                                        }});
@@ -498,9 +509,55 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          },
          "out",
          "corvan emit: cannot write 'out/a.c': No such file or directory (the folder 'out' was moved or removed while the "
-         "file was written); every file is as it was\n",
+         "file was written; it is now '{dir}/moved'); every file is as it was\n",
          0, EmitBy::fixtureUser, EmitMoment::firstModeChange, false, corvantest::Stdout::captured, nullptr,
          [](const fs::path& d) { fs::rename(d / "out", d / "moved"); }, [](const fs::path& d) { fs::rename(d / "moved", d / "out"); }},
+        {"an emit whose folder is moved at its last rename", {"a", "b", "c"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             writeText(d / "out" / "b.c", "the user's b\n", readWriteForAll);
+         },
+         "out",
+         "corvan emit: cannot write 'out/a.c': No such file or directory (the folder 'out' was moved or removed while the "
+         "files took their names; it is now '{dir}/moved'); every file is as it was\n",
+         0, EmitBy::fixtureUser, EmitMoment::thirdRename, false, corvantest::Stdout::captured, nullptr,
+         [](const fs::path& d) { fs::rename(d / "out", d / "moved"); }, [](const fs::path& d) { fs::rename(d / "moved", d / "out"); }},
+        // A link is replaced itself, whatever it names: only the link is checked.
+        {"a symbolic link to a read-only file named decoder.c", {"decoder"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             writeText(d / "out" / "kept.c", "the user's\n", readOnly);
+             fs::create_symlink("kept.c", d / "out" / "decoder.c");
+         },
+         "out", nullptr},
+        {"a symbolic link to an immutable file named decoder.c", {"decoder"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             writeText(d / "out" / "kept.c", "the user's\n", readWriteForAll);
+             testsupport::setInodeFlag((d / "out" / "kept.c").string(), FS_IMMUTABLE_FL, true);
+             fs::create_symlink("kept.c", d / "out" / "decoder.c");
+         },
+         "out", nullptr, 0, EmitBy::fixtureUser, EmitMoment::firstTemporary, false, corvantest::Stdout::captured,
+         unlessImmutableFiles, nullptr,
+         [](const fs::path& d) { testsupport::setInodeFlag((d / "out" / "kept.c").string(), FS_IMMUTABLE_FL, false); }},
+        {"a symbolic link to a folder named decoder.c", {"decoder"},
+         [](const fs::path& d) {
+             fs::create_directories(d / "out" / "sub");
+             fs::permissions(d / "out", fs::perms::all);
+             writeText(d / "out" / "sub" / "in.c", "the user's\n", readWriteForAll);
+             fs::create_symlink("sub", d / "out" / "decoder.c");
+         },
+         "out", nullptr},
+        {"a symbolic link to nothing named decoder.c", {"decoder"},
+         [](const fs::path& d) {
+             fs::create_directory(d / "out");
+             fs::permissions(d / "out", fs::perms::all);
+             fs::create_symlink("missing.c", d / "out" / "decoder.c");
+         },
+         "out", nullptr},
         {"temporaries private from their making", {"a", "b", "c"},
          [](const fs::path& d) {
              fs::create_directory(d / "out");
@@ -537,8 +594,10 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
             continue;
         }
         if (c.message) {
+            std::string message = c.message;
+            if (const auto at = message.find("{dir}"); at != std::string::npos) message.replace(at, 5, fs::canonical(dir).string());
             EXPECT_EQ(r.exitCode, 2) << c.what << "\nstderr: " << r.err;
-            EXPECT_EQ(r.err, c.message) << c.what;
+            EXPECT_EQ(r.err, message) << c.what;
             EXPECT_EQ(treeOf(dir), before) << c.what;
             continue;
         }
@@ -619,6 +678,49 @@ TEST_F(CliEmitFiles, AnEarlierEmitStaysUntilAllFilesCanBeReplaced) {
     EXPECT_NE(newA.find(" *   0: 3\n"), std::string::npos) << newA.substr(0, 600);
     EXPECT_EQ(fs::status(dir / "out" / "a.c").permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "out"), fs::directory_iterator()), 2);
+}
+
+// An emit that fails puts back only what is still its own: its second rename
+// is made to fail, and at that call another emit into the same folder runs
+// to its end. The other emit's files stay, and the message says so and
+// names where the earlier a.c is kept.
+TEST_F(CliEmitFiles, APutBackLeavesWhatAnotherEmitWroteMeanwhile) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    const std::map<std::string, std::string> others = filesOfAnEmit(root_ / "others", accBlocksModel({"a", "b"}, "3"));
+    for (const bool aExists : {true, false}) {
+        const fs::path dir = caseFolder(aExists ? 0 : 1, accBlocksModel({"a", "b"}, "2"));
+        std::ofstream(dir / "other.json") << accBlocksModel({"a", "b"}, "3");
+        fs::create_directory(dir / "out");
+        fs::permissions(dir / "out", fs::perms::all);
+        if (aExists) writeText(dir / "out" / "a.c", "the user's a\n", readWriteForAll);
+        writeText(dir / "out" / "b.c", "the user's b\n", readWriteForAll);
+        std::optional<corvantest::ProgramRun> other;
+        const corvantest::ProgramRun r = corvantest::program(
+            CORVAN_EXE, {"emit", "m.json", "out"}, dir.string(), user_.as, {}, corvantest::Stdout::captured,
+            corvantest::SyscallStop{corvantest::renameCalls(), 2,
+                                    [&](pid_t) { other = corvantest::corvan({"emit", "other.json", "out"}, dir.string(), user_.as); },
+                                    {}, false, EPERM});
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        ASSERT_TRUE(other.has_value());
+        EXPECT_EQ(other->exitCode, 0) << other->err;
+        std::map<std::string, std::string> hidden, visible;
+        for (const auto& e : fs::directory_iterator(dir / "out"))
+            (e.path().filename().string()[0] == '.' ? hidden : visible)[e.path().filename().string()] = corvantest::readAll(e.path());
+        EXPECT_EQ(visible, others) << aExists;
+        std::string kept;
+        if (aExists) {
+            ASSERT_EQ(hidden.size(), 1u);
+            EXPECT_EQ(hidden.begin()->second, "the user's a\n");
+            kept = " (its earlier file stays as 'out/" + hidden.begin()->first + "')";
+        } else {
+            EXPECT_EQ(hidden, (std::map<std::string, std::string>{}));
+        }
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.err, "corvan emit: cannot write 'out/b.c': Operation not permitted; putting the files back failed too: "
+                         "'out/a.c' is another process's file, which took its name meanwhile and stays" + kept +
+                             ", 'out/b.c' is as it was\n");
+        EXPECT_EQ(r.out, "");
+    }
 }
 
 // Two blocks whose generated C would share a name (a file, or a function or

@@ -433,6 +433,12 @@ TEST(Sinks, SettingsThatWouldLoseSamplesAreRefused) {
              const std::string at = dir + "/mounted.txt";
              return on ? ::mount((dir + "/h.txt").c_str(), at.c_str(), nullptr, MS_BIND, nullptr) == 0 : ::umount(at.c_str()) == 0;
          }},
+        // A sink writes through a symbolic link to the file it names, and checks that file.
+        {"through a link, the file it names", model(R"({"file": "link.txt"})", "{}"), "", "1\n2\n"},
+        {"through a link to an immutable file", model(R"({"file": "link.txt"})", "{}"),
+         "block 'a', run start: host:system:sinkWriteFailed: Sink 'a' cannot write its file '" + dir +
+             "/link.txt': Operation not permitted (the file is immutable: it cannot be replaced).",
+         earlier, 0, [&dir](bool on) { return testsupport::setInodeFlag(dir + "/x.txt", FS_IMMUTABLE_FL, on); }},
         {"a private file", model(R"({"file": "x.txt"})", "{}"), "", "1\n2\n", 0600},
         {"a file its owner may write, not read", model(R"({"file": "x.txt"})", "{}"), "", "1\n2\n", 0200},
     };

@@ -71,9 +71,10 @@ public:
         // leaves no part of a line (sim/whole_writes.h).
         followed,
         // An emitted file: the name itself is replaced. A symbolic link there
-        // is replaced by the regular file (the file it names, neither opened
-        // nor changed, passes on its mode, owner and group where it is a
-        // regular file); a device, FIFO or socket at the name is refused.
+        // is replaced by the regular file, whatever it names, and only the
+        // link is checked (the file it names, neither opened nor changed,
+        // passes on its mode, owner and group where it is a regular file); a
+        // device, FIFO or socket at the name is refused.
         asNamed,
     };
 
@@ -146,13 +147,15 @@ private:
 // a write that fails (a full disk) finds no file replaced. Then, with the
 // ending signals held, each name is checked again as at the start, each file
 // that stands at a name is kept under a hidden name beside it, and the
-// temporaries take their names; a rename that fails (only a change to the
-// folders during the run can make one fail) puts every file renamed before
-// it back, and the kept files are removed. A signal that comes meanwhile
-// takes effect once every file is new, or every file is as it was. Throws
-// CommitFailure for the file that fails, saying what became of each file
-// where putting one back failed too (the earlier file then stays under its
-// hidden name, which the message names).
+// temporaries take their names; then each folder's path is checked to lead
+// still to the folder held. A rename that fails, or a folder no longer at
+// its path (only a change to the folders during the run does either), puts
+// every file renamed back, where its name still holds the new file (a file
+// another process gave the name meanwhile stays), and the kept files are
+// removed. A signal that comes meanwhile takes effect once every file is
+// new, or every file is as it was. Throws CommitFailure for the file that
+// fails, saying what became of each file where one was not put back (the
+// earlier file then stays under its hidden name, which the message names).
 void commitTogether(const std::vector<ReplacingFile*>& files);
 
 }  // namespace sim
