@@ -90,6 +90,8 @@ int runCall(const std::vector<std::string>& args) {
     std::vector<hostcall::ArrayPtr> results;
     try {
         results = hostcall::callFunction(function, nargout, inputs);
+    } catch (const hostcall::FunctionRanOutOfMemory&) {
+        throw std::bad_alloc();
     } catch (const zab::CallError& e) {
         std::cerr << "Error in " << function << "\n  identifier: " << e.id() << "\n  message: " << e.text() << "\n";
         return cli::exitFailed;

@@ -174,6 +174,8 @@ hostcall::ArrayPtr ModelVariables::call(const std::string& function, const std::
     std::vector<hostcall::ArrayPtr> results;
     try {
         results = hostcall::callFunction(function, 1, args);
+    } catch (const hostcall::FunctionRanOutOfMemory&) {
+        throw std::bad_alloc();
     } catch (const zab::CallError& e) {
         throw std::invalid_argument(function + " failed: " + e.id() + ": " + e.text());
     }

@@ -23,12 +23,19 @@ using ArrayPtr = std::unique_ptr<yxArray_tag, ArrayDeleter>;
 // never ask for, and where memory runs out, thrown here as std::bad_alloc.
 ArrayPtr madeArray(yxArray_tag* a);
 
+// A function's error for memory that ran out: its own ":OutOfMemory" error,
+// or any error it raised once a host service it called ran out of memory.
+// Still the function's error (its identifier and text), for callers that
+// look at those; a command takes it for memory that ran out.
+class FunctionRanOutOfMemory : public zab::CallError {
+public:
+    explicit FunctionRanOutOfMemory(const zab::CallError& e) : zab::CallError(e) {}
+};
+
 // Calls FUNCTION with the arguments and asks for nlhs results. A result slot
 // the function left empty stays null. Errors raised by the function arrive as
-// zab::CallError, except those for memory that ran out (the function's own
-// ":OutOfMemory" error, or any error once a host service it called ran out
-// of memory), which arrive as std::bad_alloc; a deliverable that cannot be
-// loaded, or that throws anything else, gives std::runtime_error.
+// zab::CallError (FunctionRanOutOfMemory for memory); a deliverable that
+// cannot be loaded, or that throws anything else, gives std::runtime_error.
 std::vector<ArrayPtr> callFunction(const std::string& function, int nlhs, const std::vector<const yxArray_tag*>& args);
 
 }  // namespace hostcall

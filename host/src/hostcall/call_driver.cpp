@@ -34,6 +34,7 @@ std::vector<ArrayPtr> callFunction(const std::string& function, int nlhs, const 
     // A function puts its first result in slot 0 even when none is asked for.
     std::vector<yxArray_tag*> plhs(static_cast<std::size_t>(nlhs > 0 ? nlhs : 1), nullptr);
     std::vector<ArrayPtr> results;
+    results.reserve(plhs.size());  // taking the results takes no memory, which may be what ran out
     {
         yx::CallScope scope;
         const std::uint64_t shortfalls = hostutil::memoryShortfalls();
@@ -41,7 +42,7 @@ std::vector<ArrayPtr> callFunction(const std::string& function, int nlhs, const 
             entry(nlhs, plhs.data(), static_cast<std::int32_t>(args.size()),
                   const_cast<const yxArray_tag**>(args.data()));
         } catch (const zab::CallError& e) {
-            if (hostutil::memoryShortfalls() != shortfalls || ranOutOfMemory(e)) throw std::bad_alloc();
+            if (hostutil::memoryShortfalls() != shortfalls || ranOutOfMemory(e)) throw FunctionRanOutOfMemory(e);
             throw;
         }
         for (yxArray_tag*& r : plhs) {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 
 #include "hostutil/FaultInjection.h"
@@ -101,15 +102,13 @@ yxArray_tag* yxCreateLogicalMatrix_730(std::size_t m, std::size_t n) {
 
 yxArray_tag* yxCreateStructMatrix_700(int m, int n, int nfields, const char** fieldNames) {
     if (m < 0 || n < 0 || nfields < 0 || (nfields > 0 && !fieldNames)) return nullptr;
-    std::vector<std::string> names;
-    for (int f = 0; f < nfields; ++f) {
+    for (int f = 0; f < nfields; ++f)
         if (!fieldNames[f]) return nullptr;
-        names.emplace_back(fieldNames[f]);
-    }
     return create([&] {
-        auto* s = new yxArray_tag(yxSTRUCT_CLASS, {std::size_t(m), std::size_t(n)}, false);
+        std::vector<std::string> names(fieldNames, fieldNames + nfields);
+        auto s = std::make_unique<yxArray_tag>(yxSTRUCT_CLASS, std::vector<std::size_t>{std::size_t(m), std::size_t(n)}, false);
         s->setFieldNames(std::move(names));
-        return s;
+        return s.release();
     });
 }
 
@@ -137,10 +136,10 @@ yxArray_tag* yxCreateSparse(std::size_t m, std::size_t n, int classId, const std
     for (std::uint64_t r : rowIdx)
         if (r >= m) return nullptr;
     return create([&] {
-        auto* a = new yxArray_tag(static_cast<yxClassID>(classId), {m, n}, false);
+        auto a = std::make_unique<yxArray_tag>(static_cast<yxClassID>(classId), std::vector<std::size_t>{m, n}, false);
         a->setSparse(rowIdx, colStarts);
         if (values && !rowIdx.empty()) std::memcpy(a->realData(), values, rowIdx.size() * a->elementSize());
-        return a;
+        return a.release();
     });
 }
 

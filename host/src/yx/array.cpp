@@ -45,8 +45,13 @@ yxArray_tag::yxArray_tag(const yxArray_tag& other)
       colStarts_(other.colStarts_),
       fieldNames_(other.fieldNames_),
       children_(other.children_.size(), nullptr) {
-    for (std::size_t i = 0; i < children_.size(); ++i)
-        if (other.children_[i]) children_[i] = new yxArray_tag(*other.children_[i]);
+    try {
+        for (std::size_t i = 0; i < children_.size(); ++i)
+            if (other.children_[i]) children_[i] = new yxArray_tag(*other.children_[i]);
+    } catch (...) {
+        for (yxArray_tag* c : children_) delete c;  // the copies made before memory ran out
+        throw;
+    }
 }
 
 yxArray_tag::~yxArray_tag() {
