@@ -325,7 +325,7 @@ void generateGuarded(SysObjAdaptorSFun* S, const std::function<void()>& generate
         sysobj::host::recordError(
             S, {"host:system:fixptCodeTooWide", {std::to_string(e.bits())},
                 "Generated code cannot compute with these fixed-point settings: an exact intermediate value would "
-                "need " + std::to_string(e.bits()) + " bits, and generated code holds at most " +
+                "need " + std::to_string(e.bits()) + " bits as a signed value, and generated code holds at most " +
                     std::to_string(CG::kWidestFixptIntermediate) +
                     ". Choose fraction lengths closer to those of the block's inputs."});
     }
