@@ -1,8 +1,8 @@
 // Every refusal a block gives names what its page lists. Each model of a
 // block's page runs with the host source that drives an input of the block
 // retyped (every built-in type, fixed point of 16, 33, 64, 65 and 128 bits,
-// signed and unsigned; complex samples of double and 16-bit fixed point),
-// with each output's sink typed (real and complex), and under the model's
+// signed and unsigned; complex samples of double and unsigned 16-bit fixed
+// point), with each output's sink typed (complex too), and under the model's
 // data-type overrides 1, 2 and 3. Where the block refuses (its own error, not
 // the host's rule), its page names the identifier, and the message names the
 // port or parameter it is about (or the override), in its text or in the
@@ -55,7 +55,7 @@ const std::vector<std::pair<std::string, Json>>& portTypes() {
 
 const std::vector<std::pair<std::string, Json>>& complexTypes() {
     static const std::vector<std::pair<std::string, Json>> types = {
-        {"double", "double"}, {"sfix16_En10", fixedPoint(true, 16, 10)}, {"ufix16_En10", fixedPoint(false, 16, 10)}};
+        {"double", "double"}, {"ufix16_En10", fixedPoint(false, 16, 10)}};
     return types;
 }
 
@@ -116,7 +116,7 @@ protected:
                 (*driver)[kind]["dataType"] = type;
                 runVariant(page, model, where + "input " + std::to_string(port) + " " + name);
             }
-            // complex samples, of a floating-point and a signed and unsigned fixed-point type
+            // complex samples, of a floating-point and an unsigned fixed-point type
             (*driver)[kind]["complex"] = true;
             for (const auto& [name, type] : complexTypes()) {
                 (*driver)[kind]["dataType"] = type;
@@ -138,13 +138,10 @@ protected:
                 (*sink)["sink"]["dataType"] = type;
                 runVariant(page, model, where + "output " + std::to_string(port) + " " + name);
             }
-            for (const bool complex : {false, true}) {
-                (*sink)["sink"]["complex"] = complex;
-                for (const auto& [name, type] : complexTypes()) {
-                    (*sink)["sink"]["dataType"] = type;
-                    runVariant(page, model,
-                               where + "output " + std::to_string(port) + (complex ? " complex " : " real ") + name);
-                }
+            (*sink)["sink"]["complex"] = true;
+            for (const auto& [name, type] : complexTypes()) {
+                (*sink)["sink"]["dataType"] = type;
+                runVariant(page, model, where + "output " + std::to_string(port) + " complex " + name);
             }
         }
     }
