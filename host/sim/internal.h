@@ -77,6 +77,12 @@ std::string portRatesText(const SysObjAdaptorSFun* S);
 // about types names them: "input 0 (\"qam:0\") was proposed uint8; output 0
 // (\"qam:0\") is double".
 std::string portTypesText(const SysObjAdaptorSFun* S, bool proposedInput, int proposedPort, int proposedType);
+// The complexities and data types of a block's ports that are known, and the
+// complexity a propagation callback was offered (proposedPort -1: none), as a
+// refusal about complexity names them: "input 0 (\"dump:0\") was proposed
+// complex, type ufix16_En4; output 0 (\"dump:0\") has type sfix32_En4".
+std::string portComplexitiesText(const SysObjAdaptorSFun* S, bool proposedInput, int proposedPort,
+                                 int proposedComplexity);
 // Shortest text that reads back as the same double (libyx/number_text.h).
 std::string formatNumber(double v);
 

@@ -53,11 +53,14 @@ std::string portRatesText(const SysObjAdaptorSFun* S) {
     return text;
 }
 
+namespace {
+std::string typeName(int id) {
+    sysobj::host::DataTypeInfo t;
+    return sysobj::host::findDataType(id, t) ? t.name : "type " + std::to_string(id);
+}
+}  // namespace
+
 std::string portTypesText(const SysObjAdaptorSFun* S, bool proposedInput, int proposedPort, int proposedType) {
-    const auto typeName = [](int id) {
-        sysobj::host::DataTypeInfo t;
-        return sysobj::host::findDataType(id, t) ? t.name : "type " + std::to_string(id);
-    };
     std::string text;
     for (const bool input : {true, false}) {
         const auto& ports = input ? S->inputs : S->outputs;
@@ -66,6 +69,25 @@ std::string portTypesText(const SysObjAdaptorSFun* S, bool proposedInput, int pr
             std::string what;
             if (input == proposedInput && port == proposedPort) what = "was proposed " + typeName(proposedType);
             else if (ports[k].dataType != -1) what = "is " + typeName(ports[k].dataType);
+            if (!what.empty()) text += (text.empty() ? "" : "; ") + portLabel(input, port, S->name) + " " + what;
+        }
+    }
+    return text;
+}
+
+std::string portComplexitiesText(const SysObjAdaptorSFun* S, bool proposedInput, int proposedPort,
+                                 int proposedComplexity) {
+    const auto complexity = [](int c) { return std::string(c == 1 ? "complex" : "real"); };
+    std::string text;
+    for (const bool input : {true, false}) {
+        const auto& ports = input ? S->inputs : S->outputs;
+        for (std::size_t k = 0; k < ports.size(); ++k) {
+            const int port = static_cast<int>(k);
+            const auto& p = ports[k];
+            std::string what;
+            if (input == proposedInput && port == proposedPort) what = "was proposed " + complexity(proposedComplexity);
+            else if (p.complexity != -1) what = "is " + complexity(p.complexity);
+            if (p.dataType != -1) what += (what.empty() ? "has type " : ", type ") + typeName(p.dataType);
             if (!what.empty()) text += (text.empty() ? "" : "; ") + portLabel(input, port, S->name) + " " + what;
         }
     }

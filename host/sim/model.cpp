@@ -218,6 +218,17 @@ bool aboutWordLengths(const sysobj::host::RecordedMessage& m) {
     return false;
 }
 
+// A message about the complexity of ports: from a complexity callback, or
+// naming complexity in its identifier (a check made later).
+bool aboutComplexity(const sysobj::host::RecordedMessage& m) {
+    const std::string& c = m.callback;
+    const std::string& id = m.message.id;
+    if (c == "mdlSetInputPortComplexSignal" || c == "mdlSetOutputPortComplexSignal") return true;
+    for (const char* part : {"Cplx", "Cmplx", "Complex", "omplexit"})
+        if (id.find(part) != std::string::npos) return true;
+    return false;
+}
+
 // Whether the text or the values of a message name a port ("input 0").
 bool namesAPort(const sysobj::host::RecordedMessage& m) {
     for (const std::string* s : {&m.message.text, &m.message.detail})
@@ -246,16 +257,22 @@ std::string overrideNote(const SysObjAdaptorSFun* S, const sysobj::host::Recorde
 void Model::fail(Block& b, const char* callback) {
     failed_ = true;
     // What the host knows of a refusal and the block cannot say joins the
-    // values of its first error: the rates it was given, the data types of
-    // its ports (and the one it was offered) where a refusal about types
-    // names no port, and the data-type override in force.
+    // values of its first error: the rates it was given; where a refusal
+    // about complexity names no port, the complexities and data types of its
+    // ports (and the complexity it was offered); where a refusal about types
+    // names none, the data types (and the one it was offered); and the
+    // data-type override in force.
     for (auto& m : b.record()->messages) {
         if (m.severity != sysobj::host::Severity::error) continue;
         const std::string before = m.message.detail;
-        const bool unnamedTypes = (aboutDataTypes(m) || aboutWordLengths(m)) && !namesAPort(m);
-        const std::string types =
-            unnamedTypes ? detail::portTypesText(b.record(), typeProposal_.input, typeProposal_.port, typeProposal_.type)
-                         : std::string();
+        std::string types;
+        if (!namesAPort(m)) {
+            if (aboutComplexity(m))
+                types = detail::portComplexitiesText(b.record(), complexityProposal_.input, complexityProposal_.port,
+                                                     complexityProposal_.value);
+            else if (aboutDataTypes(m) || aboutWordLengths(m))
+                types = detail::portTypesText(b.record(), typeProposal_.input, typeProposal_.port, typeProposal_.value);
+        }
         for (const std::string& note :
              {aboutRates(m) ? detail::portRatesText(b.record()) : std::string(),
               aboutRates(m) && rateNotes_.count(&b) ? rateNotes_.at(&b) : std::string(), types,
@@ -263,10 +280,13 @@ void Model::fail(Block& b, const char* callback) {
             if (note.empty() || m.message.detail.find(note) != std::string::npos) continue;
             m.message.detail = m.message.detail.empty() ? note : m.message.detail + "; " + note;
         }
+        // The model's log holds the same record: the block's first error
+        // there with this identifier and these values.
         if (m.message.detail != before)
-            for (auto it = log_.rbegin(); it != log_.rend(); ++it)
-                if (it->block == m.block && it->message.id == m.message.id && it->message.detail == before) {
-                    it->message.detail = m.message.detail;
+            for (auto& logged : log_)
+                if (logged.severity == m.severity && logged.block == m.block && logged.message.id == m.message.id &&
+                    logged.message.detail == before) {
+                    logged.message.detail = m.message.detail;
                     break;
                 }
         break;
@@ -306,7 +326,7 @@ void generateGuarded(SysObjAdaptorSFun* S, const std::function<void()>& generate
         sysobj::host::recordError(
             S, {"host:system:fixptCodeTooWide", {std::to_string(e.bits())},
                 "Generated code cannot compute with these fixed-point settings: an exact intermediate value would "
-                "need " + std::to_string(e.bits()) + " bits, and generated code holds at most " +
+                "need " + std::to_string(e.bits()) + " bits as a signed value, and generated code holds at most " +
                     std::to_string(CG::kWidestFixptIntermediate) +
                     ". Choose fraction lengths closer to those of the block's inputs."});
     }

@@ -388,17 +388,21 @@ void Model::propagateComplexity() {
     r.name = "complexity";
     r.known = [](const PortRecord& p) { return p.complexity != -1; };
     r.proposeIn = [this](Block& b, int port, const PortRecord& from) {
+        complexityProposal_ = {true, port, from.complexity};
         invoke(b, "mdlSetInputPortComplexSignal", [&](SysObjAdaptorSFun* S) {
             if (b.callbacks().setInputPortComplexSignal) b.callbacks().setInputPortComplexSignal(S, port, from.complexity);
             else sysobj::bsSetInputPortComplexSignal(S, port, from.complexity);
         });
+        complexityProposal_ = {};
     };
     r.proposeOut = [this](Block& b, int port, const PortRecord& from) {
+        complexityProposal_ = {false, port, from.complexity};
         invoke(b, "mdlSetOutputPortComplexSignal", [&](SysObjAdaptorSFun* S) {
             if (b.callbacks().setOutputPortComplexSignal)
                 b.callbacks().setOutputPortComplexSignal(S, port, from.complexity);
             else sysobj::bsSetOutputPortComplexSignal(S, port, from.complexity);
         });
+        complexityProposal_ = {};
     };
     r.hostDefault.complexity = 0;
     r.forceDefault = true;

@@ -53,6 +53,22 @@ const std::string kUndrivenPn = R"({"block": "blkshiftreg", "parameters": ["[1 0
 const std::string kUndrivenKasami = R"({"block": "blkcodesetgen", "parameters": ["[1 0 0 0 0 1 1]", "[0 0 0 0 0 1]",
     "[-2 0]", "0", "0", "1", "[8 1]", "-1", "0", "1", "0", "1"]})";
 
+// The one rule on triggers that the generators' pages and model-files.md
+// state alike (compared with the line breaks of the pages as spaces).
+const std::string kGeneratorTriggerRule =
+    "A trigger that drives an input of a generator (a source with `triggerSteps`, or a block it drives) makes the "
+    "generator triggered, whatever its sample time: all its ports take the trigger's rate and it runs on the "
+    "trigger's steps only, a periodic input beside it held.";
+
+// A page with its line breaks as spaces.
+std::string pageText(const std::string& page) {
+    std::ifstream in(std::string(DOCS_DIR) + "/" + page);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (char& c : text)
+        if (c == '\n') c = ' ';
+    return text;
+}
+
 std::vector<std::size_t> asWritten(std::size_t n) {
     std::vector<std::size_t> order(n);
     for (std::size_t i = 0; i < n; ++i) order[i] = i;
@@ -478,8 +494,10 @@ TEST(ModelOrder, TheLinkCounterCountsEveryFrameWhateverItsSinkRuns) {
 // the same hits, and, with the reset, the same bits. With the reset driven,
 // a generator of its own rate refuses every base step, an offset and
 // another period with the identifiers its page lists, and one of sample
-// time -1 runs at the reset's rate. The page lists every identifier the
-// generator's rates can raise.
+// time -1 runs at the reset's rate; a trigger at the reset makes either
+// triggered, on the trigger's steps. The page lists every identifier the
+// generator's rates can raise and states the rule on triggers as
+// model-files.md does.
 TEST(ModelOrder, AGeneratorWithInputsNothingDrivesRunsAsWithoutThem) {
     struct Generator {
         const char* name;
@@ -579,15 +597,20 @@ TEST(ModelOrder, AGeneratorWithInputsNothingDrivesRunsAsWithoutThem) {
         }
         for (const std::string& id : g.rateIds)
             EXPECT_NE(page.find("`" + id + "`"), std::string::npos) << g.page << " does not list " << id;
+        EXPECT_NE(pageText(g.page).find(kGeneratorTriggerRule), std::string::npos) << g.page << ": the trigger rule";
         const struct {
             const char* rate;
             const char* ownRefusal;         // at sample time 3
             std::vector<double> inherited;  // the hits at sample time -1
+            std::vector<double> own;        // the hits at sample time 3
         } driven[] = {
-            {R"("sampleTime": 3)", "", {0, 3, 6}},
-            {R"("sampleTime": 0)", "dspshared:system:sampleTimeNotDiscrete", allSteps},
-            {R"("sampleTime": 3, "offset": 1)", "dspshared:system:sampleTimeOffsetNotZero", {1, 4, 7}},
-            {R"("sampleTime": 2)", "comm:system:resetOutputSampTimesDiffer", {0, 2, 4, 6, 8}},
+            {R"("sampleTime": 3)", "", {0, 3, 6}, {0, 3, 6}},
+            {R"("sampleTime": 0)", "dspshared:system:sampleTimeNotDiscrete", allSteps, {}},
+            {R"("sampleTime": 3, "offset": 1)", "dspshared:system:sampleTimeOffsetNotZero", {1, 4, 7}, {}},
+            {R"("sampleTime": 2)", "comm:system:resetOutputSampTimesDiffer", {0, 2, 4, 6, 8}, {}},
+            // the trigger, the model's only rate, counts base steps of 1:
+            // the generator runs on its steps whatever its sample time
+            {R"("triggerSteps": [0, 2, 5])", "", {0, 2, 5}, {0, 2, 5}},
         };
         for (const auto& d : driven)
             for (const int sampleTime : {-1, 3}) {
@@ -603,10 +626,38 @@ TEST(ModelOrder, AGeneratorWithInputsNothingDrivesRunsAsWithoutThem) {
                     continue;
                 }
                 ASSERT_EQ(run.error, "") << where;
-                const std::vector<double> hits = sampleTime == 3 ? std::vector<double>{0, 3, 6} : d.inherited;
+                const std::vector<double>& hits = sampleTime == 3 ? d.own : d.inherited;
                 EXPECT_EQ(times(run.sinks.at("out")), hits) << where;
             }
     }
+}
+
+// A trigger at the PN generator's reset beside its mask input driven at the
+// generator's own period 3: the generator is triggered, its hits the
+// trigger's steps 0, 2 and 5 counted in base steps of 3 (times 0, 6 and
+// 15, past the stop time 8), the mask input held and its unread frames
+// warned of. model-files.md states the rule as the generators' pages do.
+TEST(ModelOrder, ATriggerAtAGeneratorsInputMakesItTriggered) {
+    OrderedJson generator = OrderedJson::parse(kUndrivenPn);
+    generator["name"] = "gen";
+    generator["parameters"][3] = "2";   // the mask from input 0
+    generator["parameters"][8] = "3";   // its own period
+    generator["parameters"][11] = "1";  // the reset, input 1
+    OrderedJson doc = {{"stopTime", 8}};
+    doc["blocks"] = OrderedJson::array(
+        {generator, OrderedJson::parse(R"({"name": "mask", "source": {"values": "[0 0 1]", "frameSize": 3, "sampleTime": 3}})"),
+         OrderedJson::parse(R"({"name": "r", "source": {"values": "[0 0 0]", "triggerSteps": [0, 2, 5]}})"),
+         {{"name", "out"}, {"sink", {{"print", true}}}}});
+    doc["connections"] = OrderedJson::array(
+        {{{"from", "mask"}, {"to", "gen:0"}}, {{"from", "r"}, {"to", "gen:1"}}, {{"from", "gen"}, {"to", "out"}}});
+    const SinkRun run = runSinks(doc, DOCS_DIR);
+    ASSERT_EQ(run.error, "");
+    const Series& out = run.sinks.at("out");
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_TRUE(sameTimeOf(out[0].first, 0.0));
+    EXPECT_TRUE(sameTimeOf(out[1].first, 6.0));
+    EXPECT_EQ(std::count(run.warnings.begin(), run.warnings.end(), "host:system:inputFramesUnread"), 1);
+    EXPECT_NE(pageText("model-files.md").find(kGeneratorTriggerRule), std::string::npos);
 }
 
 // A block that nothing drives and that cannot take the rate it is given

@@ -1,11 +1,13 @@
 // Every refusal a block gives names what its page lists. Each model of a
 // block's page runs with the host source that drives an input of the block
 // retyped (every built-in type, fixed point of 16, 33, 64, 65 and 128 bits,
-// signed and unsigned), with each output's sink typed, and under the model's
+// signed and unsigned; complex samples of double and unsigned 16-bit fixed
+// point), with each output's sink typed (complex too), and under the model's
 // data-type overrides 1, 2 and 3. Where the block refuses (its own error, not
 // the host's rule), its page names the identifier, and the message names the
 // port or parameter it is about (or the override), in its text or in the
-// values beside it.
+// values beside it; the model's log holds one record of the refusal, with
+// those values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,8 +53,16 @@ const std::vector<std::pair<std::string, Json>>& portTypes() {
     return types;
 }
 
+const std::vector<std::pair<std::string, Json>>& complexTypes() {
+    static const std::vector<std::pair<std::string, Json>> types = {
+        {"double", "double"}, {"ufix16_En10", fixedPoint(false, 16, 10)}};
+    return types;
+}
+
 struct Refusal {
     std::string row, id, text, detail;
+    int records = 0;            // the block's error records in the model's log
+    std::string loggedDetail;   // the values of the first, as `corvan run` prints them
 };
 
 // The block the connection end names ("name" or "name:port"), and its port.
@@ -76,13 +86,17 @@ protected:
         model.erase("stopTime");
         model["steps"] = 2;
         ++variants_;
+        sim::LoadedModel loaded;
         try {
-            sim::LoadedModel loaded =
-                sim::parseModel(model.dump(1), page.deliverable + "_refusals.json", DOCS_DIR "/blocks");
+            loaded = sim::parseModel(model.dump(1), page.deliverable + "_refusals.json", DOCS_DIR "/blocks");
             loaded.run();
         } catch (const sim::BlockError& e) {
-            if (e.block() == page.block && e.id().rfind("host:", 0) != 0)
-                refusals_.push_back({row, e.id(), e.text(), e.detail()});
+            if (e.block() != page.block || e.id().rfind("host:", 0) == 0) return;
+            Refusal r{row, e.id(), e.text(), e.detail()};
+            if (loaded.model)
+                for (const auto& m : loaded.model->errors())
+                    if (m.block == page.block && r.records++ == 0) r.loggedDetail = m.message.detail;
+            refusals_.push_back(r);
         } catch (const std::exception&) {
             // a source whose values its type refuses, or a model-file rule: no block refusal
         }
@@ -102,6 +116,12 @@ protected:
                 (*driver)[kind]["dataType"] = type;
                 runVariant(page, model, where + "input " + std::to_string(port) + " " + name);
             }
+            // complex samples, of a floating-point and an unsigned fixed-point type
+            (*driver)[kind]["complex"] = true;
+            for (const auto& [name, type] : complexTypes()) {
+                (*driver)[kind]["dataType"] = type;
+                runVariant(page, model, where + "input " + std::to_string(port) + " complex " + name);
+            }
         }
     }
 
@@ -117,6 +137,11 @@ protected:
             for (const auto& [name, type] : portTypes()) {
                 (*sink)["sink"]["dataType"] = type;
                 runVariant(page, model, where + "output " + std::to_string(port) + " " + name);
+            }
+            (*sink)["sink"]["complex"] = true;
+            for (const auto& [name, type] : complexTypes()) {
+                (*sink)["sink"]["dataType"] = type;
+                runVariant(page, model, where + "output " + std::to_string(port) + " complex " + name);
             }
         }
     }
@@ -157,6 +182,9 @@ TEST_P(PageRefusals, ThePageListsEveryIdentifierAndTheMessageNamesItsPort) {
         EXPECT_NE(page.find(tail), std::string::npos)
             << r.row << ": the page does not list " << r.id << " (" << r.text << " [" << r.detail << "])";
         EXPECT_TRUE(namesPortOrParameter(r)) << r.row << ": " << r.id << ": " << r.text << " [" << r.detail << "]";
+        // one refusal, one record, with the values the error carries
+        EXPECT_EQ(r.records, 1) << r.row << ": " << r.id << ": " << r.text;
+        EXPECT_EQ(r.loggedDetail, r.detail) << r.row << ": " << r.id << ": " << r.text;
     }
     EXPECT_GT(variants_, 0);
 }

@@ -63,19 +63,11 @@ FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, in
 }
 
 FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
-    const double inPeriod = bsGetInputPortSampleTime(block, 0);
-    const double inOffset = bsGetInputPortOffsetTime(block, 0);
-    const double outPeriod = bsGetOutputPortSampleTime(block, 0);
-    const double outOffset = bsGetOutputPortOffsetTime(block, 0);
-    if (isTriggered(inPeriod, inOffset) && isTriggered(outPeriod, outOffset)) {
+    if (isTriggered(bsGetInputPortSampleTime(block, 0), bsGetInputPortOffsetTime(block, 0)) &&
+        isTriggered(bsGetOutputPortSampleTime(block, 0), bsGetOutputPortOffsetTime(block, 0))) {
         return;
     }
-    if (inPeriod == 0.0 || outPeriod == 0.0) {
-        raiseError<dspshared::system::sampleTimeNotDiscrete>(block);
-        return;
-    }
-    if (inOffset != 0.0 || outOffset != 0.0) {
-        raiseError<dspshared::system::sampleTimeOffsetNotZero>(block);
+    if (refusePortRatesNotDiscreteOrOffset(block)) {
         return;
     }
     bsSetModelReferenceSampleTimeInheritanceRule(block, 1);

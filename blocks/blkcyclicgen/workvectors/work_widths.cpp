@@ -1,6 +1,7 @@
-// mdlSetWorkWidths: the sample times, the four work vectors of the shift
-// register and the four run-time parameters (the field's antilog and log
-// tables, the generator polynomial, the puncture vector).
+// mdlSetWorkWidths: the sample times (discrete, offset 0 unless triggered),
+// the four work vectors of the shift register and the four run-time
+// parameters (the field's antilog and log tables, the generator polynomial,
+// the puncture vector).
 #include <cstdint>
 
 #include "callbackbridge/bs.h"
@@ -18,24 +19,12 @@ namespace {
 constexpr int kInt32 = 6;
 constexpr int kBoolean = 8;
 
-bool sampleTimesServe(SysObjAdaptorSFun* block) {
-    if (bsGetInputPortSampleTime(block, 0) == 0.0 || bsGetOutputPortSampleTime(block, 0) == 0.0) {
-        raiseError<dspshared::system::sampleTimeNotDiscrete>(block);
-        return false;
-    }
-    if (bsGetInputPortOffsetTime(block, 0) != 0.0 || bsGetOutputPortOffsetTime(block, 0) != 0.0) {
-        raiseError<dspshared::system::sampleTimeOffsetNotZero>(block);
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     if (refuseVariableSizeInputs(block)) return;  // every step processes whole frames
     const CyclicCodeSettings code = readCodeSettings(block);
-    if (!sampleTimesServe(block)) return;
+    if (refusePortRatesNotDiscreteOrOffset(block)) return;  // a triggered rate serves
     const int64_t parity = code.codewordLength - code.messageLength;
     const int64_t padded = code.shortenedLength + code.messageLength;
     if (parity < 1 || padded < 1 || padded > INT32_MAX) return;  // refused by the parameter checks

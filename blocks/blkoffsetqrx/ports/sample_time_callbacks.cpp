@@ -3,13 +3,11 @@
 // input's rate, and a triggered or zero period is refused.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "messages/dspshared_system.h"
+#include "foundation/port_helpers.h"
 #include "modulation/multirate_checks.h"
 #include "params/oqpsk_demod_params.h"
-#include "velshared/errors.h"
 
 using namespace sysobj;
-using VELSimCommon::dspError;
 
 FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int port, double period, double offset) {
     bsSetInputPortSampleTime(block, port, period);
@@ -42,11 +40,7 @@ FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
         bsSampleAndOffsetAreTriggeredOrAsync(outPeriod, outOffset)) {
         return;
     }
-    if (inPeriod == 0.0 || outPeriod == 0.0) {
-        dspError(block, dspshared::system::sampleTimeNotDiscrete());
-    } else if (inOffset != 0.0 || outOffset != 0.0) {
-        dspError(block, dspshared::system::sampleTimeOffsetNotZero());
-    } else {
+    if (!refusePortRatesNotDiscreteOrOffset(block)) {
         bsSetModelReferenceSampleTimeInheritanceRule(block, 1);
     }
 }

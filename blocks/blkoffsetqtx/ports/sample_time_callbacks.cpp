@@ -3,13 +3,11 @@
 // input's rate, and a triggered or zero period is refused.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "messages/dspshared_system.h"
+#include "foundation/port_helpers.h"
 #include "modulation/multirate_checks.h"
 #include "params/oqpsk_mod_params.h"
-#include "velshared/errors.h"
 
 using namespace sysobj;
-using VELSimCommon::dspError;
 
 FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int port, double period, double offset) {
     bsSetInputPortSampleTime(block, port, period);
@@ -32,20 +30,6 @@ FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, in
 }
 
 FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
-    const double inPeriod = bsGetInputPortSampleTime(block, 0);
-    const double inOffset = bsGetInputPortOffsetTime(block, 0);
-    const double outPeriod = bsGetOutputPortSampleTime(block, 0);
-    const double outOffset = bsGetOutputPortOffsetTime(block, 0);
-    if (!bsSampleAndOffsetAreTriggeredOrAsync(inPeriod, inOffset) ||
-        !bsSampleAndOffsetAreTriggeredOrAsync(outPeriod, outOffset)) {
-        if (inPeriod == 0.0 || outPeriod == 0.0) {
-            dspError(block, dspshared::system::sampleTimeNotDiscrete());
-            return;
-        }
-        if (inOffset != 0.0 || outOffset != 0.0) {
-            dspError(block, dspshared::system::sampleTimeOffsetNotZero());
-            return;
-        }
-    }
+    if (refusePortRatesNotDiscreteOrOffset(block)) return;  // triggered rates pass
     bsSetModelReferenceSampleTimeInheritanceRule(block, 1);
 }

@@ -53,15 +53,6 @@ FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, in
 }
 
 FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
-    if (!bsGetPortBasedSampleTimeBlockIsTriggered(block)) {
-        if (bsGetInputPortSampleTime(block, 0) == 0.0 || bsGetOutputPortSampleTime(block, 0) == 0.0) {
-            VELSimCommon::dspError(block, dspshared::system::sampleTimeNotDiscrete());
-            return;
-        }
-        if (bsGetInputPortOffsetTime(block, 0) != 0.0 || bsGetOutputPortOffsetTime(block, 0) != 0.0) {
-            VELSimCommon::dspError(block, dspshared::system::sampleTimeOffsetNotZero());
-            return;
-        }
-    }
+    if (!bsGetPortBasedSampleTimeBlockIsTriggered(block) && refusePortRatesNotDiscreteOrOffset(block)) return;
     bsSetModelReferenceSampleTimeInheritanceRule(block, 2);
 }

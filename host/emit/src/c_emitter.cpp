@@ -62,11 +62,14 @@ std::string headerComment(const CG::BlockUnit& unit, const std::string& blk, con
     os << " *\n * Needs: a C99 compiler";
     if (helpers.needs128) os << " with 128-bit integers (__int128; the unit's formats or their\n * arithmetic exceed 64 bits)";
     if (helpers.needsMath) os << ", and the C maths library";
-    os << ".\n * Bit parity with the simulation: IEEE-754 arithmetic, no -ffast-math, no\n"
-          " * contraction of a * b + c (the pragmas below; clang: not -ffp-contract=fast;\n"
-          " * GCC: -ffp-contract=off -fno-tree-vectorize, as its vectorizers fuse\n"
-          " * complex products into multiply-add on targets with FMA even under\n"
-          " * -ffp-contract=off; other compilers: their equivalent).\n */\n";
+    os << ".\n * Bit parity with the simulation: IEEE-754 arithmetic, each operation in its\n"
+          " * own type (FLT_EVAL_METHOD 0), no -ffast-math, no contraction of a * b + c\n"
+          " * (the pragmas below; clang: not -ffp-contract=fast; GCC: -ffp-contract=off\n"
+          " * -fno-tree-vectorize, as its vectorizers fuse complex products into\n"
+          " * multiply-add on targets with FMA even under -ffp-contract=off; other\n"
+          " * compilers: their equivalent)";
+    if (helpers.needsMath) os << ", and a maths library that gives the\n * simulation's results";
+    os << ".\n */\n";
     return os.str();
 }
 

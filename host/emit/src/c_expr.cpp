@@ -4,6 +4,7 @@
 #include <codegen/builder.h>
 #include <emit/c_emitter.h>
 
+#include <algorithm>
 #include <map>
 
 #include "c_printer.h"
@@ -384,14 +385,45 @@ std::string Printer::wideCompare(const Expr& e)
     return "cg_" + cmp.at(e.op) + "_i((cg_i128)" + operand(ex(a)) + ", (cg_i128)" + operand(ex(b)) + ")";
 }
 
-// Sums, differences and negations of values of up to 64 bits whose exact
-// result is wider (two 64-bit values, or fraction lengths far apart): formed
-// in 256 bits built from 64-bit words (the operands through cg_w_from64,
-// the result through cg_w_quant64), so that where such a value goes into a
-// format of up to 64 bits or is compared, no 128-bit type is needed. The
-// printer takes this form only for an expression whose every operand has
-// at most 64 bits; any other is printed in its own type.
+// Sums, differences, negations and exact products of values of up to 64
+// bits whose exact result is wider (two 64-bit values, fraction lengths far
+// apart, factors whose word lengths add up to more than 64): formed in 256
+// bits built from 64-bit words (the operands through cg_w_from64, the result
+// through cg_w_quant64 or cg_fx_divw64), so that where such a value goes
+// into a format of up to 64 bits, is compared or divides into one, no
+// 128-bit type is needed. The printer takes this form only for an expression
+// whose every operand has at most 64 bits; any other is printed in its own
+// type.
 namespace {
+
+bool keepsValue(const Expr& e);
+
+// The bits that hold a factor's stored integer: those of its type, or of
+// the value a lossless conversion widened into it (with the bits its finer
+// fraction length adds, and a sign bit given to an unsigned value).
+int valueBits(const ExprP& x)
+{
+    const ScalarType* t = CG::Type::cast(x->type);
+    if (x->op == Op::Cast && keepsValue(*x)) {
+        const ScalarType* f = CG::Type::cast(x->args[0]->type);
+        const int shift = t->fractionLength() - (f->isBool() ? 0 : f->fractionLength());
+        return valueBits(x->args[0]) + shift + ((t->isSigned() && !isSignedT(f)) ? 1 : 0);
+    }
+    return t->isBool() ? 1 : t->wordLength();
+}
+
+// A product in a type that holds it exactly: as many bits as its factors'
+// values together and their fraction lengths added.
+bool exactProduct(const Expr& e)
+{
+    const ScalarType* t = CG::Type::cast(e.type);
+    const ScalarType* a = CG::Type::cast(e.args[0]->type);
+    const ScalarType* b = CG::Type::cast(e.args[1]->type);
+    if (!t || !a || !b || a->isFloat() || b->isFloat() || a->isBool() || b->isBool()) return false;
+    return t->wordLength() >= valueBits(e.args[0]) + valueBits(e.args[1]) &&
+           t->fractionLength() == a->fractionLength() + b->fractionLength() &&
+           (t->isSigned() || (!a->isSigned() && !b->isSigned()));
+}
 
 // A conversion that keeps every value: to a finer or equal fraction length
 // and at least as many integer bits (one more for an unsigned source of a
@@ -416,6 +448,7 @@ bool Printer::inWords(const ExprP& e)
     case Op::Add:
     case Op::Sub: return wordOperand(e->args[0]) && wordOperand(e->args[1]);
     case Op::Neg: return wordOperand(e->args[0]);
+    case Op::Mul: return exactProduct(*e) && wordOperand(e->args[0]) && wordOperand(e->args[1]);
     case Op::Cast: return keepsValue(*e) && wordOperand(e->args[0]);
     case Op::Const: return e->isIntConst;
     default: return false;
@@ -440,6 +473,7 @@ std::string Printer::words(const ExprP& e)
     case Op::Add: return "cg_w_add(" + words(e->args[0]) + ", " + words(e->args[1]) + ")";
     case Op::Sub: return "cg_w_sub(" + words(e->args[0]) + ", " + words(e->args[1]) + ")";
     case Op::Neg: return "cg_w_neg(" + words(e->args[0]) + ")";
+    case Op::Mul: return "cg_w_mul(" + words(e->args[0]) + ", " + words(e->args[1]) + ")";
     case Op::Cast: {
         const ScalarType* f = CG::Type::cast(e->args[0]->type);
         const int k = t->fractionLength() - (f->isBool() ? 0 : f->fractionLength());
@@ -481,6 +515,11 @@ std::string Printer::arith(const Expr& e)
         const ScalarType* na = base(a->type);
         const ScalarType* nb = base(b->type);
         const std::string target = quotientTarget(t, e);
+        if (e.op == Op::Div && t->wordLength() <= 64 && (inWords(a) || inWords(b)) && wordOperand(a) && wordOperand(b)) {
+            // operands wider than 64 bits formed in words: no 128-bit type
+            return castTo(cScalar(t), "cg_fx_divw64(" + words(a) + ", " + num(na->fractionLength()) + ", " + words(b) + ", " +
+                                          num(nb->fractionLength()) + ", " + target);
+        }
         if (wide(na) || wide(nb)) {
             if (e.op == Op::Rem) throw GenError("remainder of a 256-bit intermediate");
             const std::string wa = wide(na) ? ex(a) : toWide(ex(a), na), wb = wide(nb) ? ex(b) : toWide(ex(b), nb);
@@ -684,6 +723,14 @@ std::string Printer::ex(const ExprP& ep)
     case Op::NormSq: return "cg_cnorm_" + sfx(base(e.type)) + "(" + ex(e.args[0]) + ")";
     case Op::QuotientPart: {
         const ScalarType* t = base(e.type);
+        const bool parts64 = std::all_of(e.args.begin(), e.args.end(), [&](const ExprP& x) { return wordOperand(x) && !inWords(x); });
+        if (native(t) && !t->isBool() && parts64) {
+            // parts and result of up to 64 bits: no 128-bit type
+            auto part = [&](int i) { return words(e.args[static_cast<size_t>(i)]); };
+            return castTo(cScalar(t), "cg_fx_cdivw64(" + part(0) + ", " + part(1) + ", " + num(base(e.args[0]->type)->fractionLength()) +
+                                          ", " + part(2) + ", " + part(3) + ", " + num(base(e.args[2]->type)->fractionLength()) + ", " +
+                                          num(e.ival) + ", " + quotientTarget(t, e));
+        }
         auto part = [&](int i) { return "(cg_i128)" + operand(ex(e.args[static_cast<size_t>(i)])); };
         return castTo(cScalar(t), "cg_fx_cdiv(" + part(0) + ", " + part(1) + ", " + num(base(e.args[0]->type)->fractionLength()) + ", " +
                                       part(2) + ", " + part(3) + ", " + num(base(e.args[2]->type)->fractionLength()) + ", " + num(e.ival) +

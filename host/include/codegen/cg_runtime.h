@@ -295,18 +295,29 @@ CG_INLINE cg_i256 cg_w_neg(cg_i256 a)
     return cg_w_add(a, one);
 }
 CG_INLINE cg_i256 cg_w_sub(cg_i256 a, cg_i256 b) { return cg_w_add(a, cg_w_neg(b)); }
+/* (products modulo 2^256 in 32-bit digits, whose products and carries fit
+   64 bits: no 128-bit type either) */
 CG_INLINE cg_i256 cg_w_mul(cg_i256 a, cg_i256 b)
 {
-    cg_i256 r = {{0, 0, 0, 0}};
+    uint32_t x[8], y[8], d[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    cg_i256 r;
     int i, j;
     for (i = 0; i < 4; ++i) {
+        x[2 * i] = (uint32_t)a.w[i];
+        x[2 * i + 1] = (uint32_t)(a.w[i] >> 32);
+        y[2 * i] = (uint32_t)b.w[i];
+        y[2 * i + 1] = (uint32_t)(b.w[i] >> 32);
+    }
+    for (i = 0; i < 8; ++i) {
         uint64_t carry = 0;
-        for (j = 0; i + j < 4; ++j) {
-            cg_u128 t = (cg_u128)a.w[i] * b.w[j] + r.w[i + j] + carry;
-            r.w[i + j] = (uint64_t)t;
-            carry = (uint64_t)(t >> 64);
+        for (j = 0; i + j < 8; ++j) {
+            /* at most (2^32 - 1)^2 + 2 (2^32 - 1) = 2^64 - 1 */
+            uint64_t t = (uint64_t)x[i] * y[j] + d[i + j] + carry;
+            d[i + j] = (uint32_t)t;
+            carry = t >> 32;
         }
     }
+    for (i = 0; i < 4; ++i) r.w[i] = (uint64_t)d[2 * i] | ((uint64_t)d[2 * i + 1] << 32);
     return r;
 }
 CG_INLINE cg_i256 cg_w_shl(cg_i256 a, int32_t k)
@@ -589,31 +600,26 @@ CG_INLINE cg_i128 cg_absfx(cg_i128 v, int32_t wl, int32_t sgn)
     return (sgn && v < 0) ? cg_fx_wrap((cg_i128)(0 - (cg_u128)v), wl, sgn) : v;
 }
 
-/* Fixed-point division of magnitudes: (neg ? -1 : 1) * un / ud, where un and
-   ud are unsigned 256-bit magnitudes carrying fn and fd fraction bits, quantised
-   to fq fraction bits and a wl-bit container by the rounding and overflow
-   codes. A zero divisor saturates by the sign and 0/0 gives 0. Every other
-   fixed-point division of generated code comes here. */
-CG_INLINE cg_i128 cg_fx_divm(int neg, cg_i256 un, int32_t fn, cg_i256 ud, int32_t fd, int32_t fq, int32_t wl, int32_t sgn,
-                             int32_t rnd, int32_t ovf)
+/* The quotient of magnitudes un / ud (ud not 0), un and ud unsigned 256-bit
+   magnitudes carrying fn and fd fraction bits, at fq fraction bits, rounded
+   by the rounding code for the sign neg: its magnitude modulo 2^256, *lost
+   set when it is 2^256 or more. */
+CG_INLINE cg_i256 cg_w_divq(int neg, cg_i256 un, int32_t fn, cg_i256 ud, int32_t fd, int32_t fq, int32_t rnd, int* lost)
 {
     /* q = floor(un * 2^sh / ud), sh = fq + fd - fn >= 0, by long division over
        the bits of un (q modulo 2^256; lost: bits beyond it); a negative sh
        divides q by 2^extra afterwards */
-    int32_t sh = fq + fd - fn, extra = 0, top = 256, lost = 0, halfCmp, inexact;
+    int32_t sh = fq + fd - fn, extra = 0, top = 256, halfCmp, inexact;
     int64_t i;
-    cg_i256 r = {{0, 0, 0, 0}}, q = {{0, 0, 0, 0}};
-    if (cg_w_iszero(ud)) {
-        if (cg_w_iszero(un)) return 0;
-        return neg ? cg_fx_min(wl, sgn) : cg_fx_maxbits(wl, sgn);
-    }
+    cg_i256 r = {{0, 0, 0, 0}}, q = {{0, 0, 0, 0}}, zero = {{0, 0, 0, 0}}, one = {{1, 0, 0, 0}};
+    *lost = 0;
     if (sh < 0) { extra = -sh; sh = 0; }
     while (top > 0 && ((un.w[(top - 1) / 64] >> ((top - 1) % 64)) & 1) == 0) --top;
     for (i = (int64_t)top - 1 + sh; i >= 0; --i) {
         int carry = (int)(r.w[3] >> 63); /* r < ud < 2^256: 2r + bit may need 257 bits */
         r = cg_w_shl(r, 1);
         if (i >= sh) r.w[0] |= (un.w[(i - sh) / 64] >> ((i - sh) % 64)) & 1;
-        if ((q.w[3] >> 63) != 0) lost = 1;
+        if ((q.w[3] >> 63) != 0) *lost = 1;
         q = cg_w_shl(q, 1);
         if (carry || cg_w_cmpu(r, ud) >= 0) { r = cg_w_sub(r, ud); q.w[0] |= 1; } /* modulo 2^256: the true remainder is below ud */
     }
@@ -624,15 +630,32 @@ CG_INLINE cg_i128 cg_fx_divm(int neg, cg_i256 un, int32_t fn, cg_i256 ud, int32_
     if (extra > 0) {
         /* q < 2^256: beyond 256 bits every bit of q is below one half of 2^extra */
         cg_i256 low = extra >= 256 ? q : cg_w_sub(q, cg_w_shl(cg_w_shru(q, extra), extra));
-        int lowCmp = extra > 256 ? -1 : cg_w_cmpu(low, cg_w_shl(cg_w_from128(1), extra - 1));
+        int lowCmp = extra > 256 ? -1 : cg_w_cmpu(low, cg_w_shl(one, extra - 1));
         inexact = inexact || !cg_w_iszero(low);
         halfCmp = lowCmp != 0 ? lowCmp : (cg_w_iszero(r) ? 0 : 1);
-        q = extra >= 256 ? cg_w_from128(0) : cg_w_shru(q, extra);
+        q = extra >= 256 ? zero : cg_w_shru(q, extra);
     }
     if (inexact && nfRoundUp(rnd, neg, halfCmp, (int)(q.w[0] & 1))) {
-        q = cg_w_add(q, cg_w_from128(1));
-        if (cg_w_iszero(q)) lost = 1;
+        q = cg_w_add(q, one);
+        if (cg_w_iszero(q)) *lost = 1;
     }
+    return q;
+}
+/* Fixed-point division of magnitudes: (neg ? -1 : 1) * un / ud, where un and
+   ud are unsigned 256-bit magnitudes carrying fn and fd fraction bits, quantised
+   to fq fraction bits and a wl-bit container by the rounding and overflow
+   codes. A zero divisor saturates by the sign and 0/0 gives 0. Every other
+   fixed-point division of generated code comes here. */
+CG_INLINE cg_i128 cg_fx_divm(int neg, cg_i256 un, int32_t fn, cg_i256 ud, int32_t fd, int32_t fq, int32_t wl, int32_t sgn,
+                             int32_t rnd, int32_t ovf)
+{
+    int lost;
+    cg_i256 q;
+    if (cg_w_iszero(ud)) {
+        if (cg_w_iszero(un)) return 0;
+        return neg ? cg_fx_min(wl, sgn) : cg_fx_maxbits(wl, sgn);
+    }
+    q = cg_w_divq(neg, un, fn, ud, fd, fq, rnd, &lost);
     if (lost || (q.w[3] >> 63) != 0) {
         /* 2^255 stored units or more: beyond every format */
         cg_u128 lo = ((cg_u128)q.w[1] << 64) | q.w[0];
@@ -658,6 +681,23 @@ CG_INLINE cg_i128 cg_fx_divw(cg_i256 n, int32_t fn, cg_i256 d, int32_t fd, int32
     /* the magnitude of -2^255 is its own bit pattern, read unsigned */
     return cg_fx_divm(nneg != dneg, nneg ? cg_w_neg(n) : n, fn, dneg ? cg_w_neg(d) : d, fd, fq, wl, sgn, rnd, ovf);
 }
+/* The same division of 256-bit intermediates into a format of up to 64 bits
+   without a 128-bit type: the stored integer's bit pattern (as cg_fxq). */
+CG_INLINE uint64_t cg_fx_divw64(cg_i256 n, int32_t fn, cg_i256 d, int32_t fd, int32_t fq, int32_t wl, int32_t sgn, int32_t rnd,
+                                int32_t ovf)
+{
+    int nneg = cg_w_isneg(n), dneg = cg_w_isneg(d), neg = nneg != dneg, lost;
+    cg_i256 un = nneg ? cg_w_neg(n) : n, ud = dneg ? cg_w_neg(d) : d, q;
+    if (cg_w_iszero(ud)) {
+        if (cg_w_iszero(un)) return 0;
+        return cg_fxq(neg, ~(uint64_t)0, 0, 0, wl, sgn, rnd, 1); /* saturated by the sign */
+    }
+    q = cg_w_divq(neg, un, fn, ud, fd, fq, rnd, &lost);
+    /* 2^255 stored units or more: beyond every format, saturated or wrapped
+       to the low word */
+    if (lost || (q.w[3] >> 63) != 0) return cg_fxq(neg, ovf ? ~(uint64_t)0 : q.w[0], 0, 0, wl, sgn, rnd, ovf);
+    return cg_w_quant64(neg ? cg_w_neg(q) : q, 0, 0, wl, sgn, rnd, ovf);
+}
 /* |v| of a signed 128-bit stored integer as a 256-bit magnitude */
 CG_INLINE cg_i256 cg_w_mag(cg_i128 v) { return cg_w_fromu128(v < 0 ? (cg_u128)0 - (cg_u128)v : (cg_u128)v); }
 /* x * |a| * |b| + y * |c| * |e| (x, y: -1 when the flag is set, else 1) of
@@ -682,6 +722,16 @@ CG_INLINE cg_i128 cg_fx_cdiv(cg_i128 a, cg_i128 b, int32_t fa, cg_i128 c, cg_i12
                             : cg_w_sum2((b < 0) != (c < 0), b, c, (a < 0) == (d < 0), a, d, &neg);
     cg_i256 den = cg_w_sum2(0, c, c, 0, d, d, &ignored);
     return cg_fx_divm(neg, num, fa + fc, den, 2 * fc, fq, wl, sgn, rnd, ovf);
+}
+/* The same part of the quotient where the parts have at most 64 bits (as
+   256-bit values, cg_w_from64) and the result too, without a 128-bit type:
+   the products of up to 128 bits and their sums formed in 64-bit words. */
+CG_INLINE uint64_t cg_fx_cdivw64(cg_i256 a, cg_i256 b, int32_t fa, cg_i256 c, cg_i256 d, int32_t fc, int32_t part, int32_t fq,
+                                 int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
+{
+    cg_i256 num = part == 0 ? cg_w_add(cg_w_mul(a, c), cg_w_mul(b, d)) : cg_w_sub(cg_w_mul(b, c), cg_w_mul(a, d));
+    cg_i256 den = cg_w_add(cg_w_mul(c, c), cg_w_mul(d, d));
+    return cg_fx_divw64(num, fa + fc, den, 2 * fc, fq, wl, sgn, rnd, ovf);
 }
 CG_INLINE cg_i128 cg_fx_div(cg_i128 n, int32_t fn, cg_i128 d, int32_t fd, int32_t fq, int32_t wl, int32_t sgn, int32_t rnd, int32_t ovf)
 {

@@ -52,8 +52,10 @@ Fx fxOf(const ScalarType* t)
 
 const ScalarType* fixedChecked(bool sgn, int wl, int fl)
 {
-    // intermediates up to 256 bits (signed two's complement in generated code)
-    if (wl > kWidestFixptIntermediate || (wl == kWidestFixptIntermediate && !sgn)) throw FixptWidthError(wl);
+    // intermediates up to 256 bits, signed two's complement in generated code:
+    // an unsigned value needs one bit more there, its sign
+    const int needed = sgn ? wl : wl + 1;
+    if (needed > kWidestFixptIntermediate) throw FixptWidthError(needed);
     return TF::fixedT(sgn, std::max(wl, 1), fl);
 }
 
@@ -135,6 +137,12 @@ bool isComparison(Op op) { return op >= Op::Lt && op <= Op::Ne; }
 
 // The binary-point type in which two fixed-point values meet for `op`: the
 // finer fraction, the wider integer part, one more integer bit for a sum.
+// Whether a sum of x and y needs no carry bit: y is unsigned and lies wholly
+// below the unit of x's last bit (its largest value, below 2^(wl - fl), at
+// most 2^-fl of x), so that x's largest value plus y's stays below x's next
+// power of two and x's smallest plus y's smallest (0) is x's.
+bool addsBelowLastBit(const Fx& x, const Fx& y) { return !y.sgn && y.wl - y.fl <= -x.fl; }
+
 const ScalarType* fixedMeetingType(Op op, const ScalarType* sa, const ScalarType* sb)
 {
     Fx fa = fxOf(sa), fb = fxOf(sb);
@@ -142,7 +150,8 @@ const ScalarType* fixedMeetingType(Op op, const ScalarType* sa, const ScalarType
     int fl = std::max(fa.fl, fb.fl);
     int ia = fa.wl - fa.fl + ((sgn && !fa.sgn) ? 1 : 0);
     int ib = fb.wl - fb.fl + ((sgn && !fb.sgn) ? 1 : 0);
-    int ibits = std::max(ia, ib) + (isArithmetic(op) ? 1 : 0);
+    const bool carry = isArithmetic(op) && !(op == Op::Add && (addsBelowLastBit(fa, fb) || addsBelowLastBit(fb, fa)));
+    int ibits = std::max(ia, ib) + (carry ? 1 : 0);
     return fixedChecked(sgn, ibits + fl, fl);
 }
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 
+#include "callbackbridge/bs.h"
 #include "callbackbridge/host_services.h"
 #include "messages/velshared_system.h"
 #include "velshared/errors.h"
@@ -19,8 +20,12 @@ const char* kAdderRule = "adder";
 // Sums of lengths stay within int: dialog lengths are far below these limits.
 int clampLength(long long v) { return static_cast<int>(std::clamp<long long>(v, INT_MIN / 4, INT_MAX / 4)); }
 
+// A rule whose result is too long is refused, once: a rule that follows a
+// refusal (a product of the refused sum's length, an accumulator computed
+// through the adder rule) adds no record of its own.
 void ruleResult(SysObjAdaptorSFun* block, const char* rule, int wl) {
-    if (block && wl > kMaxWordLength) dspError(block, velshared::system::wordLengthRuleTooLong(rule, wl));
+    if (block && wl > kMaxWordLength && sysobj::bsGetErrorStatus(block) == nullptr)
+        dspError(block, velshared::system::wordLengthRuleTooLong(rule, wl));
 }
 
 // Whether v, rounded to nearest at 2^-fl, fits wl bits.

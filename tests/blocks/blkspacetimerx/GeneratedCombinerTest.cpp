@@ -324,6 +324,44 @@ TEST(OstbcCombinerGeneratedCode, FixedPointExtremesAndWideFormats) {
     for (const Row& r : rows) runParity(r.name, r.params, r.rx, r.ch, 3, r.hardwareCheck);
 }
 
+// An int16 combiner whose specified formats have at most 64 bits compiles
+// for a 32-bit target, bit for bit: every format 32 bits (the division's
+// operands, sums of products of 32-bit sums and energies, have 65 bits), a
+// 64-bit accumulator (products of 96 bits), every format 64 bits (129), each
+// formed in 64-bit words without a 128-bit type; with int16 extremes,
+// wrapping and saturating.
+TEST(OstbcCombinerGeneratedCode, FormatsOfUpTo64BitsNeedNo128BitType) {
+    using sysobj::host::kInt16;
+    // every specified format of wl bits with fraction length wl / 2, the
+    // accumulator of accWl
+    const auto allSpecified = [](int wl, int accWl) {
+        const std::string w = std::to_string(wl), f = std::to_string(wl / 2);
+        return combinerCode(2, 1.0, 2)
+            .set(5, "2").set(6, w).set(7, f)
+            .set(8, "3").set(9, std::to_string(accWl)).set(10, f)
+            .set(11, "3").set(12, w).set(13, f)
+            .set(14, "4").set(15, w).set(16, f)
+            .set(17, "2").set(18, w).set(19, f);
+    };
+    const struct {
+        std::string name;
+        CombinerParams params;
+    } rows[] = {
+        {"every format 32 bits", allSpecified(32, 32)},
+        {"every format 32 bits, saturate", allSpecified(32, 32).set(4, "2")},
+        {"a 64-bit accumulator", allSpecified(32, 64)},
+        {"every format 64 bits, saturate, nearest", allSpecified(64, 64).set(3, "2").set(4, "2")},
+    };
+    std::uint64_t seed = 40;
+    for (const auto& r : rows) {
+        const std::string code = runParity("int16, " + r.name, r.params, extremes({8, 2}, kInt16, 16, 0, seed),
+                                           extremes({8, 2, 2}, kInt16, 16, 0, seed + 1));
+        seed += 2;
+        EXPECT_EQ(code.find("__int128"), std::string::npos) << r.name;
+        EXPECT_EQ(emit::portabilityErrors(code), "") << r.name;
+    }
+}
+
 // Int16 inputs of magnitude 32000 with the products at full precision in the
 // hardware's 32-bit int, the accumulator as the product output and the
 // energy accumulator as the energy product (int32 sums that stay int32):

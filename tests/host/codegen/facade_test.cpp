@@ -3,6 +3,7 @@
 // outlined functions and the faults a generator can make.
 #include <codegen/sigemit.h>
 
+#include <codegen/fixpt_width_error.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -110,6 +111,29 @@ TEST(CodegenFacade, TypingRulesOfOperators)
         EXPECT_EQ((fa - fb).getValType(), TF::fixedT(true, 17, 4));
         EXPECT_EQ((fa * fb).getValType(), TF::fixedT(true, 24, 6));
         EXPECT_EQ((-fa).getValType(), TF::fixedT(true, 17, 4));
+        // an unsigned addend wholly below the other's last bit carries into
+        // nothing: ufix32 (below 2^32) + ufix64_E-191 (steps of 2^191) is
+        // below 2^255, 255 bits; so is a signed one's; overlapping, a carry bit
+        auto u32e0 = g.localNumVar(TF::fixedT(false, 32, 0), "u");
+        auto u64far = g.localNumVar(TF::fixedT(false, 64, -191), "v");
+        auto s64far = g.localNumVar(TF::fixedT(true, 64, -191), "w");
+        auto u64e0 = g.localNumVar(TF::fixedT(false, 64, 0), "x");
+        auto u64fine = g.localNumVar(TF::fixedT(false, 64, 191), "z");
+        EXPECT_EQ((u32e0 + u64far).getValType(), TF::fixedT(false, 255, 0));
+        EXPECT_EQ((u64far + u32e0).getValType(), TF::fixedT(false, 255, 0));
+        EXPECT_EQ((u32e0 + s64far).getValType(), TF::fixedT(true, 255, 0));
+        EXPECT_EQ((u64e0 + u64fine).getValType(), TF::fixedT(false, 255, 191));
+        EXPECT_EQ((u32e0 + u64e0).getValType(), TF::fixedT(false, 65, 0));
+        // an unsigned sum of 256 bits (ufix128 + ufix128_E-127 overlap) needs
+        // 257 bits as generated code holds it, signed: refused saying so
+        auto u128 = g.localNumVar(TF::fixedT(false, 128, 0), "p");
+        auto u128far = g.localNumVar(TF::fixedT(false, 128, -127), "q");
+        try {
+            (void)(u128 + u128far);
+            ADD_FAILURE() << "a 256-bit unsigned sum was typed";
+        } catch (const CG::FixptWidthError& e) {
+            EXPECT_EQ(e.bits(), 257);
+        }
         EXPECT_EQ(g.idxConst(300, TF::intT(false, 8)).expr()->ival, 44);  // wraps into the type
         EXPECT_EQ(g.numConst(-2.7, g.sint32T()).expr()->ival, -2);        // toward zero
         g.setDefaultProdType(TF::fixedT(true, 16, 4));

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -131,6 +133,60 @@ TEST(ReadableC, ObviousThingsPrintPlainly)
     b.step();
     const int32_t want[] = {5, 10, 0, -3};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(b.out<int32_t>(0)[i], want[i]) << i;
+}
+
+// The value of FLT_EVAL_METHOD that `compiler flags` predefines, or -1 when
+// the compiler is not there.
+int floatEvalMethod(const std::string& command)
+{
+    FILE* p = popen((command + " -dM -E -x c /dev/null 2>/dev/null").c_str(), "r");
+    if (!p) return -1;
+    std::string out;
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    if (pclose(p) != 0) return -1;
+    const std::string key = "#define __FLT_EVAL_METHOD__ ";
+    const size_t at = out.find(key);
+    return at == std::string::npos ? -1 : std::atoi(out.c_str() + at + key.size());
+}
+
+// generated-code.md states both conditions of floating-point parity besides
+// contraction: FLT_EVAL_METHOD 0, with the flags that give it (checked with
+// the compilers at hand: gcc for i386 with and without SSE2, GCC for s390x
+// where installed), and a maths library of the simulation's results. A
+// unit's header says the same, the maths library where it calls it.
+TEST(PortableC, ThePageAndTheHeaderStateTheConditionsOfFloatingPointParity)
+{
+    std::ifstream in(std::string(DOCS_DIR) + "/generated-code.md");
+    std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (char& ch : page)
+        if (ch == '\n') ch = ' ';
+    while (page.find("  ") != std::string::npos) page.replace(page.find("  "), 2, " ");
+    for (const char* stated : {"`FLT_EVAL_METHOD` (`<float.h>`) is 0", "(`-msse2 -mfpmath=sse`), not the x87 unit (`FLT_EVAL_METHOD` 2)",
+                               "GCC for s390x does under `-std=c99` or `-std=c11` (`FLT_EVAL_METHOD` 1)",
+                               "`-fexcess-precision=fast` (the default under `-std=gnu99` and `-std=gnu11`) gives 0",
+                               "links a library that gives the same results, bit for bit, as the one the simulation ran with"})
+        EXPECT_NE(page.find(stated), std::string::npos) << stated;
+    EXPECT_EQ(floatEvalMethod("gcc -std=c99"), 0);
+    EXPECT_EQ(floatEvalMethod("gcc -m32 -std=c99 -msse2 -mfpmath=sse"), 0);
+    EXPECT_EQ(floatEvalMethod("gcc -m32 -std=c99 -mfpmath=387"), 2);
+    if (floatEvalMethod("s390x-linux-gnu-gcc -std=c99") != -1) {
+        EXPECT_EQ(floatEvalMethod("s390x-linux-gnu-gcc -std=c99"), 1);
+        EXPECT_EQ(floatEvalMethod("s390x-linux-gnu-gcc -std=c11"), 1);
+        EXPECT_EQ(floatEvalMethod("s390x-linux-gnu-gcc -std=c99 -fexcess-precision=fast"), 0);
+        EXPECT_EQ(floatEvalMethod("s390x-linux-gnu-gcc -std=gnu99"), 0);
+    }
+    Bench b("sine", {{0, 1}}, {{0, 1}});
+    const std::string& c = b.generate([](Gen& g) {
+        auto* sine = CG::IntrinsicFcn::lookup(g.context(), 7, g.doubleT());
+        g.append(g.getOutputNumRef(0)[0] = g.callNumVal(sine, g.getInputNumRef(0)[0]), kPath, 1);
+    });
+    std::string header = c.substr(0, c.find("*/"));
+    for (char& ch : header)
+        if (ch == '\n' || ch == '*') ch = ' ';
+    while (header.find("  ") != std::string::npos) header.replace(header.find("  "), 2, " ");
+    EXPECT_NE(header.find("each operation in its own type (FLT_EVAL_METHOD 0)"), std::string::npos) << header;
+    EXPECT_NE(header.find("and a maths library that gives the simulation's results"), std::string::npos) << header;
 }
 
 TEST(PortableC, TheK7SoftDecoderIsAThirdOfItsFormerSize)

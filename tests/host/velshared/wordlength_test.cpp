@@ -96,4 +96,23 @@ TEST(LengthRules, TooLongResultIsReportedOnce) {
     TestBlock d;
     dspComputeAccumWordAndFracLength(d, 128, 0, wl, fl, 1, true);
     EXPECT_EQ(d.lastId(), "velshared:system:wordLengthRuleTooLong");
+
+    // A rule after a refusal adds no record: the QAM demodulator's adder of a
+    // 128-bit input (fraction 60) and a 16-bit constellation (fraction 14)
+    // gives 60 + 68 + 1 = 129 bits; the product of that sum with itself
+    // (258 bits) that follows is not recorded again.
+    TestBlock e;
+    dspComputeAdderWordAndFracLength(e, 128, 60, 16, 14, wl, fl);
+    EXPECT_EQ(wl, 129);
+    dspComputeProdOutWordAndFracLength(e, wl, fl, wl, fl, wl, fl, true, true);
+    EXPECT_EQ(wl, 258);
+    ASSERT_EQ(e.log().size(), 1u);
+    EXPECT_EQ(e.log()[0].message.args, (std::vector<std::string>{"adder", "129"}));
+    // The accumulator given as a two-input signed sum: one record, named as
+    // the accumulator's.
+    TestBlock f;
+    dspComputeAccumInternalRuleAsTwoInputSignedSum(f, wl, fl, 128, 0, 4, 0, 1, 1);
+    EXPECT_EQ(wl, 129);
+    ASSERT_EQ(f.log().size(), 1u);
+    EXPECT_EQ(f.log()[0].message.args, (std::vector<std::string>{"accumulator", "129"}));
 }

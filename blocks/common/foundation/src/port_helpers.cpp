@@ -50,6 +50,31 @@ bool refuseNonDiscretePeriod(SysObjAdaptorSFun* block, double period) {
     return true;
 }
 
+bool refusePortRatesNotDiscreteOrOffset(SysObjAdaptorSFun* block) {
+    using namespace sysobj;
+    const int inputs = bsGetNumInputPorts(block);
+    const int ports = inputs + bsGetNumOutputPorts(block);
+    const auto period = [&](int k) {
+        return k < inputs ? bsGetInputPortSampleTime(block, k) : bsGetOutputPortSampleTime(block, k - inputs);
+    };
+    const auto offset = [&](int k) {
+        return k < inputs ? bsGetInputPortOffsetTime(block, k) : bsGetOutputPortOffsetTime(block, k - inputs);
+    };
+    for (int k = 0; k < ports; ++k) {
+        if (period(k) == 0.0) {
+            raiseError<dspshared::system::sampleTimeNotDiscrete>(block);
+            return true;
+        }
+    }
+    for (int k = 0; k < ports; ++k) {
+        if (offset(k) != 0.0 && !bsSampleAndOffsetAreTriggeredOrAsync(period(k), offset(k))) {
+            raiseError<dspshared::system::sampleTimeOffsetNotZero>(block);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool refuseMoreThan2D(SysObjAdaptorSFun* block, PortSide side, int port, const DimsInfo_tag* dims) {
     if (dims == nullptr || dims->numDims <= 2) return false;
     raiseError<dspshared::system::portMoreThan2D>(block, sideName(side), port);

@@ -315,14 +315,15 @@ private:
     bool hits(const Block& b, int tid) const;
     bool rateHitsNow(const Block& b, const sysobj::host::BlockRate& r) const;
 
-    // The data type a propagation callback is offered, while it runs (port -1:
-    // none), so that a refusal that does not say names it.
-    struct TypeProposal {
+    // The data type or complexity a propagation callback is offered, while it
+    // runs (port -1: none), so that a refusal that does not say names it.
+    struct PortProposal {
         bool input = true;
         int port = -1;
-        int type = -1;
+        int value = -1;
     };
-    TypeProposal typeProposal_;
+    PortProposal typeProposal_;
+    PortProposal complexityProposal_;
 
     std::string name_;
     std::string dstWorkspace_ = "base";

@@ -8,6 +8,7 @@
 #include <emit/sim_parity.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -215,6 +216,11 @@ TEST(GeneratedIntegDump, CompilesAsPortableC99) {
 // sums beyond 64 bits saturate or wrap as the simulation's: int8 input into
 // 64/0 (the case as found), 64-bit input at its extremes (2^62 + 2^62 and
 // -2^63 - 2^63), and a 16-bit input of 10 fraction bits into 64/4, rounded.
+// Fraction lengths 191 apart: the sum of a uint32 or ufix64 input and a
+// 64-bit accumulator of fraction length -191 (or of a ufix64 input and an
+// accumulator of 191) has 255 bits exactly, the input lying below the
+// accumulator's last bit (or the accumulator below the input's): it is
+// generated, as it is for an int32 input.
 TEST(GeneratedIntegDump, SixtyFourBitAccumulatorsNeedNo128BitType) {
     struct Row {
         const char* name;
@@ -223,14 +229,23 @@ TEST(GeneratedIntegDump, SixtyFourBitAccumulatorsNeedNo128BitType) {
         std::vector<double> samples;
     };
     const double big = 4611686018427387904.0, least = -9223372036854775808.0;  // 2^62, -2^63
+    const double u32 = 4294967295.0, u64 = 18446744073709549568.0;           // 2^32 - 1, 2^64 - 2^11
+    const int ufix64 = sysobj::host::registerFixptType(false, 64, 0);
     const std::vector<Row> rows = {
         {"int8 into 64/0", 2, 0, {127, 127, -128, -128, 5, -7, 127, -128}},
         {"sfix64_En0 into 64/0", sysobj::host::registerFixptType(true, 64, 0), 0, {big, big, least, least, big, -1, least, 1}},
         {"sfix16_En10 into 64/4", sysobj::host::registerFixptType(true, 16, 10), 4, {31.999, -32, 0.0009765625, -0.0009765625, 1.5, -1.5, 3, -3}},
+        // (real, saturating: one unit each)
+        {"uint32 into 64/-191", 7, -191, {u32, u32, 0, 1, u32, 0, 7, u32}},
+        {"int32 into 64/-191", 6, -191, {2147483647, -2147483648.0, 0, 1, -1, 5, 2147483647, 2147483647}},
+        {"ufix64 into 64/-191", ufix64, -191, {u64, u64, 0, 1, u64, 0, 7, u64}},
+        {"ufix64 into 64/191", ufix64, 191, {u64, u64, 0, 1, u64, 0, 7, u64}},
     };
     for (const Row& r : rows) {
+        const bool apart = std::abs(r.accumFrac) > 64;
         for (int overflowPopup : {1, 2}) {
             for (bool complex : {false, true}) {
+                if (apart && (complex || overflowPopup == 1)) continue;
                 SCOPED_TRACE(std::string(r.name) + (overflowPopup == 1 ? ", wrap" : ", saturate") + (complex ? ", complex" : ", real"));
                 BoxcarSetup s = shape(2, 2, 1, "0", false);
                 s.dataType = r.dataType;

@@ -165,6 +165,16 @@ TEST(CyclicGenPorts, ContinuousSampleTimeAndOffset) {
     o.proposeInputSampleTime(0, 1.0, 0.5);
     o.proposeOutputSampleTime(0, 1.0, 0.5);
     EXPECT_EQ(o.setWorkWidths(), "dspshared:system:sampleTimeOffsetNotZero");
+
+    // a triggered rate (period and offset -1) has no offset to refuse
+    CallbackHarness t("blkcyclicgen", rs15().literals());
+    ASSERT_EQ(t.initializeSizes(), "");
+    t.beginPropagation();
+    ASSERT_EQ(t.proposeInputDims(0, {11, 1}), "");
+    ASSERT_EQ(t.setDefaultTypes(), "");
+    t.proposeInputSampleTime(0, -1.0, -1.0);
+    t.proposeOutputSampleTime(0, -1.0, -1.0);
+    EXPECT_EQ(t.setWorkWidths(), "");
 }
 
 // Whatever host drives it, the block itself refuses what its kernels were

@@ -9,6 +9,8 @@
 
 #include "FecCode.h"
 #include "SimEncoder.h"
+#include "sim/model.h"
+#include "sim/model_file.h"
 
 namespace {
 
@@ -175,6 +177,37 @@ TEST(CyclicGenSim, InvalidSymbolsAndOffsetsGiveTheirMessages) {
     }
     const EncoderRun offset = runSimEncoder(rs15.settings(), rsFrame, 0, 11, 1, 0.5);
     EXPECT_EQ(offset.errorId, "dspshared:system:sampleTimeOffsetNotZero");
+}
+
+// A triggered rate has no offset: the encoder fed by a triggered source
+// runs on the trigger's steps 0 and 2 of four, encoding the first message
+// 1 ... 11 (parity 11 10 14 6, the page's RS(15,11) example) and then the
+// all-zero message (all-zero parity).
+TEST(CyclicGenSim, RunsOnTheStepsOfATrigger) {
+    const TestCode rs15(15, 11, 4, 19, 2, 1, 0, false);
+    sim::SourceSpec source;
+    for (int k = 1; k <= 11; ++k) source.re.push_back(k);
+    source.re.resize(22, 0.0);
+    source.frameSize = 11;
+    source.frameBased = true;
+    source.triggered = true;
+    source.period = -1.0;
+    source.offset = -1.0;
+    source.triggerSteps = {0, 2};
+    sim::Model model("triggered encoder");
+    model.addSource("msg", source);
+    model.addBlock("enc", "blkcyclicgen", sim::literalParams(rs15.settings().literals()));
+    model.addSink("cw");
+    model.connect("msg", 0, "enc", 0);
+    model.connect("enc", 0, "cw", 0);
+    ASSERT_NO_THROW(model.run(4));
+    const sim::SinkData& cw = model.block("cw").sinkData();
+    EXPECT_EQ(cw.hitSteps, (std::vector<std::int64_t>{0, 2}));
+    std::vector<double> expected;
+    for (int k = 1; k <= 11; ++k) expected.push_back(k);
+    for (const double p : {11, 10, 14, 6}) expected.push_back(p);
+    expected.resize(30, 0.0);
+    EXPECT_EQ(cw.re, expected);
 }
 
 // The decoder's literals for the same code: t = (N - K) / 2 and the count output.

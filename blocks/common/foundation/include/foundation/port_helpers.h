@@ -37,6 +37,14 @@ enum class PortSide { input, output };
 // into another (dspshared:system:sampTimeNotDiscreteNonConst).
 bool refuseNonDiscretePeriod(SysObjAdaptorSFun* block, double period);
 
+// True after refusing the rates of the block's ports, as they stand once
+// propagated: a continuous period at any port
+// (dspshared:system:sampleTimeNotDiscrete), else an offset other than 0 at a
+// port whose rate is neither triggered nor asynchronous
+// (dspshared:system:sampleTimeOffsetNotZero). A triggered rate has no
+// offset and passes. The host adds the ports' rates to the message.
+bool refusePortRatesNotDiscreteOrOffset(SysObjAdaptorSFun* block);
+
 // True after refusing a proposal of more than two dimensions
 // (dspshared:system:portMoreThan2D, naming the port). Dimension callbacks
 // call it before they store or read a proposal.
