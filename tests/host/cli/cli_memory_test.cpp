@@ -72,55 +72,24 @@ std::map<std::string, std::string> filesBelow(const fs::path& dir) {
     return files;
 }
 
-struct Ran {
-    int exitCode = -1;
-    int signal = 0;
-    std::string out, err;
+enum class Failing { none, once, fromThereOn };
+
+struct Ran : corvantest::ProgramRun {
     long allocations = 0;  // made by the whole command (counted where asked)
 };
-
-enum class Failing { none, once, fromThereOn };
 
 // Runs corvan built with failing allocations in `dir`, the n-th allocation
 // failing as asked, under an address-space limit of `limitKiB` (0: none).
 Ran runFailing(const std::vector<std::string>& args, const fs::path& dir, const fs::path& scratch, Failing failing, long n,
                long limitKiB = 0) {
-    const std::string outPath = (scratch / "out.txt").string(), errPath = (scratch / "err.txt").string();
     const std::string countPath = (scratch / "count.txt").string();
-    std::vector<char*> argv{const_cast<char*>(CORVAN_FAILING_ALLOCATION_EXE)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const std::string at = std::to_string(n);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        const struct rlimit noCore {0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        if (limitKiB > 0) {
-            const auto bytes = static_cast<rlim_t>(limitKiB) * 1024;
-            const struct rlimit limit {bytes, bytes};
-            ::setrlimit(RLIMIT_AS, &limit);
-        }
-        if (failing == Failing::none) {
-            ::setenv("CORVAN_COUNT_ALLOCATIONS", countPath.c_str(), 1);
-        } else {
-            ::setenv("CORVAN_FAIL_ALLOCATION", at.c_str(), 1);
-            if (failing == Failing::once) ::setenv("CORVAN_FAIL_ALLOCATION_ONCE", "1", 1);
-        }
-        ::execv(CORVAN_FAILING_ALLOCATION_EXE, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    std::vector<std::pair<std::string, std::string>> env;
+    if (failing == Failing::none) env.emplace_back("CORVAN_COUNT_ALLOCATIONS", countPath);
+    if (failing != Failing::none) env.emplace_back("CORVAN_FAIL_ALLOCATION", std::to_string(n));
+    if (failing == Failing::once) env.emplace_back("CORVAN_FAIL_ALLOCATION_ONCE", "1");
     Ran r;
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    r.out = corvantest::readAll(outPath);
-    r.err = corvantest::readAll(errPath);
+    static_cast<corvantest::ProgramRun&>(r) = corvantest::limitedProgram(
+        CORVAN_FAILING_ALLOCATION_EXE, args, dir.string(), env, limitKiB, (scratch / "out.txt").string(), (scratch / "err.txt").string());
     if (failing == Failing::none) r.allocations = std::atol(corvantest::readAll(countPath).c_str());
     return r;
 }

@@ -19,45 +19,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Ended {
-    int exitCode = -1;
-    int signal = 0;
-    std::string err;
-};
+using Ended = corvantest::ProgramRun;
 
 // Runs `exe` with the arguments in `dir`, under an address-space limit of
 // `limitKiB` (0: none) and with CORVAN_FAIL_ALLOCATION=failAt (0: unset);
 // standard output goes nowhere.
 Ended runLimited(const char* exe, const std::vector<std::string>& args, const fs::path& dir, long limitKiB, long failAt) {
-    const std::string errPath = (dir / "err.txt").string();
-    std::vector<char*> argv{const_cast<char*>(exe)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    const std::string fail = std::to_string(failAt);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::chdir(dir.c_str()) != 0) ::_exit(126);
-        const int out = ::open("/dev/null", O_WRONLY), err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        ::dup2(out, 1);
-        ::dup2(err, 2);
-        const struct rlimit noCore {0, 0};
-        ::setrlimit(RLIMIT_CORE, &noCore);
-        if (limitKiB > 0) {
-            const auto bytes = static_cast<rlim_t>(limitKiB) * 1024;
-            const struct rlimit limit {bytes, bytes};
-            ::setrlimit(RLIMIT_AS, &limit);
-        }
-        if (failAt > 0) ::setenv("CORVAN_FAIL_ALLOCATION", fail.c_str(), 1);
-        ::execv(exe, argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    Ended e;
-    e.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    e.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-    e.err = corvantest::readAll(errPath);
-    return e;
+    std::vector<std::pair<std::string, std::string>> env;
+    if (failAt > 0) env.emplace_back("CORVAN_FAIL_ALLOCATION", std::to_string(failAt));
+    return corvantest::limitedProgram(exe, args, dir.string(), env, limitKiB, "", (dir / "err.txt").string());
 }
 
 const char* const startModel = R"j({"steps": 1, "variables": {"t": "fngentostates(3, [7 5])"}, "blocks": [

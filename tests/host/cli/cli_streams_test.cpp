@@ -439,6 +439,25 @@ TEST_F(CorvanStreams, ASinkOnAStreamWritesEachLineWholeAsItEnds) {
     }
 }
 
+// Runs corvan with its standard output on the pipe `out` (standard error
+// nowhere) and, once the pipe is full, sends it SIGTERM and only then reads
+// the pipe: how the run ended and all it wrote there.
+std::pair<StreamRun, std::string> terminatedOnceThePipeIsFull(const std::vector<std::string>& args, const fs::path& dir,
+                                                               TestPipe& out) {
+    const int capacity = ::fcntl(out.read, F_GETPIPE_SZ);
+    Drain text(out.read);
+    const int nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const StreamRun r = streamCorvan(args, dir, {-1, out.write, nullFd}, {}, std::nullopt, [&](pid_t pid) {
+        for (int n = 0; ::ioctl(out.read, FIONREAD, &n) == 0 && n < capacity;) ::usleep(1000);
+        ::kill(pid, SIGTERM);
+        text.start();
+    });
+    ::close(nullFd);
+    ::close(out.write);
+    out.write = -1;
+    return {r, text.finish()};
+}
+
 // A line longer than a pipe holds, on a pipe nobody reads for now: the
 // write stops part way, and a termination sent then takes effect once the
 // reader has taken the rest of the line, which comes whole; no further line
@@ -458,19 +477,7 @@ TEST_F(CorvanStreams, ALineCutShortOnAFullPipeIsWholeBeforeASignalEndsTheRun) {
         const char* what = nonBlocking ? "non-blocking" : "blocking";
         const fs::path dir = folder(what, {{"m.json", model}, {"out.txt", "earlier\n"}});
         TestPipe out(nonBlocking, false);
-        const int capacity = ::fcntl(out.read, F_GETPIPE_SZ);
-        Drain text(out.read);
-        const int nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-        // Once the pipe is full, the first line part written: the signal, then the reader.
-        const StreamRun r = streamCorvan({"run", "--quiet", "m.json"}, dir, {-1, out.write, nullFd}, {}, std::nullopt, [&](pid_t pid) {
-            for (int n = 0; ::ioctl(out.read, FIONREAD, &n) == 0 && n < capacity;) ::usleep(1000);
-            ::kill(pid, SIGTERM);
-            text.start();
-        });
-        ::close(nullFd);
-        ::close(out.write);
-        out.write = -1;
-        const std::string all = text.finish();
+        const auto [r, all] = terminatedOnceThePipeIsFull({"run", "--quiet", "m.json"}, dir, out);
         EXPECT_EQ(r.signal, SIGTERM) << what << ": exit " << r.exitCode;
         EXPECT_TRUE(all == oneLine) << what << ": " << all.size() << " bytes, where the line has " << oneLine.size();
         EXPECT_EQ(corvantest::readAll((dir / "out.txt").string()), "earlier\n") << what;
@@ -553,17 +560,7 @@ TEST_F(CorvanStreams, APrintedSectionCutShortOnAFullPipeEndsAtALineBeforeASignal
     TestPipe out(false, false);
     ::fcntl(out.write, F_SETPIPE_SZ, 4096);
     const int capacity = ::fcntl(out.read, F_GETPIPE_SZ);
-    Drain text(out.read);
-    const int nullFd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const StreamRun r = streamCorvan({"run", "--quiet", "m.json"}, dir, {-1, out.write, nullFd}, {}, std::nullopt, [&](pid_t pid) {
-        for (int n = 0; ::ioctl(out.read, FIONREAD, &n) == 0 && n < capacity;) ::usleep(1000);
-        ::kill(pid, SIGTERM);
-        text.start();
-    });
-    ::close(nullFd);
-    ::close(out.write);
-    out.write = -1;
-    const std::string all = text.finish();
+    const auto [r, all] = terminatedOnceThePipeIsFull({"run", "--quiet", "m.json"}, dir, out);
     EXPECT_EQ(r.signal, SIGTERM) << "exit " << r.exitCode;
     EXPECT_GT(all.size(), static_cast<std::size_t>(capacity));
     EXPECT_EQ(section.substr(0, all.size()), all);

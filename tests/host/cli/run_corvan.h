@@ -247,6 +247,44 @@ inline std::optional<int> followToStop(pid_t pid, const SyscallStop& stop, struc
     }
 }
 
+// Runs `exe` with the arguments in `dir`, with the environment variables
+// `env` set, under an address-space limit of `limitKiB` (0: none) and with no
+// core file; its standard output goes to `outPath` (empty: nowhere), its
+// standard error to `errPath`.
+inline ProgramRun limitedProgram(const char* exe, const std::vector<std::string>& args, const std::string& dir,
+                                 const std::vector<std::pair<std::string, std::string>>& env, long limitKiB,
+                                 const std::string& outPath, const std::string& errPath) {
+    std::vector<char*> argv{const_cast<char*>(exe)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        if (::chdir(dir.c_str()) != 0) ::_exit(126);
+        const int out = ::open(outPath.empty() ? "/dev/null" : outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        const struct rlimit noCore {0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        if (limitKiB > 0) {
+            const auto bytes = static_cast<rlim_t>(limitKiB) * 1024;
+            const struct rlimit limit {bytes, bytes};
+            ::setrlimit(RLIMIT_AS, &limit);
+        }
+        for (const auto& [name, value] : env) ::setenv(name.c_str(), value.c_str(), 1);
+        ::execv(exe, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ProgramRun r;
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    if (!outPath.empty()) r.out = readAll(outPath);
+    r.err = readAll(errPath);
+    return r;
+}
+
 // Runs the program `exe` with the arguments (in the folder `cwd` when given,
 // as the user `as` when given; exit code 125 where that user cannot be taken).
 // `meanwhile`, when given, is called with the program's process id while it
