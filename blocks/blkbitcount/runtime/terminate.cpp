@@ -28,6 +28,10 @@ struct BufferRelease {
 };
 using NameBuffer = std::unique_ptr<char, BufferRelease>;
 
+struct RecordRelease {
+    void operator()(ErrorRateUserData* p) const { VELSimCommon::bnFree(p); }
+};
+
 enum class Copy { done, noMemory, unreadable };
 
 // A character array, not empty, copied into a zero-filled buffer of its
@@ -101,10 +105,11 @@ void writeWorkspace(SysObjAdaptorSFun* block) {
 }  // namespace
 
 FOUNDATION_CALLBACK void mdlTerminate(SysObjAdaptorSFun* block) {
-    auto* record = static_cast<ErrorRateUserData*>(bsGetUserData(block));
+    // The record is released on every path, memory that runs out in the
+    // host's services included.
+    const std::unique_ptr<ErrorRateUserData, RecordRelease> record(static_cast<ErrorRateUserData*>(bsGetUserData(block)));
+    bsSetUserData(block, nullptr);
     const int output = readOutputMode(block);
     // Only a run that started (a record exists) has counts to write.
     if (bsGetErrorStatus(block) == nullptr && output == kOutputWorkspace && record != nullptr) writeWorkspace(block);
-    VELSimCommon::bnFree(record);
-    bsSetUserData(block, nullptr);
 }

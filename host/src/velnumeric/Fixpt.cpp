@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+
+#include "hostutil/memory_shortfall.h"
 
 #include "ExactOps.h"
 
@@ -95,9 +98,16 @@ Fixpt::~Fixpt()
 {
     detail::Attributes& a = *attrs_;
     SysObjAdaptorSFun* block = a.handle.getBlock();
-    publishLogRecord(block, a.handle.getLabel(), a.ownLog.record());
-    if (a.prodLog.recordedAnything()) publishLogRecord(block, a.handle.getProdLabel(), a.prodLog.record());
-    if (a.accumLog.recordedAnything()) publishLogRecord(block, a.handle.getAccumLabel(), a.accumLog.record());
+    try {
+        publishLogRecord(block, a.handle.getLabel(), a.ownLog.record());
+        if (a.prodLog.recordedAnything()) publishLogRecord(block, a.handle.getProdLabel(), a.prodLog.record());
+        if (a.accumLog.recordedAnything()) publishLogRecord(block, a.handle.getAccumLabel(), a.accumLog.record());
+    } catch (const std::bad_alloc&) {
+        // forming or keeping a record may need memory; a destructor cannot
+        // throw, so the shortfall is noted and the block's end ends the run
+        // as out of memory
+        hostutil::noteMemoryShortfall();
+    }
     if (owns_) delete[] data_;
 }
 

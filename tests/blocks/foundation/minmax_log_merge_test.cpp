@@ -3,6 +3,8 @@
 
 #include <initializer_list>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/minmax_log_merge.h"
 #include "velnumeric/FixptFactory.h"
@@ -13,7 +15,7 @@ using VELDSPFixpt::Fixpt;
 using VELDSPFixpt::FixptFactory;
 using VELDSPFixpt::FixptLogRecord;
 
-std::unique_ptr<Fixpt> value(const char* label) {
+std::unique_ptr<Fixpt> value(const std::string& label) {
     VELDSPFixpt::DSPDataAttributesFields fields;
     fields.wordLength = 16;
     fields.label = label;
@@ -53,7 +55,7 @@ TEST(MergeMinMaxOverflowLogs, SecondValueOfALabelAddsIntoTheFirst) {
     EXPECT_EQ(s.minimum, -7);
     EXPECT_EQ(s.maximum, 5);
     ASSERT_EQ(map.size(), 1u);
-    EXPECT_EQ(map.at("State metrics"), &first->getLogRecord());
+    EXPECT_EQ(map.find("State metrics"), &first->getLogRecord());
 }
 
 TEST(MergeMinMaxOverflowLogs, WithoutRangeFlagOnlyCountersChange) {
@@ -84,7 +86,24 @@ TEST(MergeMinMaxOverflowLogs, LabelsKeptApartAndTopValueSkipped) {
     mergeMinMaxOverflowLogs(a.get(), map, true);
     mergeMinMaxOverflowLogs(b.get(), map, true);
     EXPECT_EQ(map.size(), 2u);
-    EXPECT_EQ(map.at("Output"), &b->getLogRecord());
+    EXPECT_EQ(map.find("Output"), &b->getLogRecord());
+}
+
+// The table allocates nothing (merging runs in destructors): labels past its
+// size keep their own records, and those within it still merge.
+TEST(MergeMinMaxOverflowLogs, LabelsPastTheTableKeepTheirOwnRecords) {
+    std::vector<std::unique_ptr<Fixpt>> values;
+    MinMaxLogMap map;
+    for (std::size_t k = 0; k <= MinMaxLogMap::kLabels; ++k) {
+        values.push_back(value("Label " + std::to_string(k)));
+        mergeMinMaxOverflowLogs(values.back().get(), map, true);
+    }
+    EXPECT_EQ(map.size(), MinMaxLogMap::kLabels);
+    EXPECT_EQ(map.find("Label " + std::to_string(MinMaxLogMap::kLabels)), nullptr);
+    auto again = value("Label 0");
+    record(*again, 3, 0, 0, {});
+    mergeMinMaxOverflowLogs(again.get(), map, true);
+    EXPECT_EQ(values.front()->getLogRecord().counters[0], 3u);
 }
 
 }  // namespace
