@@ -11,6 +11,7 @@
 #include "callbackbridge/bs.h"
 #include "dialog_values.h"
 #include "file_identity.h"
+#include "hostutil/memory_shortfall.h"
 #include "internal.h"
 #include "own_stream.h"
 
@@ -43,7 +44,16 @@ Model::Model(std::string name) : name_(std::move(name)), sinkFiles_(std::make_un
     detail::installFixedPointHooks();
 }
 
-Model::~Model() { terminateBlocks(); }
+Model::~Model() {
+    // A destructor cannot throw: what ends here without memory is noted, the
+    // rest was said by the blocks' own records.
+    try {
+        terminateBlocks();
+    } catch (const std::bad_alloc&) {
+        hostutil::noteMemoryShortfall();
+    } catch (...) {
+    }
+}
 
 void Model::setDstWorkspace(const std::string& ws) {
     dstWorkspace_ = ws;

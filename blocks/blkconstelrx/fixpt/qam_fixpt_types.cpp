@@ -4,6 +4,7 @@
 
 #include "callbackbridge/bs.h"
 #include "fixpt/qam_llr_fixpt_types.h"
+#include "foundation/block_buffer.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
@@ -41,9 +42,9 @@ bool readDialogPair(SysObjAdaptorSFun* block, int mode, WordFrac& pair) {
 WordFrac resolveConstellationAttributes(SysObjAdaptorSFun* block, const creal_T* points, int M, int inputPort) {
     WordFrac c{16, 8};
     c.wl = param(block, 10) == 1 ? VELSimCommon::dspGetInputPortWordLength(block, inputPort) : param(block, 11);
-    double* parts = M > 0 ? static_cast<double*>(VELSimCommon::bnCalloc(block, 2 * static_cast<std::size_t>(M),
-                                                                        sizeof(double)))
-                          : nullptr;
+    const BlockBuffer<double> parts(M > 0 ? static_cast<double*>(VELSimCommon::bnCalloc(block, 2 * static_cast<std::size_t>(M),
+                                                                                        sizeof(double)))
+                                          : nullptr);
     if (M > 0 && parts == nullptr) {
         VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         return c;
@@ -52,8 +53,7 @@ WordFrac resolveConstellationAttributes(SysObjAdaptorSFun* block, const creal_T*
         parts[2 * i] = points[i].re;
         parts[2 * i + 1] = points[i].im;
     }
-    const double largest = VELSimCommon::dspGetDoubleValueWithMaxAbsVal(parts, 2 * M, false);
-    VELSimCommon::bnFree(parts);
+    const double largest = VELSimCommon::dspGetDoubleValueWithMaxAbsVal(parts.get(), 2 * M, false);
     c.fl = VELSimCommon::dspComputeBestPrecFracLength(largest, c.wl, kSigned);
     return c;
 }
@@ -82,9 +82,9 @@ QamDistanceLengths resolveDistanceFixptAttributes(SysObjAdaptorSFun* block, int 
     if (fromRtp) {
         L.constellation = getRtpWordAndFracLength(block, constellationRtp);
     } else {
-        auto* points = M > 0 ? static_cast<creal_T*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(M),
-                                                                            sizeof(creal_T)))
-                             : nullptr;
+        const BlockBuffer<creal_T> points(M > 0 ? static_cast<creal_T*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(M),
+                                                                                            sizeof(creal_T)))
+                                                : nullptr);
         if (M > 0 && points == nullptr) {
             VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
             return L;
@@ -93,8 +93,7 @@ QamDistanceLengths resolveDistanceFixptAttributes(SysObjAdaptorSFun* block, int 
             points[i].re = realParts[i];
             points[i].im = imagParts[i];
         }
-        L.constellation = resolveConstellationAttributes(block, points, M, inputPort);
-        VELSimCommon::bnFree(points);
+        L.constellation = resolveConstellationAttributes(block, points.get(), M, inputPort);
         if (errorPending(block)) {
             return L;
         }

@@ -127,7 +127,7 @@ void createConstellationRtp(SysObjAdaptorSFun* block, int M) {
                                           re.getNumberOfElements(), im.getNumberOfElements()));
         return;
     }
-    auto* points = static_cast<creal_T*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(M), sizeof(creal_T)));
+    const BlockBuffer<creal_T> points(static_cast<creal_T*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(M), sizeof(creal_T))));
     if (points == nullptr) {
         VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         return;
@@ -137,15 +137,11 @@ void createConstellationRtp(SysObjAdaptorSFun* block, int M) {
         points[i].im = im.getRealValueAsDouble(i);
     }
     const int dataTypeId = VELSimCommon::isInputFloat(block, 0) ? bsGetInputPortDataType(block, 0)
-                                                                 : getConstellationRtpDataTypeId(block, points, M, 0);
-    if (errorPending(block)) {
-        VELSimCommon::bnFree(points);
-        return;
-    }
+                                                                 : getConstellationRtpDataTypeId(block, points.get(), M, 0);
+    if (errorPending(block)) return;
     const int dims[2] = {M, 1};
-    VELSimCommon::ConvertDTypeAndCreateRTP(block, points, 2, dims, kDoubleComplexSource, 1, kModDemapRtp, "modDemap",
+    VELSimCommon::ConvertDTypeAndCreateRTP(block, points.get(), 2, dims, kDoubleComplexSource, 1, kModDemapRtp, "modDemap",
                                            dataTypeId, 1, 0, 0, nullptr);
-    VELSimCommon::bnFree(points);
 }
 
 }  // namespace

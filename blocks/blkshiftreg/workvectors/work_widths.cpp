@@ -6,6 +6,7 @@
 
 #include "callbackbridge/bs.h"
 #include "codegen/orvcg_callbacks.h"
+#include "foundation/block_buffer.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
 #include "foundation/raise_error.h"
@@ -58,19 +59,15 @@ bool registerWorkVectors(SysObjAdaptorSFun* block) {
 void registerShiftMask(SysObjAdaptorSFun* block) {
     const int registerLength = getRegisterLength(block);
     const auto* polynomial = static_cast<const std::uint8_t*>(VELSimCommon::GetRTPDataPtr(block, kRtpPolynomial));
-    auto* mask = static_cast<std::uint8_t*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(registerLength), 1));
-    if (bsGetErrorStatus(block) != nullptr || mask == nullptr) {
-        VELSimCommon::bnFree(mask);
-        return;
-    }
-    callShiftToMask(block, mask, polynomial, getPolynomialLength(block), paramValue(block, kParamMaskOrShift));
+    const BlockBuffer<std::uint8_t> mask(static_cast<std::uint8_t*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(registerLength), 1)));
+    if (bsGetErrorStatus(block) != nullptr || mask == nullptr) return;
+    callShiftToMask(block, mask.get(), polynomial, getPolynomialLength(block), paramValue(block, kParamMaskOrShift));
     if (bsGetErrorStatus(block) == nullptr) {
         const int dims[2] = {registerLength, 1};
         const int dialogParams[2] = {0, 4};
-        bsCreateRunTimeParamFromData(block, mask, 2, dims, kUint8, 0, 1, 2, dialogParams, getMaskRtpIndex(block),
+        bsCreateRunTimeParamFromData(block, mask.get(), 2, dims, kUint8, 0, 1, 2, dialogParams, getMaskRtpIndex(block),
                                      "Mask", kUint8, 0);
     }
-    VELSimCommon::bnFree(mask);
 }
 
 void registerRunTimeParams(SysObjAdaptorSFun* block) {

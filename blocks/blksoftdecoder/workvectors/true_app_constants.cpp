@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "callbackbridge/bs.h"
+#include "foundation/block_buffer.h"
 #include "foundation/raise_error.h"
 #include "hostutil/hostutil.h"
 #include "messages/messages.h"
@@ -34,13 +35,6 @@ void constantValues(T (&values)[kNumConstants], T intMax, T floor) {
     values[3] = static_cast<T>(std::exp(static_cast<double>(floor)));
 }
 
-void freeAll(void* (&buffers)[kNumConstants]) {
-    for (void*& b : buffers) {
-        utFree(b);
-        b = nullptr;
-    }
-}
-
 }  // namespace
 
 bool createTrueAppConstants(SysObjAdaptorSFun* block, int outputType) {
@@ -52,23 +46,21 @@ bool createTrueAppConstants(SysObjAdaptorSFun* block, int outputType) {
     const int type = isDouble ? kDouble : outputType;
     const std::size_t bytes = isDouble ? sizeof(double) : sizeof(float);
 
-    void* buffers[kNumConstants] = {};
+    HostBuffer<void> buffers[kNumConstants];
     const int dims[1] = {1};
     for (int i = 0; i < kNumConstants; ++i) {
-        buffers[i] = utCalloc(1, bytes);
+        buffers[i].reset(utCalloc(1, bytes));
         if (buffers[i] == nullptr || sysobj::bsGetErrorStatus(block) != nullptr) {
             raiseError<dspshared::system::memoryAllocationFailed>(block);
-            freeAll(buffers);
             return false;
         }
         if (isDouble) {
-            *static_cast<double*>(buffers[i]) = doubles[i];
+            *static_cast<double*>(buffers[i].get()) = doubles[i];
         } else {
-            *static_cast<float*>(buffers[i]) = singles[i];
+            *static_cast<float*>(buffers[i].get()) = singles[i];
         }
-        VELSimCommon::ConvertDTypeAndCreateRTP(block, buffers[i], 1, dims, type, 0, kConstants[i].index,
+        VELSimCommon::ConvertDTypeAndCreateRTP(block, buffers[i].get(), 1, dims, type, 0, kConstants[i].index,
                                                kConstants[i].name, type, 0, 0, 0, nullptr);
     }
-    freeAll(buffers);
     return sysobj::bsGetErrorStatus(block) == nullptr;
 }

@@ -26,18 +26,19 @@ Fixpt* FixptFactory::createFixpt(const DSPDataAttributesHandle& handle, int coun
 {
     if (refused() || !detail::isValidHandle(handle)) return nullptr;
     const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 0;
-    auto* value = new Fixpt(handle, nullptr, 0, true, false);
+    // Owned until whole: memory that runs out part way frees what was made.
+    std::unique_ptr<Fixpt> value(new Fixpt(handle, nullptr, 0, true, false));
     const std::size_t bytes = n * value->stride_;  // 64-bit
     value->data_ = new unsigned char[bytes > 0 ? bytes : 1]();
     value->count_ = static_cast<int>(n);
     value->writeCount_ = static_cast<int>(n);
     value->requestedCount_ = static_cast<int>(n);
-    if (n == 0) return value;
+    if (n == 0) return value.release();
     // Element 0 takes the value, the others its bytes; initial values are not logged.
     *value = init;
     value->attrs_->ownLog.reset();
     for (std::size_t i = 1; i < n; ++i) std::memcpy(value->data_ + i * value->stride_, value->data_, value->stride_);
-    return value;
+    return value.release();
 }
 
 Fixpt* FixptFactory::createFixpt(const Fixpt& other, CopyType type)
@@ -53,9 +54,10 @@ Fixpt* FixptFactory::createFixpt(const Fixpt& other, CopyType type)
         return value;
     }
     const std::size_t bytes = static_cast<std::size_t>(other.count_) * other.stride_;
-    auto* storage = new unsigned char[bytes > 0 ? bytes : 1]();
-    if (bytes > 0) std::memcpy(storage, other.data_, bytes);
-    auto* value = new Fixpt(handle, storage, other.count_, true, false);
+    std::unique_ptr<unsigned char[]> storage(new unsigned char[bytes > 0 ? bytes : 1]());
+    if (bytes > 0) std::memcpy(storage.get(), other.data_, bytes);
+    auto* value = new Fixpt(handle, storage.get(), other.count_, true, false);
+    (void)storage.release();  // the value owns its bytes
     value->extended_ = other.extended_;  // the bytes are other's
     value->loadKind_ = other.loadKind_;
     value->refreshFastKeys();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <new>
 
+#include "foundation/block_buffer.h"
 #include "galois/GFTableHandle.h"
 #include "galois/publishGFTables.h"
 #include "messages/comm_system.h"
@@ -37,24 +38,20 @@ void publishGFTables(SysObjAdaptorSFun* block, int32_t m, int32_t s, int32_t p, 
     }
     const GFTables* tables = handle->table;
 
-    auto* antilogCopy = static_cast<int32_t*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(n), 4));
-    auto* logCopy = static_cast<int32_t*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(n), 4));
+    const BlockBuffer<int32_t> antilogCopy(static_cast<int32_t*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(n), 4)));
+    const BlockBuffer<int32_t> logCopy(static_cast<int32_t*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(n), 4)));
     if (antilogCopy == nullptr || logCopy == nullptr || tables->antilog == nullptr) {
-        VELSimCommon::bnFree(antilogCopy);
-        VELSimCommon::bnFree(logCopy);
         handle.reset();
         reportNoMemory(block, blockName);
         return;
     }
-    std::copy(tables->antilog, tables->antilog + n, antilogCopy);
-    std::copy(tables->log, tables->log + n, logCopy);
+    std::copy(tables->antilog, tables->antilog + n, antilogCopy.get());
+    std::copy(tables->log, tables->log + n, logCopy.get());
     handle.reset();  // the last user frees the registry and its tables
 
     const int dims[2] = {n, 1};
-    VELSimCommon::ConvertDTypeAndCreateRTP(block, antilogCopy, 2, dims, kInt32TypeId, 0, antilogParamIndex, "table1",
+    VELSimCommon::ConvertDTypeAndCreateRTP(block, antilogCopy.get(), 2, dims, kInt32TypeId, 0, antilogParamIndex, "table1",
                                            kInt32TypeId, 0, 0, 0, nullptr);
-    VELSimCommon::ConvertDTypeAndCreateRTP(block, logCopy, 2, dims, kInt32TypeId, 0, logParamIndex, "table2",
+    VELSimCommon::ConvertDTypeAndCreateRTP(block, logCopy.get(), 2, dims, kInt32TypeId, 0, logParamIndex, "table2",
                                            kInt32TypeId, 0, 0, 0, nullptr);
-    VELSimCommon::bnFree(antilogCopy);
-    VELSimCommon::bnFree(logCopy);
 }

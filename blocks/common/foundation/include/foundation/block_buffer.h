@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "hostutil/hostutil.h"
 #include "velshared/errors.h"
 
 struct BnFreeDeleter {
@@ -12,3 +13,11 @@ struct BnFreeDeleter {
 
 template <class T>
 using BlockBuffer = std::unique_ptr<T[], BnFreeDeleter>;
+
+// The same for memory from utCalloc (freed with utFree).
+struct UtFreeDeleter {
+    void operator()(void* p) const { utFree(p); }
+};
+
+template <class T>
+using HostBuffer = std::unique_ptr<T, UtFreeDeleter>;

@@ -23,8 +23,8 @@ void installStepRoutine(SysObjAdaptorSFun* block) {
     if (record == nullptr) {
         return;
     }
+    sysobj::bsSetUserData(block, record);  // the block's terminate frees it, whatever follows
     record->step = stepRoutineTable<Policy, OutputStepFcn>[stepRoutineIndex(block)];
-    sysobj::bsSetUserData(block, record);
 }
 
 }  // namespace timrec
