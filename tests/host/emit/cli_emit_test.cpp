@@ -114,6 +114,12 @@ void writeText(const fs::path& path, const std::string& text, fs::perms mode) {
     fs::permissions(path, mode);
 }
 
+// The folder "out" in d, which every user may write.
+void outFolderForAll(const fs::path& d) {
+    fs::create_directory(d / "out");
+    fs::permissions(d / "out", fs::perms::all);
+}
+
 constexpr fs::perms readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
 
 constexpr fs::perms readWriteForAll = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
@@ -318,15 +324,13 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
     const EmitFilesCase cases[] = {
         {"the user's read-only decoder.c", {"decoder"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              writeText(d / "out" / "decoder.c", "the user's\n", readOnly);
          },
          "out", "corvan emit: cannot write 'out/decoder.c': Permission denied\n"},
         {"the user's a.c and a read-only b.c", {"a", "b"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              writeText(d / "out" / "a.c", "the user's a\n", fs::perms::all);
              writeText(d / "out" / "b.c", "the user's b\n", readOnly);
          },
@@ -350,22 +354,19 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          "out/sub", "corvan emit: cannot create the folder 'out/sub': Permission denied\n"},
         {"an emit interrupted while it writes", manyBlocks,
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              writeText(d / "out" / "b7.c", "the user's b7\n", readWriteForAll);
              writeText(d / "out" / "notes.txt", "the user's notes\n", readOnly);
          },
          "out", nullptr, SIGINT},
         {"an emit terminated while it writes", manyBlocks,
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
          },
          "out", nullptr, SIGTERM},
         {"a symbolic link named decoder.c", {"decoder"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              writeText(d / "out" / "mine.c", "the user's\n", readWriteForAll);
              fs::create_symlink("mine.c", d / "out" / "decoder.c");
          },
@@ -381,14 +382,12 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          "out", nullptr, 0, EmitBy::rootOverAnotherUsersFiles},
         {"file names as long as the folder takes", {longest, longest.substr(10), "a"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
          },
          "out", nullptr},
         {"a file name one byte longer", {"a", tooLong},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
          },
          "out", tooLongMessage.c_str()},
         {"a sticky folder holding another user's decoder.c", {"a", "decoder"},
@@ -403,8 +402,7 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          0, EmitBy::fixtureUser, EmitMoment::firstTemporary, false, corvantest::Stdout::captured, unlessRoot},
         {"an append-only folder", {"a"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              writeText(d / "out" / "a.c", "the user's\n", readWriteForAll);
              testsupport::setInodeFlag((d / "out").string(), FS_APPEND_FL, true);
          },
@@ -414,36 +412,31 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          0, EmitBy::fixtureUser, EmitMoment::firstTemporary, false, corvantest::Stdout::captured, unlessAppendOnlyFolders},
         {"an emit interrupted at its second rename", {"a", "b", "c"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              writeText(d / "out" / "b.c", "the user's b\n", readWriteForAll);
          },
          "out", nullptr, SIGINT, EmitBy::fixtureUser, EmitMoment::secondRename},
         {"a symbolic link to /dev/null named decoder.c", {"decoder"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              fs::create_symlink("/dev/null", d / "out" / "decoder.c");
          },
          "out", nullptr},
         {"a symbolic link to /dev/full named decoder.c", {"decoder"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              fs::create_symlink("/dev/full", d / "out" / "decoder.c");
          },
          "out", nullptr},
         {"a FIFO named decoder.c", {"a", "decoder"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              ASSERT_EQ(::mkfifo((d / "out" / "decoder.c").c_str(), 0666), 0);
          },
          "out", "corvan emit: cannot write 'out/decoder.c': a FIFO stands at this name (only a regular file or a symbolic link is replaced)\n"},
         {"a socket named decoder.c", {"decoder"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
              sockaddr_un at{};
              at.sun_family = AF_UNIX;
@@ -456,37 +449,32 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          "out", "corvan emit: cannot write 'out/decoder.c': a socket stands at this name (only a regular file or a symbolic link is replaced)\n"},
         {"a device named decoder.c", {"decoder"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              ASSERT_EQ(::mknod((d / "out" / "decoder.c").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
          },
          "out", "corvan emit: cannot write 'out/decoder.c': a character device stands at this name (only a regular file or a symbolic link is replaced)\n",
          0, EmitBy::fixtureUser, EmitMoment::firstTemporary, false, corvantest::Stdout::captured, unlessDevices},
         {"an emit beyond the file-size limit", {"a", "b"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              writeText(d / "out" / "a.c", "the user's a\n", readWriteForAll);
          },
          "out", "corvan emit: cannot write 'out/a.c': File too large\n", 0, EmitBy::fixtureUser, EmitMoment::firstTemporary,
          false, corvantest::Stdout::fileSizeLimited},
         {"an emit quit (Ctrl-\\) at its second rename", {"a", "b", "c"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
          },
          "out", nullptr, SIGQUIT, EmitBy::fixtureUser, EmitMoment::secondRename},
         {"an emit that is process 1, terminated while it writes", manyBlocks,
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
          },
          "out", nullptr, SIGTERM, EmitBy::testsOwnUser, EmitMoment::firstTemporary, true, corvantest::Stdout::captured,
          unlessProcessOne},
         {"an emit whose second file's name holds a folder at its rename", {"a", "b", "c"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              writeText(d / "out" / "b.c", "the user's b\n", readWriteForAll);
              writeText(d / "out" / "c.c", "the user's c\n", readWriteForAll);
              giveToEmitUser({d / "out" / "b.c", d / "out" / "c.c"});
@@ -503,8 +491,7 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          }},
         {"an emit whose folder is renamed while it writes", {"a", "b"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              writeText(d / "out" / "b.c", "the user's b\n", readWriteForAll);
          },
          "out",
@@ -514,8 +501,7 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          [](const fs::path& d) { fs::rename(d / "out", d / "moved"); }, [](const fs::path& d) { fs::rename(d / "moved", d / "out"); }},
         {"an emit whose folder is moved at its last rename", {"a", "b", "c"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              writeText(d / "out" / "b.c", "the user's b\n", readWriteForAll);
          },
          "out",
@@ -526,16 +512,14 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
         // A link is replaced itself, whatever it names: only the link is checked.
         {"a symbolic link to a read-only file named decoder.c", {"decoder"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              writeText(d / "out" / "kept.c", "the user's\n", readOnly);
              fs::create_symlink("kept.c", d / "out" / "decoder.c");
          },
          "out", nullptr},
         {"a symbolic link to an immutable file named decoder.c", {"decoder"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              writeText(d / "out" / "kept.c", "the user's\n", readWriteForAll);
              testsupport::setInodeFlag((d / "out" / "kept.c").string(), FS_IMMUTABLE_FL, true);
              fs::create_symlink("kept.c", d / "out" / "decoder.c");
@@ -553,15 +537,13 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          "out", nullptr},
         {"a symbolic link to nothing named decoder.c", {"decoder"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              fs::create_symlink("missing.c", d / "out" / "decoder.c");
          },
          "out", nullptr},
         {"temporaries private from their making", {"a", "b", "c"},
          [](const fs::path& d) {
-             fs::create_directory(d / "out");
-             fs::permissions(d / "out", fs::perms::all);
+             outFolderForAll(d);
              writeText(d / "out" / "b.c", "the user's b\n", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
              writeText(d / "out" / "c.c", "the user's c\n", fs::perms::owner_write);
              giveToEmitUser({d / "out" / "b.c", d / "out" / "c.c"});
