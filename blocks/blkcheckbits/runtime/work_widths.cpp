@@ -33,17 +33,15 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     }
     const std::uint32_t polynomial = low32(readPolynomial(block));
     const auto r = static_cast<int>(readCrcLength(block));  // 0 .. 32 after the checks
-    {
-        const HostBuffer<std::uint32_t> table(static_cast<std::uint32_t*>(utCalloc(kCrcTableSize, sizeof(std::uint32_t))));
-        if (bsGetErrorStatus(block) != nullptr || table == nullptr) {
-            raiseError<dspshared::system::memoryAllocationFailed>(block, std::string());
-            return;
-        }
-        buildCrcTable(polynomial, r, table.get());
-        const int dims[2] = {kCrcTableSize, 1};
-        VELSimCommon::ConvertDTypeAndCreateRTP(block, table.get(), 2, dims, kUint32, 0, kRtpCrcTable, "CRCTable", kUint32,
-                                               0, 0, 0, nullptr);
+    const HostBuffer<std::uint32_t> table(static_cast<std::uint32_t*>(utCalloc(kCrcTableSize, sizeof(std::uint32_t))));
+    if (bsGetErrorStatus(block) != nullptr || table == nullptr) {
+        raiseError<dspshared::system::memoryAllocationFailed>(block, std::string());
+        return;
     }
+    buildCrcTable(polynomial, r, table.get());
+    const int dims[2] = {kCrcTableSize, 1};
+    VELSimCommon::ConvertDTypeAndCreateRTP(block, table.get(), 2, dims, kUint32, 0, kRtpCrcTable, "CRCTable", kUint32, 0,
+                                           0, 0, nullptr);
     if (bsGetErrorStatus(block) != nullptr) return;
 
     if (bsGetOutputPortDimensionsMode(block, 0) == VARIABLE_DIMS_MODE) {
