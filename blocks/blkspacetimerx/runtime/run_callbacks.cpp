@@ -2,11 +2,13 @@
 // the shared cache callbacks, corvan::ostbc_cache_outputs and
 // corvan::filter_cache_terminate).
 #include <cstdint>
+#include <memory>
 
 #include "callbackbridge/bs.h"
 #include "filter/logging.h"
 #include "foundation/callback_export.h"
 #include "foundation/data_attributes.h"
+#include "foundation/owned_fixpt.h"
 #include "foundation/port_helpers.h"
 #include "ostbc/ostbc_errors.h"
 #include "ostbc/ostbc_params.h"
@@ -88,30 +90,31 @@ void startFixptCombiner(SysObjAdaptorSFun* block) {
                                                           asInt(L.D.wl), L.D.fl, "Division output", "Dummy", overflow,
                                                           rounding, VELSimCommon::DT_OVERRIDE_OFF);
 
-    Fixpt* values[8] = {
-        FixptFactory::createFixpt(receivedAttrs, bsGetInputPortSignal(block, 0), bsGetInputPortWidth(block, 0)),
-        FixptFactory::createFixpt(channelAttrs, bsGetInputPortSignal(block, 1), bsGetInputPortWidth(block, 1)),
-        FixptFactory::createFixpt(energyChannelAttrs, bsGetInputPortSignal(block, 1), bsGetInputPortWidth(block, 1)),
-        FixptFactory::createFixpt(productAttrs, 1, 0),
-        FixptFactory::createFixpt(accumAttrs, K, 0),
-        FixptFactory::createFixpt(energyProductAttrs, 1, 0),
-        FixptFactory::createFixpt(energyAccumAttrs, 1, 0),
-        FixptFactory::createFixpt(outputAttrs, bsGetOutputPortSignal(block, 0), bsGetOutputPortWidth(block, 0)),
-    };
-    for (Fixpt* v : values) {
+    // Owned until the cache takes them: memory that runs out part way frees them.
+    OwnedFixpt values[8];
+    values[0].reset(FixptFactory::createFixpt(receivedAttrs, bsGetInputPortSignal(block, 0), bsGetInputPortWidth(block, 0)));
+    values[1].reset(FixptFactory::createFixpt(channelAttrs, bsGetInputPortSignal(block, 1), bsGetInputPortWidth(block, 1)));
+    values[2].reset(
+        FixptFactory::createFixpt(energyChannelAttrs, bsGetInputPortSignal(block, 1), bsGetInputPortWidth(block, 1)));
+    values[3].reset(FixptFactory::createFixpt(productAttrs, 1, 0));
+    values[4].reset(FixptFactory::createFixpt(accumAttrs, K, 0));
+    values[5].reset(FixptFactory::createFixpt(energyProductAttrs, 1, 0));
+    values[6].reset(FixptFactory::createFixpt(energyAccumAttrs, 1, 0));
+    values[7].reset(FixptFactory::createFixpt(outputAttrs, bsGetOutputPortSignal(block, 0), bsGetOutputPortWidth(block, 0)));
+    for (const OwnedFixpt& v : values) {
         if (v == nullptr) {
-            for (Fixpt* w : values) delete w;
             ostbc::raiseError<dspshared::system::memoryAllocationFailed>(block);
             return;
         }
     }
     const CombinerFrameShape shape = getCombinerFrameShape(block);
     const std::int32_t len01 = shape.rows * shape.slots;
-    bsSetUserData(block, new FixptOstbcCombSFcnCache(block, values[0], values[1], values[2], values[3], values[4],
-                                                     values[5], values[6], values[7], numTx, numRx,
-                                                     static_cast<std::uint8_t>(getSlotsPerBlock(numTx)), rate,
-                                                     isInputPortVarSize(block, 0), shape.rows, shape.slots, len01,
-                                                     numTx * len01));
+    auto cache = std::make_unique<FixptOstbcCombSFcnCache>(
+        block, values[0].get(), values[1].get(), values[2].get(), values[3].get(), values[4].get(), values[5].get(),
+        values[6].get(), values[7].get(), numTx, numRx, static_cast<std::uint8_t>(getSlotsPerBlock(numTx)), rate,
+        isInputPortVarSize(block, 0), shape.rows, shape.slots, len01, numTx * len01);
+    for (OwnedFixpt& v : values) (void)v.release();
+    bsSetUserData(block, cache.release());
 }
 
 }  // namespace

@@ -64,6 +64,18 @@ const char* const emitModel = R"j({"steps": 1, "variables": {"t": "fngentostates
   {"name": "decoded", "sink": {}}],
   "connections": [{"from": "channel", "to": "decoder"}, {"from": "decoder", "to": "decoded"}]})j";
 
+// A fixed-point demodulator (approximate ratios in 16- and 32-bit formats):
+// its start builds fixed-point values and scratch buffers through the
+// host's services, and its end merges their logs.
+const char* const fixedPointModel = R"j({"steps": 1, "blocks": [
+  {"name": "channel", "source": {"values": "[0.875+0.125i -0.25+0.75i]", "frameSize": 2, "frameBased": true,
+                                 "dataType": {"signed": true, "wordLength": 16, "fractionLength": 12}}},
+  {"name": "qam", "block": "blkconstelrx", "parameters": ["[1 0 -1 0]", "[0 1 0 -1]", "1", "3", "1", "0.5", "1", "1",
+    "1", "1", "1", "16", "1", "32", "30", "1", "16", "15", "1", "32", "30", "1", "32", "30", "1", "32", "30", "1", "16",
+    "15", "1", "16", "15", "1", "16", "15"]},
+  {"name": "llr", "sink": {"print": true}}],
+  "connections": [{"from": "channel", "to": "qam"}, {"from": "qam", "to": "llr"}]})j";
+
 // The files of the folder, by their paths below it.
 std::map<std::string, std::string> filesBelow(const fs::path& dir) {
     std::map<std::string, std::string> files;
@@ -98,7 +110,7 @@ struct Command {
     const char* what;
     std::vector<std::string> args;
     std::map<std::string, std::string> files;  // the folder before the command
-    long lastWindow;  // every allocation among the last ones (files formed and committed, output written)
+    long lastWindow;  // every allocation among the last ones (files formed and committed, output written, blocks ended)
     int sampled;      // and so many drawn from the rest
     bool printsWhole;  // what it prints is made whole before anything is written
 };
@@ -111,6 +123,7 @@ const Command commands[] = {
     {"emit", {"emit", "m.json", "gen"}, {{"m.json", emitModel}, {"gen/decoder.c", "earlier\n"}}, 20, 20, true},
     {"call", {"call", "--literal", "fngentostates", "3", "[7 5]"}, {}, 10, 15, false},
     {"list", {"list"}, {}, 5, 10, false},
+    {"run of a fixed-point block", {"run", "--quiet", "m.json"}, {{"m.json", fixedPointModel}}, 80, 10, true},
 };
 
 // The allocations to fail: the last `window` (every one), and `sampled`

@@ -39,7 +39,8 @@ private:
             complete_ = false;
             return nullptr;
         }
-        made_.emplace_back(v);
+        std::unique_ptr<Fixpt> owned(v);  // freed if the list cannot grow
+        made_.push_back(std::move(owned));
         return v;
     }
     std::vector<std::unique_ptr<Fixpt>> made_;

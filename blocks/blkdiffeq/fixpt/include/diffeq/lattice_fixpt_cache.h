@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "diffeq/fixpt_cache_base.h"
 #include "velnumeric/FixptFactory.h"
@@ -32,12 +33,16 @@ public:
     FilterFixptLatticeSFcnCache(T* input, T* coeffs, T* states, T* output, T* accum, std::int32_t frameLength,
                                 std::int32_t numChannels, std::int32_t coeffCount, std::int32_t latticeMode,
                                 bool coeffsConstant, std::int32_t coeffSetLength)
-        : input(input), coeffs(coeffs), states(states),
-          stateTemp(VELDSPFixpt::FixptFactory::createFixpt(states->getAttributes(), 1, 0)), output(output),
-          accum(accum), accumTemp(VELDSPFixpt::FixptFactory::createFixpt(accum->getAttributes(), 1, 0)),
-          frameLength(frameLength), numChannels(numChannels), coeffCount(coeffCount),
+        : input(input), coeffs(coeffs), states(states), stateTemp(nullptr), output(output), accum(accum),
+          accumTemp(nullptr), frameLength(frameLength), numChannels(numChannels), coeffCount(coeffCount),
           coeffSetLength(coeffSetLength), coeffsConstant(coeffsConstant), latticeMode(latticeMode),
-          kernel(latticeMode == 0 ? &runFixptLatticeMA<T> : latticeMode == 1 ? &runFixptLatticeAR<T> : nullptr) {}
+          kernel(latticeMode == 0 ? &runFixptLatticeMA<T> : latticeMode == 1 ? &runFixptLatticeAR<T> : nullptr) {
+        // owned until both are made: memory that runs out part way frees the first
+        std::unique_ptr<T> s(VELDSPFixpt::FixptFactory::createFixpt(states->getAttributes(), 1, 0));
+        std::unique_ptr<T> a(VELDSPFixpt::FixptFactory::createFixpt(accum->getAttributes(), 1, 0));
+        stateTemp = s.release();
+        accumTemp = a.release();
+    }
     ~FilterFixptLatticeSFcnCache() override {
         diffeq::releaseValues(*this, kMembers,
                               {&Self::input, &Self::coeffs, &Self::states, &Self::output, &Self::accum,

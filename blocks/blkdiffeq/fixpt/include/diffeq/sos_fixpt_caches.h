@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "diffeq/fixpt_cache_base.h"
 #include "velnumeric/FixptFactory.h"
@@ -54,11 +55,15 @@ public:
                                T* output, T* sectionIn, T* sectionOut, T* numAccum, T* denAccum,
                                std::int32_t numSections, std::int32_t frameLength, std::int32_t numChannels)
         : input(input), numCoeffs(numCoeffs), denCoeffs(denCoeffs), scaleValues(scaleValues), zeroStates(zeroStates),
-          zeroStatesCursor(VELDSPFixpt::FixptFactory::createFixpt(*zeroStates, VELDSPFixpt::copyShareData)),
-          poleStates(poleStates),
-          poleStatesCursor(VELDSPFixpt::FixptFactory::createFixpt(*poleStates, VELDSPFixpt::copyShareData)),
-          output(output), sectionIn(sectionIn), sectionOut(sectionOut), numAccum(numAccum), denAccum(denAccum),
-          numSections(numSections), frameLength(frameLength), numChannels(numChannels) {}
+          zeroStatesCursor(nullptr), poleStates(poleStates), poleStatesCursor(nullptr), output(output),
+          sectionIn(sectionIn), sectionOut(sectionOut), numAccum(numAccum), denAccum(denAccum),
+          numSections(numSections), frameLength(frameLength), numChannels(numChannels) {
+        // owned until both are made: memory that runs out part way frees the first
+        std::unique_ptr<T> zero(VELDSPFixpt::FixptFactory::createFixpt(*zeroStates, VELDSPFixpt::copyShareData));
+        std::unique_ptr<T> pole(VELDSPFixpt::FixptFactory::createFixpt(*poleStates, VELDSPFixpt::copyShareData));
+        zeroStatesCursor = zero.release();
+        poleStatesCursor = pole.release();
+    }
     ~FilterFixptSOSDF1SFcnCache() override { diffeq::releaseValues(*this, kMembers); }
 
     // The cursors were made (the value library may refuse them).
