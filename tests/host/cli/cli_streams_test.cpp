@@ -127,9 +127,7 @@ struct StreamRun {
 StreamRun streamCorvan(const std::vector<std::string>& args, const fs::path& dir, const std::array<int, 3>& fds,
                        const std::vector<Drain*>& drains, std::optional<corvantest::SyscallStop> stop = std::nullopt,
                        const std::function<void(pid_t)>& meanwhile = {}) {
-    std::vector<char*> argv{const_cast<char*>(CORVAN_EXE)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = corvantest::argvOf(CORVAN_EXE, args);
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(126);

@@ -247,6 +247,15 @@ inline std::optional<int> followToStop(pid_t pid, const SyscallStop& stop, struc
     }
 }
 
+// The argument vector of execv: the program, the arguments, null. The
+// strings stay those of `args`.
+inline std::vector<char*> argvOf(const char* exe, const std::vector<std::string>& args) {
+    std::vector<char*> argv{const_cast<char*>(exe)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    return argv;
+}
+
 // Runs `exe` with the arguments in `dir`, with the environment variables
 // `env` set, under an address-space limit of `limitKiB` (0: none) and with no
 // core file; its standard output goes to `outPath` (empty: nowhere), its
@@ -254,9 +263,7 @@ inline std::optional<int> followToStop(pid_t pid, const SyscallStop& stop, struc
 inline ProgramRun limitedProgram(const char* exe, const std::vector<std::string>& args, const std::string& dir,
                                  const std::vector<std::pair<std::string, std::string>>& env, long limitKiB,
                                  const std::string& outPath, const std::string& errPath) {
-    std::vector<char*> argv{const_cast<char*>(exe)};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(exe, args);
     const pid_t pid = ::fork();
     if (pid == 0) {
         if (::chdir(dir.c_str()) != 0) ::_exit(126);
@@ -305,9 +312,7 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
     if (outFd < 0 || errFd < 0) return r;
     std::optional<FullPipe> stalled;
     if (meanwhile) stalled.emplace();
-    std::vector<char*> argv{const_cast<char*>(exe.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+    std::vector<char*> argv = argvOf(exe.c_str(), args);
     int broken[2] = {-1, -1};
     if (stdoutTo == Stdout::brokenPipe && pipe(broken) == 0) close(broken[0]);
     // A program traced to its end cannot look for leaks as it ends (the
