@@ -581,8 +581,10 @@ TEST_F(CorvanFaults, ARunEndedBySignalLeavesTheSinksFileAsItWas) {
         bool writing = false;
         mode_t temporaryMode = 0;
         const auto temporary = [&] {
+            // The new file's temporary; not a second name ".old" the run may
+            // give the earlier file for a moment, which is that file itself.
             for (const auto& e : fs::directory_iterator(dir))
-                if (e.path().filename().string().rfind(".out.txt.", 0) == 0) {
+                if (const std::string n = e.path().filename().string(); n.rfind(".out.txt.", 0) == 0 && n.ends_with(".tmp")) {
                     temporaryMode = static_cast<mode_t>(e.symlink_status().permissions());
                     return true;
                 }
