@@ -116,12 +116,13 @@ private:
         fail(atEnd() ? "expected a number" : "expected a number, found " + yx::quoted(std::string(1, peek())));
     }
 
-    // The letters from at on are no name the parser knows.
+    // The name from at on (letters, digits and underscores, quoted whole)
+    // is none the parser knows.
     [[noreturn]] void failUnknownName(std::size_t at) {
         pos_ = at;
-        std::string name;
-        for (std::size_t k = at; k < text_.size() && std::isalpha(static_cast<unsigned char>(text_[k])); ++k) name.push_back(text_[k]);
-        fail("unknown name '" + name + "'");
+        std::size_t end = at;
+        while (end < text_.size() && isNameChar(text_[end])) ++end;
+        fail("unknown name " + yx::quoted(std::string_view(text_).substr(at, end - at)));
     }
 
     double valueOf(std::string_view numberText) const {

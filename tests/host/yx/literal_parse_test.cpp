@@ -175,6 +175,32 @@ TEST(LiteralParse, AMessageShowsANulCharacter) {
     }
 }
 
+// A name the parser does not know is quoted whole, as a name is written:
+// letters, digits and underscores (a function's name with a digit in it,
+// a name after a sign or where a number was begun).
+TEST(LiteralParse, AnUnknownNameIsQuotedWhole) {
+    const struct {
+        const char* text;
+        const char* message;
+    } rows[] = {
+        {"fntobase8([8 9]);", "unknown name 'fntobase8' at position 1"},
+        {"[1 x_2]", "unknown name 'x_2' at position 4"},
+        {"-abc3", "unknown name 'abc3' at position 2"},
+        {"Inf2", "unknown name 'Inf2' at position 1"},
+        {"1+x9", "unknown name 'x9' at position 3"},
+        {"_tmp1 2", "unknown name '_tmp1' at position 1"},
+        {"foo", "unknown name 'foo' at position 1"},
+    };
+    for (const auto& row : rows) {
+        try {
+            parse(row.text);
+            ADD_FAILURE() << "accepted: " << row.text;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), "bad literal \"" + std::string(row.text) + "\": " + row.message);
+        }
+    }
+}
+
 // The texts parseLiteral gives for a literal that parses: one per element,
 // and each reads as the element's value.
 void expectTextsNameTheElements(const std::string& text, const yxArray_tag* a) {
