@@ -1,4 +1,5 @@
-// Printing a function's results without building the whole text in memory.
+// Printing a function's results onto a stream, row by row (corvan call
+// makes the whole text before writing any of it).
 //
 // Readable form (the default): small arrays print as yx::formatArray prints
 // them; an array of more than `summaryElements` elements prints its first

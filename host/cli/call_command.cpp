@@ -10,9 +10,11 @@
 #include "command.h"
 #include "hostcall/call_driver.h"
 #include "hostcall/shared_library.h"
+#include "hostutil/text_stream.h"
 #include "libyx/literal.h"
 #include "options.h"
 #include "plugins.h"
+#include "report.h"
 #include "sim/plugin.h"
 
 namespace {
@@ -36,7 +38,9 @@ constexpr const char* help =
     "  --full        print large results completely\n"
     "  -h, --help    print this help\n"
     "\n"
-    "An error raised by the function prints its identifier and text on stderr (exit 1).\n"
+    "An error raised by the function prints its identifier and text on stderr (exit 1). The\n"
+    "results are printed all or not at all: memory that runs out while their text is made\n"
+    "prints none of them (\"corvan call: memory ran out\", exit 1).\n"
     "\n"
     "Examples:\n"
     "  corvan call fngentostates 7 \"[171 133]\"\n"
@@ -93,7 +97,7 @@ int runCall(const std::vector<std::string>& args) {
     } catch (const hostcall::FunctionRanOutOfMemory&) {
         throw std::bad_alloc();
     } catch (const zab::CallError& e) {
-        std::cerr << "Error in " << function << "\n  identifier: " << e.id() << "\n  message: " << e.text() << "\n";
+        cli::putMessage(std::cerr, {"Error in ", function, "\n  identifier: ", e.id(), "\n  message: ", e.text(), "\n"});
         return cli::exitFailed;
     } catch (const std::bad_alloc&) {
         throw;  // memory ran out
@@ -104,13 +108,17 @@ int runCall(const std::vector<std::string>& args) {
     cli::PrintOptions options;
     options.literal = a.has("--literal");
     options.full = a.has("--full");
+    // Every result is printed, or none: the text is made whole before any
+    // of it is written (memory that runs out meanwhile prints nothing).
+    hostutil::TextStream printed;
     // With nargout 0 a function still puts its result in the first slot.
     for (std::size_t i = 0; i < results.size(); ++i) {
         if (nargout == 0 && !results[i]) continue;
         const std::string name = results.size() == 1 ? "ans" : "out" + std::to_string(i + 1);
-        cli::printArray(std::cout, results[i].get(), name, options);
-        results[i].reset();  // free each result once printed
+        cli::printArray(printed, results[i].get(), name, options);
+        results[i].reset();  // free each result once its text is made
     }
+    std::cout << printed.take();
     return cli::exitOk;
 }
 

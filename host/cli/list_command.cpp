@@ -4,6 +4,7 @@
 
 #include "command.h"
 #include "hostcall/shared_library.h"
+#include "hostutil/text_stream.h"
 #include "options.h"
 #include "plugins.h"
 
@@ -19,7 +20,8 @@ constexpr const char* help =
     "':'), then the library folder of the build, then ../lib beside the program. A name found in\n"
     "two folders loads from the first. A development build also lists its test fixtures.\n"
     "A library named as a deliverable that does not load is listed last with the loader's\n"
-    "reason, and makes the exit code 2.\n"
+    "reason, and makes the exit code 2. The list is printed whole or not at all (memory that\n"
+    "runs out while it is made prints none of it: \"corvan list: memory ran out\", exit 1).\n"
     "\n"
     "Options:\n"
     "  -h, --help    print this help\n"
@@ -33,29 +35,33 @@ int runList(const std::vector<std::string>& args) {
         std::cerr << "corvan list: " << (a.error.empty() ? "takes no operands" : a.error) << "\nusage: corvan " << usage << "\n";
         return cli::exitUsage;
     }
-    std::cout << "plug-in search path:\n";
+    // The list is printed whole or not at all: made before any of it is
+    // written (memory that runs out meanwhile prints nothing).
+    hostutil::TextStream out;
+    out << "plug-in search path:\n";
     std::vector<std::string> shown;
     for (const std::string& dir : hostcall::SharedLibrary::searchPath()) {
         if (std::find(shown.begin(), shown.end(), dir) != shown.end()) continue;
         shown.push_back(dir);
-        std::cout << "  " << dir << "\n";
+        out << "  " << dir << "\n";
     }
     const std::vector<cli::Deliverable> all = cli::findDeliverables();
     for (const auto kind : {cli::DeliverableKind::block, cli::DeliverableKind::function}) {
-        std::cout << (kind == cli::DeliverableKind::block ? "blocks (corvan run, in a model file):\n"
-                                                          : "functions (corvan call):\n");
+        out << (kind == cli::DeliverableKind::block ? "blocks (corvan run, in a model file):\n"
+                                                    : "functions (corvan call):\n");
         for (const cli::Deliverable& d : all)
-            if (d.kind == kind) std::cout << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << d.path << "\n";
+            if (d.kind == kind) out << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << d.path << "\n";
     }
     // A library that does not load is named with the loader's reason: it
     // may be a block or function that a model or a call asks for.
     bool broken = false;
     for (const cli::Deliverable& d : all) {
         if (d.kind != cli::DeliverableKind::other) continue;
-        if (!broken) std::cout << "libraries that do not load:\n";
+        if (!broken) out << "libraries that do not load:\n";
         broken = true;
-        std::cout << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << d.failure << "\n";
+        out << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << d.failure << "\n";
     }
+    std::cout << out.take();
     return broken ? cli::exitUsage : cli::exitOk;
 }
 

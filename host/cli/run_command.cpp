@@ -4,10 +4,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iostream>
 #include <new>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "array_printer.h"
 #include "command.h"
@@ -43,7 +45,9 @@ constexpr const char* help =
     "  -h, --help    print this help\n"
     "\n"
     "An error recorded by any block at any time of the run, its end included (for example a\n"
-    "sink that cannot write its file), is printed and makes the exit code 1.\n"
+    "sink that cannot write its file), is printed and makes the exit code 1. So does memory\n"
+    "that runs out, with a message that says where (as the model was set up, at a step, as the\n"
+    "run ended); every file then stays as it was.\n"
     "\n"
     "Examples:\n"
     "  corvan run examples/viterbi_k3_terminated.json\n"
@@ -55,13 +59,32 @@ int runUsageError(const std::string& what) {
 }
 
 #ifdef CORVAN_SIM_MODEL_FILES
-// What ran out when memory does during the steps, and what to change: the
-// sinks that print or keep hold every sample of the run until it ends.
-std::string outOfMemoryText(std::int64_t done, std::int64_t total) {
-    return "corvan run: memory ran out at step " + std::to_string(done) + " of " + std::to_string(total) +
-           ": the sinks that print (or keep) hold every sample of the run in memory until it ends. Run fewer "
-           "steps (--steps N, or the model's \"steps\"), or give such sinks a \"file\" and \"print\": false, "
-           "which writes each hit to the file and keeps nothing in memory.";
+// Where memory ran out: as the model was read or set up (before its first
+// step), at a step, or as the run ended (its blocks' ends, what it prints).
+enum class RanOut { no, setup, steps, end };
+
+// What the sinks that print or keep cost, and what to change: said where
+// memory ran out once the steps had begun.
+constexpr const char* kSamplesAdvice =
+    ": the sinks that print (or keep) hold every sample of the run in memory until it ends. Run fewer steps "
+    "(--steps N, or the model's \"steps\"), or give such sinks a \"file\" and \"print\": false, which writes each "
+    "hit to the file and keeps nothing in memory.";
+
+// Says that memory ran out and where, in one write, formed without memory
+// from the heap; the advice only where the model has sinks that hold
+// samples and its steps had begun.
+void reportRanOut(RanOut where, std::int64_t done, std::int64_t total, bool keepsSamples) {
+    static char text[1024];
+    const auto n = static_cast<long long>(done);
+    const auto of = static_cast<long long>(total);
+    if (where == RanOut::setup)
+        std::snprintf(text, sizeof text, "corvan run: memory ran out as the model was set up, before its first step");
+    else if (where == RanOut::steps)
+        std::snprintf(text, sizeof text, "corvan run: memory ran out at step %lld of %lld", n, of);
+    else
+        std::snprintf(text, sizeof text, "corvan run: memory ran out as the run ended, after %lld of %lld steps", n, of);
+    const std::string_view advice = keepsSamples && where != RanOut::setup ? kSamplesAdvice : "";
+    cli::putMessage(std::cerr, {text, advice, "\n"});
 }
 
 // What a run prints on standard output: each sink that prints, then each
@@ -79,9 +102,11 @@ std::string printedSection(sim::LoadedModel& loaded) {
     return out.take();
 }
 
-// Runs the model's steps, showing progress; returns the steps run.
-std::int64_t runSteps(sim::LoadedModel& loaded, cli::RunProgress& progress, std::int64_t total) {
+// Runs the model's steps, showing progress; returns the steps run. `phase`
+// becomes steps once the model is set up.
+std::int64_t runSteps(sim::LoadedModel& loaded, cli::RunProgress& progress, std::int64_t total, RanOut& phase) {
     loaded.model->run(0);  // starts the run, also one of no steps: the sinks make their files
+    phase = RanOut::steps;
     std::int64_t done = 0;
     while (done < total) {
         const std::int64_t chunk = std::min<std::int64_t>(total - done, 64);
@@ -122,6 +147,9 @@ int runModel(const std::vector<std::string>& args) {
     } catch (const sim::BlockError& e) {
         cli::printBlockError(std::cerr, e);
         return cli::exitFailed;
+    } catch (const std::bad_alloc&) {
+        reportRanOut(RanOut::setup, 0, 0, false);
+        return cli::exitFailed;
     }
     if (steps >= 0) {
         loaded.steps = steps;
@@ -131,16 +159,17 @@ int runModel(const std::vector<std::string>& args) {
     cli::RunProgress progress(0, false);
     std::string ending;
     std::optional<sim::BlockError> runError, endError;
-    bool ranOut = false;  // of memory: the sinks' samples are not printed
+    RanOut phase = RanOut::setup;
+    RanOut ranOut = RanOut::no;  // where memory ran out: the sinks' samples are then not printed
     std::int64_t total = 0;
     try {
         total = loaded.totalSteps();
         progress = cli::RunProgress(total, !quiet && ::isatty(2));
-        if (runSteps(loaded, progress, total) < total) ending = " (a block asked to stop)";
+        if (runSteps(loaded, progress, total, phase) < total) ending = " (a block asked to stop)";
     } catch (const sim::BlockError& e) {
         runError = e;
     } catch (const std::bad_alloc&) {
-        ranOut = true;
+        ranOut = phase;
     } catch (const sim::ModelFileError& e) {
         // A stop time beyond the step limit, known once the base step is.
         std::cerr << "corvan run: " << e.what() << "\n";
@@ -151,44 +180,63 @@ int runModel(const std::vector<std::string>& args) {
         return cli::exitUsage;
     }
     progress.finish();
+    // Memory that runs out from here on ran out as the run ended: nothing
+    // is printed on standard output, and every file stays as it was.
+    std::string printed;
+    const auto ranOutAtTheEnd = [&] {
+        if (ranOut == RanOut::no) ranOut = RanOut::end;
+        printed = std::string();
+    };
     try {
         model.endBlocks();
     } catch (const sim::BlockError& e) {
         endError = e;
     } catch (const std::bad_alloc&) {
-        ranOut = true;
+        ranOutAtTheEnd();
     }
     // Everything the run prints is made before the sinks' files take their
     // names: memory that runs out while it is made leaves every file as it
-    // was (the command then ends as out of memory), and once the files are
-    // in place nothing more needs memory but the message of a commit that
-    // failed, which has put every file back.
-    const std::string printed = runError || ranOut ? std::string() : printedSection(loaded);
+    // was, and once the files are in place nothing more needs memory but
+    // the message of a commit that failed, which has put every file back.
     const sim::BlockError* reported = runError ? &*runError : endError ? &*endError : nullptr;
-    hostutil::TextStream messages;
-    int errors = cli::printRecordedMessages(messages, model, reported);
-    if (runError) ending = " (stopped by an error)";
-    if (ranOut) {
-        messages << outOfMemoryText(model.stepCount(), total) << "\n";
-        ending = " (memory ran out)";
+    cli::RecordedMessages messages;
+    std::string summary;
+    try {
+        if (!runError && ranOut == RanOut::no) printed = printedSection(loaded);
+        messages = cli::recordedMessages(model, reported);
+        if (runError) ending = " (stopped by an error)";
+        if (ranOut != RanOut::no) ending = " (memory ran out)";
+        if (!quiet)
+            summary = cli::runSummary(model.name(), model.stepCount(), model.time(), progress.elapsedSeconds(), ending) + "\n";
+    } catch (const std::bad_alloc&) {
+        ranOutAtTheEnd();
+        messages = {};
+        summary = std::string();
     }
-    const std::string summary =
-        quiet ? std::string()
-              : cli::runSummary(model.name(), model.stepCount(), model.time(), progress.elapsedSeconds(), ending) + "\n";
+    if (ranOut != RanOut::no) model.keepFilesAsTheyWere();
     std::optional<sim::BlockError> commitError;
     try {
-        model.endFiles();
-    } catch (const sim::BlockError& e) {
-        commitError = e;
+        try {
+            model.endFiles();
+        } catch (const sim::BlockError& e) {
+            commitError = e;  // every file was put back
+        }
+    } catch (const std::bad_alloc&) {
+        // before the files took their names, or as a failed commit was told
+        ranOutAtTheEnd();
+        commitError.reset();
+        summary = std::string();
     }
     std::cout << printed << std::flush;
-    std::cerr << messages.str();
+    cli::putMessages(std::cerr, messages.texts);
+    if (ranOut != RanOut::no) reportRanOut(ranOut, model.stepCount(), total, loaded.keepsSamples);
+    int errors = messages.errors;
     if (commitError) {
         cli::printBlockError(std::cerr, *commitError);
         ++errors;
     }
     std::cerr << summary << std::flush;
-    return errors > 0 || ranOut ? cli::exitFailed : cli::exitOk;
+    return errors > 0 || ranOut != RanOut::no ? cli::exitFailed : cli::exitOk;
 #endif
 }
 

@@ -25,6 +25,7 @@ alignas(StandardBuffer) unsigned char errorStorage[sizeof(StandardBuffer)];
 char outputBlock[StandardBuffer::kBlock];
 char errorBlock[StandardBuffer::kBlock];
 StandardBuffer* checked = nullptr;
+StandardBuffer* messages = nullptr;
 bool outputClosed = false;
 char outputName[4096];  // the file standard output writes to, where it is one
 
@@ -43,7 +44,7 @@ void guardStandardOutput() {
     // Messages: one buffer for both streams of descriptor 2, written out
     // where a command flushes it, at the end of a message, so that each
     // message goes out in one write.
-    auto* const messages = new (errorStorage) StandardBuffer(2, StandardBuffer::Writes::whenFull, errorBlock, sizeof errorBlock);
+    messages = new (errorStorage) StandardBuffer(2, StandardBuffer::Writes::whenFull, errorBlock, sizeof errorBlock);
     std::cerr.rdbuf(messages);
     std::clog.rdbuf(messages);
     std::cerr.unsetf(std::ios::unitbuf);
@@ -51,6 +52,10 @@ void guardStandardOutput() {
 
 void dropUnfinishedOutputLine() {
     if (checked) checked->dropUnfinishedLine();
+}
+
+void makeRoomOnStandardError(std::size_t bytes) {
+    if (messages) messages->makeRoom(bytes);
 }
 
 int finishStandardOutput(const std::string& who, int code) {

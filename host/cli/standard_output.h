@@ -4,15 +4,16 @@
 // ends non-zero with a message that says so, instead of exiting 0 with its
 // output cut short (a full disk, /dev/full, a closed standard output).
 // std::cerr and std::clog write to descriptor 2, what they hold going out
-// when flushed: a command flushes at the end of each message, so that a
-// message is one write (another process sharing the stream, or a signal,
-// never splits it). Every write of either ends at a line's end, a line
-// longer than their 64 KiB going out in parts with an ending signal kept
-// until it is whole. Both wait while the descriptor takes nothing (a pipe
+// when flushed or when their block is full: a message is put whole (in one
+// call, or after makeRoomOnStandardError) and so goes out in one write
+// (another process sharing the stream, or a signal, never splits it).
+// Every write of either ends at a line's end, a line longer than their
+// 64 KiB going out in parts with an ending signal kept until it is whole. Both wait while the descriptor takes nothing (a pipe
 // that the process that started corvan left non-blocking, and a slow
 // reader); only a real error fails.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace cli {
@@ -36,5 +37,12 @@ int finishStandardOutput(const std::string& who, int code);
 // For a command that fails part way: what it printed ends with its last
 // whole line.
 void dropUnfinishedOutputLine();
+
+// A message of `bytes` that comes next on standard error, put in pieces,
+// goes out in one write: where it does not fit what is left of the
+// buffer's block, what the block holds is written out first. (A message
+// put in one call gets the same by itself; one longer than the block goes
+// out in parts.)
+void makeRoomOnStandardError(std::size_t bytes);
 
 }  // namespace cli

@@ -66,6 +66,13 @@ void DescriptorBuffer::writeReady(bool eachLineEnded) {
     writeOut(end, false);
 }
 
+void DescriptorBuffer::makeRoom(std::size_t n) {
+    if (writes_ == Writes::inBlocks || n > size_ || n <= size_ - held_) return;
+    std::size_t end = held_;
+    while (end > 0 && block_[end - 1] != '\n') --end;
+    writeOut(end, false);
+}
+
 DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
     if (traits_type::eq_int_type(c, traits_type::eof())) return traits_type::not_eof(c);
     if (held_ == size_) writeReady(false);
@@ -76,6 +83,7 @@ DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
 
 std::streamsize DescriptorBuffer::xsputn(const char* s, std::streamsize n) {
     auto left = static_cast<std::size_t>(n);
+    makeRoom(left);
     while (left > 0 && failure_ == 0) {
         if (held_ == size_) writeReady(false);
         const std::size_t take = std::min(left, size_ - held_);

@@ -534,6 +534,7 @@ void addSink(Reader& r, Model& m, const std::string& name, const Json& s, Loaded
     r.setPrefix("");
     if (!config.path.empty()) r.sinkFile(name, config.path);
     if (print) out.printedSinks.push_back(name);
+    if (config.keep) out.keepsSamples = true;
 }
 
 void addPluginBlock(Reader& r, Model& m, const std::string& name, const Json& b) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "foundation/block_buffer.h"
+#include "foundation/raise_error.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
@@ -45,7 +46,7 @@ bool readConstellationParts(SysObjAdaptorSFun* block, int M, BlockBuffer<double>
     im.reset(static_cast<double*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(M), sizeof(double))));
     if (!re || !im) {
         if (!errorPending(block)) {
-            VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+            raiseMemoryError(block);
         }
         return false;
     }

@@ -11,6 +11,7 @@
 #include "fixpt/GQAMHardDecDemodFixPtSFcnCache.h"
 #include "foundation/data_attributes.h"
 #include "foundation/owned_fixpt.h"
+#include "foundation/raise_error.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
@@ -134,7 +135,7 @@ void buildHardDecisionFixptCache(SysObjAdaptorSFun* block, GQAMDemodUserData* re
     DSPSFcnCache* cache =
         makeCacheFor(outTypeId, owned.view(), bsGetOutputPortSignal(block, outPort), M, numSymbols, bitOutput);
     if (cache == nullptr) {
-        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+        raiseMemoryError(block);
         return;
     }
     owned.release();

@@ -5,6 +5,7 @@
 #include "callbackbridge/bs.h"
 #include "cyclicgen/EncoderKernels.h"
 #include "foundation/callback_export.h"
+#include "foundation/raise_error.h"
 #include "params/encoder_params.h"
 
 FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int) {
@@ -19,6 +20,6 @@ FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int) {
     } catch (const doOutputInputOutOfRangeError&) {
         raiseError<comm::system::inputNotLenPrimPoly>(block);
     } catch (...) {
-        raiseError<dspshared::system::memoryAllocationFailed>(block, std::string("sblkcyclicgen"));
+        raiseMemoryError(block, std::string("sblkcyclicgen"));
     }
 }

@@ -96,7 +96,7 @@ void startPAMDemodFloat(SysObjAdaptorSFun* block) {
         return;
     }
     if (cache == nullptr) {
-        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+        raiseMemoryError(block);
         return;
     }
     bsSetUserData(block, cache);

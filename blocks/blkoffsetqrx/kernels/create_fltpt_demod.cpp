@@ -5,6 +5,7 @@
 #include <string>
 
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "messages/dspshared_system.h"
 #include "velshared/errors.h"
 
@@ -32,7 +33,7 @@ void createFltptDemod(SysObjAdaptorSFun* block, bool doubleInput, int outType, c
         cache = doubleInput ? makeFor<creal_T, double>(outType, bindings)
                             : makeFor<creal32_T, float>(outType, bindings);
     } catch (const std::bad_alloc&) {
-        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed(std::string()));
+        raiseMemoryError(block);
         return;
     }
     sysobj::bsSetUserData(block, cache);

@@ -8,6 +8,7 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/port_helpers.h"
+#include "foundation/raise_error.h"
 #include "kernels/psk_hard_kernels.h"
 #include "kernels/psk_soft_wrappers.h"
 #include "messages/dspshared_system.h"
@@ -137,7 +138,7 @@ void startFltptDemod(SysObjAdaptorSFun* block) {
     }
     auto* cache = new (std::nothrow) MPSKDemodFltPtClass(pskRunnerFor(block), block, record);
     if (cache == nullptr) {
-        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+        raiseMemoryError(block);
         return;
     }
     bsSetUserData(block, cache);

@@ -10,6 +10,7 @@
 #include "foundation/data_attributes.h"
 #include "foundation/owned_fixpt.h"
 #include "foundation/port_helpers.h"
+#include "foundation/raise_error.h"
 #include "ostbc/ostbc_errors.h"
 #include "ostbc/ostbc_params.h"
 #include "params/combiner_params.h"
@@ -103,7 +104,7 @@ void startFixptCombiner(SysObjAdaptorSFun* block) {
     values[7].reset(FixptFactory::createFixpt(outputAttrs, bsGetOutputPortSignal(block, 0), bsGetOutputPortWidth(block, 0)));
     for (const OwnedFixpt& v : values) {
         if (v == nullptr) {
-            ostbc::raiseError<dspshared::system::memoryAllocationFailed>(block);
+            raiseMemoryError(block);
             return;
         }
     }

@@ -31,6 +31,9 @@ inline constexpr int kServiceCount = 9;
 void failCall(Service service, std::uint64_t n);
 // Every call of the service from now on fails.
 void failEveryCall(Service service);
+// The n-th call from now on fails, and every call after it (n = 1: every
+// call); the calls before it succeed. n = 0 disarms the switch.
+void failFromCall(Service service, std::uint64_t n);
 // Turns the switch off and clears its counts.
 void disarm(Service service);
 void disarmAll();

@@ -99,7 +99,10 @@ std::string paramField(const SysObjAdaptorSFun* S, int index) {
 }
 
 namespace detail {
+// One refusal, one record: a service that refuses a block whose refusal is
+// pending already (an earlier service or check refused it) records nothing.
 void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text) {
+    if (S && S->hasError) return;
     recordError(S, MessageRecord{"host:system:" + name, std::move(args), std::move(text)});
 }
 }  // namespace detail

@@ -6,7 +6,7 @@
 namespace hostutil::faults {
 namespace {
 
-enum Mode : int { off = 0, nthCall = 1, everyCall = 2 };
+enum Mode : int { off = 0, nthCall = 1, everyCall = 2, fromCall = 3 };
 
 struct Switch {
     std::atomic<int> mode{off};
@@ -41,6 +41,8 @@ void failCall(Service service, std::uint64_t n) { set(service, n == 0 ? off : nt
 
 void failEveryCall(Service service) { set(service, everyCall, 0); }
 
+void failFromCall(Service service, std::uint64_t n) { set(service, n == 0 ? off : fromCall, n); }
+
 void disarm(Service service) { set(service, off, 0); }
 
 void disarmAll() {
@@ -63,7 +65,8 @@ bool injectFailure(Service service) {
     const int mode = s->mode.load(std::memory_order_relaxed);
     if (mode == off) return false;
     const std::uint64_t call = s->calls.fetch_add(1) + 1;
-    const bool fail = mode == everyCall || call == s->target.load();
+    const std::uint64_t target = s->target.load();
+    const bool fail = mode == everyCall || call == target || (mode == fromCall && call > target);
     if (fail) s->failures.fetch_add(1);
     return fail;
 }

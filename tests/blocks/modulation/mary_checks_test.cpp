@@ -34,7 +34,13 @@ TEST(CheckMaryNumber, TypeValueAndPowerOfTwo) {
     run({
         {"8", false, true, true, {}},
         {"6", false, false, true, {}},
-        {"2.5", false, true, true, {"comm:system:maryWrongTypeOrVal", "comm:system:grayMNotPow2"}},
+        // one refusal, one message: M that is no integer is refused as such, with Gray mapping too
+        {"2.5", false, true, true, {"comm:system:maryWrongTypeOrVal"}},
+        {"0", false, true, true, {"comm:system:maryWrongTypeOrVal"}},
+        {"1", false, true, true, {"comm:system:maryWrongTypeOrVal"}},
+        {"-2", false, true, true, {"comm:system:maryWrongTypeOrVal"}},
+        {"NaN", false, true, true, {"comm:system:maryWrongTypeOrVal"}},
+        {"[4 4]", false, true, true, {"comm:system:maryWrongTypeOrVal"}},
         {"2.5", false, false, true, {"comm:system:maryWrongTypeOrVal"}},
         {"1", false, false, true, {"comm:system:maryWrongTypeOrVal"}},
         {"6", false, true, true, {"comm:system:grayMNotPow2"}},
@@ -64,6 +70,7 @@ TEST(CheckMaryNumber, BoundedBy2To30InEveryMode) {
 TEST(CheckMaryNumber, EmptyIsSkippedOnlyInSimulationMode1) {
     run({{"[]", false, true, true, {}}}, 1);
     run({{"[]", false, false, true, {"comm:system:maryWrongTypeOrVal"}}}, 0);
+    run({{"[]", false, true, true, {"comm:system:maryWrongTypeOrVal"}}}, 0);
 }
 
 TEST(MaryCheckers, PresetFields) {

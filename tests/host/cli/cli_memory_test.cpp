@@ -19,6 +19,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,8 +122,10 @@ const Command commands[] = {
      {{"m.json", runModel}, {"in.txt", "0 1 0 1\n1 1 0 1\n"}, {"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
      30, 30, true},
     {"emit", {"emit", "m.json", "gen"}, {{"m.json", emitModel}, {"gen/decoder.c", "earlier\n"}}, 20, 20, true},
-    {"call", {"call", "--literal", "fngentostates", "3", "[7 5]"}, {}, 10, 15, false},
-    {"list", {"list"}, {}, 5, 10, false},
+    {"call", {"call", "--literal", "fngentostates", "3", "[7 5]"}, {}, 10, 15, true},
+    {"call of six results, a struct among them",
+     {"call", "--nargout", "6", "fnsparseprep", "sparse([true false true; true false false])"}, {}, 20, 10, true},
+    {"list", {"list"}, {}, 5, 10, true},
     {"run of a fixed-point block", {"run", "--quiet", "m.json"}, {{"m.json", fixedPointModel}}, 80, 10, true},
 };
 
@@ -216,6 +219,101 @@ TEST_F(CorvanMemory, EveryCommandCompletesOrSaysMemoryRanOutWithEveryFileAsItWas
         }
         EXPECT_GT(ranOut, 0) << c.what;
         EXPECT_GT(completed, 0) << c.what;
+    }
+}
+
+// Where a run ran out of memory, as its message says it: as the model was
+// set up, at a step, or as the run ended; -1 where the message is none of
+// these. The step (or the steps done) and whether the advice on sinks that
+// hold samples follows.
+struct RanOutAt {
+    int phase = -1;  // 0 setup, 1 a step, 2 the end
+    long step = -1, of = -1;
+    bool advice = false;
+};
+
+RanOutAt ranOutAt(const std::string& err) {
+    static const std::regex message(
+        "corvan run: memory ran out (as the model was set up, before its first step|at step ([0-9]+) of ([0-9]+)|as the run "
+        "ended, after ([0-9]+) of ([0-9]+) steps)(: the sinks that print \\(or keep\\) hold every sample of the run in "
+        "memory until it ends\\. Run fewer steps \\(--steps N, or the model's \"steps\"\\), or give such sinks a \"file\" "
+        "and \"print\": false, which writes each hit to the file and keeps nothing in memory\\.)?\n");
+    std::smatch m;
+    RanOutAt at;
+    if (!std::regex_search(err, m, message)) return at;
+    at.phase = m[2].matched ? 1 : m[4].matched ? 2 : 0;
+    if (at.phase == 1) at = {1, std::stol(m[2]), std::stol(m[3]), false};
+    if (at.phase == 2) at = {2, std::stol(m[4]), std::stol(m[5]), false};
+    at.advice = m[6].matched;
+    return at;
+}
+
+// A run of 12 steps that runs out of memory from any one allocation on says
+// where: as the model was set up (its blocks checked, sized and started,
+// the sinks' files made), at step N of 12, or as the run ended, in that
+// order as the allocation that fails comes later, the step never going
+// back. What to change (fewer steps, sinks that keep nothing) is said only
+// where the model has a sink that prints or keeps its samples, and only
+// once the steps have begun.
+TEST_F(CorvanMemory, ARunThatRunsOutSaysWhereAndAdvisesOnlyWhereItApplies) {
+    const auto model = [](const char* sinks) {
+        return std::string(R"({"steps": 12, "blocks": [
+          {"name": "tx", "source": {"values": "[1 0 1 1 0 0 1 0]", "frameSize": 4, "frameBased": true, "cyclic": true}},
+          {"name": "ber", "block": "blkbitcount", "parameters": ["1", "0", "1", "[]", "2", "''", "0", "0", "100", "1000"]},
+          )") + sinks + R"(],
+          "connections": [{"from": "tx", "to": "ber:0"}, {"from": "tx", "to": "ber:1"}, {"from": "ber", "to": "rate"}]})";
+    };
+    const struct {
+        const char* what;
+        std::string model;
+        bool advised;
+        long spread;  // allocations drawn evenly from all but the last ones
+    } rows[] = {
+        {"a sink that writes a file and keeps nothing", model(R"({"name": "rate", "sink": {"file": "rate.txt"}})"), false, 40},
+        {"a printed sink", model(R"({"name": "rate", "sink": {}})"), true, 16},
+        {"a sink that keeps without printing", model(R"({"name": "rate", "sink": {"print": false, "keep": true}})"), true, 16},
+    };
+    for (const auto& row : rows) {
+        const Command c{row.what, {"run", "--quiet", "m.json"}, {{"m.json", row.model}}, 0, 0, true};
+        freshFolder(c);
+        const Ran reference = runFailing(c.args, root_ / "dir", root_ / "scratch", Failing::none, 0);
+        ASSERT_EQ(reference.exitCode, 0) << row.what << "\n" << reference.err;
+        // Every allocation of the last 25 (the run's end), and a few spread
+        // over the rest (the setup, then the steps).
+        std::set<long> chosen;
+        for (long n = 1; n <= reference.allocations; ++n)
+            if (n > reference.allocations - 25 || n % std::max(1L, reference.allocations / row.spread) == 0)
+                chosen.insert(n);
+        RanOutAt last{0, -1, -1, false};
+        std::set<int> phases;
+        for (const long n : chosen) {
+            const fs::path dir = freshFolder(c);
+            const Ran r = runFailing(c.args, dir, root_ / "scratch", Failing::fromThereOn, n);
+            const std::string where = std::string(row.what) + ", allocation " + std::to_string(n) + " of " +
+                                      std::to_string(reference.allocations) + " failing from there on";
+            ASSERT_EQ(r.signal, 0) << where << "\n" << r.err;
+            if (r.exitCode == 0) continue;  // the allocations of the end that only an exit makes
+            ASSERT_EQ(r.exitCode, 1) << where << "\n" << r.err;
+            const RanOutAt at = ranOutAt(r.err);
+            if (at.phase < 0) {
+                // a plug-in's loader or the program's start: memory that ran out, said as such
+                EXPECT_TRUE(last.phase == 0 && saysMemoryRanOut(r.err)) << where << "\n" << r.err;
+                continue;
+            }
+            phases.insert(at.phase);
+            EXPECT_GE(at.phase, last.phase) << where << "\n" << r.err;
+            if (at.phase == last.phase) {
+                EXPECT_GE(at.step, last.step) << where << "\n" << r.err;
+            }
+            if (at.phase > 0) {
+                EXPECT_EQ(at.of, 12) << where << "\n" << r.err;
+                EXPECT_LT(at.step, at.phase == 1 ? 12 : 13) << where << "\n" << r.err;
+            }
+            EXPECT_EQ(at.advice, row.advised && at.phase > 0) << where << "\n" << r.err;
+            last = at;
+            if (::testing::Test::HasFailure()) return;
+        }
+        EXPECT_EQ(phases, (std::set<int>{0, 1, 2})) << row.what;
     }
 }
 

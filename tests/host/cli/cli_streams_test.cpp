@@ -12,6 +12,7 @@
 #include <termios.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -541,6 +542,63 @@ TEST_F(CorvanStreams, CorvanWritesWholeLinesAndEachMessageInOneWrite) {
             EXPECT_TRUE(std::any_of(errWrites.begin(), errWrites.end(), holds))
                 << row.what << ": no one write holds '" << message.front() << "' whole; the writes:\n" << joined(errWrites);
         }
+    }
+}
+
+// Warnings that fill standard error's 64 KiB block but for part of the
+// error that follows them (four lines: the block and callback, the
+// identifier, the text, the values): the error goes out whole in the
+// write after the block's, wherever in it the block would end. The
+// warnings (one per source that nothing reads, recorded at the setup) are
+// lengthened by the name of one source, which each warning names three
+// times.
+TEST_F(CorvanStreams, AMessageThatDoesNotFitWhatIsLeftOfTheBlockGoesOutWholeAfterIt) {
+    const auto model = [](std::size_t pad) {
+        std::string blocks;
+        for (int k = 0; k < 400; ++k) {
+            char name[8];
+            std::snprintf(name, sizeof name, "u%04d", k);
+            blocks += R"({"name": ")" + std::string(name) + R"(", "source": {"values": "[1 2]"}},)";
+        }
+        return R"({"steps": 1, "blocks": [)" + blocks + R"({"name": "p)" + std::string(pad, 'x') +
+               R"(", "source": {"values": "[1 2]"}},
+          {"name": "tx", "source": {"values": "[1 0 1 1]", "frameSize": 4, "frameBased": true}},
+          {"name": "rx", "source": {"values": "[1 0 1]", "frameSize": 3, "frameBased": true}},
+          {"name": "ber", "block": "blkbitcount", "parameters": ["1", "0", "1", "[]", "2", "''", "0", "0", "100", "1000"]},
+          {"name": "out", "sink": {}}],
+          "connections": [{"from": "tx", "to": "ber:0"}, {"from": "rx", "to": "ber:1"}, {"from": "ber", "to": "out"}]})";
+    };
+    const std::string start = "Error in block 'ber' (mdlSetWorkWidths)\n";
+    const std::string end = "Rx input 1 is [3x1]\n";
+    // Where the error stands in all that standard error received, and its length.
+    const auto errorAt = [&](const std::string& all) {
+        const std::size_t at = all.find(start);
+        const std::size_t stop = all.find(end, at);
+        return std::make_pair(at, at == std::string::npos || stop == std::string::npos ? 0 : stop + end.size() - at);
+    };
+    const auto run = [&](std::size_t pad, const std::string& name) {
+        const fs::path dir = folder(name, {{"m.json", model(pad)}});
+        Writes err;
+        const StreamRun r = streamCorvan({"run", "m.json"}, dir, {-1, -1, err.end()}, {});
+        EXPECT_EQ(r.exitCode, 1) << name;
+        return err.finish();
+    };
+    const auto [before, length] = errorAt(joined(run(1, "reference")));
+    ASSERT_GT(length, 200u);
+    ASSERT_LT(before + length, 65536u - 3 * 64) << "the warnings must leave room to move the error across the block's end";
+    const std::size_t offsets[] = {1, 45, length / 3, length / 2, length - 60, length - 4};
+    for (const std::size_t offset : offsets) {
+        // The block would end `offset` bytes into the error.
+        const std::size_t pad = 1 + (65536 - offset - before) / 3;
+        const std::string what = "the block's end " + std::to_string(offset) + " bytes into the error";
+        const std::vector<std::string> writes = run(pad, "offset" + std::to_string(offset));
+        const auto [at, size] = errorAt(joined(writes));
+        ASSERT_EQ(size, length) << what;
+        ASSERT_TRUE(at < 65536 && at + size > 65536) << what << ": the error is at " << at;
+        for (const std::string& w : writes) EXPECT_TRUE(!w.empty() && w.back() == '\n' && w.size() <= 65536) << what;
+        EXPECT_TRUE(std::any_of(writes.begin(), writes.end(),
+                                [&](const std::string& w) { return w.find(start) != std::string::npos && w.find(end) != std::string::npos; }))
+            << what << ": no one write holds the error whole";
     }
 }
 

@@ -41,6 +41,17 @@ TEST(FaultInjection, EveryCallFailsUntilDisarmed) {
     EXPECT_EQ(callsSeen(Service::tableMemory), 0u);
 }
 
+TEST(FaultInjection, FromTheNthCallOnEveryCallFails) {
+    FaultScope scope;
+    failFromCall(Service::fixptValue, 3);
+    const bool expected[] = {false, false, true, true, true};
+    for (const bool fails : expected) EXPECT_EQ(injectFailure(Service::fixptValue), fails);
+    EXPECT_EQ(callsSeen(Service::fixptValue), 5u);
+    EXPECT_EQ(failuresInjected(Service::fixptValue), 3u);
+    failFromCall(Service::fixptValue, 0);  // n = 0 disarms
+    EXPECT_FALSE(injectFailure(Service::fixptValue));
+}
+
 TEST(FaultInjection, RearmingCountsAfresh) {
     FaultScope scope;
     failCall(Service::fixptValue, 2);

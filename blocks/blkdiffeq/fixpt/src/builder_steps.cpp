@@ -3,6 +3,7 @@
 #include "callbackbridge/bs.h"
 #include "diffeq/filter_attributes.h"
 #include "diffeq/filter_params.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "velshared/errors.h"
 #include "velshared/predicates.h"
@@ -100,7 +101,7 @@ std::int32_t* circularIndex(SysObjAdaptorSFun* block, int dwork) {
 }
 
 void reportNoMemory(SysObjAdaptorSFun* block) {
-    VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+    raiseMemoryError(block);
 }
 
 }  // namespace diffeq

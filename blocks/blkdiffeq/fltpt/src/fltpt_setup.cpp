@@ -2,6 +2,7 @@
 
 #include "callbackbridge/bs.h"
 #include "diffeq/filter_params.h"
+#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "velshared/errors.h"
 #include "velshared/predicates.h"
@@ -56,7 +57,7 @@ void storeUserData(SysObjAdaptorSFun* block, void* cache) {
 }
 
 void reportAllocationFailure(SysObjAdaptorSFun* block) {
-    VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+    raiseMemoryError(block);
 }
 
 }  // namespace diffeq

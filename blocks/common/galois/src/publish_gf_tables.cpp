@@ -4,6 +4,7 @@
 #include <new>
 
 #include "foundation/block_buffer.h"
+#include "foundation/raise_error.h"
 #include "galois/GFTableHandle.h"
 #include "galois/publishGFTables.h"
 #include "messages/comm_system.h"
@@ -16,7 +17,7 @@ namespace {
 constexpr int kInt32TypeId = 6;
 
 void reportNoMemory(SysObjAdaptorSFun* block, const char* blockName) {
-    VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed(blockName));
+    raiseMemoryError(block, blockName);
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ void checkMaryNumber(SysObjAdaptorSFun* block, int paramIndex, bool bitMode, boo
     }
     if (!integerM.check(param)) {
         raiseParamError<comm::system::maryWrongTypeOrVal>(block, paramIndex, kField);
+        return;
     }
     if (grayMapping && !powerOfTwoM.check(param)) {
         raiseParamError<comm::system::grayMNotPow2>(block, paramIndex, kField);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "callbackbridge/bs.h"
+#include "foundation/raise_error.h"
 #include "messages/dspshared_system.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
@@ -19,7 +20,7 @@ BlockBuffer<double> allocatePhaseTable(SysObjAdaptorSFun* block, int mIndex, std
     if (table == nullptr || errorPending(block)) {
         table.reset();
         if (!errorPending(block)) {
-            VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
+            raiseMemoryError(block);
         }
     }
     return table;

@@ -19,10 +19,12 @@ namespace sim::detail {
 // one reads before it has its name). By lines, every write ends at a line's
 // end (sim/whole_writes.h): eachLine writes each line as it ends, whole, in
 // one write (a terminal or a FIFO's reader has it then); whenFull writes
-// the whole lines the block holds as it fills, keeping the rest. A line
-// longer than the block goes out part by part, an ending signal that comes
-// meanwhile kept until the line is whole. Flushed, it writes out all it
-// holds, a line not ended too.
+// the whole lines the block holds as it fills, keeping the rest. What is
+// put in one call (a message of several lines) and fits the block but not
+// what is left of it goes out after the whole lines held, in one write
+// with what follows. A line longer than the block goes out part by part,
+// an ending signal that comes meanwhile kept until the line is whole.
+// Flushed, it writes out all it holds, a line not ended too.
 class DescriptorBuffer : public std::streambuf {
 public:
     enum class Writes { inBlocks, eachLine, whenFull };
@@ -43,6 +45,10 @@ public:
     // Writes out what is held (also a line not ended yet); false once a
     // write has failed.
     bool drain();
+    // By lines: what comes next, n bytes put in one call or in several,
+    // goes out whole in a later write where it fits the block but not what
+    // is left of it: the whole lines held are written out now.
+    void makeRoom(std::size_t n);
     // Forgets what is held after the last line's end (a command that
     // failed part way leaves only whole lines), unless that line has begun
     // to go out.

@@ -220,6 +220,9 @@ public:
     // the caller (memory that ran out): then every file stays as it was.
     void endBlocks();
     void endFiles();
+    // The sinks' files stay as they were when endFiles comes: the caller ran
+    // out of memory as it prepared what it reports.
+    void keepFilesAsTheyWere() { runBroken_ = true; }
 
     // Called before each output call of a block within a step (with the task
     // id of the call; 0 in single-tasking), when the block's inputs are
@@ -344,7 +347,7 @@ private:
     bool terminated_ = false;
     bool stopRequested_ = false;
     bool sinkFilesOpen_ = false;
-    bool runBroken_ = false;  // an exception other than BlockError left a step
+    bool runBroken_ = false;  // an exception other than BlockError left a step (or the caller's report)
     bool filesEnded_ = false;
     bool blockEndRanOut_ = false;  // memory ran out in a block's mdlTerminate
     std::map<std::string, std::string> workspaceWriters_;  // "workspace/name" -> block

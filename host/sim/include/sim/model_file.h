@@ -68,6 +68,7 @@ struct LoadedModel {
     std::int64_t steps = -1;     // when the file gives "steps"
     double stopTime = -1.0;      // when it gives "stopTime"
     std::vector<std::string> printedSinks;  // in file order
+    bool keepsSamples = false;  // a sink keeps its samples in memory until the run ends (every printed one does)
 
     // Runs the steps (or up to the stop time); returns the steps run.
     std::int64_t run();

@@ -23,5 +23,5 @@ void raiseBitModeMNotPow2(SysObjAdaptorSFun* block, int paramIndex, const resour
 // it is empty). Above 2^30: comm::system::maryTooLarge, nothing else. With
 // bitMode: a power of two >= 2, else raiseBitModeMNotPow2(bitOutput). Without:
 // an integer > 1 (maryWrongTypeOrVal), and with grayMapping also a power of
-// two (grayMNotPow2), both reported in that order.
+// two (grayMNotPow2). One refusal, one message: the first rule M breaks.
 void checkMaryNumber(SysObjAdaptorSFun* block, int paramIndex, bool bitMode, bool grayMapping, bool bitOutput);
