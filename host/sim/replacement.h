@@ -44,6 +44,8 @@ public:
     Replacement& operator=(const Replacement&) = delete;
 
     int descriptor() const { return fd_; }
+    // The folder the file takes its name in.
+    const HeldFolder& folder() const { return *folder_; }
     // Gives the open temporary its lasting mode, and the owner and group of
     // the file it replaces where the process may: 0 or errno.
     int giveLastingAttributes(int fd) const;

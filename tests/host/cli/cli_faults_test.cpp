@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <algorithm>
+#include <atomic>
 #include <regex>
 #include <set>
 #include <string>
@@ -911,39 +912,49 @@ std::string sinksInTwoFolders(const std::string& values) {
       "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}]})";
 }
 
+// Another program (not a run, which waits for this commit to end) replaces
+// the files of the sinks as a run would: a file written whole under a name
+// of its own and renamed over each.
+void replaceAsAnotherProgram(const fs::path& dir, const std::vector<std::string>& files, const std::string& text) {
+    for (const std::string& f : files) {
+        std::ofstream(dir / "another.txt") << text;
+        fs::rename(dir / "another.txt", dir / f);
+    }
+}
+
 // A commit that fails puts back only what is still its own. Here the run's
-// second rename is made to fail, and at that call another run on the same
-// files runs to its end: the other run's files stay, and the message says
+// second rename is made to fail, and at that call another program replaces
+// the same files: the other program's files stay, and the message says
 // so and names where this run's earlier text is kept. The same where the
 // file system can neither exchange names nor refuse a taken name (those
 // calls made to fail as such a file system fails them). Where the kept copy
 // itself was replaced meanwhile, the new file stays, and the message says so.
-TEST_F(CorvanFaults, APutBackLeavesWhatAnotherRunCommittedMeanwhile) {
+TEST_F(CorvanFaults, APutBackLeavesWhatAnotherProgramWroteMeanwhile) {
     if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
-    const std::string anotherRunsA = "another process's file, which took its name meanwhile and stays";
+    const std::string anotherProgramsA = "another process's file, which took its name meanwhile and stays";
     const struct Row {
         const char* what;
         bool aExists;
         unsigned refused;  // renameat2's flags the file system refuses (EINVAL), from the failing rename on
-        bool otherRun;     // another run commits at the failing rename; else the kept copy is replaced there
+        bool otherProgram;  // another program replaces the files at the failing rename; else the kept copy is replaced there
         std::string message;  // "{kept}" for the hidden name left in s1
         std::string a, b;     // s1/a.txt and s2/b.txt after
         std::string kept;     // what the hidden name left in s1 holds ("": none stays)
     } rows[] = {
         {"a.txt kept by a second name", true, 0, true,
-         "Operation not permitted; putting the files back failed too: 's1/a.txt' is " + anotherRunsA +
+         "Operation not permitted; putting the files back failed too: 's1/a.txt' is " + anotherProgramsA +
              " (its earlier file stays as '{kept}'), 's2/b.txt' is as it was.",
          "3\n4\n", "3\n4\n", "earlier a\n"},
         {"a.txt new", false, 0, true,
-         "Operation not permitted; putting the files back failed too: 's1/a.txt' is " + anotherRunsA +
+         "Operation not permitted; putting the files back failed too: 's1/a.txt' is " + anotherProgramsA +
              ", 's2/b.txt' is as it was.",
          "3\n4\n", "3\n4\n", ""},
         {"a.txt kept, on a file system that exchanges no names", true, RENAME_EXCHANGE, true,
-         "Invalid argument; putting the files back failed too: 's1/a.txt' is " + anotherRunsA +
+         "Invalid argument; putting the files back failed too: 's1/a.txt' is " + anotherProgramsA +
              " (its earlier file stays as '{kept}'), 's2/b.txt' is as it was.",
          "3\n4\n", "3\n4\n", "earlier a\n"},
         {"a.txt new, on a file system whose rename refuses no taken name", false, RENAME_NOREPLACE, true,
-         "Invalid argument; putting the files back failed too: 's1/a.txt' is " + anotherRunsA +
+         "Invalid argument; putting the files back failed too: 's1/a.txt' is " + anotherProgramsA +
              ", 's2/b.txt' is as it was.",
          "3\n4\n", "3\n4\n", ""},
         {"a.txt's kept copy replaced", true, 0, false,
@@ -957,14 +968,12 @@ TEST_F(CorvanFaults, APutBackLeavesWhatAnotherRunCommittedMeanwhile) {
         fs::create_directories(dir / "s1");
         fs::create_directories(dir / "s2");
         std::ofstream(dir / "m.json") << sinksInTwoFolders("[1 2]");
-        std::ofstream(dir / "other.json") << sinksInTwoFolders("[3 4]");
         if (row.aExists) std::ofstream(dir / "s1/a.txt") << "earlier a\n";
         std::ofstream(dir / "s2/b.txt") << "earlier b\n";
         const fs::path canonical = fs::canonical(dir);
-        std::optional<corvantest::ProgramRun> other;
         const auto atFailingRename = [&](pid_t) {
-            if (row.otherRun) {
-                other = corvantest::corvan({"run", "--quiet", "other.json"}, dir.string());
+            if (row.otherProgram) {
+                replaceAsAnotherProgram(dir, {"s1/a.txt", "s2/b.txt"}, "3\n4\n");
                 return;
             }
             for (const auto& e : fs::directory_iterator(dir / "s1"))
@@ -984,10 +993,6 @@ TEST_F(CorvanFaults, APutBackLeavesWhatAnotherRunCommittedMeanwhile) {
         const corvantest::ProgramRun r = corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {},
                                                             corvantest::Stdout::captured, stop);
         if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
-        if (row.otherRun) {
-            ASSERT_TRUE(other.has_value()) << row.what;
-            EXPECT_EQ(other->exitCode, 0) << row.what << "\n" << other->err;
-        }
         EXPECT_EQ(r.exitCode, 1) << row.what << "\n" << r.err;
         EXPECT_EQ(corvantest::readAll((dir / "s1/a.txt").string()), row.a) << row.what;
         EXPECT_EQ(corvantest::readAll((dir / "s2/b.txt").string()), row.b) << row.what;
@@ -1004,6 +1009,327 @@ TEST_F(CorvanFaults, APutBackLeavesWhatAnotherRunCommittedMeanwhile) {
         if (const auto at = message.find("{kept}"); at != std::string::npos) message.replace(at, 6, kept);
         EXPECT_NE(r.err.find(message), std::string::npos) << row.what << "\n" << r.err << "\nexpected:\n" << message;
     }
+}
+
+// The folders s1 and s2 of a case's folder.
+std::vector<std::string> bothFolders(const fs::path& dir) { return {(dir / "s1").string(), (dir / "s2").string()}; }
+
+// The hidden names below a folder, each as its folder and kind ("s1 old",
+// "s2 tmp"), with what it holds.
+std::map<std::string, std::string> hiddenNamesByKind(const fs::path& dir) {
+    std::map<std::string, std::string> kinds;
+    for (const auto& [hidden, text] : hiddenNamesBelow(dir))
+        kinds[fs::path(hidden).parent_path().string() + " " + hidden.substr(hidden.size() - 3)] = text;
+    return kinds;
+}
+
+// Another run that commits into the same folders while a run's commit lasts
+// waits until that commit has ended, its put-back included, so a put-back
+// never meets a file the other run committed. Here the other run starts as
+// this run makes its first rename (every file kept, none renamed yet), and
+// this run goes on once the other waits for a folder's lock; then this
+// run's last rename fails: it puts every file back and says so, and then
+// the other run commits, exit 0, and its files stay. The same where this
+// run keeps the files by an exchange of names (it may make no second
+// name), where the names were new, and where an interrupt comes at the
+// failing rename (the put-back runs, then the signal ends the run); and
+// where this run is killed there: the lock goes with the process, whose
+// hidden names stay, as the page says.
+TEST_F(CorvanFaults, AnotherRunCommitsOnlyOnceAFailingCommitHasPutItsFilesBack) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    const struct Row {
+        const char* what;
+        bool exist;       // s1/a.txt and s2/b.txt stand before the runs
+        bool byExchange;  // no second name can be made: the run keeps the files by an exchange of names
+        int signal;       // sent to the run at its last rename (SIGKILL: that rename does not fail)
+    } rows[] = {
+        {"kept by second names", true, false, 0},
+        {"kept by an exchange of names", true, true, 0},
+        {"new names", false, false, 0},
+        {"an interrupt at the failing rename", true, false, SIGINT},
+        {"the run killed at its last rename", true, false, SIGKILL},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const fs::path dir = root_ / std::to_string(i);
+        fs::create_directories(dir / "s1");
+        fs::create_directories(dir / "s2");
+        std::ofstream(dir / "m.json") << sinksInTwoFolders("[1 2]");
+        std::ofstream(dir / "other.json") << sinksInTwoFolders("[3 4]");
+        if (row.exist) {
+            std::ofstream(dir / "s1/a.txt") << "earlier a\n";
+            std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+        }
+        std::optional<corvantest::ProgramAlongside> other;
+        bool otherWaited = false;
+        // Renames to the files' own names: the first starts the other run;
+        // the second, the last, fails. Every second name fails where the
+        // files are kept by an exchange.
+        auto renames = std::make_shared<int>(0);
+        const auto counted = [&, renames](pid_t pid, const struct __ptrace_syscall_info& info) {
+            if (static_cast<long>(info.entry.nr) == SYS_linkat) return true;
+            const std::string to = corvantest::renamedTo(pid, info);
+            if (to.empty() || to[0] == '.') return false;  // the run's own hidden names
+            if (++*renames == 1) {
+                other.emplace([&] { return corvantest::corvan({"run", "--quiet", "other.json"}, dir.string()); });
+                otherWaited = other->waitsForALockOn(bothFolders(dir));
+            }
+            return *renames == 2;
+        };
+        std::vector<long> calls = corvantest::renameCalls();
+        if (row.byExchange) calls.push_back(SYS_linkat);
+        const corvantest::SyscallStop stop{calls,
+                                           1,
+                                           [&](pid_t pid) {
+                                               if (row.signal != 0) ::kill(pid, row.signal);
+                                           },
+                                           counted,
+                                           false,
+                                           row.signal == SIGKILL ? 0 : EPERM,
+                                           row.byExchange};
+        const corvantest::ProgramRun r = corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {},
+                                                            corvantest::Stdout::captured, stop);
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        ASSERT_TRUE(other.has_value()) << row.what;
+        const corvantest::ProgramRun& otherRun = other->result();
+        EXPECT_TRUE(otherWaited) << row.what << ": the other run did not wait for this run's commit";
+        EXPECT_EQ(otherRun.exitCode, 0) << row.what << "\n" << otherRun.err;
+        if (row.signal != 0) {
+            EXPECT_EQ(r.signal, row.signal) << row.what << "\n" << r.err;
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << row.what << "\n" << r.err;
+            EXPECT_NE(r.err.find("  message: Sink 'b' could not move its samples into 's2/b.txt': Operation not permitted; "
+                                 "every file is as it was.\n"),
+                      std::string::npos)
+                << row.what << "\n" << r.err;
+        }
+        EXPECT_EQ(corvantest::readAll((dir / "s1/a.txt").string()), "3\n4\n") << row.what;
+        EXPECT_EQ(corvantest::readAll((dir / "s2/b.txt").string()), "3\n4\n") << row.what;
+        // A killed run leaves the earlier texts it kept and its own new b.txt hidden.
+        const std::map<std::string, std::string> left =
+            row.signal == SIGKILL
+                ? std::map<std::string, std::string>{{"s1 old", "earlier a\n"}, {"s2 old", "earlier b\n"}, {"s2 tmp", "1\n2\n"}}
+                : std::map<std::string, std::string>{};
+        EXPECT_EQ(hiddenNamesByKind(dir), left) << row.what;
+    }
+}
+
+// Sinks f0, f1, ... that write the files, given the values.
+std::string sinksWriting(const std::vector<std::string>& files, const std::string& values) {
+    std::string blocks = R"({"name": "src", "source": {"values": ")" + values + R"("}})", connections;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const std::string name = "f" + std::to_string(k);
+        blocks += R"(, {"name": ")" + name + R"(", "sink": {"file": ")" + files[k] + R"(", "print": false}})";
+        connections += std::string(k == 0 ? "" : ", ") + R"({"from": "src", "to": ")" + name + R"("})";
+    }
+    return R"({"steps": 2, "blocks": [)" + blocks + R"(], "connections": [)" + connections + "]}";
+}
+
+// The soft limit of open files raised for the test's programs, and put back.
+class OpenFileLimit {
+public:
+    explicit OpenFileLimit(rlim_t atLeast) {
+        if (::getrlimit(RLIMIT_NOFILE, &was_) != 0) return;
+        struct rlimit enough = was_;
+        enough.rlim_cur = std::max(was_.rlim_cur, atLeast);
+        raised_ = enough.rlim_cur <= was_.rlim_max && ::setrlimit(RLIMIT_NOFILE, &enough) == 0;
+    }
+    ~OpenFileLimit() {
+        if (raised_) ::setrlimit(RLIMIT_NOFILE, &was_);
+    }
+    OpenFileLimit(const OpenFileLimit&) = delete;
+    OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+    bool raised() const { return raised_; }
+
+private:
+    struct rlimit was_ {};
+    bool raised_ = false;
+};
+
+// The same with thousands of files, as the fault was first seen: a run of
+// 10,000 sinks in one folder whose last rename fails, and another run of the
+// same sinks that starts as the first run renames its first file (every
+// file kept). Without the lock every trial lost the other run's files; here
+// the other run waits, and every one of its files stays.
+TEST_F(CorvanFaults, AnotherRunCommitsOnlyOnceAFailingCommitOfThousandsOfFilesHasPutThemBack) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    constexpr int kSinks = 10000;
+    const OpenFileLimit limit(kSinks + 256);  // each sink holds its temporary open
+    if (!limit.raised()) GTEST_SKIP() << "this process may not hold " << kSinks << " files open";
+    const fs::path dir = root_ / "0";
+    fs::create_directories(dir / "s");
+    std::vector<std::string> files;
+    for (int k = 0; k < kSinks; ++k) files.push_back("s/f" + std::to_string(k) + ".txt");
+    std::ofstream(dir / "m.json") << sinksWriting(files, "[1 2]");
+    std::ofstream(dir / "other.json") << sinksWriting(files, "[3 4]");
+    for (const std::string& f : files) std::ofstream(dir / f) << "earlier\n";
+    std::optional<corvantest::ProgramAlongside> other;
+    bool otherWaited = false;
+    auto renames = std::make_shared<int>(0);
+    const auto lastRename = [&, renames](pid_t pid, const struct __ptrace_syscall_info& info) {
+        const std::string to = corvantest::renamedTo(pid, info);
+        if (to.empty() || to[0] == '.') return false;
+        if (++*renames == 1) {
+            other.emplace([&] { return corvantest::corvan({"run", "--quiet", "other.json"}, dir.string()); });
+            otherWaited = other->waitsForALockOn({(dir / "s").string()});
+        }
+        return *renames == kSinks;
+    };
+    const corvantest::ProgramRun r =
+        corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {}, corvantest::Stdout::captured,
+                           corvantest::SyscallStop{corvantest::renameCalls(), 1, {}, lastRename, false, EPERM, false, true});
+    if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+    ASSERT_TRUE(other.has_value());
+    const corvantest::ProgramRun& otherRun = other->result();
+    EXPECT_TRUE(otherWaited) << "the other run did not wait for this run's commit";
+    EXPECT_EQ(otherRun.exitCode, 0) << otherRun.err;
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const std::string last = "f" + std::to_string(kSinks - 1);
+    EXPECT_NE(r.err.find("  message: Sink '" + last + "' could not move its samples into 's/" + last +
+                         ".txt': Operation not permitted; every file is as it was.\n"),
+              std::string::npos)
+        << r.err;
+    int others = 0;
+    for (const std::string& f : files) others += corvantest::readAll((dir / f).string()) == "3\n4\n";
+    EXPECT_EQ(others, kSinks);
+    EXPECT_EQ(hiddenNamesBelow(dir), (std::map<std::string, std::string>{}));
+}
+
+// Two runs whose folders overlap, named in opposite orders, both commit:
+// each run locks its folders in one order (by device and inode), whatever
+// the model's, so neither holds a folder that the other waits for while it
+// waits itself. Here the first run, whose model names the folders in that
+// order, stops as it locks its second folder, holding the first, and goes
+// on once the second run, whose model names them the other way, waits for
+// a lock. Were the folders locked in the models' orders, the second run
+// would hold the second folder and each would wait for the other for ever:
+// the test then ends both and fails. The second run commits last.
+TEST_F(CorvanFaults, TwoRunsWhoseFoldersOverlapInOppositeOrdersBothCommit) {
+    const fs::path dir = root_ / "0";
+    fs::create_directories(dir / "s1");
+    fs::create_directories(dir / "s2");
+    // The folder locked first, and the other.
+    struct stat s1 {}, s2 {};
+    ASSERT_EQ(::stat((dir / "s1").c_str(), &s1), 0);
+    ASSERT_EQ(::stat((dir / "s2").c_str(), &s2), 0);
+    const bool s1First = std::pair(s1.st_dev, s1.st_ino) < std::pair(s2.st_dev, s2.st_ino);
+    const std::string first = s1First ? "s1/a.txt" : "s2/b.txt", second = s1First ? "s2/b.txt" : "s1/a.txt";
+    std::ofstream(dir / "m.json") << sinksWriting({first, second}, "[1 2]");
+    std::ofstream(dir / "other.json") << sinksWriting({second, first}, "[3 4]");
+    std::atomic<bool> ended{false}, deadlocked{false};
+    std::thread watch([&] {
+        while (!ended.load()) {
+            const std::vector<pid_t> waiting = corvantest::waitingForLocks(bothFolders(dir));
+            if (waiting.size() >= 2) {
+                deadlocked.store(true);
+                for (const pid_t pid : waiting) ::kill(pid, SIGKILL);
+            }
+            ::usleep(1000);
+        }
+    });
+    std::optional<corvantest::ProgramAlongside> other;
+    bool otherWaited = false;
+    const corvantest::ProgramRun r = corvantest::corvan(
+        {"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {}, corvantest::Stdout::captured,
+        corvantest::SyscallStop{{SYS_flock}, 2, [&](pid_t) {
+                                    other.emplace([&] { return corvantest::corvan({"run", "--quiet", "other.json"}, dir.string()); });
+                                    otherWaited = other->waitsForALockOn(bothFolders(dir));
+                                }});
+    const corvantest::ProgramRun otherRun = other ? other->result() : corvantest::ProgramRun{};
+    ended.store(true);
+    watch.join();
+    if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+    ASSERT_TRUE(other.has_value()) << "the run locked fewer than two folders\n" << r.err;
+    EXPECT_FALSE(deadlocked.load()) << "the two runs waited for each other";
+    EXPECT_TRUE(otherWaited);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(otherRun.exitCode, 0) << otherRun.err;
+    EXPECT_EQ(corvantest::readAll((dir / first).string()), "3\n4\n");
+    EXPECT_EQ(corvantest::readAll((dir / second).string()), "3\n4\n");
+    EXPECT_EQ(hiddenNamesBelow(dir), (std::map<std::string, std::string>{}));
+}
+
+// A folder that cannot be locked is committed into without the lock, as
+// before there was one: the lock's own calls (the folder opened for it,
+// flock) failing once and from there on, for each reason the system gives
+// (an interrupted flock only once: it is made again, as for a signal), and
+// a folder its user may write but not read. Every file is new and nothing
+// hidden stays, for a run and for an emit.
+TEST_F(CorvanFaults, AFolderThatCannotBeLockedIsCommittedIntoWithoutTheLock) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    const auto folderOpenedToLock = [](pid_t pid, const struct __ptrace_syscall_info& info) {
+        return corvantest::openedPath(pid, info) == "." && (info.entry.args[2] & O_DIRECTORY) != 0;
+    };
+    const struct Row {
+        const char* what;
+        bool opening;  // the folder's opening for its lock fails; else flock
+        int error;
+        bool fromThereOn;
+    } rows[] = {
+        {"flock: no lock record to be had, once", false, ENOLCK, false},
+        {"flock: no lock record to be had, from there on", false, ENOLCK, true},
+        {"flock: interrupted, once", false, EINTR, false},
+        {"flock: a file system that locks no folder, from there on", false, EINVAL, true},
+        {"flock: a descriptor it does not take, once", false, EBADF, false},
+        {"the folder opened for its lock: permission denied, once", true, EACCES, false},
+        {"the folder opened for its lock: too many open files, from there on", true, EMFILE, true},
+        {"the folder opened for its lock: no memory, once", true, ENOMEM, false},
+    };
+    const std::string decoder = decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 1 3]");
+    std::size_t index = 0;
+    for (const Row& row : rows)
+        for (const bool emitting : {false, true}) {
+            const std::string what = std::string(row.what) + (emitting ? ", emit" : ", run");
+            const fs::path dir = root_ / std::to_string(index++);
+            fs::create_directories(dir / "s1");
+            fs::create_directories(dir / "s2");
+            fs::create_directories(dir / "out");
+            std::ofstream(dir / "m.json") << (emitting ? decoder : threeSinks());
+            std::ofstream(dir / "s1/a.txt") << "earlier a\n";
+            std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+            std::ofstream(dir / "out/decoder.c") << "earlier\n";
+            bool reached = false;
+            const corvantest::SyscallStop stop{row.opening ? corvantest::openCalls() : std::vector<long>{SYS_flock},
+                                               1,
+                                               [&](pid_t) { reached = true; },
+                                               row.opening ? std::function<bool(pid_t, const struct __ptrace_syscall_info&)>(
+                                                                 folderOpenedToLock)
+                                                           : nullptr,
+                                               false,
+                                               row.error,
+                                               row.fromThereOn};
+            const corvantest::ProgramRun r =
+                corvantest::corvan(emitting ? std::vector<std::string>{"emit", "m.json", "out"}
+                                            : std::vector<std::string>{"run", "--quiet", "m.json"},
+                                   dir.string(), std::nullopt, {}, corvantest::Stdout::captured, stop);
+            if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+            EXPECT_TRUE(reached) << what;
+            EXPECT_EQ(r.exitCode, 0) << what << "\n" << r.err;
+            if (emitting) {
+                EXPECT_EQ(corvantest::readAll((dir / "out/decoder.c").string()).rfind("/*", 0), 0u) << what;
+            } else {
+                for (const char* file : {"s1/a.txt", "s2/b.txt", "s1/c.txt"})
+                    EXPECT_EQ(corvantest::readAll((dir / file).string()), "1\n2\n") << what << ": " << file;
+            }
+            EXPECT_EQ(hiddenNamesBelow(dir), (std::map<std::string, std::string>{})) << what;
+        }
+    // A folder its user may write but not read: no descriptor of it takes a lock.
+    const fs::path dir = root_ / std::to_string(index);
+    fs::create_directories(dir / "s1");
+    fs::create_directories(dir / "s2");
+    std::ofstream(dir / "m.json") << threeSinks();
+    std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+    const std::optional<corvantest::RunAs> as = nobody();
+    if (as) {
+        for (const auto& e : fs::recursive_directory_iterator(dir)) ASSERT_EQ(::chown(e.path().c_str(), as->uid, as->gid), 0);
+        ASSERT_EQ(::chown(dir.c_str(), as->uid, as->gid), 0);
+    }
+    fs::permissions(dir / "s2", fs::perms::owner_write | fs::perms::owner_exec);
+    const corvantest::ProgramRun r = corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), as);
+    fs::permissions(dir / "s2", fs::perms::owner_all);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* file : {"s1/a.txt", "s2/b.txt", "s1/c.txt"}) EXPECT_EQ(corvantest::readAll((dir / file).string()), "1\n2\n") << file;
+    EXPECT_EQ(hiddenNamesBelow(dir), (std::map<std::string, std::string>{}));
 }
 
 // SIGKILL, which no program can answer, at the second rename of three: the

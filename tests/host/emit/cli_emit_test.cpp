@@ -663,28 +663,28 @@ TEST_F(CliEmitFiles, AnEarlierEmitStaysUntilAllFilesCanBeReplaced) {
 }
 
 // An emit that fails puts back only what is still its own: its second rename
-// is made to fail, and at that call another emit into the same folder runs
-// to its end. The other emit's files stay, and the message says so and
-// names where the earlier a.c is kept.
-TEST_F(CliEmitFiles, APutBackLeavesWhatAnotherEmitWroteMeanwhile) {
+// is made to fail, and at that call another program (not an emit, which
+// waits for this emit's commit to end) replaces the files of the same names
+// in the folder. The other program's files stay, and the message says so
+// and names where the earlier a.c is kept.
+TEST_F(CliEmitFiles, APutBackLeavesWhatAnotherProgramWroteMeanwhile) {
     if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
     const std::map<std::string, std::string> others = filesOfAnEmit(root_ / "others", accBlocksModel({"a", "b"}, "3"));
     for (const bool aExists : {true, false}) {
         const fs::path dir = caseFolder(aExists ? 0 : 1, accBlocksModel({"a", "b"}, "2"));
-        std::ofstream(dir / "other.json") << accBlocksModel({"a", "b"}, "3");
-        fs::create_directory(dir / "out");
-        fs::permissions(dir / "out", fs::perms::all);
+        outFolderForAll(dir);
         if (aExists) writeText(dir / "out" / "a.c", "the user's a\n", readWriteForAll);
         writeText(dir / "out" / "b.c", "the user's b\n", readWriteForAll);
-        std::optional<corvantest::ProgramRun> other;
+        const auto replaceAsAnotherProgram = [&](pid_t) {
+            for (const auto& [name, text] : others) {
+                std::ofstream(dir / "another.c") << text;
+                fs::rename(dir / "another.c", dir / "out" / name);
+            }
+        };
         const corvantest::ProgramRun r = corvantest::program(
             CORVAN_EXE, {"emit", "m.json", "out"}, dir.string(), user_.as, {}, corvantest::Stdout::captured,
-            corvantest::SyscallStop{corvantest::renameCalls(), 2,
-                                    [&](pid_t) { other = corvantest::corvan({"emit", "other.json", "out"}, dir.string(), user_.as); },
-                                    {}, false, EPERM});
+            corvantest::SyscallStop{corvantest::renameCalls(), 2, replaceAsAnotherProgram, {}, false, EPERM});
         if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
-        ASSERT_TRUE(other.has_value());
-        EXPECT_EQ(other->exitCode, 0) << other->err;
         std::map<std::string, std::string> hidden, visible;
         for (const auto& e : fs::directory_iterator(dir / "out"))
             (e.path().filename().string()[0] == '.' ? hidden : visible)[e.path().filename().string()] = corvantest::readAll(e.path());
@@ -702,6 +702,54 @@ TEST_F(CliEmitFiles, APutBackLeavesWhatAnotherEmitWroteMeanwhile) {
                          "'out/a.c' is another process's file, which took its name meanwhile and stays" + kept +
                              ", 'out/b.c' is as it was\n");
         EXPECT_EQ(r.out, "");
+    }
+}
+
+// Another emit into the same folder while an emit's commit lasts waits
+// until that commit has ended, its put-back included, so a put-back never
+// meets a file the other emit wrote: the other emit starts as this one
+// renames its first file (every file kept, none renamed yet), and this one
+// goes on once the other waits for the folder's lock; then this emit's
+// last rename fails. It puts every file back and says so; then the other
+// emit writes its files, exit 0, and they stay. With the files kept by
+// second names, and with new names.
+TEST_F(CliEmitFiles, AnotherEmitWritesOnlyOnceAFailingEmitHasPutItsFilesBack) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    const std::map<std::string, std::string> others = filesOfAnEmit(root_ / "others", accBlocksModel({"a", "b"}, "3"));
+    for (const bool exist : {true, false}) {
+        const fs::path dir = caseFolder(exist ? 0 : 1, accBlocksModel({"a", "b"}, "2"));
+        std::ofstream(dir / "other.json") << accBlocksModel({"a", "b"}, "3");
+        outFolderForAll(dir);
+        if (exist) {
+            writeText(dir / "out" / "a.c", "the user's a\n", readWriteForAll);
+            writeText(dir / "out" / "b.c", "the user's b\n", readWriteForAll);
+        }
+        std::optional<corvantest::ProgramAlongside> other;
+        bool otherWaited = false;
+        // Renames to the files' own names: the first starts the other emit; the second, the last, fails.
+        auto renames = std::make_shared<int>(0);
+        const auto counted = [&, renames](pid_t pid, const struct __ptrace_syscall_info& info) {
+            const std::string to = corvantest::renamedTo(pid, info);
+            if (to.empty() || to[0] == '.') return false;  // the emit's own hidden names
+            if (++*renames == 1) {
+                other.emplace([&] { return corvantest::corvan({"emit", "other.json", "out"}, dir.string(), user_.as); });
+                otherWaited = other->waitsForALockOn({(dir / "out").string()});
+            }
+            return *renames == 2;
+        };
+        const corvantest::ProgramRun r = corvantest::program(
+            CORVAN_EXE, {"emit", "m.json", "out"}, dir.string(), user_.as, {}, corvantest::Stdout::captured,
+            corvantest::SyscallStop{corvantest::renameCalls(), 1, {}, counted, false, EPERM});
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        ASSERT_TRUE(other.has_value()) << exist;
+        const corvantest::ProgramRun& otherEmit = other->result();
+        EXPECT_TRUE(otherWaited) << exist << ": the other emit did not wait for this emit's commit";
+        EXPECT_EQ(otherEmit.exitCode, 0) << exist << "\n" << otherEmit.err;
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.err, "corvan emit: cannot write 'out/b.c': Operation not permitted; every file is as it was\n");
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(dir / "out")) files[e.path().filename()] = corvantest::readAll(e.path());
+        EXPECT_EQ(files, others) << exist;  // and nothing hidden
     }
 }
 
