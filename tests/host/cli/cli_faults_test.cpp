@@ -1114,6 +1114,40 @@ TEST_F(CorvanFaults, AnotherRunCommitsOnlyOnceAFailingCommitHasPutItsFilesBack) 
     }
 }
 
+// A run that waits for another's commit ends at once on an ending signal,
+// its temporaries removed and every file as it was: here it waits while
+// the first run is stopped at its first rename, an interrupt ends it there,
+// and then the first run commits.
+TEST_F(CorvanFaults, ARunThatWaitsForAnotherCommitEndsAtOnceOnASignal) {
+    const fs::path dir = root_ / "0";
+    fs::create_directories(dir / "s1");
+    fs::create_directories(dir / "s2");
+    std::ofstream(dir / "m.json") << sinksInTwoFolders("[1 2]");
+    std::ofstream(dir / "other.json") << sinksInTwoFolders("[3 4]");
+    std::ofstream(dir / "s1/a.txt") << "earlier a\n";
+    std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+    std::optional<corvantest::ProgramRun> otherRun;
+    std::vector<pid_t> waiting;
+    const corvantest::ProgramRun r = corvantest::corvan(
+        {"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {}, corvantest::Stdout::captured,
+        corvantest::SyscallStop{corvantest::renameCalls(), 1, [&](pid_t) {
+                                    corvantest::ProgramAlongside other(
+                                        [&] { return corvantest::corvan({"run", "--quiet", "other.json"}, dir.string()); });
+                                    if (!other.waitsForALockOn(bothFolders(dir))) return;
+                                    waiting = corvantest::waitingForLocks(bothFolders(dir));
+                                    for (const pid_t pid : waiting) ::kill(pid, SIGINT);
+                                    otherRun = other.result();  // while this run is stopped
+                                }});
+    if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+    EXPECT_EQ(waiting.size(), 1u);
+    ASSERT_TRUE(otherRun.has_value());
+    EXPECT_EQ(otherRun->signal, SIGINT) << otherRun->exitCode << "\n" << otherRun->err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(corvantest::readAll((dir / "s1/a.txt").string()), "1\n2\n");
+    EXPECT_EQ(corvantest::readAll((dir / "s2/b.txt").string()), "1\n2\n");
+    EXPECT_EQ(hiddenNamesBelow(dir), (std::map<std::string, std::string>{}));
+}
+
 // Sinks f0, f1, ... that write the files, given the values.
 std::string sinksWriting(const std::vector<std::string>& files, const std::string& values) {
     std::string blocks = R"({"name": "src", "source": {"values": ")" + values + R"("}})", connections;
@@ -1146,14 +1180,17 @@ private:
     bool raised_ = false;
 };
 
-// The same with thousands of files, as the fault was first seen: a run of
-// 10,000 sinks in one folder whose last rename fails, and another run of the
-// same sinks that starts as the first run renames its first file (every
-// file kept). Without the lock every trial lost the other run's files; here
-// the other run waits, and every one of its files stays.
+// The same with thousands of files, as the fault was first seen (there with
+// 10,000 sinks, here 4,000, each run of which takes some 5 s of processor
+// time under the sanitizers): a run of sinks in one folder whose last
+// rename fails, and another run of the same sinks that starts as the first
+// run renames its first file (every file kept). Without the lock the other
+// run's files were lost; here the other run waits, and every one of its
+// files stays. Only the renames stop the traced run (a filter), which
+// makes some 90 other calls for each sink.
 TEST_F(CorvanFaults, AnotherRunCommitsOnlyOnceAFailingCommitOfThousandsOfFilesHasPutThemBack) {
     if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
-    constexpr int kSinks = 10000;
+    constexpr int kSinks = 4000;
     const OpenFileLimit limit(kSinks + 256);  // each sink holds its temporary open
     if (!limit.raised()) GTEST_SKIP() << "this process may not hold " << kSinks << " files open";
     const fs::path dir = root_ / "0";
