@@ -912,6 +912,18 @@ std::string sinksInTwoFolders(const std::string& values) {
       "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}]})";
 }
 
+// The folder of case `index` below `root`, with the folders s1 and s2, and
+// m.json and other.json whose sinks write s1/a.txt and s2/b.txt ([1 2] and
+// [3 4]).
+fs::path twoFolderCase(const fs::path& root, std::size_t index) {
+    const fs::path dir = root / std::to_string(index);
+    fs::create_directories(dir / "s1");
+    fs::create_directories(dir / "s2");
+    std::ofstream(dir / "m.json") << sinksInTwoFolders("[1 2]");
+    std::ofstream(dir / "other.json") << sinksInTwoFolders("[3 4]");
+    return dir;
+}
+
 // Another program (not a run, which waits for this commit to end) replaces
 // the files of the sinks as a run would: a file written whole under a name
 // of its own and renamed over each.
@@ -964,10 +976,7 @@ TEST_F(CorvanFaults, APutBackLeavesWhatAnotherProgramWroteMeanwhile) {
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
-        const fs::path dir = root_ / std::to_string(i);
-        fs::create_directories(dir / "s1");
-        fs::create_directories(dir / "s2");
-        std::ofstream(dir / "m.json") << sinksInTwoFolders("[1 2]");
+        const fs::path dir = twoFolderCase(root_, i);
         if (row.aExists) std::ofstream(dir / "s1/a.txt") << "earlier a\n";
         std::ofstream(dir / "s2/b.txt") << "earlier b\n";
         const fs::path canonical = fs::canonical(dir);
@@ -1051,11 +1060,7 @@ TEST_F(CorvanFaults, AnotherRunCommitsOnlyOnceAFailingCommitHasPutItsFilesBack) 
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
-        const fs::path dir = root_ / std::to_string(i);
-        fs::create_directories(dir / "s1");
-        fs::create_directories(dir / "s2");
-        std::ofstream(dir / "m.json") << sinksInTwoFolders("[1 2]");
-        std::ofstream(dir / "other.json") << sinksInTwoFolders("[3 4]");
+        const fs::path dir = twoFolderCase(root_, i);
         if (row.exist) {
             std::ofstream(dir / "s1/a.txt") << "earlier a\n";
             std::ofstream(dir / "s2/b.txt") << "earlier b\n";
@@ -1119,11 +1124,7 @@ TEST_F(CorvanFaults, AnotherRunCommitsOnlyOnceAFailingCommitHasPutItsFilesBack) 
 // the first run is stopped at its first rename, an interrupt ends it there,
 // and then the first run commits.
 TEST_F(CorvanFaults, ARunThatWaitsForAnotherCommitEndsAtOnceOnASignal) {
-    const fs::path dir = root_ / "0";
-    fs::create_directories(dir / "s1");
-    fs::create_directories(dir / "s2");
-    std::ofstream(dir / "m.json") << sinksInTwoFolders("[1 2]");
-    std::ofstream(dir / "other.json") << sinksInTwoFolders("[3 4]");
+    const fs::path dir = twoFolderCase(root_, 0);
     std::ofstream(dir / "s1/a.txt") << "earlier a\n";
     std::ofstream(dir / "s2/b.txt") << "earlier b\n";
     std::optional<corvantest::ProgramRun> otherRun;

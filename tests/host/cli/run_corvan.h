@@ -199,32 +199,23 @@ inline std::string renamedTo(pid_t pid, const struct __ptrace_syscall_info& info
     return textAt(pid, at);
 }
 
-// At the entry of a traced process's system call: the call is skipped and
-// returns -error, as a failure of the system would.
-inline void failCurrentCall(pid_t pid, int error) {
+// At the entry of a traced process's system call (`trapped`: at a stop
+// that a seccomp filter made there): the call is skipped and returns
+// -error, as a failure of the system would.
+inline void failCurrentCall(pid_t pid, int error, bool trapped = false) {
 #if defined(__x86_64__)
     ptrace(PTRACE_POKEUSER, pid, reinterpret_cast<void*>(offsetof(struct user, regs.orig_rax)), reinterpret_cast<void*>(-1L));
-    int status = 0;
-    ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
-    if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) return;
+    if (!trapped) {  // the result is given at the call's exit
+        int status = 0;
+        ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
+        if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) return;
+    }
     ptrace(PTRACE_POKEUSER, pid, reinterpret_cast<void*>(offsetof(struct user, regs.rax)),
            reinterpret_cast<void*>(static_cast<long>(-error)));
 #else
     (void)pid;
     (void)error;
-#endif
-}
-
-// At a stop of a traced process that a seccomp filter made: the call is
-// skipped and returns -error.
-inline void failFilteredCall(pid_t pid, int error) {
-#if defined(__x86_64__)
-    ptrace(PTRACE_POKEUSER, pid, reinterpret_cast<void*>(offsetof(struct user, regs.orig_rax)), reinterpret_cast<void*>(-1L));
-    ptrace(PTRACE_POKEUSER, pid, reinterpret_cast<void*>(offsetof(struct user, regs.rax)),
-           reinterpret_cast<void*>(static_cast<long>(-error)));
-#else
-    (void)pid;
-    (void)error;
+    (void)trapped;
 #endif
 }
 
@@ -296,7 +287,7 @@ inline std::optional<int> followToStop(pid_t pid, const SyscallStop& stop, struc
         if (counted && stop.only) counted = stop.only(who, info);
         if (counted && (++seen == stop.nth || (stop.fromThereOn && seen > stop.nth))) {
             if (stop.atStop && seen == stop.nth) stop.atStop(who);
-            if (stop.failWith != 0) trapped ? failFilteredCall(who, stop.failWith) : failCurrentCall(who, stop.failWith);
+            if (stop.failWith != 0) failCurrentCall(who, stop.failWith, trapped);
             stopped = !(stop.failWith != 0 && stop.fromThereOn);
         }
     }
