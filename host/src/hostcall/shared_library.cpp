@@ -75,7 +75,7 @@ SharedLibrary::SharedLibrary(const std::string& name) : name_(name) {
     for (const std::string& dir : searchPath()) {
         const std::string candidate = dir + "/" + name + ".so";
         if (::access(candidate.c_str(), R_OK) != 0) {
-            if (errno == ENOMEM) throw std::bad_alloc();  // the system's memory, as it looked
+            if (errno == ENOMEM) throw std::bad_alloc();  // the system ran out of memory as it looked
             continue;
         }
         handle_ = openLibrary(candidate);

@@ -228,4 +228,18 @@ TEST_F(CorvanPluginFolders, ANameNotFoundNamesTheFoldersThatCannotBeRead) {
         << r.err;
 }
 
+// Memory that the system runs out of as it looks for a plug-in's file (the
+// first look fails with ENOMEM): memory ran out, not a name not found.
+TEST_F(CorvanPluginFolders, MemoryThatRunsOutAsAPlugInIsLookedForIsMemoryThatRanOut) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine's system calls cannot be made to fail here";
+    const PluginPath path(folder_);
+    const corvantest::ProgramRun r =
+        corvantest::corvan({"call", "fnelsewhere", "7"}, "", std::nullopt, {}, corvantest::Stdout::captured,
+                           corvantest::SyscallStop{corvantest::accessCalls(), 1, {}, corvantest::opening("/fnelsewhere.so"),
+                                                   false, ENOMEM, false});
+    if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    EXPECT_EQ(r.err, "corvan call: memory ran out\n");
+}
+
 }  // namespace plugin_folders
