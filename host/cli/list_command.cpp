@@ -19,7 +19,9 @@ constexpr const char* help =
     "':'), then the library folder of the build, then ../lib beside the program. A name found in\n"
     "two folders loads from the first. A development build also lists its test fixtures.\n"
     "A library named as a deliverable that does not load is listed last with the loader's\n"
-    "reason, and makes the exit code 2.\n"
+    "reason, and makes the exit code 2; so is a folder of the path that cannot be opened or read\n"
+    "(what it holds cannot be listed), named with the reason. A folder that does not exist holds\n"
+    "none.\n"
     "\n"
     "Options:\n"
     "  -h, --help    print this help\n"
@@ -40,7 +42,8 @@ int runList(const std::vector<std::string>& args) {
         shown.push_back(dir);
         std::cout << "  " << dir << "\n";
     }
-    const std::vector<cli::Deliverable> all = cli::findDeliverables();
+    const cli::SearchPathContents found = cli::findDeliverables();
+    const std::vector<cli::Deliverable>& all = found.deliverables;
     for (const auto kind : {cli::DeliverableKind::block, cli::DeliverableKind::function}) {
         std::cout << (kind == cli::DeliverableKind::block ? "blocks (corvan run, in a model file):\n"
                                                           : "functions (corvan call):\n");
@@ -56,7 +59,11 @@ int runList(const std::vector<std::string>& args) {
         broken = true;
         std::cout << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << d.failure << "\n";
     }
-    return broken ? cli::exitUsage : cli::exitOk;
+    // A folder that cannot be read is named with the cause: what it holds
+    // cannot be listed.
+    if (!found.unreadable.empty()) std::cout << "folders that cannot be read:\n";
+    for (const cli::UnreadableFolder& f : found.unreadable) std::cout << "  " << f.path << ": " << f.cause << "\n";
+    return broken || !found.unreadable.empty() ? cli::exitUsage : cli::exitOk;
 }
 
 const cli::Command reg{"list", usage, help, &runList};

@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
@@ -73,7 +74,10 @@ SharedLibrary::SharedLibrary(const std::string& name) : name_(name) {
     if (!isValidName(name)) throw std::runtime_error("invalid deliverable name '" + name + "'");
     for (const std::string& dir : searchPath()) {
         const std::string candidate = dir + "/" + name + ".so";
-        if (::access(candidate.c_str(), R_OK) != 0) continue;
+        if (::access(candidate.c_str(), R_OK) != 0) {
+            if (errno == ENOMEM) throw std::bad_alloc();  // the system ran out of memory as it looked
+            continue;
+        }
         handle_ = openLibrary(candidate);
         path_ = candidate;
         return;

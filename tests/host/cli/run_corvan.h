@@ -143,10 +143,20 @@ inline std::vector<long> openCalls() {
         SYS_openat};
 }
 
-// The path a stopped call of a traced process opens; "" for another call.
+// Those that ask whether a file may be used.
+inline std::vector<long> accessCalls() {
+    return {
+#ifdef SYS_access
+        SYS_access,
+#endif
+        SYS_faccessat, SYS_faccessat2};
+}
+
+// The path a stopped call of a traced process opens (or asks about, as
+// accessCalls do); "" for another call.
 inline std::string openedPath(pid_t pid, const struct __ptrace_syscall_info& info);
 
-// Calls that open a path ending so (open, openat).
+// Calls that open a path ending so (open, openat; access and faccessat too).
 inline std::function<bool(pid_t, const struct __ptrace_syscall_info&)> opening(const std::string& ending) {
     return [ending](pid_t pid, const struct __ptrace_syscall_info& info) { return openedPath(pid, info).ends_with(ending); };
 }
@@ -183,7 +193,11 @@ inline std::string openedPath(pid_t pid, const struct __ptrace_syscall_info& inf
 #ifdef SYS_open
     if (static_cast<long>(info.entry.nr) == SYS_open) at = info.entry.args[0];
 #endif
-    if (static_cast<long>(info.entry.nr) == SYS_openat) at = info.entry.args[1];
+#ifdef SYS_access
+    if (static_cast<long>(info.entry.nr) == SYS_access) at = info.entry.args[0];
+#endif
+    const long nr = static_cast<long>(info.entry.nr);
+    if (nr == SYS_openat || nr == SYS_faccessat || nr == SYS_faccessat2) at = info.entry.args[1];
     return textAt(pid, at);
 }
 
