@@ -9,6 +9,7 @@
 #include "libyx/exact_number_text.h"
 #include "libyx/literal.h"
 #include "libyx/number_text.h"
+#include "libyx/shown_text.h"
 
 namespace cli {
 
@@ -146,7 +147,9 @@ void writeLiteralValue(std::ostream& os, const yxArray_tag* a) {
             for (std::size_t c = 0; c < n; ++c) {
                 const std::uint16_t ch = chars[r + c * m];
                 if (ch == '\'') os << "''";
-                else os << (ch < 128 ? static_cast<char>(ch) : '?');
+                else if (ch >= 128) os << '?';
+                else if (const std::string_view escape = yx::asciiEscape(static_cast<unsigned char>(ch)); !escape.empty()) os << escape;
+                else os << static_cast<char>(ch);
             }
             os << '\'';
         }

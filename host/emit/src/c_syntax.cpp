@@ -3,6 +3,8 @@
 #include <codegen/builder.h>
 #include <emit/c_emitter.h>
 
+#include <libyx/shown_text.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -97,10 +99,17 @@ std::string quote(const std::string& s)
     return r + "\"";
 }
 
-std::string commentText(std::string s)
+std::string commentText(const std::string& s)
 {
-    for (size_t p; (p = s.find("*/")) != std::string::npos;) s.replace(p, 2, "* /");
-    return s;
+    const std::string shown = yx::shownText(s);
+    std::string r;
+    r.reserve(shown.size());
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const bool besideStar = (i > 0 && shown[i - 1] == '*') || (i + 1 < shown.size() && shown[i + 1] == '*');
+        if (shown[i] == '/' && besideStar) r += "\\/";
+        else r += shown[i];
+    }
+    return r;
 }
 
 std::string floatLit(double v, bool single)

@@ -7,6 +7,7 @@
 
 #include "libyx/literal.h"
 #include "libyx/number_text.h"
+#include "libyx/shown_text.h"
 
 namespace yx {
 
@@ -63,7 +64,9 @@ std::string charRow(const yxArray_tag* a, std::size_t row) {
     for (std::size_t c = 0; c < yxGetN(a); ++c) {
         const std::uint16_t ch = chars[row + c * m];
         if (ch == '\'') s += "''";
-        else s.push_back(ch < 128 ? static_cast<char>(ch) : '?');
+        else if (ch >= 128) s.push_back('?');
+        else if (const std::string_view escape = asciiEscape(static_cast<unsigned char>(ch)); !escape.empty()) s += escape;
+        else s.push_back(static_cast<char>(ch));
     }
     return s + "'";
 }
