@@ -104,10 +104,10 @@ std::string commentText(const std::string& s)
     const std::string shown = yx::shownText(s);
     std::string r;
     r.reserve(shown.size());
-    for (size_t i = 0; i < shown.size(); ++i) {
-        const bool besideStar = (i > 0 && shown[i - 1] == '*') || (i + 1 < shown.size() && shown[i + 1] == '*');
-        if (shown[i] == '/' && besideStar) r += "\\/";
-        else r += shown[i];
+    for (const char c : shown) {
+        // "*/" would end the comment and "/*" open one within it: "*\/", "/\*"
+        if (!r.empty() && ((r.back() == '*' && c == '/') || (r.back() == '/' && c == '*'))) r += '\\';
+        r += c;
     }
     return r;
 }

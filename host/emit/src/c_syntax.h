@@ -30,8 +30,9 @@ std::string toWide(const std::string& x, const CG::ScalarType* t);
 std::string quote(const std::string& s);
 // A text of the model (a block name, a dialog value, a path) in a C comment:
 // shown as the program shows names (libyx/shown_text.h: no control
-// character, every backslash an escape), and a "/" beside a "*" written
-// "\/", so that the text neither ends the comment nor opens another.
+// character, every backslash an escape), "*/" written "*\/" and "/*"
+// written "/\*", so that the text neither ends the comment nor opens
+// another.
 std::string commentText(const std::string& s);
 // Exact literals: hexadecimal floating constants, NAN and INFINITY.
 std::string floatLit(double v, bool single);

@@ -134,7 +134,8 @@ TEST(ShownText, EachControlCharacterAStrayByteAndTheBackslashHaveOneEscape) {
     }
     for (int c = 0x20; c < 0x7f; ++c) {
         const std::string printable(1, static_cast<char>(c));
-        if (c != '\\') EXPECT_EQ(yx::shownText(printable), printable);
+        if (c == '\\') continue;
+        EXPECT_EQ(yx::shownText(printable), printable);
     }
 }
 
