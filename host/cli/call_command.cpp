@@ -64,7 +64,7 @@ int runCall(const std::vector<std::string>& args) {
     try {
         if (cli::deliverableKind(function) == cli::DeliverableKind::block) {
             std::cerr << "corvan call: " << yx::quoted(function) << " is a block, not a function: use it in a model file and run\n"
-                      << "the model with 'corvan run MODEL' (see 'corvan help run' and docs/blocks/" << function << ".md)\n";
+                      << "the model with 'corvan run MODEL' (see 'corvan help run' and docs/blocks/" << yx::shownText(function) << ".md)\n";
             return cli::exitUsage;
         }
     } catch (const std::bad_alloc&) {
@@ -94,12 +94,12 @@ int runCall(const std::vector<std::string>& args) {
     } catch (const hostcall::FunctionRanOutOfMemory&) {
         throw std::bad_alloc();
     } catch (const zab::CallError& e) {
-        std::cerr << "Error in " << function << "\n  identifier: " << e.id() << "\n  message: " << e.text() << "\n";
+        std::cerr << "Error in " << yx::shownText(function) << "\n  identifier: " << e.id() << "\n  message: " << e.text() << "\n";
         return cli::exitFailed;
     } catch (const std::bad_alloc&) {
         throw;  // memory ran out
     } catch (const std::exception& e) {
-        std::cerr << "corvan call: " << function << ": " << e.what() << "\n";
+        std::cerr << "corvan call: " << yx::shownText(function) << ": " << e.what() << "\n";
         return cli::exitUsage;
     }
     cli::PrintOptions options;
