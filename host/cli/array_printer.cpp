@@ -144,13 +144,7 @@ void writeLiteralValue(std::ostream& os, const yxArray_tag* a) {
         if (m != 1) os << '[';
         for (std::size_t r = 0; r < m; ++r) {
             os << (r ? "; '" : "'");
-            for (std::size_t c = 0; c < n; ++c) {
-                const std::uint16_t ch = chars[r + c * m];
-                if (ch == '\'') os << "''";
-                else if (ch >= 128) os << '?';
-                else if (const std::string_view escape = yx::asciiEscape(static_cast<unsigned char>(ch)); !escape.empty()) os << escape;
-                else os << static_cast<char>(ch);
-            }
+            for (std::size_t c = 0; c < n; ++c) os << yx::textCharacter(chars[r + c * m]);
             os << '\'';
         }
         if (m != 1) os << ']';

@@ -26,6 +26,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -63,6 +64,18 @@ constexpr AsciiEscapes makeAsciiEscapes() {
 
 inline constexpr AsciiEscapes kAsciiEscapes = makeAsciiEscapes();
 
+// Each ASCII character as a text literal writes it: its escape, a quote
+// doubled, any other character itself.
+constexpr AsciiEscapes makeTextCharacters() {
+    AsciiEscapes t = makeAsciiEscapes();
+    for (unsigned c = 0x20; c < 0x7f; ++c)
+        if (t.text[c][0] == '\0') t.text[c][0] = static_cast<char>(c);
+    t.text['\''][1] = '\'';
+    return t;
+}
+
+inline constexpr AsciiEscapes kTextCharacters = makeTextCharacters();
+
 // The length of the valid UTF-8 character that starts text[i] (2 to 4), or
 // 0 where text[i] starts none (overlong forms, surrogates and code points
 // past U+10FFFF are not valid).
@@ -95,6 +108,13 @@ constexpr std::size_t utf8Length(std::string_view text, std::size_t i) {
 // an empty view where the character stands as itself.
 constexpr std::string_view asciiEscape(unsigned char c) {
     return c < 128 ? std::string_view(detail::kAsciiEscapes.text[c].data()) : std::string_view();
+}
+
+// One character of a host text value (a 16-bit code) as a printed text
+// literal ('it''s') writes it: an escape where shown text has one, a quote
+// doubled, a code above 127 as "?".
+constexpr std::string_view textCharacter(std::uint16_t code) {
+    return code < 128 ? std::string_view(detail::kTextCharacters.text[code].data()) : std::string_view("?");
 }
 
 // Hands the shown form of text to put, piece by piece (each piece a

@@ -61,13 +61,7 @@ std::string charRow(const yxArray_tag* a, std::size_t row) {
     const auto* chars = static_cast<const std::uint16_t*>(yxGetData(a));
     const std::size_t m = yxGetM(a);
     std::string s = "'";
-    for (std::size_t c = 0; c < yxGetN(a); ++c) {
-        const std::uint16_t ch = chars[row + c * m];
-        if (ch == '\'') s += "''";
-        else if (ch >= 128) s.push_back('?');
-        else if (const std::string_view escape = asciiEscape(static_cast<unsigned char>(ch)); !escape.empty()) s += escape;
-        else s.push_back(static_cast<char>(ch));
-    }
+    for (std::size_t c = 0; c < yxGetN(a); ++c) s += textCharacter(chars[row + c * m]);
     return s + "'";
 }
 
