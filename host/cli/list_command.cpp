@@ -4,6 +4,7 @@
 
 #include "command.h"
 #include "hostcall/shared_library.h"
+#include "libyx/shown_text.h"
 #include "options.h"
 #include "plugins.h"
 
@@ -40,7 +41,7 @@ int runList(const std::vector<std::string>& args) {
     for (const std::string& dir : hostcall::SharedLibrary::searchPath()) {
         if (std::find(shown.begin(), shown.end(), dir) != shown.end()) continue;
         shown.push_back(dir);
-        std::cout << "  " << dir << "\n";
+        std::cout << "  " << yx::shownText(dir) << "\n";
     }
     const cli::SearchPathContents found = cli::findDeliverables();
     const std::vector<cli::Deliverable>& all = found.deliverables;
@@ -48,7 +49,7 @@ int runList(const std::vector<std::string>& args) {
         std::cout << (kind == cli::DeliverableKind::block ? "blocks (corvan run, in a model file):\n"
                                                           : "functions (corvan call):\n");
         for (const cli::Deliverable& d : all)
-            if (d.kind == kind) std::cout << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << d.path << "\n";
+            if (d.kind == kind) std::cout << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << yx::shownText(d.path) << "\n";
     }
     // A library that does not load is named with the loader's reason: it
     // may be a block or function that a model or a call asks for.

@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+
+#include "libyx/shown_text.h"
 namespace cli {
 
 namespace {
@@ -9,7 +11,9 @@ void printError(std::ostream& os, const std::string& block, const std::string& c
                 const std::string& text, const std::string& detail) {
     // Written piece by piece: a commit's error is printed where nothing
     // more may take memory.
-    os << "Error in block '" << block << "' (";
+    os << "Error in block '";
+    yx::writeShown(os, block);
+    os << "' (";
     if (callback.empty()) os << "host";
     else os << callback;
     os << ")\n  identifier: " << id << "\n  message: " << text << "\n";
@@ -26,7 +30,7 @@ int printRecordedMessages(std::ostream& os, const sim::Model& model, const sim::
     bool reportedSeen = false;
     for (const auto& m : model.messages()) {
         if (m.severity == sysobj::host::Severity::warning) {
-            os << "Warning" << (m.block.empty() ? std::string() : " in block '" + m.block + "'") << ": " << m.message.id
+            os << "Warning" << (m.block.empty() ? std::string() : " in block " + yx::quoted(m.block)) << ": " << m.message.id
                << ": " << m.message.text << "\n";
             continue;
         }

@@ -2,6 +2,7 @@
 // sim/replacing_file.h).
 #include "folder_locks.h"
 #include "replacement.h"
+#include "libyx/shown_text.h"
 #include "sim/replacing_file.h"
 
 namespace sim {
@@ -40,7 +41,7 @@ std::string putBackReport(const std::vector<detail::Replacement*>& steps, const 
     std::string report;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (!steps[i]) continue;
-        report += std::string(report.empty() ? "" : ", ") + "'" + files[i]->path() + "' is " + steps[i]->afterPutBack();
+        report += std::string(report.empty() ? "" : ", ") + yx::quoted(files[i]->path()) + " is " + steps[i]->afterPutBack();
     }
     return "; putting the files back failed too: " + report;
 }

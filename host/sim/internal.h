@@ -9,6 +9,7 @@
 
 #include "callbackbridge/block_record.h"
 #include "callbackbridge/host_services.h"
+#include "libyx/shown_text.h"
 
 namespace sim {
 class Block;

@@ -15,6 +15,7 @@
 
 #include "capabilities.h"
 #include "hostutil/FaultInjection.h"
+#include "libyx/shown_text.h"
 #include "rename_checks.h"
 #include "sim/ending_signals.h"
 #include "sim/replacing_file.h"
@@ -298,8 +299,8 @@ void Replacement::requireOwnTemporary() const {
     struct stat st {};
     if (::fstatat(folder_->fd, temporary_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
         !sameFile(st, live_.device, live_.inode))
-        throw FileWriteError::because(path_, "its temporary '" + folderChild(temporary_) +
-                                                 "' was removed or replaced while the file was written");
+        throw FileWriteError::because(path_, "its temporary " + yx::quoted(folderChild(temporary_)) +
+                                                 " was removed or replaced while the file was written");
 }
 
 void Replacement::forgetTemporary() {
@@ -313,16 +314,16 @@ std::string Replacement::folderMoved(const char* when) const {
     const std::string now = folder_->whereNow();
     char* at = now.empty() ? nullptr : ::realpath(folderPath_.c_str(), nullptr);
     if (at && now == at) where = "; it is hidden by what was mounted on its path";
-    else if (!now.empty()) where = "; it is now '" + now + "'";
+    else if (!now.empty()) where = "; it is now " + yx::quoted(now);
     ::free(at);
-    return " (the folder '" + folderPath_ + "' was moved or removed " + when + where + ")";
+    return " (the folder " + yx::quoted(folderPath_) + " was moved or removed " + when + where + ")";
 }
 
 void Replacement::check() const {
     if (!folder_->isAt(folderPath_)) throw FileWriteError(path_, ENOENT, folderMoved("while the file was written"));
     standing(path_, folder_->fd, folderPath_, name_, asNamed_);
     if (::faccessat(folder_->fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
-        throw FileWriteError(path_, errno, " (the folder '" + folderPath_ + "' may no longer be written)");
+        throw FileWriteError(path_, errno, " (the folder " + yx::quoted(folderPath_) + " may no longer be written)");
     requireOwnTemporary();
 }
 
@@ -494,18 +495,18 @@ bool Replacement::takeAwayNew() {
 
 std::string Replacement::afterPutBack() const {
     if (!renamed_) return "as it was" + std::string(aside_.empty() ? "" : " (a file another process put at its name "
-                                                                           "meanwhile stays as '" + aside_ + "')");
-    const std::string kept = keptName_.empty() ? "" : "its earlier file stays as '" + folderChild(keptName_) + "'";
+                                                                           "meanwhile stays as " + yx::quoted(aside_) + ")");
+    const std::string kept = keptName_.empty() ? "" : "its earlier file stays as " + yx::quoted(folderChild(keptName_));
     std::string words;
     if (after_ == After::another) {
         words = "another process's file, which took its name meanwhile and stays";
         if (!kept.empty()) words += " (" + kept + ")";
     } else if (putBackError_ == 0) {
-        words = "new (its earlier file was kept as '" + folderChild(keptName_) + "', which another process replaced or removed)";
+        words = "new (its earlier file was kept as " + yx::quoted(folderChild(keptName_)) + ", which another process replaced or removed)";
     } else {
         words = "new (" + (kept.empty() ? "" : kept + ": ") + std::strerror(putBackError_) + ")";
     }
-    if (!aside_.empty()) words += " (a file another process put at its name meanwhile stays as '" + aside_ + "')";
+    if (!aside_.empty()) words += " (a file another process put at its name meanwhile stays as " + yx::quoted(aside_) + ")";
     return words;
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "libyx/shown_text.h"
 #include "sim/replacing_file.h"
 
 namespace emit {
@@ -21,8 +22,6 @@ namespace emit {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
 // The folders one call created, removed on failure, innermost first (after
 // the temporaries, which their files remove). Nothing that existed before
@@ -45,8 +44,8 @@ private:
 // those this call made are removed on failure.
 void makeFolder(const std::string& folder, CreatedFolders& created) {
     auto refuse = [&](const std::string& part, const std::string& why) {
-        throw std::runtime_error("cannot create the folder " + quoted(folder) + ": " +
-                                 (part == folder ? "" : quoted(part) + ": ") + why);
+        throw std::runtime_error("cannot create the folder " + yx::quoted(folder) + ": " +
+                                 (part == folder ? "" : yx::quoted(part) + ": ") + why);
     };
     fs::path so_far;
     for (const fs::path& piece : fs::path(folder)) {
@@ -64,7 +63,7 @@ void makeFolder(const std::string& folder, CreatedFolders& created) {
             const int statErr = errno;
             std::error_code ec;
             const fs::path target = fs::read_symlink(part, ec);
-            if (!ec) refuse(part, "a symbolic link to " + quoted(target.string()) + ", which does not exist");
+            if (!ec) refuse(part, "a symbolic link to " + yx::quoted(target.string()) + ", which does not exist");
             refuse(part, std::strerror(statErr));
         }
         if (!S_ISDIR(st.st_mode)) refuse(part, std::strerror(ENOTDIR));

@@ -121,7 +121,7 @@ private:
         pos_ = at;
         std::string name;
         for (std::size_t k = at; k < text_.size() && std::isalpha(static_cast<unsigned char>(text_[k])); ++k) name.push_back(text_[k]);
-        fail("unknown name '" + name + "'");
+        fail("unknown name " + yx::quoted(name));
     }
 
     double valueOf(std::string_view numberText) const {
