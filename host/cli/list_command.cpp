@@ -58,12 +58,12 @@ int runList(const std::vector<std::string>& args) {
         if (d.kind != cli::DeliverableKind::other) continue;
         if (!broken) std::cout << "libraries that do not load:\n";
         broken = true;
-        std::cout << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << d.failure << "\n";
+        std::cout << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << yx::shownText(d.failure) << "\n";
     }
     // A folder that cannot be read is named with the cause: what it holds
     // cannot be listed.
     if (!found.unreadable.empty()) std::cout << "folders that cannot be read:\n";
-    for (const cli::UnreadableFolder& f : found.unreadable) std::cout << "  " << f.path << ": " << f.cause << "\n";
+    for (const cli::UnreadableFolder& f : found.unreadable) std::cout << "  " << yx::shownText(f.path) << ": " << f.cause << "\n";
     return broken || !found.unreadable.empty() ? cli::exitUsage : cli::exitOk;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "hostcall/shared_library.h"
+#include "libyx/shown_text.h"
 #include "sim/nearest_names.h"
 
 namespace cli {
@@ -99,7 +100,7 @@ std::string notFoundHint(const std::string& name, DeliverableKind kind) {
     if (!text.empty()) text += "\n";
     // A folder that cannot be read may hold it.
     for (const UnreadableFolder& f : found.unreadable)
-        text += "the folder '" + f.path + "' of the plug-in search path cannot be read: " + f.cause + "\n";
+        text += "the folder " + yx::quoted(f.path) + " of the plug-in search path cannot be read: " + f.cause + "\n";
     return text + "'corvan list' prints the " + what + " found on the plug-in search path; to build one of\n"
                   "this project's " + what + ": cmake --build --preset release --target NAME (./scripts/build-all\n"
                   "builds them all)\n";
