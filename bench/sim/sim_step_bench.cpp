@@ -93,17 +93,24 @@ void PlainLoop(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
 
-void Model(benchmark::State& state) {
-    const auto sink = static_cast<Sink>(state.range(0));
+// Times `steps` steps of each model `make` gives; making and destroying it
+// are not timed.
+template <class Make>
+void timeSteps(benchmark::State& state, Make make, std::int64_t steps) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto m = makeModel(sink);
+        auto m = make();
         state.ResumeTiming();
-        m->run(kSteps);
+        m->run(steps);
         state.PauseTiming();
         m.reset();
         state.ResumeTiming();
     }
+}
+
+void Model(benchmark::State& state) {
+    const auto sink = static_cast<Sink>(state.range(0));
+    timeSteps(state, [sink] { return makeModel(sink); }, kSteps);
     state.SetItemsProcessed(state.iterations() * kSteps);
 }
 
@@ -111,15 +118,7 @@ constexpr std::int64_t kChainSteps = 2000;
 
 void Chain(benchmark::State& state) {
     const std::int64_t gains = state.range(0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto m = makeChain(gains);
-        state.ResumeTiming();
-        m->run(kChainSteps);
-        state.PauseTiming();
-        m.reset();
-        state.ResumeTiming();
-    }
+    timeSteps(state, [gains] { return makeChain(gains); }, kChainSteps);
     state.counters["per block-step"] =
         benchmark::Counter(static_cast<double>(kChainSteps * (gains + 1)),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
