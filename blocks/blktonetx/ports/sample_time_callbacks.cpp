@@ -1,6 +1,8 @@
-// Port sample times: no triggered or asynchronous rates; in multirate
-// processing the output runs N times faster than the input, which must be
-// discrete. mdlInitializeSampleTimes checks the resolved rates.
+// Port sample times: no triggered or asynchronous rates, since the tones
+// advance by the time between two samples; in multirate processing the
+// output runs N times faster than the input, which must be discrete.
+// mdlInitializeSampleTimes checks the resolved rates: discrete, offset 0,
+// not constant.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
@@ -17,10 +19,11 @@ bool multirate(SysObjAdaptorSFun* block) {
     return option == kFskMultirate || (option == kFskRateByFrame && bsGetInputPortFrameData(block, 0) != 1);
 }
 
-// The other port's period; false when an error was raised.
-bool otherPeriod(SysObjAdaptorSFun* block, double period, double offset, bool fromInput, double& other) {
+// The other port's period, from the rate just set on input `port` (else
+// output `port`); false when an error was raised.
+bool otherPeriod(SysObjAdaptorSFun* block, int port, double period, double offset, bool fromInput, double& other) {
     if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset)) {
-        VELSimCommon::dspError(block, comm::system::triggSampTimeNotAllowed());
+        refuseRateWithoutTimeStep(block, fromInput ? PortSide::input : PortSide::output, port);
         return false;
     }
     other = period;
@@ -38,7 +41,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int
     bsSetInputPortSampleTime(block, port, period);
     bsSetInputPortOffsetTime(block, port, offset);
     double other = 0.0;
-    if (!otherPeriod(block, period, offset, true, other)) return;
+    if (!otherPeriod(block, port, period, offset, true, other)) return;
     bsSetOutputPortSampleTime(block, 0, other);
     bsSetOutputPortOffsetTime(block, 0, offset);
 }
@@ -47,12 +50,13 @@ FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, in
     bsSetOutputPortSampleTime(block, port, period);
     bsSetOutputPortOffsetTime(block, port, offset);
     double other = 0.0;
-    if (!otherPeriod(block, period, offset, false, other)) return;
+    if (!otherPeriod(block, port, period, offset, false, other)) return;
     bsSetInputPortSampleTime(block, 0, other);
     bsSetInputPortOffsetTime(block, 0, offset);
 }
 
 FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
     if (!bsGetPortBasedSampleTimeBlockIsTriggered(block) && refusePortRatesNotDiscreteOrOffset(block)) return;
+    if (refuseRateWithoutTimeStep(block, PortSide::input, 0)) return;  // a constant rate
     bsSetModelReferenceSampleTimeInheritanceRule(block, 2);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "callbackbridge/bs.h"
+#include "foundation/message_values.h"
 #include "foundation/raise_error.h"
 
 int setInputPortDims(SysObjAdaptorSFun* block, int port, int numDims, int rows, int cols) {
@@ -71,6 +72,30 @@ bool refusePortRatesNotDiscreteOrOffset(SysObjAdaptorSFun* block) {
             raiseError<dspshared::system::sampleTimeOffsetNotZero>(block);
             return true;
         }
+    }
+    return false;
+}
+
+PortRate portRateOf(SysObjAdaptorSFun* block, PortSide side, int port) {
+    const double period = side == PortSide::input ? sysobj::bsGetInputPortSampleTime(block, port)
+                                                  : sysobj::bsGetOutputPortSampleTime(block, port);
+    if (period < 0.0) return PortRate::triggered;
+    if (period == 0.0) return PortRate::everyBaseStep;
+    if (std::isinf(period)) return PortRate::constant;
+    return PortRate::periodic;
+}
+
+bool refuseRateWithoutTimeStep(SysObjAdaptorSFun* block, PortSide side, int port) {
+    switch (portRateOf(block, side, port)) {
+        case PortRate::periodic: return false;
+        case PortRate::triggered:
+            raiseErrorWithValues<comm::system::triggSampTimeNotAllowed>(block, portRateText(block, side, port));
+            return true;
+        case PortRate::constant:
+        case PortRate::everyBaseStep:
+            raiseErrorWithValues<dspshared::system::sampTimeNotDiscreteNonConst>(block,
+                                                                               portRateText(block, side, port));
+            return true;
     }
     return false;
 }
