@@ -13,7 +13,7 @@
 using namespace sysobj;
 
 FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
-    if (refuseRateWithoutTimeStep(block, PortSide::input, 0)) return;
+    if (refuseRateWithoutTimeStep(block, bsGetSampleTime(block, 0))) return;
     const bool fromPort = freqFromPort(block);
     const auto C = static_cast<int>(inputShape(block).C);
     const int type = bsGetInputPortDataType(block, fromPort ? 1 : 0) == 1 ? 1 : 0;

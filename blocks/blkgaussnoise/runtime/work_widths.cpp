@@ -1,11 +1,8 @@
-// mdlSetWorkWidths: "STDDEV" (one standard deviation per channel) and the
-// run-time parameters of the mode.
-#include <string>
-
+// mdlSetWorkWidths: the rate the mode needs, "STDDEV" (one standard
+// deviation per channel) and the run-time parameters of the mode.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/dwork_helpers.h"
-#include "foundation/message_values.h"
 #include "foundation/param_helpers.h"
 #include "foundation/port_helpers.h"
 #include "foundation/raise_error.h"
@@ -18,25 +15,18 @@ namespace {
 
 constexpr int kUint32 = 7;
 
-// The noise level of modes 1 and 2 is computed with the element period
-// Ts/N, which a triggered rate, a constant one and every base step do not
-// give; mode 3 keeps its rule against every base step. True after refusing,
-// with the mode and the rate of input 0 as the values ("parameter 0 is 1;
-// input 0 is triggered").
+// The noise level of modes 1 and 2 follows the element period Ts/N, which
+// neither every base step nor a constant rate gives (mode 3 keeps its rule
+// against every base step; a triggered rate is refused at the initial
+// conditions). True after refusing, with the mode as the value (the host
+// adds the rates of the ports).
 bool refuseRateOfMode(SysObjAdaptorSFun* block, int mode) {
-    const PortRate rate = portRateOf(block, PortSide::input, 0);
+    const RateKind rate = rateKindOf(bsGetSampleTime(block, 0));
     const bool timed = mode == kModeEbNo || mode == kModeEsNo;
-    const std::string values = paramValueText(block, kParamMode) + "; " + portRateText(block, PortSide::input, 0);
-    const auto field = VELSimCommon::dspParamField(kParamMode, dspshared::systemmessagefragment::mapBlkMode());
-    if (timed && rate == PortRate::triggered) {
-        VELSimCommon::dspError(block, comm::system::trigSampTimesNotSupSnr(field), values);
-        return true;
-    }
-    if ((mode <= kModeSnr && rate == PortRate::everyBaseStep) || (timed && rate == PortRate::constant)) {
-        VELSimCommon::dspError(block, comm::system::sampTimesNotDiscWhenSnr(field), values);
-        return true;
-    }
-    return false;
+    if ((mode > kModeSnr || rate != RateKind::everyBaseStep) && (!timed || rate != RateKind::constant)) return false;
+    raiseParamError<comm::system::sampTimesNotDiscWhenSnr>(block, kParamMode,
+                                                          dspshared::systemmessagefragment::mapBlkMode());
+    return true;
 }
 
 }  // namespace

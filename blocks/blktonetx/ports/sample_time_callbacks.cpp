@@ -19,11 +19,10 @@ bool multirate(SysObjAdaptorSFun* block) {
     return option == kFskMultirate || (option == kFskRateByFrame && bsGetInputPortFrameData(block, 0) != 1);
 }
 
-// The other port's period, from the rate just set on input `port` (else
-// output `port`); false when an error was raised.
-bool otherPeriod(SysObjAdaptorSFun* block, int port, double period, double offset, bool fromInput, double& other) {
+// The other port's period; false when an error was raised.
+bool otherPeriod(SysObjAdaptorSFun* block, double period, double offset, bool fromInput, double& other) {
     if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset)) {
-        refuseRateWithoutTimeStep(block, fromInput ? PortSide::input : PortSide::output, port);
+        refuseRateWithoutTimeStep(block, period);
         return false;
     }
     other = period;
@@ -41,7 +40,7 @@ FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int
     bsSetInputPortSampleTime(block, port, period);
     bsSetInputPortOffsetTime(block, port, offset);
     double other = 0.0;
-    if (!otherPeriod(block, port, period, offset, true, other)) return;
+    if (!otherPeriod(block, period, offset, true, other)) return;
     bsSetOutputPortSampleTime(block, 0, other);
     bsSetOutputPortOffsetTime(block, 0, offset);
 }
@@ -50,13 +49,13 @@ FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, in
     bsSetOutputPortSampleTime(block, port, period);
     bsSetOutputPortOffsetTime(block, port, offset);
     double other = 0.0;
-    if (!otherPeriod(block, port, period, offset, false, other)) return;
+    if (!otherPeriod(block, period, offset, false, other)) return;
     bsSetInputPortSampleTime(block, 0, other);
     bsSetInputPortOffsetTime(block, 0, offset);
 }
 
 FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
     if (!bsGetPortBasedSampleTimeBlockIsTriggered(block) && refusePortRatesNotDiscreteOrOffset(block)) return;
-    if (refuseRateWithoutTimeStep(block, PortSide::input, 0)) return;  // a constant rate
+    if (refuseRateWithoutTimeStep(block, bsGetInputPortSampleTime(block, 0))) return;  // constant
     bsSetModelReferenceSampleTimeInheritanceRule(block, 2);
 }

@@ -58,22 +58,6 @@ int portDataType(SysObjAdaptorSFun* block, PortSide side, int port) {
 
 }  // namespace
 
-std::string portRateText(SysObjAdaptorSFun* block, PortSide side, int port) {
-    const bool input = side == PortSide::input;
-    const double period =
-        input ? sysobj::bsGetInputPortSampleTime(block, port) : sysobj::bsGetOutputPortSampleTime(block, port);
-    const double offset =
-        input ? sysobj::bsGetInputPortOffsetTime(block, port) : sysobj::bsGetOutputPortOffsetTime(block, port);
-    const std::string name = portText(side, port);
-    switch (portRateOf(block, side, port)) {
-        case PortRate::triggered: return name + " is triggered";
-        case PortRate::constant: return name + " is constant";
-        case PortRate::everyBaseStep: return name + " runs every base step (sample time 0)";
-        case PortRate::periodic: break;
-    }
-    return name + " runs at sample time " + valueText(period) + ", offset " + valueText(offset);
-}
-
 std::string portTypeText(SysObjAdaptorSFun* block, PortSide side, int port) {
     return portText(side, port) + " is " + dataTypeText(block, portDataType(block, side, port));
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "callbackbridge/bs.h"
-#include "foundation/message_values.h"
 #include "foundation/raise_error.h"
 
 int setInputPortDims(SysObjAdaptorSFun* block, int port, int numDims, int rows, int cols) {
@@ -76,26 +75,19 @@ bool refusePortRatesNotDiscreteOrOffset(SysObjAdaptorSFun* block) {
     return false;
 }
 
-PortRate portRateOf(SysObjAdaptorSFun* block, PortSide side, int port) {
-    const double period = side == PortSide::input ? sysobj::bsGetInputPortSampleTime(block, port)
-                                                  : sysobj::bsGetOutputPortSampleTime(block, port);
-    if (period < 0.0) return PortRate::triggered;
-    if (period == 0.0) return PortRate::everyBaseStep;
-    if (std::isinf(period)) return PortRate::constant;
-    return PortRate::periodic;
+RateKind rateKindOf(double period) {
+    if (period < 0.0 || std::isnan(period)) return RateKind::triggered;
+    if (period == 0.0) return RateKind::everyBaseStep;
+    if (std::isinf(period)) return RateKind::constant;
+    return RateKind::periodic;
 }
 
-bool refuseRateWithoutTimeStep(SysObjAdaptorSFun* block, PortSide side, int port) {
-    switch (portRateOf(block, side, port)) {
-        case PortRate::periodic: return false;
-        case PortRate::triggered:
-            raiseErrorWithValues<comm::system::triggSampTimeNotAllowed>(block, portRateText(block, side, port));
-            return true;
-        case PortRate::constant:
-        case PortRate::everyBaseStep:
-            raiseErrorWithValues<dspshared::system::sampTimeNotDiscreteNonConst>(block,
-                                                                               portRateText(block, side, port));
-            return true;
+bool refuseRateWithoutTimeStep(SysObjAdaptorSFun* block, double period) {
+    switch (rateKindOf(period)) {
+        case RateKind::periodic: return false;
+        case RateKind::triggered: raiseError<comm::system::triggSampTimeNotAllowed>(block); return true;
+        case RateKind::constant:
+        case RateKind::everyBaseStep: raiseError<dspshared::system::sampTimeNotDiscreteNonConst>(block); return true;
     }
     return false;
 }

@@ -32,11 +32,6 @@ std::string inputDimsText(SysObjAdaptorSFun* block, int port);
 // "not yet decided" for an open type (-1).
 std::string dataTypeText(SysObjAdaptorSFun* block, int typeId);
 
-// The rate of a port: "input 0 is triggered", "input 0 is constant",
-// "input 0 runs every base step (sample time 0)", "input 0 runs at sample
-// time 2, offset 0.5".
-std::string portRateText(SysObjAdaptorSFun* block, PortSide side, int port);
-
 // "input 1 is int16".
 std::string portTypeText(SysObjAdaptorSFun* block, PortSide side, int port);
 
