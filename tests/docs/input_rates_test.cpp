@@ -214,6 +214,12 @@ TEST_P(InputRates, EachRateIsRefusedNamingTheInputOrGivesWhatThePeriodGives) {
         const Outcome reference = runModel(page, modelAt(page, Rate::period));
         ASSERT_FALSE(reference.refused) << model << " at its period: " << reference.id << " " << reference.text;
         const double period = periodOf(page);
+        // Generated code is compared where it agrees with the simulation at
+        // the period (some blocks' scratch work vectors, or values their
+        // pages let differ in the last bits, are compared by their own
+        // tests' rules).
+        const bool parity =
+            number == 1 && parityOf(page, modelAt(page, Rate::period), reference.steps).empty();
         for (const RateRow& r : kRates) {
             const std::string row = model + ", " + r.name;
             const std::string text = modelAt(page, r.rate);
@@ -240,7 +246,7 @@ TEST_P(InputRates, EachRateIsRefusedNamingTheInputOrGivesWhatThePeriodGives) {
                 for (std::size_t h = 0; h < frames; ++h)
                     EXPECT_TRUE(sameFrame(frameOf(got, h), frameOf(want, h))) << row << ", output " << j << ", hit " << h;
             }
-            if (number == 1 && r.rate != Rate::everyStep)
+            if (parity && r.rate != Rate::everyStep)
                 EXPECT_EQ(parityOf(page, text, o.steps), "") << row << ": generated code";
         }
     }
