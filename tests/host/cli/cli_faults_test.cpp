@@ -705,6 +705,13 @@ std::string threeSinks(const std::string& cFile = "s1/c.txt") {
 // longer be changed.
 TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
     enum class At { duringTheRun, secondRename, lastRename };
+    // "lnk", a symbolic link to the second file's folder, and the change that makes it lead to the first's.
+    const auto linkToS2 = [](const fs::path& d) { fs::create_directory_symlink("s2", d / "lnk"); };
+    const auto linkToS1 = [](const fs::path& d) {
+        fs::remove(d / "lnk");
+        fs::create_directory_symlink("s1", d / "lnk");
+        return true;
+    };
     const struct Row {
         const char* what;
         At at;
@@ -792,27 +799,19 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
          "every file is as it was.\n",
          {}, 0, [](const fs::path& d) { fs::permissions(d, fs::perms::owner_all); }},
         {"the third file's folder reached through a link made to lead elsewhere at the last rename", At::lastRename,
-         [](const fs::path& d) {
-             fs::remove(d / "lnk");
-             fs::create_directory_symlink("s1", d / "lnk");
-             return true;
-         },
+         linkToS1,
          false, threeSinks("lnk/c.txt"), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
          "message: Sink 'c' could not move its samples into 'lnk/c.txt': the symbolic link 'lnk' on its path was changed "
          "while the files took their names: 'lnk' now leads to '{dir}/s1', not to the folder '{dir}/s2'; every file is as "
          "it was.\n",
-         {}, 0, {}, [](const fs::path& d) { fs::create_directory_symlink("s2", d / "lnk"); }},
+         {}, 0, {}, linkToS2},
         {"the third file's folder reached through a link made to lead elsewhere during the run", At::duringTheRun,
-         [](const fs::path& d) {
-             fs::remove(d / "lnk");
-             fs::create_directory_symlink("s1", d / "lnk");
-             return true;
-         },
+         linkToS1,
          false, threeSinks("lnk/c.txt"), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
          "message: Sink 'c' could not move its samples into 'lnk/c.txt': the symbolic link 'lnk' on its path was changed "
          "while the file was written: 'lnk' now leads to '{dir}/s1', not to the folder '{dir}/s2'; every file is as it "
          "was.\n",
-         {}, 0, {}, [](const fs::path& d) { fs::create_directory_symlink("s2", d / "lnk"); }},
+         {}, 0, {}, linkToS2},
         {"the second file's folder made immutable", At::duringTheRun,
          [](const fs::path& d) { return testsupport::setInodeFlag((d / "s2").string(), FS_IMMUTABLE_FL, true); }, false,
          threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
