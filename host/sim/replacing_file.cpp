@@ -166,7 +166,13 @@ void ReplacingFile::Impl::openInPlace() {
         throw FileWriteError(path, err);
     }
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode)) {
+    if (::fstat(fd, &opened) != 0) {
+        const int err = errno;
+        ::close(fd);
+        fd = -1;
+        throw FileWriteError(path, err, " (the file could not be examined as it was opened)");
+    }
+    if (S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode)) {
         ::close(fd);
         fd = -1;
         throw FileWriteError(path, EAGAIN, " (the file changed while it was opened)");

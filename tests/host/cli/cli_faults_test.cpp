@@ -706,6 +706,13 @@ std::string threeSinks(const std::string& cFile = "s1/c.txt") {
 // longer be changed.
 TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
     enum class At { duringTheRun, secondRename, lastRename };
+    // "lnk", a symbolic link to the second file's folder, and the change that makes it lead to the first's.
+    const auto linkToS2 = [](const fs::path& d) { fs::create_directory_symlink("s2", d / "lnk"); };
+    const auto linkToS1 = [](const fs::path& d) {
+        fs::remove(d / "lnk");
+        fs::create_directory_symlink("s1", d / "lnk");
+        return true;
+    };
     const struct Row {
         const char* what;
         At at;
@@ -713,10 +720,11 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
         bool byNobody = false;
         std::string model = threeSinks();
         std::map<std::string, std::string> after = {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}};
-        std::string fragment;                // with "{dir}" for the case's folder
+        std::string fragment;                // with "{dir}" for the case's folder, "{pid}" for the run's process id
         std::vector<std::string> hiddenLeft = {};  // hidden names that stay, by their start
         int signal = 0;  // sent at the change: it takes effect once every file is as it was
         std::function<void(const fs::path& dir)> undo = {};  // once the run has ended
+        std::function<void(const fs::path& dir)> prepare = {};  // before the run
     } rows[] = {
         {"the second file made immutable at its rename", At::secondRename,
          [](const fs::path& d) { return testsupport::setInodeFlag((d / "s2/b.txt").string(), FS_IMMUTABLE_FL, true); }, false,
@@ -733,6 +741,17 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
          "message: Sink 'c' could not move its samples into 's1/c.txt': Operation not permitted; putting the files back "
          "failed too: 's1/a.txt' is new (its earlier file stays as '{dir}/s1/.a.txt.",
          {"s1/.a.txt.", "s1/.c.txt."}},
+        {"the first file's folder made unsearchable and the second's read-only at the second rename", At::secondRename,
+         [](const fs::path& d) {
+             fs::permissions(d / "s1", fs::perms::none);
+             fs::permissions(d / "s2", fs::perms::owner_read | fs::perms::owner_exec);
+             return true;
+         },
+         true, threeSinks(), {{"s1/a.txt", "1\n2\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'b' could not move its samples into 's2/b.txt': Permission denied; putting the files back failed "
+         "too: 's1/a.txt' is new (its earlier file stays as '{dir}/s1/.a.txt.{pid}.0.old': Permission denied), 's2/b.txt' "
+         "is as it was, 's1/c.txt' is as it was.\n",
+         {"s1/.a.txt.", "s1/.c.txt.", "s2/.b.txt.", "s2/.b.txt."}},
         {"the second file's folder removed", At::duringTheRun, [](const fs::path& d) { return fs::remove_all(d / "s2") > 0; },
          false, threeSinks(), {{"s1/a.txt", "earlier a\n"}},
          "message: Sink 'b' could not move its samples into 's2/b.txt': No such file or directory (the folder '{dir}/s2' "
@@ -770,6 +789,30 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
          "(the folder '{dir}/s2' was moved or removed while the files took their names; it is hidden by what was mounted "
          "on its path); every file is as it was.\n",
          {}, 0, [](const fs::path& d) { ::umount((d / "s2").c_str()); }},
+        {"the folder the sinks' paths start from made unsearchable at the last rename", At::lastRename,
+         [](const fs::path& d) {
+             fs::permissions(d, fs::perms::owner_read | fs::perms::owner_write);
+             return true;
+         },
+         true, threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'a' could not move its samples into 's1/a.txt': Permission denied (the folder '{dir}/s1' can no "
+         "longer be reached by its path 's1': '{dir}' on its path was made unsearchable while the files took their names); "
+         "every file is as it was.\n",
+         {}, 0, [](const fs::path& d) { fs::permissions(d, fs::perms::owner_all); }},
+        {"the third file's folder reached through a link made to lead elsewhere at the last rename", At::lastRename,
+         linkToS1,
+         false, threeSinks("lnk/c.txt"), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'c' could not move its samples into 'lnk/c.txt': the symbolic link 'lnk' on its path was changed "
+         "while the files took their names: 'lnk' now leads to '{dir}/s1', not to the folder '{dir}/s2'; every file is as "
+         "it was.\n",
+         {}, 0, {}, linkToS2},
+        {"the third file's folder reached through a link made to lead elsewhere during the run", At::duringTheRun,
+         linkToS1,
+         false, threeSinks("lnk/c.txt"), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'c' could not move its samples into 'lnk/c.txt': the symbolic link 'lnk' on its path was changed "
+         "while the file was written: 'lnk' now leads to '{dir}/s1', not to the folder '{dir}/s2'; every file is as it "
+         "was.\n",
+         {}, 0, {}, linkToS2},
         {"the second file's folder made immutable", At::duringTheRun,
          [](const fs::path& d) { return testsupport::setInodeFlag((d / "s2").string(), FS_IMMUTABLE_FL, true); }, false,
          threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
@@ -836,6 +879,7 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
         std::ofstream(dir / "m.json") << row.model;
         std::ofstream(dir / "s1/a.txt") << "earlier a\n";
         std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+        if (row.prepare) row.prepare(dir);
         if (as)
             for (const auto& e : fs::recursive_directory_iterator(dir))
                 if (e.path().filename() != "pub") ::chown(e.path().c_str(), as->uid, as->gid);
@@ -873,10 +917,10 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
         } else {
             EXPECT_EQ(r.exitCode, 1) << row.what << "\n" << r.err;
         }
-        EXPECT_NE(r.err.find(fragment), std::string::npos) << row.what << "\n" << r.err;
+        EXPECT_TRUE(corvantest::holdsFragment(r.err, fragment)) << row.what << "\n" << r.err;
         for (const auto& [file, text] : row.after)
             EXPECT_EQ(corvantest::readAll((dir / file).string()), text) << row.what << ": " << file;
-        for (const char* file : {"s1/c.txt", "pub/c.txt"})
+        for (const char* file : {"s1/c.txt", "s2/c.txt", "pub/c.txt"})
             if (!row.after.count(file)) {
                 EXPECT_FALSE(fs::exists(dir / file)) << row.what << ": " << file;
             }
@@ -1511,6 +1555,151 @@ TEST_F(CorvanFaults, WhatTheProcessMayNotDoIsLeftOutOrRefusedAtTheStart) {
         std::string names;
         for (const std::string& w : skipped) names += (names.empty() ? "" : ", ") + w;
         GTEST_SKIP() << skipped.size() << " of " << std::size(rows) << " rows skipped: " << names;
+    }
+}
+
+
+// The file at `dir/folder` whose name begins and ends so, given the text
+// `text` instead (another process's file at the run's hidden name).
+bool replaceHidden(const fs::path& dir, const std::string& folder, const std::string& begins, const std::string& ends,
+                   const std::string& text) {
+    for (const auto& e : fs::directory_iterator(dir / folder)) {
+        const std::string name = e.path().filename().string();
+        if (!name.starts_with(begins) || !name.ends_with(ends)) continue;
+        std::ofstream(dir / "impostor") << text;
+        fs::rename(dir / "impostor", e.path());
+        return true;
+    }
+    return false;
+}
+
+// A look at what the run made or opened (its temporary, as it is made and
+// at the commit; a kept copy as it is made; a device as it is opened; a
+// folder's path once the files have their names) that the system fails for
+// a reason of its own (an input/output error, memory that runs out;
+// injected at that call) is told as that, not as a file removed, replaced
+// or changed; nothing the run made stays, and every file is as it was.
+TEST_F(CorvanFaults, AFailedLookAtWhatTheRunMadeIsToldApart) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    const std::string atCommit = "message: Sink 'b' could not move its samples into 's2/b.txt': ";
+    const struct Row {
+        const char* what;
+        std::vector<long> calls;
+        std::function<bool(pid_t, const struct __ptrace_syscall_info&)> only;
+        int nth;
+        int error;
+        std::string fragment;  // "{dir}" for the case's folder, "{pid}" for the run's process id
+        std::string model = sinksInTwoFolders("[1 2]");
+    } rows[] = {
+        {"b's temporary, as it is made: an input/output error", corvantest::lookCalls(),
+         corvantest::lookingAt(".b.txt.", ".tmp"), 1, EIO,
+         "Sink 'b' cannot write its file 's2/b.txt': Input/output error (its temporary '{dir}/s2/.b.txt.{pid}.0.tmp' "
+         "could not be examined as it was made, and was removed)."},
+        {"b's temporary, as it is made: memory that runs out", corvantest::lookCalls(),
+         corvantest::lookingAt(".b.txt.", ".tmp"), 1, ENOMEM,
+         "Sink 'b' cannot write its file 's2/b.txt': Cannot allocate memory (its temporary '{dir}/s2/.b.txt.{pid}.0.tmp' "
+         "could not be examined as it was made, and was removed)."},
+        {"b's temporary, as the names are checked before the renames", corvantest::lookCalls(),
+         corvantest::lookingAt(".b.txt.", ".tmp"), 2, EIO,
+         atCommit + "Input/output error (its temporary '{dir}/s2/.b.txt.{pid}.0.tmp' could not be examined); every file "
+                    "is as it was."},
+        {"b's temporary, at its rename (a.txt renamed and put back)", corvantest::lookCalls(),
+         corvantest::lookingAt(".b.txt.", ".tmp"), 3, EIO,
+         atCommit + "Input/output error (its temporary '{dir}/s2/.b.txt.{pid}.0.tmp' could not be examined); every file "
+                    "is as it was."},
+        {"b.txt's kept copy, as it is made", corvantest::lookCalls(), corvantest::lookingAt(".b.txt.", ".old"), 1, EIO,
+         atCommit + "Input/output error (its second name '{dir}/s2/.b.txt.{pid}.0.old' could not be examined as it was "
+                    "made, and was removed); every file is as it was."},
+        {"a's folder's path, once the files have their names", corvantest::lookAndRenameCalls(),
+         corvantest::lookingAtAPathAfterRenames(2), 1, EIO,
+         "message: Sink 'a' could not move its samples into 's1/a.txt': Input/output error (the folder '{dir}/s1' could "
+         "not be looked up by its path 's1' while the files took their names); every file is as it was."},
+        {"a third sink's device, as it is opened", corvantest::lookCalls(), corvantest::lookingAt("null", ""), 1, EIO,
+         "Sink 'n' cannot write its file '/dev/null': Input/output error (the file could not be examined as it was "
+         "opened).",
+         R"({"steps": 2, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
+           {"name": "a", "sink": {"file": "s1/a.txt", "print": false}}, {"name": "b", "sink": {"file": "s2/b.txt", "print": false}},
+           {"name": "n", "sink": {"file": "/dev/null", "print": false}}],
+           "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}, {"from": "src", "to": "n"}]})"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const fs::path dir = root_ / std::to_string(i);
+        fs::create_directories(dir / "s1");
+        fs::create_directories(dir / "s2");
+        std::ofstream(dir / "m.json") << row.model;
+        std::ofstream(dir / "s1/a.txt") << "earlier a\n";
+        std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+        const std::string canonical = fs::canonical(dir).string();
+        const corvantest::ProgramRun r =
+            corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {}, corvantest::Stdout::captured,
+                               corvantest::SyscallStop{row.calls, row.nth, {}, row.only, false, row.error});
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        EXPECT_EQ(r.exitCode, 1) << row.what << "\n" << r.err;
+        std::string fragment = row.fragment;
+        if (const auto d = fragment.find("{dir}"); d != std::string::npos) fragment.replace(d, 5, canonical);
+        EXPECT_TRUE(corvantest::holdsFragment(r.err, fragment)) << row.what << ": no\n" << fragment << "\nin\n" << r.err;
+        EXPECT_EQ(corvantest::readAll((dir / "s1/a.txt").string()), "earlier a\n") << row.what;
+        EXPECT_EQ(corvantest::readAll((dir / "s2/b.txt").string()), "earlier b\n") << row.what;
+        EXPECT_EQ(hiddenNamesBelow(dir), (std::map<std::string, std::string>{})) << row.what;
+    }
+}
+
+// Cleaning up, a run removes only what it made, by device and inode: a
+// file that another process put at one of the run's hidden names (here at
+// a kept copy's, at a fixed call of the commit) stays, whether the run ends
+// well or its commit fails.
+TEST_F(CorvanFaults, ACleanUpRemovesOnlyWhatTheRunMade) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    const struct Row {
+        const char* what;
+        std::vector<long> calls;
+        int nth;
+        int error;           // the call fails so (0: it is made)
+        const char* folder;  // where the kept copy replaced is, and its file's name
+        const char* file;
+        int exitCode;
+        std::string a, b;  // s1/a.txt and s2/b.txt after
+        const char* fragment;
+    } rows[] = {
+        {"a.txt's kept copy replaced at the last rename, which is made", corvantest::renameCalls(), 2, 0, "s1", "a.txt", 0,
+         "1\n2\n", "1\n2\n", ""},
+        {"b.txt's kept copy replaced at its rename, which fails", corvantest::renameCalls(), 2, EPERM, "s2", "b.txt", 1,
+         "earlier a\n", "earlier b\n",
+         "Sink 'b' could not move its samples into 's2/b.txt': Operation not permitted; every file is as it was."},
+        // the first two second names are those tried at the start, the next a.txt's kept copy
+        {"a.txt's kept copy replaced as b.txt's cannot be made", {SYS_linkat}, 4, EIO, "s1", "a.txt", 1, "earlier a\n",
+         "earlier b\n",
+         "Sink 'b' could not move its samples into 's2/b.txt': Input/output error (the file could not be given a second "
+         "name beside it); every file is as it was."},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const fs::path dir = root_ / std::to_string(i);
+        fs::create_directories(dir / "s1");
+        fs::create_directories(dir / "s2");
+        std::ofstream(dir / "m.json") << sinksInTwoFolders("[1 2]");
+        std::ofstream(dir / "s1/a.txt") << "earlier a\n";
+        std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+        bool replaced = false;
+        const corvantest::ProgramRun r = corvantest::corvan(
+            {"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {}, corvantest::Stdout::captured,
+            corvantest::SyscallStop{row.calls, row.nth,
+                                    [&](pid_t) {
+                                        replaced = replaceHidden(dir, row.folder, "." + std::string(row.file) + ".", ".old",
+                                                                 "not the run's\n");
+                                    },
+                                    {}, false, row.error});
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        EXPECT_TRUE(replaced) << row.what << ": no kept copy at the stop";
+        EXPECT_EQ(r.exitCode, row.exitCode) << row.what << "\n" << r.err;
+        EXPECT_NE(r.err.find(row.fragment), std::string::npos) << row.what << "\n" << r.err;
+        EXPECT_EQ(corvantest::readAll((dir / "s1/a.txt").string()), row.a) << row.what;
+        EXPECT_EQ(corvantest::readAll((dir / "s2/b.txt").string()), row.b) << row.what;
+        const std::map<std::string, std::string> hidden = hiddenNamesBelow(dir);
+        ASSERT_EQ(hidden.size(), 1u) << row.what;
+        EXPECT_TRUE(hidden.begin()->first.starts_with(std::string(row.folder) + "/." + row.file + ".")) << row.what;
+        EXPECT_EQ(hidden.begin()->second, "not the run's\n") << row.what;
     }
 }
 

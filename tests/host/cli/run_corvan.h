@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -558,6 +559,89 @@ inline pid_t onlyChildOf(pid_t pid) {
         usleep(10000);
     }
     return -1;
+}
+
+// Calls that look at a file (fstatat and the fstat made with it): those on
+// a descriptor (their first argument) open on a file whose path ends so, or
+// on a name (their second) that begins and ends so, read from the stopped
+// process's memory.
+inline std::function<bool(pid_t, const struct __ptrace_syscall_info&)> lookingAt(const std::string& begins,
+                                                                              const std::string& ends) {
+    return [begins, ends](pid_t pid, const struct __ptrace_syscall_info& info) {
+        char name[4096] = {};
+        std::string looked;
+        if (static_cast<long>(info.entry.nr) == SYS_newfstatat) {
+            const std::string memory = "/proc/" + std::to_string(pid) + "/mem";
+            const int mem = ::open(memory.c_str(), O_RDONLY | O_CLOEXEC);
+            const ssize_t n = mem < 0 ? -1 : ::pread(mem, name, sizeof name - 1, static_cast<off_t>(info.entry.args[1]));
+            if (mem >= 0) ::close(mem);
+            if (n > 0) looked = std::string(name, static_cast<std::size_t>(n)).c_str();  // up to its end
+        }
+        if (looked.empty()) {  // a descriptor's own file
+            const std::string entry = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(info.entry.args[0]);
+            const ssize_t k = ::readlink(entry.c_str(), name, sizeof name - 1);
+            looked = k > 0 ? std::string(name, static_cast<std::size_t>(k)) : "";
+            const std::size_t slash = looked.rfind('/');
+            if (slash != std::string::npos) looked = looked.substr(slash + 1);
+        }
+        return looked.size() >= begins.size() + ends.size() && looked.starts_with(begins) && looked.ends_with(ends);
+    };
+}
+
+// The system calls that look at a file by a descriptor or a name.
+inline std::vector<long> lookCalls() {
+    return {
+#ifdef SYS_fstat
+        SYS_fstat,
+#endif
+        SYS_newfstatat};
+}
+
+// The looks (lookCalls) at a path from the working folder once the program
+// has made `renames` renames (renameCalls), counted with both kinds of call.
+inline std::function<bool(pid_t, const struct __ptrace_syscall_info&)> lookingAtAPathAfterRenames(int renames) {
+    auto made = std::make_shared<int>(0);
+    return [made, renames](pid_t, const struct __ptrace_syscall_info& info) {
+        const std::vector<long> renaming = renameCalls();
+        if (std::find(renaming.begin(), renaming.end(), static_cast<long>(info.entry.nr)) != renaming.end()) {
+            ++*made;
+            return false;
+        }
+        return *made == renames && static_cast<int>(info.entry.args[0]) == AT_FDCWD;
+    };
+}
+
+// The text holds the fragment, where "{pid}" in the fragment stands for a
+// process id (the digits of a hidden name the program makes).
+inline bool holdsFragment(const std::string& text, const std::string& fragment) {
+    std::vector<std::string> parts{""};
+    for (std::size_t at = 0; at < fragment.size();) {
+        if (fragment.compare(at, 5, "{pid}") == 0) {
+            parts.emplace_back();
+            at += 5;
+        } else {
+            parts.back() += fragment[at++];
+        }
+    }
+    for (std::size_t from = text.find(parts[0]); from != std::string::npos; from = text.find(parts[0], from + 1)) {
+        std::size_t at = from + parts[0].size();
+        bool whole = true;
+        for (std::size_t k = 1; k < parts.size() && whole; ++k) {
+            const std::size_t digits = at;
+            while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+            whole = at > digits && text.compare(at, parts[k].size(), parts[k]) == 0;
+            at += parts[k].size();
+        }
+        if (whole) return true;
+    }
+    return false;
+}
+
+// The calls lookingAtAPathAfterRenames counts.
+inline std::vector<long> lookAndRenameCalls() {
+    std::vector<long> calls = lookCalls();
+    for (const long call : renameCalls()) calls.push_back(call);
+    return calls;
 }
 
 }  // namespace corvantest

@@ -509,6 +509,37 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          "files took their names; it is now '{dir}/moved'); every file is as it was\n",
          0, EmitBy::fixtureUser, EmitMoment::thirdRename, false, corvantest::Stdout::captured, nullptr,
          [](const fs::path& d) { fs::rename(d / "out", d / "moved"); }, [](const fs::path& d) { fs::rename(d / "moved", d / "out"); }},
+        {"an emit whose folder is reached through a link made to lead elsewhere at its last rename", {"a", "b", "c"},
+         [](const fs::path& d) {
+             outFolderForAll(d);
+             writeText(d / "out" / "b.c", "the user's b\n", readWriteForAll);
+             fs::create_directory_symlink("out", d / "lnk");
+         },
+         "lnk",
+         "corvan emit: cannot write 'lnk/a.c': the symbolic link 'lnk' on its path was changed while the files took their "
+         "names: 'lnk' now leads to '{dir}/other', not to the folder '{dir}/out'; every file is as it was\n",
+         0, EmitBy::fixtureUser, EmitMoment::thirdRename, false, corvantest::Stdout::captured, nullptr,
+         [](const fs::path& d) {
+             fs::create_directory(d / "other");
+             fs::remove(d / "lnk");
+             fs::create_directory_symlink("other", d / "lnk");
+         },
+         [](const fs::path& d) {
+             fs::remove(d / "lnk");
+             fs::remove(d / "other");
+             fs::create_directory_symlink("out", d / "lnk");
+         }},
+        {"an emit whose folder's path is made unsearchable at its last rename", {"a", "b", "c"},
+         [](const fs::path& d) {
+             outFolderForAll(d);
+             writeText(d / "out" / "b.c", "the user's b\n", readWriteForAll);
+         },
+         "out",
+         "corvan emit: cannot write 'out/a.c': Permission denied (the folder 'out' can no longer be reached: '{dir}' on its "
+         "path was made unsearchable while the files took their names); every file is as it was\n",
+         0, EmitBy::fixtureUser, EmitMoment::thirdRename, false, corvantest::Stdout::captured, nullptr,
+         [](const fs::path& d) { fs::permissions(d, fs::perms::owner_read | fs::perms::owner_write); },
+         [](const fs::path& d) { fs::permissions(d, fs::perms::all); }},
         // A link is replaced itself, whatever it names: only the link is checked.
         {"a symbolic link to a read-only file named decoder.c", {"decoder"},
          [](const fs::path& d) {
@@ -577,7 +608,8 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
         }
         if (c.message) {
             std::string message = c.message;
-            if (const auto at = message.find("{dir}"); at != std::string::npos) message.replace(at, 5, fs::canonical(dir).string());
+            for (auto at = message.find("{dir}"); at != std::string::npos; at = message.find("{dir}"))
+                message.replace(at, 5, fs::canonical(dir).string());
             EXPECT_EQ(r.exitCode, 2) << c.what << "\nstderr: " << r.err;
             EXPECT_EQ(r.err, message) << c.what;
             EXPECT_EQ(treeOf(dir), before) << c.what;
@@ -868,6 +900,85 @@ TEST_F(CliEmitFiles, TheFilesOfBlocksWithNearNamesLinkIntoOneProgram) {
     ASSERT_EQ(std::system(link.c_str()), 0) << link;
     const corvantest::ProgramRun program = corvantest::program((dir / "program").string(), {});
     EXPECT_EQ(program.out, std::to_string(7 * blocks.size()) + " 1\n");
+}
+
+
+// A look at what the emit made (a temporary, as it is made and at the
+// commit; FOLDER's path once the files have their names) that the system
+// fails for a reason of its own (injected at that call) is told as that,
+// not as a file removed or replaced or a folder moved; FOLDER is as it was.
+TEST_F(CliEmitFiles, AFailedLookAtWhatTheEmitMadeIsToldApart) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    const struct Row {
+        const char* what;
+        std::vector<long> calls;
+        std::function<bool(pid_t, const struct __ptrace_syscall_info&)> only;
+        int nth;
+        std::string message;  // "{pid}" for the emit's process id
+    } rows[] = {
+        {"a.c's temporary, as it is made", corvantest::lookCalls(), corvantest::lookingAt(".a.c.", ".tmp"), 1,
+         "corvan emit: cannot write 'out/a.c': Input/output error (its temporary 'out/.a.c.{pid}.0.tmp' could not be "
+         "examined as it was made, and was removed)\n"},
+        {"a.c's temporary, as the names are checked before the renames", corvantest::lookCalls(),
+         corvantest::lookingAt(".a.c.", ".tmp"), 2,
+         "corvan emit: cannot write 'out/a.c': Input/output error (its temporary 'out/.a.c.{pid}.0.tmp' could not be "
+         "examined); every file is as it was\n"},
+        {"FOLDER's path, once the files have their names", corvantest::lookAndRenameCalls(),
+         corvantest::lookingAtAPathAfterRenames(2), 1,
+         "corvan emit: cannot write 'out/a.c': Input/output error (the folder 'out' could not be looked up while the files "
+         "took their names); every file is as it was\n"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const fs::path dir = caseFolder(i, accBlocksModel({"a", "b"}, "2"));
+        outFolderForAll(dir);
+        writeText(dir / "out" / "a.c", "the user's a\n", readWriteForAll);
+        const auto before = treeOf(dir);
+        const corvantest::ProgramRun r =
+            corvantest::program(CORVAN_EXE, {"emit", "m.json", "out"}, dir.string(), user_.as, {}, corvantest::Stdout::captured,
+                                corvantest::SyscallStop{row.calls, row.nth, {}, row.only, false, EIO});
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        EXPECT_EQ(r.exitCode, 2) << row.what << "\n" << r.err;
+        EXPECT_TRUE(r.err.starts_with("corvan emit: ") && corvantest::holdsFragment(r.err, row.message))
+            << row.what << "\n" << r.err;
+        EXPECT_EQ(treeOf(dir), before) << row.what;
+    }
+}
+
+// A failing emit removes the folders it made (FOLDER and its missing
+// parents), and only those: FOLDER moved away while the emit writes or as
+// its files take their names, and an empty folder made at FOLDER's path
+// meanwhile, the emit's own folder is removed where it is now, the other
+// folder stays, and so does the parent the emit made, which holds it.
+TEST_F(CliEmitFiles, AFailingEmitRemovesOnlyTheFoldersItMade) {
+    const struct {
+        const char* what;
+        std::vector<long> calls;
+        int nth;
+        const char* when;
+    } rows[] = {
+        {"while the emit writes", corvantest::modeCalls(), 1, "while the file was written"},
+        {"at its last rename", corvantest::renameCalls(), 2, "while the files took their names"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const fs::path dir = caseFolder(i, accBlocksModel({"a", "b"}, "2"));
+        const corvantest::ProgramRun r = corvantest::program(
+            CORVAN_EXE, {"emit", "m.json", "new/out"}, dir.string(), user_.as, {}, corvantest::Stdout::captured,
+            corvantest::SyscallStop{rows[i].calls, rows[i].nth, [&](pid_t) {
+                                        fs::rename(dir / "new" / "out", dir / "moved");
+                                        fs::create_directory(dir / "new" / "out");
+                                    }});
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        EXPECT_EQ(r.exitCode, 2) << rows[i].what << "\n" << r.err;
+        EXPECT_EQ(r.err, "corvan emit: cannot write 'new/out/a.c': No such file or directory (the folder 'new/out' was moved "
+                         "or removed " + std::string(rows[i].when) + "; it is now '" + fs::canonical(dir).string() +
+                             "/moved'); every file is as it was\n")
+            << rows[i].what;
+        EXPECT_FALSE(fs::exists(dir / "moved")) << rows[i].what;
+        ASSERT_TRUE(fs::is_directory(dir / "new" / "out")) << rows[i].what;
+        EXPECT_TRUE(fs::is_empty(dir / "new" / "out")) << rows[i].what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "new"), fs::directory_iterator()), 1) << rows[i].what;
+    }
 }
 
 }  // namespace
