@@ -212,3 +212,72 @@ TEST(OstbcFixptCombining, FullPrecisionProductKeepsItsTopBit) {
     EXPECT_EQ(c.out[0], cd(1.0, 0.0));
     EXPECT_EQ(c.out[1], cd(0.0, 0.0));
 }
+
+// As a model file runs it, the host fitting full-precision products to its
+// 32-bit int: one received sample 5 over a channel estimate 1. The 32 bits of
+// an int16 product hold it whole: 5 + 0i. An int32 product (64 bits, fraction
+// length 0) would give up its 32 lowest bits, all integer bits, and the 5
+// with them: refused before the first step, naming parameter 5, the int's
+// size and the bits, as int32 with int16 (16 bits) is; the energy products
+// of an int32 estimate name parameter 11. Fraction bits go first:
+// sfix32_En31 inputs give up 32 of their 62 and run. With the product output
+// specified (40/1) an int32 combiner runs, 5 + 0i.
+TEST(OstbcFixptCombining, FullPrecisionFittedToTheHostsIntegerKeepsWholeValuesOrIsRefused) {
+    // One two-antenna block, through a model with the host's own settings.
+    const auto combine = [](const CombinerParams& p, const std::vector<cd>& rx, const std::vector<cd>& ch, int rxType,
+                            int chType) {
+        sim::Model model("model");
+        model.addSource("rx", source({2, 1}, rx, rxType));
+        model.addSource("chan", source({2, 2}, ch, chType));
+        model.addBlock("comb", "blkspacetimerx", sim::literalParams(p.literals()));
+        model.addSink("snk");
+        model.connect("rx", 0, "comb", 0);
+        model.connect("chan", 0, "comb", 1);
+        model.connect("comb", 0, "snk", 0);
+        model.initialize();
+        model.step();
+        const std::vector<double> v = model.block("comb").outputValues(0);
+        model.terminate();
+        return v;
+    };
+    const std::vector<cd> five{{5, 0}, {0, 0}}, one{{1, 0}, {0, 0}, {0, 0}, {0, 0}};
+    const int int16 = 4, int32 = 6;
+    const CombinerParams fullPrecision = combinerCode(2, 1.0, 1);
+    EXPECT_EQ(combine(fullPrecision, five, one, int16, int16), (std::vector<double>{5, 0, 0, 0}));
+    const int sfix32En31 = sysobj::host::registerFixptType(true, 32, 31);
+    const std::vector<cd> half{{0.5, 0}, {0, 0}}, halfGain{{0.5, 0}, {0, 0}, {0, 0}, {0, 0}};
+    EXPECT_EQ(combine(fullPrecision, half, halfGain, sfix32En31, sfix32En31), (std::vector<double>{1, 0, 0, 0}));
+
+    struct Refused {
+        const char* name;
+        CombinerParams params;
+        int rxType, chType;
+        const char* text;
+        const char* detail;
+    };
+    const Refused rows[] = {
+        {"int32 with int32", fullPrecision, int32, int32,
+         "Parameter 5 (Product output mode): full precision fits each product into the 32-bit integer of the "
+         "production hardware, which here gives up 32 of the product's integer bits",
+         "parameter 5 is 1, input 0 is int32, input 1 is int32: a product of 64 bits with fraction length 0 fitted "
+         "to 32 bits with fraction length -32"},
+        {"int32 with int16", fullPrecision, int32, int16, "which here gives up 16 of the product's integer bits",
+         "input 0 is int32, input 1 is int16: a product of 48 bits"},
+        {"int16 with an int32 estimate, the product specified", combinerCode(2, 1.0, 1).set(5, "2").set(6, "40").set(7, "1"),
+         int16, int32, "Parameter 11 (Energy product output mode): full precision fits each product into the 32-bit",
+         "parameter 11 is 1, input 1 is int32 with itself: a product of 64 bits"},
+    };
+    for (const Refused& r : rows) {
+        SCOPED_TRACE(r.name);
+        try {
+            combine(r.params, five, one, r.rxType, r.chType);
+            ADD_FAILURE() << "ran";
+        } catch (const sim::BlockError& e) {
+            EXPECT_EQ(e.id(), "comm:system:fullPrecProdLosesValues");
+            EXPECT_NE(e.text().find(r.text), std::string::npos) << e.text();
+            EXPECT_NE(e.detail().find(r.detail), std::string::npos) << e.detail();
+        }
+    }
+    const CombinerParams specified = combinerCode(2, 1.0, 1).set(5, "2").set(6, "40").set(7, "1").set(11, "2");
+    EXPECT_EQ(combine(specified, five, one, int32, int32), (std::vector<double>{5, 0, 0, 0}));
+}
