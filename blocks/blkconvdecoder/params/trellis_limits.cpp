@@ -49,24 +49,8 @@ std::string softBitsField() {
     return VELSimCommon::dspParamField(kParamSoftBits, fragment::mapBlkNumberOfSoftDecisionBits());
 }
 
-}  // namespace
-
-bool checkSoftBitsAgainstIntegerCeiling(SysObjAdaptorSFun* block) {
-    const std::int64_t b = readParam(block, kParamSoftBits);
-    const std::int64_t n = readParam(block, kParamCodedBits);
-    const auto refuse = [&](const std::string& metric) {
-        const std::string codedBits = VELSimCommon::dspParamField(kParamCodedBits, fragment::mapBlkNumberOfCodedBits());
-        VELSimCommon::dspError(block, comm::system::softBitsTooWideForMetric(softBitsField(), codedBits),
-                               paramValuesText(block, {kParamSoftBits, kParamCodedBits}) + metric);
-        return false;
-    };
-    if (b < 1 || b > kMaxSoftBits || n < 1 || n > kMaxCodedBits) {
-        return refuse("");
-    }
-    const std::int64_t branchMetric = largestBranchMetric(n, b);
-    return branchMetric < kIntegerMetricCeiling || refuse(": a branch metric of up to " + std::to_string(branchMetric));
-}
-
+// m: the steps in which every state of the next-state table reaches every
+// state, or the estimate where there are none or the search costs too much.
 std::int64_t fixptTrellisSteps(SysObjAdaptorSFun* block) {
     const std::int64_t numStates = readParam(block, kParamNumStates);
     const std::int64_t k = readParam(block, kParamUncodedBits);
@@ -83,6 +67,24 @@ std::int64_t fixptTrellisSteps(SysObjAdaptorSFun* block) {
     }
     return trellisReachSteps(nextStates, numStates, std::int64_t{1} << k, kMaxReachSteps, kReachSearchBudget)
         .value_or(estimate);
+}
+
+}  // namespace
+
+bool checkSoftBitsAgainstIntegerCeiling(SysObjAdaptorSFun* block) {
+    const std::int64_t b = readParam(block, kParamSoftBits);
+    const std::int64_t n = readParam(block, kParamCodedBits);
+    const auto refuse = [&](const std::string& metric) {
+        const std::string codedBits = VELSimCommon::dspParamField(kParamCodedBits, fragment::mapBlkNumberOfCodedBits());
+        VELSimCommon::dspError(block, comm::system::softBitsTooWideForMetric(softBitsField(), codedBits),
+                               paramValuesText(block, {kParamSoftBits, kParamCodedBits}) + metric);
+        return false;
+    };
+    if (b < 1 || b > kMaxSoftBits || n < 1 || n > kMaxCodedBits) {
+        return refuse("");
+    }
+    const std::int64_t branchMetric = largestBranchMetric(n, b);
+    return branchMetric < kIntegerMetricCeiling || refuse(": a branch metric of up to " + std::to_string(branchMetric));
 }
 
 bool checkFixptStateMetrics(SysObjAdaptorSFun* block) {

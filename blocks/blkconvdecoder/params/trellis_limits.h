@@ -34,11 +34,10 @@ bool checkSoftBitsAgainstIntegerCeiling(SysObjAdaptorSFun* block);
 // Hard and soft decisions on the fixed-point decoder: the state-metric word
 // length w holds the spread of path metrics, (m + 1) x n x (2^b - 1) below the
 // ceiling 2^(w - 1) - 1 with the ceiling plus one branch metric within the
-// state metrics' storage (m from fixptTrellisSteps). A word length outside
-// the range that holds it is refused naming parameter 15 and the range; a b
-// that no word length holds, naming parameter 6.
+// state metrics' storage. m is the number of steps in which every state of
+// the trellis tables reaches every state (foundation/trellis_reach.h); where
+// the tables have none, or one too costly to find, ceil(ceil(log2 S) / k). A
+// word length outside the range that holds the spread is refused naming
+// parameter 15 and the range; a b that no word length holds, naming
+// parameter 6.
 bool checkFixptStateMetrics(SysObjAdaptorSFun* block);
-// m: the steps in which every state of the trellis tables reaches every
-// state (foundation/trellis_reach.h); where the tables have none, or one
-// too costly to find, ceil(ceil(log2 S) / k).
-std::int64_t fixptTrellisSteps(SysObjAdaptorSFun* block);

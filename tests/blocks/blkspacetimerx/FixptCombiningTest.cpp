@@ -55,15 +55,18 @@ struct Combined {
 };
 
 // One frame through a model; `logging` is the model's min/max/overflow mode.
+// The host fits full-precision products to its integer sizes where
+// `hostFits` is set, as for a model file; the channel estimate has the type
+// chType, or `type` for -1.
 Combined combineInModel(const CombinerParams& p, const std::vector<int>& rxDims, const std::vector<cd>& rx,
                         const std::vector<int>& chDims, const std::vector<cd>& ch, int type, int logging = 1,
-                        int simMode = 0) {
+                        int simMode = 0, bool hostFits = false, int chType = -1) {
     sim::Model model("model");
-    model.settings().needToCheckHWImplementation = false;
+    model.settings().needToCheckHWImplementation = hostFits;
     model.settings().minMaxOverflowLogging = logging;
     model.settings().simMode = simMode;
     model.addSource("rx", source(rxDims, rx, type));
-    model.addSource("chan", source(chDims, ch, type));
+    model.addSource("chan", source(chDims, ch, chType < 0 ? type : chType));
     model.addBlock("comb", "blkspacetimerx", sim::literalParams(p.literals()));
     model.addSink("snk");
     model.connect("rx", 0, "comb", 0);
@@ -223,30 +226,16 @@ TEST(OstbcFixptCombining, FullPrecisionProductKeepsItsTopBit) {
 // sfix32_En31 inputs give up 32 of their 62 and run. With the product output
 // specified (40/1) an int32 combiner runs, 5 + 0i.
 TEST(OstbcFixptCombining, FullPrecisionFittedToTheHostsIntegerKeepsWholeValuesOrIsRefused) {
-    // One two-antenna block, through a model with the host's own settings.
+    // One two-antenna block, through a model with the host's settings.
     const auto combine = [](const CombinerParams& p, const std::vector<cd>& rx, const std::vector<cd>& ch, int rxType,
-                            int chType) {
-        sim::Model model("model");
-        model.addSource("rx", source({2, 1}, rx, rxType));
-        model.addSource("chan", source({2, 2}, ch, chType));
-        model.addBlock("comb", "blkspacetimerx", sim::literalParams(p.literals()));
-        model.addSink("snk");
-        model.connect("rx", 0, "comb", 0);
-        model.connect("chan", 0, "comb", 1);
-        model.connect("comb", 0, "snk", 0);
-        model.initialize();
-        model.step();
-        const std::vector<double> v = model.block("comb").outputValues(0);
-        model.terminate();
-        return v;
-    };
+                            int chType) { return combineInModel(p, {2, 1}, rx, {2, 2}, ch, rxType, 0, 0, true, chType).out; };
     const std::vector<cd> five{{5, 0}, {0, 0}}, one{{1, 0}, {0, 0}, {0, 0}, {0, 0}};
     const int int16 = 4, int32 = 6;
     const CombinerParams fullPrecision = combinerCode(2, 1.0, 1);
-    EXPECT_EQ(combine(fullPrecision, five, one, int16, int16), (std::vector<double>{5, 0, 0, 0}));
+    EXPECT_EQ(combine(fullPrecision, five, one, int16, int16), (std::vector<cd>{{5, 0}, {0, 0}}));
     const int sfix32En31 = sysobj::host::registerFixptType(true, 32, 31);
     const std::vector<cd> half{{0.5, 0}, {0, 0}}, halfGain{{0.5, 0}, {0, 0}, {0, 0}, {0, 0}};
-    EXPECT_EQ(combine(fullPrecision, half, halfGain, sfix32En31, sfix32En31), (std::vector<double>{1, 0, 0, 0}));
+    EXPECT_EQ(combine(fullPrecision, half, halfGain, sfix32En31, sfix32En31), (std::vector<cd>{{1, 0}, {0, 0}}));
 
     struct Refused {
         const char* name;
@@ -279,5 +268,5 @@ TEST(OstbcFixptCombining, FullPrecisionFittedToTheHostsIntegerKeepsWholeValuesOr
         }
     }
     const CombinerParams specified = combinerCode(2, 1.0, 1).set(5, "2").set(6, "40").set(7, "1").set(11, "2");
-    EXPECT_EQ(combine(specified, five, one, int32, int32), (std::vector<double>{5, 0, 0, 0}));
+    EXPECT_EQ(combine(specified, five, one, int32, int32), (std::vector<cd>{{5, 0}, {0, 0}}));
 }
