@@ -9,6 +9,7 @@
 #include "libyx/exact_number_text.h"
 #include "libyx/literal.h"
 #include "libyx/number_text.h"
+#include "libyx/shown_text.h"
 
 namespace cli {
 
@@ -143,11 +144,7 @@ void writeLiteralValue(std::ostream& os, const yxArray_tag* a) {
         if (m != 1) os << '[';
         for (std::size_t r = 0; r < m; ++r) {
             os << (r ? "; '" : "'");
-            for (std::size_t c = 0; c < n; ++c) {
-                const std::uint16_t ch = chars[r + c * m];
-                if (ch == '\'') os << "''";
-                else os << (ch < 128 ? static_cast<char>(ch) : '?');
-            }
+            for (std::size_t c = 0; c < n; ++c) os << yx::textCharacter(chars[r + c * m]);
             os << '\'';
         }
         if (m != 1) os << ']';

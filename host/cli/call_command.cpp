@@ -12,6 +12,7 @@
 #include "hostcall/shared_library.h"
 #include "hostutil/text_stream.h"
 #include "libyx/literal.h"
+#include "libyx/shown_text.h"
 #include "options.h"
 #include "plugins.h"
 #include "report.h"
@@ -63,11 +64,11 @@ int runCall(const std::vector<std::string>& args) {
     }
     if (a.operands.empty()) return callUsageError("missing FUNCTION");
     const std::string& function = a.operands[0];
-    if (!hostcall::SharedLibrary::isValidName(function)) return callUsageError("'" + function + "' is not a function name");
+    if (!hostcall::SharedLibrary::isValidName(function)) return callUsageError(yx::quoted(function) + " is not a function name");
     try {
         if (cli::deliverableKind(function) == cli::DeliverableKind::block) {
-            std::cerr << "corvan call: '" << function << "' is a block, not a function: use it in a model file and run\n"
-                      << "the model with 'corvan run MODEL' (see 'corvan help run' and docs/blocks/" << function << ".md)\n";
+            std::cerr << "corvan call: " << yx::quoted(function) << " is a block, not a function: use it in a model file and run\n"
+                      << "the model with 'corvan run MODEL' (see 'corvan help run' and docs/blocks/" << yx::shownText(function) << ".md)\n";
             return cli::exitUsage;
         }
     } catch (const std::bad_alloc&) {
@@ -97,12 +98,12 @@ int runCall(const std::vector<std::string>& args) {
     } catch (const hostcall::FunctionRanOutOfMemory&) {
         throw std::bad_alloc();
     } catch (const zab::CallError& e) {
-        cli::putMessage(std::cerr, {"Error in ", function, "\n  identifier: ", e.id(), "\n  message: ", e.text(), "\n"});
+        cli::putMessage(std::cerr, {"Error in ", cli::shownPiece(function), "\n  identifier: ", e.id(), "\n  message: ", e.text(), "\n"});
         return cli::exitFailed;
     } catch (const std::bad_alloc&) {
         throw;  // memory ran out
     } catch (const std::exception& e) {
-        std::cerr << "corvan call: " << function << ": " << e.what() << "\n";
+        std::cerr << "corvan call: " << yx::shownText(function) << ": " << e.what() << "\n";
         return cli::exitUsage;
     }
     cli::PrintOptions options;

@@ -4,6 +4,7 @@
 
 #include "command.h"
 #include "failure_report.h"
+#include "libyx/shown_text.h"
 #include "options.h"
 #include "plugins.h"
 #if defined(CORVAN_EMIT_SIM) && defined(CORVAN_SIM_MODEL_FILES)
@@ -83,7 +84,7 @@ int runEmit(const std::vector<std::string>& args) {
         else cli::printBlockError(std::cerr, e);
         return cli::exitFailed;
     } catch (const emit::NameCollision& e) {
-        std::cerr << "corvan emit: " << loaded.file << ": " << e.what() << "\n";
+        std::cerr << "corvan emit: " << yx::shownText(loaded.file) << ": " << e.what() << "\n";
         return cli::exitUsage;
     } catch (const CG::GenError& e) {
         std::cerr << "corvan emit: code generation: " << e.what() << "\n";
@@ -98,7 +99,7 @@ int runEmit(const std::vector<std::string>& args) {
     // Nothing is written for a model that reported an error.
     if (cli::printRecordedMessages(std::cerr, *loaded.model, nullptr) > 0) return cli::exitFailed;
     try {
-        for (const std::string& f : emit::writeFiles(files, folder)) std::cout << f << "\n";
+        for (const std::string& f : emit::writeFiles(files, folder)) std::cout << yx::shownText(f) << "\n";
     } catch (...) {
         return cli::reportCaughtFailure();  // memory that ran out, a file that cannot be written
     }

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "command.h"
+#include "libyx/shown_text.h"
 #include "options.h"
 
 #ifndef CORVAN_VERSION
@@ -69,7 +70,7 @@ int printHelp(const std::string& topic) {
     }
     const auto it = commands().find(topic);
     if (it == commands().end()) {
-        std::cerr << "corvan help: no subcommand named '" << topic << "'\n";
+        std::cerr << "corvan help: no subcommand named " << yx::quoted(topic) << "\n";
         printUsage(std::cerr);
         return exitUsage;
     }

@@ -5,6 +5,7 @@
 #include "command.h"
 #include "hostcall/shared_library.h"
 #include "hostutil/text_stream.h"
+#include "libyx/shown_text.h"
 #include "options.h"
 #include "plugins.h"
 
@@ -20,8 +21,10 @@ constexpr const char* help =
     "':'), then the library folder of the build, then ../lib beside the program. A name found in\n"
     "two folders loads from the first. A development build also lists its test fixtures.\n"
     "A library named as a deliverable that does not load is listed last with the loader's\n"
-    "reason, and makes the exit code 2. The list is printed whole or not at all (memory that\n"
-    "runs out while it is made prints none of it: \"corvan list: memory ran out\", exit 1).\n"
+    "reason, and makes the exit code 2; so is a folder of the path that cannot be opened or read\n"
+    "(what it holds cannot be listed), named with the reason. A folder that does not exist holds\n"
+    "none. The list is printed whole or not at all (memory that runs out while it is made prints\n"
+    "none of it: \"corvan list: memory ran out\", exit 1).\n"
     "\n"
     "Options:\n"
     "  -h, --help    print this help\n"
@@ -43,14 +46,15 @@ int runList(const std::vector<std::string>& args) {
     for (const std::string& dir : hostcall::SharedLibrary::searchPath()) {
         if (std::find(shown.begin(), shown.end(), dir) != shown.end()) continue;
         shown.push_back(dir);
-        out << "  " << dir << "\n";
+        out << "  " << yx::shownText(dir) << "\n";
     }
-    const std::vector<cli::Deliverable> all = cli::findDeliverables();
+    const cli::SearchPathContents found = cli::findDeliverables();
+    const std::vector<cli::Deliverable>& all = found.deliverables;
     for (const auto kind : {cli::DeliverableKind::block, cli::DeliverableKind::function}) {
         out << (kind == cli::DeliverableKind::block ? "blocks (corvan run, in a model file):\n"
                                                     : "functions (corvan call):\n");
         for (const cli::Deliverable& d : all)
-            if (d.kind == kind) out << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << d.path << "\n";
+            if (d.kind == kind) out << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << yx::shownText(d.path) << "\n";
     }
     // A library that does not load is named with the loader's reason: it
     // may be a block or function that a model or a call asks for.
@@ -59,10 +63,14 @@ int runList(const std::vector<std::string>& args) {
         if (d.kind != cli::DeliverableKind::other) continue;
         if (!broken) out << "libraries that do not load:\n";
         broken = true;
-        out << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << d.failure << "\n";
+        out << "  " << d.name << std::string(d.name.size() < 20 ? 20 - d.name.size() : 1, ' ') << yx::shownText(d.failure) << "\n";
     }
+    // A folder that cannot be read is named with the cause: what it holds
+    // cannot be listed.
+    if (!found.unreadable.empty()) out << "folders that cannot be read:\n";
+    for (const cli::UnreadableFolder& f : found.unreadable) out << "  " << yx::shownText(f.path) << ": " << f.cause << "\n";
     std::cout << out.take();
-    return broken ? cli::exitUsage : cli::exitOk;
+    return broken || !found.unreadable.empty() ? cli::exitUsage : cli::exitOk;
 }
 
 const cli::Command reg{"list", usage, help, &runList};

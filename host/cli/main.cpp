@@ -7,6 +7,7 @@
 
 #include "command.h"
 #include "failure_report.h"
+#include "libyx/shown_text.h"
 #include "sim/ending_signals.h"
 #include "standard_output.h"
 
@@ -34,7 +35,7 @@ int dispatch(int argc, char** argv) {
     }
     const auto it = cli::commands().find(name);
     if (it == cli::commands().end()) {
-        std::cerr << "corvan: unknown subcommand '" << name << "'\n\n";
+        std::cerr << "corvan: unknown subcommand " << yx::quoted(name) << "\n\n";
         cli::printUsage(std::cerr);
         return cli::exitUsage;
     }

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "libyx/shown_text.h"
+
 namespace cli {
 
 std::optional<std::string> ParsedArgs::value(const std::string& option) const {
@@ -39,7 +41,7 @@ ParsedArgs parseArgs(const std::vector<std::string>& args, const OptionSpec& kno
         } else if (known.flags.count(name) && eq == std::string::npos) {
             p.flags.insert(name);
         } else if (p.error.empty()) {
-            p.error = known.flags.count(name) ? name + " takes no value" : "unknown option '" + name + "'";
+            p.error = known.flags.count(name) ? name + " takes no value" : "unknown option " + yx::quoted(name);
         }
     }
     return p;

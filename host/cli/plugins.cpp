@@ -3,26 +3,46 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <new>
 #include <set>
 #include <string_view>
 
 #include "hostcall/shared_library.h"
+#include "libyx/shown_text.h"
 #include "sim/nearest_names.h"
 
 namespace cli {
 
 namespace {
 
-// The names of the ".so" files in a folder (none where it cannot be read),
-// sorted. Read with the system's calls: the standard library's folder
-// iterator ends the program where memory runs out while it makes an entry.
-std::vector<std::string> libraryNamesIn(const std::string& dir) {
+// The names of the ".so" files in a folder, sorted; where the folder
+// cannot be opened or read, also why (`failure`; a folder that does not
+// exist holds none and is no failure; one whose reading fails part way
+// gives the names read before). Read with the system's calls: the standard
+// library's folder iterator ends the program where memory runs out while it
+// makes an entry. Memory that runs out, the process's or the system's, is
+// std::bad_alloc.
+std::vector<std::string> libraryNamesIn(const std::string& dir, std::string& failure) {
     std::vector<std::string> names;
+    const auto failed = [&failure](int error) {
+        if (error == ENOMEM) throw std::bad_alloc();
+        failure = std::strerror(error);
+    };
     DIR* folder = ::opendir(dir.c_str());
-    if (!folder) return names;
+    if (!folder) {
+        if (errno != ENOENT) failed(errno);
+        return names;
+    }
     try {
-        while (const struct dirent* entry = ::readdir(folder)) {
+        for (;;) {
+            errno = 0;
+            const struct dirent* entry = ::readdir(folder);
+            if (!entry) {
+                if (errno != 0) failed(errno);
+                break;
+            }
             const std::string_view file = entry->d_name;
             if (file.size() > 3 && file.ends_with(".so")) names.emplace_back(file.substr(0, file.size() - 3));
         }
@@ -44,35 +64,43 @@ DeliverableKind kindOf(const hostcall::SharedLibrary& lib) {
 
 DeliverableKind deliverableKind(const std::string& name) { return kindOf(hostcall::SharedLibrary(name)); }
 
-std::vector<Deliverable> findDeliverables() {
-    std::vector<Deliverable> found;
-    std::set<std::string> seen;
+SearchPathContents findDeliverables() {
+    SearchPathContents found;
+    std::set<std::string> seen, folders;
     for (const std::string& dir : hostcall::SharedLibrary::searchPath()) {
-        for (const std::string& name : libraryNamesIn(dir)) {
+        if (!folders.insert(dir).second) continue;  // a folder named twice is read once
+        std::string failure;
+        for (const std::string& name : libraryNamesIn(dir, failure)) {
             // The host's own libraries (libyx.so ...) are not deliverables.
             if (name.rfind("lib", 0) == 0 || !hostcall::SharedLibrary::isValidName(name) || !seen.insert(name).second) continue;
             try {
                 const hostcall::SharedLibrary lib(name);
                 const DeliverableKind kind = kindOf(lib);
-                if (kind != DeliverableKind::other) found.push_back({name, lib.path(), kind, ""});
+                if (kind != DeliverableKind::other) found.deliverables.push_back({name, lib.path(), kind, ""});
             } catch (const std::bad_alloc&) {
                 throw;
             } catch (const std::exception& e) {
-                found.push_back({name, dir + "/" + name + ".so", DeliverableKind::other, e.what()});
+                found.deliverables.push_back({name, dir + "/" + name + ".so", DeliverableKind::other, e.what()});
             }
         }
+        if (!failure.empty()) found.unreadable.push_back({dir, failure});
     }
-    std::sort(found.begin(), found.end(), [](const Deliverable& x, const Deliverable& y) { return x.name < y.name; });
+    std::sort(found.deliverables.begin(), found.deliverables.end(),
+              [](const Deliverable& x, const Deliverable& y) { return x.name < y.name; });
     return found;
 }
 
 std::string notFoundHint(const std::string& name, DeliverableKind kind) {
     const std::string what = kind == DeliverableKind::block ? "blocks" : "functions";
+    const SearchPathContents found = findDeliverables();
     std::vector<std::string> known;
-    for (const Deliverable& d : findDeliverables())
+    for (const Deliverable& d : found.deliverables)
         if (d.kind == kind) known.push_back(d.name);
     std::string text = sim::didYouMean(name, known, 3);
     if (!text.empty()) text += "\n";
+    // A folder that cannot be read may hold it.
+    for (const UnreadableFolder& f : found.unreadable)
+        text += "the folder " + yx::quoted(f.path) + " of the plug-in search path cannot be read: " + f.cause + "\n";
     return text + "'corvan list' prints the " + what + " found on the plug-in search path; to build one of\n"
                   "this project's " + what + ": cmake --build --preset release --target NAME (./scripts/build-all\n"
                   "builds them all)\n";

@@ -21,16 +21,30 @@ struct Deliverable {
 // host-callable function only zabFunction.
 DeliverableKind deliverableKind(const std::string& name);
 
+// A folder of the search path that cannot be opened or read, and why
+// (the system's text for the error).
+struct UnreadableFolder {
+    std::string path;
+    std::string cause;
+};
+
+struct SearchPathContents {
+    std::vector<Deliverable> deliverables;     // by name
+    std::vector<UnreadableFolder> unreadable;  // in the order of the path
+};
+
 // Every deliverable found on the search path, by name; where two folders
 // hold the same name, the first (the one that loads) is listed. A library
 // named as a deliverable that does not load is listed too, with the
-// loader's reason (kind other); memory that runs out while the libraries
-// are loaded is std::bad_alloc.
-std::vector<Deliverable> findDeliverables();
+// loader's reason (kind other). A folder that does not exist holds none; one
+// that cannot be read is named with the cause. Memory that runs out while
+// the folders are read or the libraries loaded is std::bad_alloc.
+SearchPathContents findDeliverables();
 
 // What to tell someone who named a block or function (kind) that is not on
-// the search path: the nearest names of that kind found there, how to list
-// them and how to build one. Lines, each ending in a line break.
+// the search path: the nearest names of that kind found there, the folders
+// that cannot be read, how to list them and how to build one. Lines, each
+// ending in a line break.
 std::string notFoundHint(const std::string& name, DeliverableKind kind);
 
 }  // namespace cli

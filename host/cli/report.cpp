@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "hostutil/text_stream.h"
+#include "libyx/shown_text.h"
 #include "standard_output.h"
 
 namespace cli {
@@ -12,17 +13,23 @@ namespace {
 void printError(std::ostream& os, const std::string& block, const std::string& callback, const std::string& id,
                 const std::string& text, const std::string& detail) {
     const bool values = !detail.empty();
-    putMessage(os, {"Error in block '", block, "' (", callback.empty() ? std::string_view("host") : callback,
+    putMessage(os, {"Error in block '", shownPiece(block), "' (", callback.empty() ? std::string_view("host") : callback,
                     ")\n  identifier: ", id, "\n  message: ", text, "\n", values ? "  values: " : "", detail,
                     values ? "\n" : ""});
 }
 }  // namespace
 
-void putMessage(std::ostream& os, std::initializer_list<std::string_view> pieces) {
+void putMessage(std::ostream& os, std::initializer_list<MessagePiece> pieces) {
     std::size_t bytes = 0;
-    for (const std::string_view p : pieces) bytes += p.size();
+    for (const MessagePiece& p : pieces) {
+        if (p.shown) yx::forEachShownPiece(p.text, [&bytes](std::string_view s) { bytes += s.size(); });
+        else bytes += p.text.size();
+    }
     if (&os == &std::cerr || &os == &std::clog) makeRoomOnStandardError(bytes);
-    for (const std::string_view p : pieces) os.write(p.data(), static_cast<std::streamsize>(p.size()));
+    for (const MessagePiece& p : pieces) {
+        if (p.shown) yx::writeShown(os, p.text);
+        else os.write(p.text.data(), static_cast<std::streamsize>(p.text.size()));
+    }
 }
 
 void printBlockError(std::ostream& os, const sim::BlockError& e) {
@@ -35,7 +42,7 @@ RecordedMessages recordedMessages(const sim::Model& model, const sim::BlockError
     for (const auto& m : model.messages()) {
         hostutil::TextStream text;
         if (m.severity == sysobj::host::Severity::warning) {
-            text << "Warning" << (m.block.empty() ? std::string() : " in block '" + m.block + "'") << ": "
+            text << "Warning" << (m.block.empty() ? std::string() : " in block " + yx::quoted(m.block)) << ": "
                  << m.message.id << ": " << m.message.text << "\n";
         } else {
             ++r.errors;

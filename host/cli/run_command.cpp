@@ -14,6 +14,7 @@
 #include "array_printer.h"
 #include "command.h"
 #include "hostutil/text_stream.h"
+#include "libyx/shown_text.h"
 #include "libzab/zab.h"
 #include "options.h"
 #include "plugins.h"
@@ -92,11 +93,11 @@ void reportRanOut(RanOut where, std::int64_t done, std::int64_t total, bool keep
 std::string printedSection(sim::LoadedModel& loaded) {
     hostutil::TextStream out;
     for (const std::string& name : loaded.printedSinks) {
-        out << name << ":\n";
+        out << yx::shownText(name) << ":\n";
         loaded.model->block(name).sinkData().writeText(out);
     }
     for (const std::string& name : zab::variableNames("base")) {
-        out << name << ":\n";
+        out << yx::shownText(name) << ":\n";
         cli::printRows(out, zab::getVariable("base", name));
     }
     return out.take();

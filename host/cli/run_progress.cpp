@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include "hostutil/text_stream.h"
+#include "libyx/shown_text.h"
 
 namespace cli {
 
@@ -32,7 +33,7 @@ void RunProgress::finish() {
 std::string runSummary(const std::string& model, std::int64_t steps, double simulatedTime, double wallSeconds,
                        const std::string& ending) {
     hostutil::TextStream s;
-    s << "corvan run: " << model << ": " << steps << (steps == 1 ? " step" : " steps") << ", simulated time "
+    s << "corvan run: " << yx::shownText(model) << ": " << steps << (steps == 1 ? " step" : " steps") << ", simulated time "
       << simulatedTime << ", wall time ";
     char wall[32];
     std::snprintf(wall, sizeof wall, "%.2f s", wallSeconds);

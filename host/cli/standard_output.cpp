@@ -8,6 +8,7 @@
 #include <new>
 
 #include "command.h"
+#include "libyx/shown_text.h"
 #include "sim/descriptor_buffer.h"
 #include "sim/standard_descriptors.h"
 
@@ -67,7 +68,7 @@ int finishStandardOutput(const std::string& who, int code) {
         std::cerr << ": standard output is closed";
     } else {
         std::cerr << " to standard output";
-        if (outputName[0] != '\0') std::cerr << " (" << outputName << ")";
+        if (outputName[0] != '\0') std::cerr << " (" << yx::shownText(outputName) << ")";
         std::cerr << ": " << std::strerror(checked->failure());
     }
     std::cerr << "\n" << std::flush;

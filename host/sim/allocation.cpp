@@ -45,7 +45,7 @@ void Model::allocate() {
             }
         }
         detail::hostError(b.record(), "allocationFailed", {what},
-                          "Cannot allocate " + what + " of block '" + b.name() + "': " + reason);
+                          "Cannot allocate " + what + " of block " + yx::quoted(b.name()) + ": " + reason);
         fail(b, "allocation");
     };
     for (const auto& bp : blocks_) {
@@ -60,7 +60,7 @@ void Model::allocate() {
         for (std::size_t i = 0; i < S->dworks.size(); ++i) {
             auto& d = S->dworks[i];
             allocateBuffer(*bp, d.buffer, bufferBytes(d.width, d.dataType, d.complexity),
-                           "work vector " + std::to_string(i) + " ('" + d.name + "')");
+                           "work vector " + std::to_string(i) + " (" + yx::quoted(d.name) + ")");
         }
     }
     for (const auto& bp : blocks_) {

@@ -12,7 +12,7 @@ namespace {
 
 std::string timeText(const RateTime& t) {
     static const char* const kinds[] = {"sample time ", "offset ", "default step "};
-    return kinds[t.kind] + formatNumber(t.time) + " of block '" + t.block + "'";
+    return kinds[t.kind] + formatNumber(t.time) + " of block " + yx::quoted(t.block);
 }
 
 const std::string kRule =

@@ -4,6 +4,7 @@
 
 #include "builtin.h"
 #include "callbackbridge/bs.h"
+#include "libyx/shown_text.h"
 
 namespace sim {
 
@@ -24,12 +25,12 @@ std::vector<double> values(const void* data, int typeId, long long count) {
 Block::~Block() = default;
 
 const sysobj::host::PortRecord& Block::input(int port) const {
-    if (port < 0 || port >= numInputs()) throw ModelError("block '" + name() + "' has no input " + std::to_string(port));
+    if (port < 0 || port >= numInputs()) throw ModelError("block " + yx::quoted(name()) + " has no input " + std::to_string(port));
     return record_->inputs[static_cast<std::size_t>(port)];
 }
 
 const sysobj::host::PortRecord& Block::output(int port) const {
-    if (port < 0 || port >= numOutputs()) throw ModelError("block '" + name() + "' has no output " + std::to_string(port));
+    if (port < 0 || port >= numOutputs()) throw ModelError("block " + yx::quoted(name()) + " has no output " + std::to_string(port));
     return record_->outputs[static_cast<std::size_t>(port)];
 }
 
@@ -53,7 +54,7 @@ std::vector<double> Block::inputValues(int port) const {
 }
 
 const sysobj::host::DWorkRecord& Block::dwork(int i) const {
-    if (i < 0 || i >= numDWorks()) throw ModelError("block '" + name() + "' has no work vector " + std::to_string(i));
+    if (i < 0 || i >= numDWorks()) throw ModelError("block " + yx::quoted(name()) + " has no work vector " + std::to_string(i));
     return record_->dworks[static_cast<std::size_t>(i)];
 }
 
@@ -73,7 +74,7 @@ std::vector<double> Block::runTimeParamValues(int i) {
 }
 
 const SinkData& Block::sinkData() const {
-    if (!sink_) throw ModelError("block '" + name() + "' is not a sink");
+    if (!sink_) throw ModelError("block " + yx::quoted(name()) + " is not a sink");
     return detail::settledSink(builtinState_.get());
 }
 

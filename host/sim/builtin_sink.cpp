@@ -93,7 +93,7 @@ void sinkStart(SysObjAdaptorSFun* S) {
 void sinkWriteFailed(SysObjAdaptorSFun* S, const std::string& what, const FileWriteError& e) {
     const std::string& path = state(S).config.path;
     sysobj::host::recordError(
-        S, {"host:system:sinkWriteFailed", {path}, "Sink '" + S->name + "' " + what + " '" + path + "': " + e.reason() + "."});
+        S, {"host:system:sinkWriteFailed", {path}, "Sink " + yx::quoted(S->name) + " " + what + " " + yx::quoted(path) + ": " + e.reason() + "."});
 }
 
 // A frame of n samples: their values, or the elements as stored (real and

@@ -103,12 +103,12 @@ void warnShort(SysObjAdaptorSFun* S, SourceState& st, std::size_t needed) {
     const std::string frame = std::to_string(st.hit + 1);
     if (left > 0)
         detail::hostWarning(S, "sourcePadded", {std::to_string(st.total), frame, std::to_string(needed), std::to_string(left)},
-                            "Source '" + S->name + "', " + detail::portLabel(false, 0, S->name) + ": frame " + frame +
+                            "Source " + yx::quoted(S->name) + ", " + detail::portLabel(false, 0, S->name) + ": frame " + frame +
                                 " needs " + std::to_string(needed) + " values but only " + std::to_string(left) + " of its " +
                                 std::to_string(st.total) + " remain; the frame is padded with zeros.");
     else
         detail::hostWarning(S, "sourceExhausted", {std::to_string(st.total), frame},
-                            "Source '" + S->name + "', " + detail::portLabel(false, 0, S->name) + ": its " +
+                            "Source " + yx::quoted(S->name) + ", " + detail::portLabel(false, 0, S->name) + ": its " +
                                 std::to_string(st.total) + " values ran out before frame " + frame +
                                 "; it sends zeros from there on (set cyclic to repeat them).");
 }

@@ -1,6 +1,8 @@
 // Files of one group taking their names together, all or none (see
 // sim/replacing_file.h).
+#include "folder_locks.h"
 #include "replacement.h"
+#include "libyx/shown_text.h"
 #include "sim/replacing_file.h"
 
 namespace sim {
@@ -39,7 +41,7 @@ std::string putBackReport(const std::vector<detail::Replacement*>& steps, const 
     std::string report;
     for (std::size_t i = 0; i < steps.size(); ++i) {
         if (!steps[i]) continue;
-        report += std::string(report.empty() ? "" : ", ") + "'" + files[i]->path() + "' is " + steps[i]->afterPutBack();
+        report += std::string(report.empty() ? "" : ", ") + yx::quoted(files[i]->path()) + " is " + steps[i]->afterPutBack();
     }
     return "; putting the files back failed too: " + report;
 }
@@ -56,6 +58,13 @@ void commitTogether(const std::vector<ReplacingFile*>& files) {
     }
     std::vector<detail::Replacement*> steps;
     for (ReplacingFile* f : files) steps.push_back(f->replacement());
+    // Another process of this program that commits files into one of these
+    // folders waits until this commit has ended, so that no file put back
+    // replaces one it committed meanwhile.
+    std::vector<const detail::HeldFolder*> folders;
+    for (detail::Replacement* s : steps)
+        if (s) folders.push_back(&s->folder());
+    const detail::FolderLocks locks(std::move(folders));
     const EndingSignalsHeld held;
     // Nothing is renamed before every name is checked again and every file
     // that stands at one is kept.

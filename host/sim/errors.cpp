@@ -1,10 +1,12 @@
 #include "sim/errors.h"
 
+#include "libyx/shown_text.h"
+
 namespace sim {
 
 BlockError::BlockError(std::string block, std::string callback, std::string id, std::string text,
                        std::vector<std::string> args, std::string detail)
-    : std::runtime_error("block '" + block + "', " + (callback.empty() ? std::string("host") : callback) + ": " + id +
+    : std::runtime_error("block " + yx::quoted(block) + ", " + (callback.empty() ? std::string("host") : callback) + ": " + id +
                          ": " + text + (detail.empty() ? std::string() : " (" + detail + ")")),
       block_(std::move(block)),
       callback_(std::move(callback)),

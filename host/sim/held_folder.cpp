@@ -38,11 +38,6 @@ HeldFolder::~HeldFolder() {
     if (it != h.folders.end() && it->second.expired()) h.folders.erase(it);
 }
 
-bool HeldFolder::isAt(const std::string& path) const {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
-}
-
 std::string HeldFolder::whereNow() const {
     char now[PATH_MAX + 1] = {};
     const std::string entry = "/proc/self/fd/" + std::to_string(fd);

@@ -21,9 +21,6 @@ struct HeldFolder {
     HeldFolder& operator=(const HeldFolder&) = delete;
     ~HeldFolder();
 
-    // The path names this folder (it was not moved, removed or replaced
-    // since it was opened by that path).
-    bool isAt(const std::string& path) const;
     // Where the folder is now, as the system tells it; "" where it was
     // removed or the system does not tell.
     std::string whereNow() const;

@@ -77,7 +77,7 @@ void Model::registerBlocks() {
         if (S->declaredParamCount >= 0 && static_cast<std::size_t>(S->declaredParamCount) != S->params.size()) {
             detail::hostError(S, "paramCountMismatch",
                               {std::to_string(S->declaredParamCount), std::to_string(S->params.size())},
-                              "Block '" + S->name + "' expects " + std::to_string(S->declaredParamCount) +
+                              "Block " + yx::quoted(S->name) + " expects " + std::to_string(S->declaredParamCount) +
                                   " dialog parameters; " + std::to_string(S->params.size()) + " were given.");
             fail(b, "mdlInitializeSizes");
         }
@@ -91,10 +91,10 @@ void Model::checkConnections() {
         const Connection& c = connections_[i];
         const std::string which = detail::connectionLabel(i, c.src->name(), c.out, c.dst->name(), c.in);
         if (c.out >= c.src->numOutputs())
-            throw ModelError(which + ": block '" + c.src->name() + "' has " + std::to_string(c.src->numOutputs()) +
+            throw ModelError(which + ": block " + yx::quoted(c.src->name()) + " has " + std::to_string(c.src->numOutputs()) +
                              " output(s)");
         if (c.in >= c.dst->numInputs())
-            throw ModelError(which + ": block '" + c.dst->name() + "' has " + std::to_string(c.dst->numInputs()) +
+            throw ModelError(which + ": block " + yx::quoted(c.dst->name()) + " has " + std::to_string(c.dst->numInputs()) +
                              " input(s)");
     }
 }
@@ -164,10 +164,10 @@ std::string Model::describeLoop() const {
     std::string blocks, through;
     for (std::size_t i = 0; i < loop.size(); ++i) {
         const Connection& c = connections_[loop[i]];
-        blocks += "'" + c.src->name() + "' -> ";
+        blocks += yx::quoted(c.src->name()) + " -> ";
         through += (i ? ", " : "") + detail::connectionLabel(loop[i], c.src->name(), c.out, c.dst->name(), c.in);
     }
-    blocks += "'" + connections_[loop.back()].dst->name() + "'";
+    blocks += yx::quoted(connections_[loop.back()].dst->name());
     return text + " " + blocks + ", through " + through +
            ": each block's output depends in the same step on the input the loop drives (direct feedthrough), so no "
            "block of the loop can run first";
@@ -184,13 +184,13 @@ void Model::warnUnconnectedPorts() {
         for (int i = 0; i < b->numOutputs(); ++i)
             if (!read.count({b, i}))
                 detail::hostWarning(S, "outputUnread", {S->name, std::to_string(i)},
-                                    "Block '" + S->name + "', " + detail::portLabel(false, i, S->name) +
+                                    "Block " + yx::quoted(S->name) + ", " + detail::portLabel(false, i, S->name) +
                                         ": nothing reads this output (connect it to a sink to see it).");
         for (int i = 0; i < b->numInputs(); ++i) {
             if (S->inputs[static_cast<std::size_t>(i)].unread) continue;
             if (!driven.count({b, i}))
                 detail::hostWarning(S, "inputUndriven", {S->name, std::to_string(i)},
-                                    "Block '" + S->name + "', " + detail::portLabel(true, i, S->name) +
+                                    "Block " + yx::quoted(S->name) + ", " + detail::portLabel(true, i, S->name) +
                                         ": nothing drives this input; it reads zeros.");
         }
     }
@@ -205,9 +205,9 @@ void Model::warnFrameUpgrades() {
         for (const Connection* c : drivers.at(b))
             if (S->inputs[static_cast<std::size_t>(c->in)].frame == 0) {
                 detail::hostWarning(S, "frameUpgrade", {S->name, std::to_string(c->in)},
-                                    "Block '" + S->name + "', " + detail::portLabel(true, c->in, S->name) +
-                                        ": the sample-based signal from block '" + c->src->name() +
-                                        "' is processed as one frame per step (frame upgrade); make the "
+                                    "Block " + yx::quoted(S->name) + ", " + detail::portLabel(true, c->in, S->name) +
+                                        ": the sample-based signal from block " + yx::quoted(c->src->name()) +
+                                        " is processed as one frame per step (frame upgrade); make the "
                                         "signal frame-based to remove this warning.");
                 break;
             }

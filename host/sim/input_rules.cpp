@@ -14,7 +14,7 @@ bool refuseMoreThan2D(SysObjAdaptorSFun* S, bool input, int port, const sysobj::
     if (numDims <= 2 || S->allowMoreThan2D) return false;
     const std::string text = dimsText(shape);
     hostError(S, "moreThan2DRefused", {input ? "input" : "output", std::to_string(port), text},
-              "The " + portLabel(input, port, S->name) + " of block '" + S->name + "' does not accept the " + std::to_string(numDims) + "-D signal " + text +
+              "The " + portLabel(input, port, S->name) + " of block " + yx::quoted(S->name) + " does not accept the " + std::to_string(numDims) + "-D signal " + text +
                   ": the block takes signals of at most two dimensions.");
     return true;
 }
@@ -25,7 +25,7 @@ bool refuseVariableSize(SysObjAdaptorSFun* S, int port, DimensionsMode_T propose
     const std::string why = S->dimsModeFcn ? "the block has made this input fixed-size"
                                            : "the block takes fixed-size signals only on this input";
     hostError(S, "varSizeRefused", {std::to_string(port)},
-              "The " + portLabel(true, port, S->name) + " of block '" + S->name + "' does not accept a variable-size signal: " + why + ".");
+              "The " + portLabel(true, port, S->name) + " of block " + yx::quoted(S->name) + " does not accept a variable-size signal: " + why + ".");
     return true;
 }
 

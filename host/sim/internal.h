@@ -9,6 +9,8 @@
 
 #include "callbackbridge/block_record.h"
 #include "callbackbridge/host_services.h"
+#include "hostutil/memory_shortfall.h"
+#include "libyx/shown_text.h"
 
 namespace sim {
 class Block;
@@ -43,18 +45,22 @@ void callGuarded(SysObjAdaptorSFun* S, const char* callback, const std::function
 
 // Watches a block's callback for memory that ran out in a host service it
 // called (a service that gave it null or a failure, hostutil/memory_shortfall.h):
-// check() then forgets what the block reported since the watch began (its
-// own account of the failure: "the workspace name could not be read") and
-// throws std::bad_alloc, which the command reports as memory that ran out.
+// check() then forgets what the block reported since the shortfall (its own
+// account of the failure: "the workspace name could not be read") and throws
+// std::bad_alloc, which the command reports as memory that ran out. Around
+// every block call of every step: a load before and a load and compare
+// after; the messages are looked at only once a shortfall was noted.
 class MemoryWatch {
 public:
-    explicit MemoryWatch(SysObjAdaptorSFun* S);
-    void check() const;
+    explicit MemoryWatch(SysObjAdaptorSFun* S) : S_(S), shortfalls_(hostutil::memoryShortfalls()) {}
+    void check() const {
+        if (hostutil::memoryShortfalls() != shortfalls_) ranOut(S_, shortfalls_);
+    }
 
 private:
+    [[noreturn]] static void ranOut(SysObjAdaptorSFun* S, std::uint64_t shortfalls);
     SysObjAdaptorSFun* S_;
     std::uint64_t shortfalls_;
-    sysobj::host::MessagePlace place_;
 };
 
 // Names in messages count from 0, as the block pages and the model file

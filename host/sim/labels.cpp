@@ -6,6 +6,7 @@
 #include "callbackbridge/host_services.h"
 #include "internal.h"
 #include "libyx/number_text.h"
+#include "libyx/shown_text.h"
 
 namespace sim::detail {
 
@@ -13,7 +14,7 @@ std::string formatNumber(double v) { return yx::numberText(v); }
 
 namespace {
 // A port as the connections of a model file name it.
-std::string modelFilePort(const std::string& block, int port) { return "\"" + block + ":" + std::to_string(port) + "\""; }
+std::string modelFilePort(const std::string& block, int port) { return yx::quoted(block + ":" + std::to_string(port), '"'); }
 }  // namespace
 
 std::string portLabel(bool input, int port, const std::string& block) {
@@ -21,8 +22,8 @@ std::string portLabel(bool input, int port, const std::string& block) {
 }
 
 std::string connectionLabel(std::size_t index, const std::string& from, int out, const std::string& to, int in) {
-    return "connection " + std::to_string(index) + " (output " + std::to_string(out) + " of '" + from +
-           "' to input " + std::to_string(in) + " of '" + to + "', " + modelFilePort(from, out) + " -> " +
+    return "connection " + std::to_string(index) + " (output " + std::to_string(out) + " of " + yx::quoted(from) +
+           " to input " + std::to_string(in) + " of " + yx::quoted(to) + ", " + modelFilePort(from, out) + " -> " +
            modelFilePort(to, in) + ")";
 }
 
@@ -34,7 +35,7 @@ std::string dimsText(const sysobj::host::PortRecord& p) {
 }
 
 std::string rateText(double period, double offset, const std::string& trigger) {
-    if (triggeredRate(period, offset)) return "triggered" + (trigger.empty() ? std::string() : " by '" + trigger + "'");
+    if (triggeredRate(period, offset)) return "triggered" + (trigger.empty() ? std::string() : " by " + yx::quoted(trigger));
     if (std::isinf(period)) return "constant";
     return "sample time " + formatNumber(period) + ", offset " + formatNumber(offset);
 }

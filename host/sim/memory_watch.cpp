@@ -2,17 +2,12 @@
 // internal.h).
 #include <new>
 
-#include "hostutil/memory_shortfall.h"
 #include "internal.h"
 
 namespace sim::detail {
 
-MemoryWatch::MemoryWatch(SysObjAdaptorSFun* S)
-    : S_(S), shortfalls_(hostutil::memoryShortfalls()), place_(sysobj::host::nextMessagePlace(S)) {}
-
-void MemoryWatch::check() const {
-    if (hostutil::memoryShortfalls() == shortfalls_) return;
-    sysobj::host::forgetMessagesFrom(S_, place_);
+void MemoryWatch::ranOut(SysObjAdaptorSFun* S, std::uint64_t shortfalls) {
+    sysobj::host::forgetMessagesFrom(S, sysobj::host::firstMessageAfterShortfalls(S, shortfalls));
     throw std::bad_alloc();
 }
 

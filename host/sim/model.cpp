@@ -13,6 +13,7 @@
 #include "file_identity.h"
 #include "hostutil/memory_shortfall.h"
 #include "internal.h"
+#include "libyx/shown_text.h"
 #include "own_stream.h"
 
 namespace sim {
@@ -26,11 +27,13 @@ namespace {
 std::string sharedSinkFile(const FileIdentity& a, const std::string& aPath, const FileIdentity& b, const std::string& bPath) {
     const int aStream = ownStreamDescriptor(aPath), bStream = ownStreamDescriptor(bPath);
     if (aStream < 0 && bStream < 0)
-        return a.target == b.target ? "the file '" + b.target + "'" : "one file, named '" + a.target + "' and '" + b.target + "'";
+        return a.target == b.target ? "the file " + yx::quoted(b.target)
+                                    : "one file, named " + yx::quoted(a.target) + " and " + yx::quoted(b.target);
     if (aStream == bStream)
-        return streamName(aStream) + (aPath == bPath ? " ('" + aPath + "')" : ", named '" + aPath + "' and '" + bPath + "'");
+        return streamName(aStream) + (aPath == bPath ? " (" + yx::quoted(aPath) + ")"
+                                                     : ", named " + yx::quoted(aPath) + " and " + yx::quoted(bPath));
     const auto named = [](int stream, const std::string& path, const FileIdentity& id) {
-        return stream >= 0 ? streamName(stream) + " ('" + path + "')" : "'" + id.target + "'";
+        return stream >= 0 ? streamName(stream) + " (" + yx::quoted(path) + ")" : yx::quoted(id.target);
     };
     return "one file, named " + named(aStream, aPath, a) + " and " + named(bStream, bPath, b);
 }
@@ -63,7 +66,7 @@ void Model::setDstWorkspace(const std::string& ws) {
 Block& Model::newBlock(const std::string& name) {
     if (begun_) throw ModelError("blocks cannot be added to a model that has started");
     if (name.empty()) throw ModelError("a block needs a name");
-    if (hasBlock(name)) throw ModelError("two blocks are named '" + name + "'");
+    if (hasBlock(name)) throw ModelError("two blocks are named " + yx::quoted(name));
     std::unique_ptr<Block> b(new Block());
     b->record_ = std::make_unique<SysObjAdaptorSFun>();
     b->record_->name = name;
@@ -94,7 +97,7 @@ std::shared_ptr<Plugin> Model::plugin(const std::string& deliverable) {
 Block& Model::addBlock(const std::string& name, const std::string& deliverable, std::vector<ArrayPtr> params) {
     std::shared_ptr<Plugin> p = plugin(deliverable);
     for (const auto& a : params)
-        if (!a) throw ModelError("block '" + name + "': a dialog parameter is missing");
+        if (!a) throw ModelError("block " + yx::quoted(name) + ": a dialog parameter is missing");
     Block& b = newBlock(name);
     b.plugin_ = std::move(p);
     b.callbacks_ = b.plugin_->callbacks();
@@ -123,7 +126,7 @@ Block& Model::addSink(const std::string& name, const SinkSpec& config) {
     if (const auto first = sinkFiles_->firstSame(file)) {
         const Block& other = *blocks_[*first];
         const detail::FileIdentity& theirs = detail::sinkFile(other.builtinState_.get());
-        throw ModelError("sinks '" + other.name() + "' and '" + name + "' both write " +
+        throw ModelError("sinks " + yx::quoted(other.name()) + " and " + yx::quoted(name) + " both write " +
                          detail::sharedSinkFile(theirs, detail::sinkPath(other.builtinState_.get()), file, config.path) +
                          "; give each sink a file of its own");
     }
@@ -144,7 +147,7 @@ void Model::connect(const std::string& from, int outPort, const std::string& to,
     const auto [driver, first] = inputDrivers_.emplace(std::make_pair(&dst, inPort), connections_.size());
     if (!first) {
         const std::size_t i = driver->second;
-        throw ModelError(detail::portLabel(true, inPort, to) + " of block '" + to + "' is driven twice: by " +
+        throw ModelError(detail::portLabel(true, inPort, to) + " of block " + yx::quoted(to) + " is driven twice: by " +
                          detail::connectionLabel(i, connections_[i].src->name(), connections_[i].out, to, inPort) +
                          " and by " + detail::connectionLabel(connections_.size(), from, outPort, to, inPort));
     }
@@ -153,7 +156,7 @@ void Model::connect(const std::string& from, int outPort, const std::string& to,
 
 Block& Model::block(const std::string& name) {
     const auto it = blocksByName_.find(name);
-    if (it == blocksByName_.end()) throw ModelError("there is no block named '" + name + "'");
+    if (it == blocksByName_.end()) throw ModelError("there is no block named " + yx::quoted(name));
     return *it->second;
 }
 

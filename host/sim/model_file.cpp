@@ -27,7 +27,7 @@ using detail::Json;
 
 ModelFileError::ModelFileError(const std::string& file, const std::string& block, const std::string& field,
                                const std::string& what, std::string missingPlugin, DeliverableKind missingKind)
-    : ModelError(file + ": " + (block.empty() ? std::string() : "block " + yx::quoted(block) + (field.empty() ? ": " : ", ")) +
+    : ModelError(yx::shownText(file) + ": " + (block.empty() ? std::string() : "block " + yx::quoted(block) + (field.empty() ? ": " : ", ")) +
                  (field.empty() ? std::string() : "field " + yx::quoted(field) + ": ") + what),
       missingPlugin_(std::move(missingPlugin)), missingKind_(missingKind) {}
 
@@ -146,7 +146,7 @@ public:
         for (const auto& [sink, path] : sinkFiles_)
             if (const auto read = readFiles_.firstSame(detail::identifyFile(path))) {
                 block_ = sink;
-                fail("sink.file", "'" + path + "' is " + readWhat_[*read] + "; give the sink a file of its own");
+                fail("sink.file", yx::quoted(path) + " is " + readWhat_[*read] + "; give the sink a file of its own");
             }
     }
 
@@ -261,7 +261,7 @@ public:
         }
         if (!it->is_object()) fail(key, "must be a type name or {\"signed\", \"wordLength\", \"fractionLength\"}");
         prefix_ += std::string(key) + ".";
-        knownKeys(*it, "'" + prefix_.substr(0, prefix_.size() - 1) + "'", {"signed", "wordLength", "fractionLength"});
+        knownKeys(*it, yx::quoted(prefix_.substr(0, prefix_.size() - 1)), {"signed", "wordLength", "fractionLength"});
         if (!it->contains("wordLength")) fail("wordLength", "is missing");
         const bool isSigned = flag(*it, "signed", true);
         const int wl = integer(*it, "wordLength", 0, 1, 128);
@@ -422,7 +422,7 @@ void addSource(Reader& r, Model& m, const std::string& name, const Json& config,
         } else {
             const std::string path = r.path(r.name(config, "file", "", "a path"));
             try {
-                r.fileRead(path, "the file source '" + name + "' reads its samples from");
+                r.fileRead(path, "the file source " + yx::quoted(name) + " reads its samples from");
                 SourceSpec f = SourceSpec::fromFile(path, s.complex, exactType);
                 s.re = std::move(f.re);
                 s.stored = std::move(f.stored);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -67,6 +68,40 @@ std::string plainMessage(const std::string& what) {
     return s;
 }
 
+// The raw text of the token the library read last, which ends at end: the
+// library quotes it as the text stands but for C0 controls, which it writes
+// as "<U+001B>". Found by walking back from end; token itself where the
+// text does not match it.
+std::string rawToken(const std::string& token, std::string_view text, std::size_t end) {
+    end = std::min(end, text.size());
+    std::size_t t = token.size(), start = end;
+    while (t > 0 && start > 0) {
+        const auto c = static_cast<unsigned char>(text[start - 1]);
+        if (c <= 0x1f) {
+            char written[9];
+            std::snprintf(written, sizeof written, "<U+%.4X>", c);
+            if (t < 8 || token.compare(t - 8, 8, written) != 0) return token;
+            t -= 8;
+        } else {
+            if (static_cast<unsigned char>(token[t - 1]) != c) return token;
+            --t;
+        }
+        --start;
+    }
+    return t == 0 ? std::string(text.substr(start, end - start)) : token;
+}
+
+// The library's message with its token quoted as every quoted text is
+// shown (libyx/shown_text.h): "...; last read: 'abc\u007f'".
+std::string shownLastToken(const std::string& message, const std::string& token, std::string_view text,
+                           std::size_t end) {
+    const std::string read = "; last read: '" + token + "'";
+    const std::size_t at = message.rfind(read);
+    if (at == std::string::npos) return message;
+    return message.substr(0, at) + "; last read: " + yx::quoted(rawToken(token, text, end)) +
+           message.substr(at + read.size());
+}
+
 // Builds the document from the parser's events.
 class DomBuilder {
 public:
@@ -102,8 +137,8 @@ public:
         pendingKey_ = k;
         return true;
     }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
-        return fail(position == 0 ? 0 : position - 1, plainMessage(ex.what()));
+    bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& ex) {
+        return fail(position == 0 ? 0 : position - 1, shownLastToken(plainMessage(ex.what()), token, text_, position));
     }
 
 private:

@@ -73,7 +73,7 @@ std::vector<std::string> splitArguments(const std::string& text) {
 
 std::string fieldList(const yxArray_tag* s) {
     std::string list;
-    for (int f = 0; f < yxGetNumberOfFields(s); ++f) list += std::string(f ? ", " : "") + yxGetFieldNameByNumber(s, f);
+    for (int f = 0; f < yxGetNumberOfFields(s); ++f) list += std::string(f ? ", " : "") + yx::shownText(yxGetFieldNameByNumber(s, f));
     return list;
 }
 
@@ -125,13 +125,13 @@ hostcall::ArrayPtr ModelVariables::resolve(const std::string& raw) const {
         const yxArray_tag* a = find(parts[0]);
         std::string path = parts[0];
         for (std::size_t i = 1; i < parts.size(); ++i) {
-            if (!yxIsStruct(a)) throw std::invalid_argument("'" + path + "' is not a struct, so it has no field '" + parts[i] + "'");
-            if (yxGetNumberOfElements(a) != 1) throw std::invalid_argument("'" + path + "' is a struct array; name one struct");
+            if (!yxIsStruct(a)) throw std::invalid_argument(yx::quoted(path) + " is not a struct, so it has no field " + yx::quoted(parts[i]));
+            if (yxGetNumberOfElements(a) != 1) throw std::invalid_argument(yx::quoted(path) + " is a struct array; name one struct");
             const int f = yxGetFieldNumber(a, parts[i].c_str());
-            if (f < 0) throw std::invalid_argument("'" + path + "' has no field '" + parts[i] + "' (its fields: " + fieldList(a) + ")");
+            if (f < 0) throw std::invalid_argument(yx::quoted(path) + " has no field " + yx::quoted(parts[i]) + " (its fields: " + fieldList(a) + ")");
             a = yxGetFieldByNumber(a, 0, f);
             path += "." + parts[i];
-            if (!a) throw std::invalid_argument("the field '" + path + "' holds no value");
+            if (!a) throw std::invalid_argument("the field " + yx::quoted(path) + " holds no value");
         }
         return hostcall::madeArray(yxDuplicateArray(a));
     }
@@ -144,7 +144,7 @@ hostcall::ArrayPtr ModelVariables::resolve(const std::string& raw) const {
             std::vector<std::string> names;
             for (const Variable& v : vars_) names.push_back(v.name);
             const std::string near = didYouMean(parts[0], names, 3);
-            throw std::invalid_argument("there is no variable named '" + parts[0] + "'" +
+            throw std::invalid_argument("there is no variable named " + yx::quoted(parts[0]) +
                                         (near.empty() ? "" : " (" + near + ")"));
         }
         throw;
@@ -155,7 +155,7 @@ hostcall::ArrayPtr ModelVariables::call(const std::string& function, const std::
     try {
         const hostcall::SharedLibrary lib(function);
         if (lib.symbol("mdlInitializeSizes"))
-            throw std::invalid_argument("'" + function + "' is a block, not a host-callable function");
+            throw std::invalid_argument(yx::quoted(function) + " is a block, not a host-callable function");
     } catch (const std::runtime_error& e) {
         if (!Plugin::onSearchPath(function)) throw PluginNotFound(function, DeliverableKind::function, e.what());
         throw std::invalid_argument(e.what());
@@ -167,7 +167,7 @@ hostcall::ArrayPtr ModelVariables::call(const std::string& function, const std::
         try {
             owned.push_back(resolve(texts[i]));
         } catch (const std::invalid_argument& e) {
-            throw std::invalid_argument(function + " argument " + std::to_string(i + 1) + ": " + e.what());
+            throw std::invalid_argument(yx::shownText(function) + " argument " + std::to_string(i + 1) + ": " + e.what());
         }
         args.push_back(owned.back().get());
     }
@@ -177,9 +177,9 @@ hostcall::ArrayPtr ModelVariables::call(const std::string& function, const std::
     } catch (const hostcall::FunctionRanOutOfMemory&) {
         throw std::bad_alloc();
     } catch (const zab::CallError& e) {
-        throw std::invalid_argument(function + " failed: " + e.id() + ": " + e.text());
+        throw std::invalid_argument(yx::shownText(function) + " failed: " + e.id() + ": " + e.text());
     }
-    if (results.empty() || !results[0]) throw std::invalid_argument(function + " returned no value");
+    if (results.empty() || !results[0]) throw std::invalid_argument(yx::shownText(function) + " returned no value");
     return std::move(results[0]);
 }
 

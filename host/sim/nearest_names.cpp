@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "libyx/shown_text.h"
+
 namespace sim {
 
 namespace {
@@ -48,7 +50,7 @@ std::string didYouMean(const std::string& name, const std::vector<std::string>& 
     const std::vector<std::string> near = nearestNames(name, known, most);
     std::string text;
     for (std::size_t i = 0; i < near.size(); ++i)
-        text += (i == 0 ? "did you mean '" : i + 1 == near.size() ? " or '" : ", '") + near[i] + "'";
+        text += (i == 0 ? "did you mean " : i + 1 == near.size() ? " or " : ", ") + yx::quoted(near[i]);
     return near.empty() ? text : text + "?";
 }
 

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "libyx/shown_text.h"
+
 namespace sim {
 
 namespace {
@@ -41,7 +43,7 @@ Plugin::Plugin(const std::string& deliverable) : library_(deliverable) {
     resolve(library_, "setOutputDimsORVCGFcn", c.setOutputDimsORVCGFcn);
     resolve(library_, "zabFunction", c.zabFunction);
     if (!c.initializeSizes)
-        throw std::runtime_error("'" + deliverable + "' is not a block plug-in: it exports no mdlInitializeSizes");
+        throw std::runtime_error(yx::quoted(deliverable) + " is not a block plug-in: it exports no mdlInitializeSizes");
 }
 
 std::shared_ptr<Plugin> Plugin::load(const std::string& deliverable) { return std::make_shared<Plugin>(deliverable); }

@@ -219,8 +219,8 @@ void Model::propagateAttribute(const AttributeRules& r) {
                 const std::string side = pass == 0 ? "input" : "output";
                 detail::hostError(S, "attributeUndecided", {r.name, side, std::to_string(i)},
                                   "The " + std::string(r.name) + " of " +
-                                      detail::portLabel(pass == 0, static_cast<int>(i), S->name) + " of block '" +
-                                      S->name + "' could not be decided.");
+                                      detail::portLabel(pass == 0, static_cast<int>(i), S->name) + " of block " +
+                                      yx::quoted(S->name) + " could not be decided.");
                 fail(*b, "propagation");
             }
         }
@@ -237,9 +237,9 @@ void Model::propagateAttribute(const AttributeRules& r) {
                           {r.name, c.src->name(), std::to_string(c.out), std::to_string(c.in), r.describe(out),
                            r.describe(in), std::to_string(k)},
                           "The " + std::string(r.name) + " of " + detail::portLabel(false, c.out, c.src->name()) +
-                              " of block '" + c.src->name() + "' (" + r.describe(out) + ")" +
+                              " of block " + yx::quoted(c.src->name()) + " (" + r.describe(out) + ")" +
                               (r.plural ? " do not match " : " does not match ") +
-                              detail::portLabel(true, c.in, S->name) + " of block '" + S->name + "' (" + r.describe(in) +
+                              detail::portLabel(true, c.in, S->name) + " of block " + yx::quoted(S->name) + " (" + r.describe(in) +
                               ") across " + detail::connectionLabel(k, c.src->name(), c.out, S->name, c.in) + ".");
         fail(*c.dst, "propagation");
     }

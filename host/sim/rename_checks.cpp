@@ -9,6 +9,7 @@
 #include <cerrno>
 
 #include "capabilities.h"
+#include "libyx/shown_text.h"
 
 namespace sim::detail {
 
@@ -24,7 +25,7 @@ RenameRefusal renameRefusal(int dir, const std::string& folderPath, const std::s
     struct statx folder {};
     if (::statx(dir, "", AT_EMPTY_PATH, STATX_BASIC_STATS, &folder) != 0) return {};
     if (has(folder, STATX_ATTR_APPEND) || has(folder, STATX_ATTR_IMMUTABLE))
-        return {EPERM, " (the folder '" + folderPath + "' is " +
+        return {EPERM, " (the folder " + yx::quoted(folderPath) + " is " +
                            (has(folder, STATX_ATTR_APPEND) ? "append-only" : "immutable") +
                            ": no file in it can be renamed or removed)"};
     struct statx file {};
@@ -40,8 +41,8 @@ RenameRefusal renameRefusal(int dir, const std::string& folderPath, const std::s
     const uid_t me = ::geteuid();
     if ((folder.stx_mode & S_ISVTX) != 0 && file.stx_uid != me && folder.stx_uid != me &&
         !hasCapability(CAP_FOWNER))  // the capability to act as any file's owner
-        return {EPERM, " (the folder '" + folderPath +
-                           "' is sticky and the file belongs to another user: only its owner may replace it)"};
+        return {EPERM, " (the folder " + yx::quoted(folderPath) +
+                           " is sticky and the file belongs to another user: only its owner may replace it)"};
     return {};
 }
 

@@ -15,6 +15,7 @@
 
 #include "capabilities.h"
 #include "hostutil/FaultInjection.h"
+#include "libyx/shown_text.h"
 #include "rename_checks.h"
 #include "sim/ending_signals.h"
 #include "sim/replacing_file.h"
@@ -43,10 +44,24 @@ bool linkImpossible(int error) {
 
 bool sameFile(const struct stat& a, dev_t device, ino_t inode) { return a.st_dev == device && a.st_ino == inode; }
 
-// The name in the folder holds that file.
-bool holds(int dir, const std::string& name, dev_t device, ino_t inode) {
+// What a name in the folder holds, against one file: that file, another,
+// nothing, or what cannot be told (the look failed for a reason of its own:
+// EIO, ENOMEM; the reason in `error`).
+enum class Holding { it, another, nothing, untold };
+
+Holding holding(int dir, const std::string& name, dev_t device, ino_t inode, int* error = nullptr) {
     struct stat st {};
-    return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, device, inode);
+    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return sameFile(st, device, inode) ? Holding::it : Holding::another;
+    if (errno == ENOENT) return Holding::nothing;
+    if (error) *error = errno;
+    return Holding::untold;
+}
+
+// A clean-up removes only what this process made: the name goes where it
+// holds that file still.
+void removeIfHolds(int dir, const std::string& name, dev_t device, ino_t inode) {
+    if (holding(dir, name, device, inode) == Holding::it) ::unlinkat(dir, name.c_str(), 0);
 }
 
 // A rename or an exchange of names that the file system cannot make with
@@ -154,6 +169,11 @@ Replacement::Replacement(const std::string& path, const std::string& folderPath,
     : path_(path), folderPath_(folderPath), name_(name), asNamed_(asNamed), taken_(std::move(taken)) {
     folder_ = holdFolder(folderPath_);
     if (!folder_) throw FileWriteError(path_, errno);
+    folderWasAt_ = folder_->whereNow();
+    // The folder's path is checked at the end as the path names it, through
+    // its links, where that leads to the folder now.
+    checkNamed_ = true;
+    checkNamed_ = folderPathChange(*folder_, folderAsNamed(), "").empty();
     const long limit = ::fpathconf(folder_->fd, _PC_NAME_MAX);
     nameMax_ = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
     if (name_.size() > nameMax_)
@@ -181,14 +201,12 @@ void Replacement::removeOwnNames() noexcept {
     if (!temporary_.empty()) {
         forgetTemporary();
         // Only what this file made: a name that another file took meanwhile stays.
-        struct stat st {};
-        if (::fstatat(dir, temporary_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(st, live_.device, live_.inode))
-            ::unlinkat(dir, temporary_.c_str(), 0);
+        removeIfHolds(dir, temporary_, live_.device, live_.inode);
     }
     // A kept copy of a file that was put back, or never replaced, is a
     // second name of the file at its name; one of a file that could not be
     // put back holds the earlier file, and stays.
-    if (!keptName_.empty() && !renamed_) ::unlinkat(dir, keptName_.c_str(), 0);
+    if (!keptName_.empty() && !renamed_) removeIfHolds(dir, keptName_, keptDevice_, keptInode_);
 }
 
 std::string Replacement::folderChild(const std::string& name) const {
@@ -260,8 +278,17 @@ void Replacement::makeTemporary(std::size_t nameMax) {
         fd_ = ::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd_ < 0 && errno == EEXIST) continue;
         if (fd_ < 0) throw FileWriteError(path_, errno);
+        if (::fstat(fd_, &st) != 0) {
+            // A file this process cannot know again is not left behind: made
+            // a moment ago, exclusively, with the signals held, it goes by
+            // its name.
+            const int err = errno;
+            ::close(fd_);
+            fd_ = -1;
+            ::unlinkat(dir, temp.c_str(), 0);
+            throw FileWriteError(path_, err, " (its temporary " + yx::quoted(folderChild(temp)) + " could not be examined as it was made, and was removed)");
+        }
         temporary_ = std::move(temp);
-        ::fstat(fd_, &st);
         live_ = LiveTemporary{dir, temporary_.c_str(), st.st_dev, st.st_ino};
         cleanupSlot_ = rememberTemporary(&live_);
     }
@@ -287,7 +314,8 @@ int Replacement::giveLastingAttributes(int fd) const {
         if (::fchown(fd, owner, group) != 0 && errno != EPERM && errno != EINVAL) return errno;
     }
     struct stat st {};
-    if (setIds == 0 || ::fstat(fd, &st) != 0) return 0;
+    if (setIds == 0) return 0;
+    if (::fstat(fd, &st) != 0) return errno;
     const mode_t keptIds = (st.st_uid == kept_->owner ? setIds & S_ISUID : 0) | (st.st_gid == kept_->group ? setIds & S_ISGID : 0);
     if (keptIds != 0 && ::fchmod(fd, kept_->mode & ~(setIds & ~keptIds)) != 0 && errno != EPERM) return errno;
     return 0;
@@ -295,11 +323,16 @@ int Replacement::giveLastingAttributes(int fd) const {
 
 // The commit renames only what it made.
 void Replacement::requireOwnTemporary() const {
-    struct stat st {};
-    if (::fstatat(folder_->fd, temporary_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !sameFile(st, live_.device, live_.inode))
-        throw FileWriteError::because(path_, "its temporary '" + folderChild(temporary_) +
-                                                 "' was removed or replaced while the file was written");
+    int err = 0;
+    switch (holding(folder_->fd, temporary_, live_.device, live_.inode, &err)) {
+    case Holding::it:
+        return;
+    case Holding::untold:
+        throw FileWriteError(path_, err, " (its temporary " + yx::quoted(folderChild(temporary_)) + " could not be examined)");
+    default:
+        throw FileWriteError::because(path_, "its temporary " + yx::quoted(folderChild(temporary_)) +
+                                                 " was removed or replaced while the file was written");
+    }
 }
 
 void Replacement::forgetTemporary() {
@@ -307,22 +340,25 @@ void Replacement::forgetTemporary() {
     cleanupSlot_ = nullptr;
 }
 
-// Where the folder that the files take their names in has gone.
-std::string Replacement::folderMoved(const char* when) const {
-    std::string where;
-    const std::string now = folder_->whereNow();
-    char* at = now.empty() ? nullptr : ::realpath(folderPath_.c_str(), nullptr);
-    if (at && now == at) where = "; it is hidden by what was mounted on its path";
-    else if (!now.empty()) where = "; it is now '" + now + "'";
-    ::free(at);
-    return " (the folder '" + folderPath_ + "' was moved or removed " + when + where + ")";
+// The folder's path, for its check: as the file's path names it, through
+// its links; else as found at the start.
+FolderPath Replacement::folderAsNamed() const {
+    if (checkNamed_) return FolderPath{path_, !asNamed_, folderPath_, folderWasAt_};
+    return FolderPath{folderChild(name_), false, folderPath_, folderWasAt_};
+}
+
+// The folder's path leads to the folder that the files take their names in
+// (FileWriteError, saying why not: folder_path_check.h).
+void Replacement::requireFolderAtPath(const char* when) const {
+    if (const std::string why = folderPathChange(*folder_, folderAsNamed(), when); !why.empty())
+        throw FileWriteError::because(path_, why);
 }
 
 void Replacement::check() const {
-    if (!folder_->isAt(folderPath_)) throw FileWriteError(path_, ENOENT, folderMoved("while the file was written"));
+    requireFolderAtPath("while the file was written");
     standing(path_, folder_->fd, folderPath_, name_, asNamed_);
     if (::faccessat(folder_->fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
-        throw FileWriteError(path_, errno, " (the folder '" + folderPath_ + "' may no longer be written)");
+        throw FileWriteError(path_, errno, " (the folder " + yx::quoted(folderPath_) + " may no longer be written)");
     requireOwnTemporary();
 }
 
@@ -339,14 +375,25 @@ void Replacement::keep() {
         if (linkName(dir, name_, kept) == 0) {
             keptName_ = std::move(kept);  // (takes no memory: the link is never left unknown)
             keeping_ = Keeping::linked;
-            rememberKept();
+            if (const int err = rememberKept(); err != 0) {
+                // Made a moment ago with the signals held: it goes by its name.
+                ::unlinkat(dir, keptName_.c_str(), 0);
+                const std::string shown = folderChild(keptName_);
+                keptName_.clear();
+                keeping_ = Keeping::nothing;
+                throw FileWriteError(path_, err, " (its second name " + yx::quoted(shown) + " could not be examined as it was made, and was removed)");
+            }
             return;
         }
         if (errno == EEXIST) continue;
         if (errno == ENOENT) return;
         if (!linkImpossible(errno))
             throw FileWriteError(path_, errno, " (the file could not be given a second name beside it)");
-        keeping_ = Keeping::exchanged;  // kept under the temporary's name by the rename
+        // Kept under the temporary's name by the rename; known as it stands
+        // now, where it cannot be looked at then.
+        keeping_ = Keeping::exchanged;
+        keptDevice_ = st.st_dev;
+        keptInode_ = st.st_ino;
         return;
     }
 }
@@ -361,28 +408,23 @@ void Replacement::rename() {
     forgetTemporary();
     if (exchange) {
         keptName_ = std::move(temporary_);  // now the earlier file's
-        rememberKept();
+        rememberKept();  // else known as keep() found it
     }
     temporary_.clear();
     renamed_ = true;
 }
 
-void Replacement::rememberKept() {
+// The kept earlier file, as its hidden name holds it: 0, or errno where it
+// cannot be looked at.
+int Replacement::rememberKept() {
     struct stat st {};
-    if (::fstatat(folder_->fd, keptName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (::fstatat(folder_->fd, keptName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
     keptDevice_ = st.st_dev;
     keptInode_ = st.st_ino;
+    return 0;
 }
 
-void Replacement::recheckFolder() const {
-    if (!folder_->isAt(folderPath_)) throw FileWriteError(path_, ENOENT, folderMoved("while the files took their names"));
-}
-
-// The name holds a file, and not this file's new file.
-bool Replacement::nameHoldsAnother() const {
-    struct stat st {};
-    return ::fstatat(folder_->fd, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !sameFile(st, live_.device, live_.inode);
-}
+void Replacement::recheckFolder() const { requireFolderAtPath("while the files took their names"); }
 
 // Only what is still this file's own is taken back: another process may
 // have committed a file of its own to the name meanwhile, which stays.
@@ -397,19 +439,32 @@ bool Replacement::putBack() {
 // what came out of the name goes where it is this file's new file, and
 // takes the name again where it is another's. Where the file system cannot
 // exchange names, the earlier file takes the name only where the name held
-// the new file when looked at.
+// the new file when looked at. What cannot be looked at (EIO) stays as it
+// is, and the reason is told.
 bool Replacement::swapBack() {
     const int dir = folder_->fd;
     after_ = After::isNew;
-    if (!holds(dir, keptName_, keptDevice_, keptInode_)) return false;  // its kept copy replaced or removed
+    int untold = 0;
+    switch (holding(dir, keptName_, keptDevice_, keptInode_, &untold)) {
+    case Holding::it:
+        break;
+    case Holding::untold:
+        putBackError_ = untold;
+        return false;
+    default:
+        return false;  // its kept copy replaced or removed
+    }
     if (exchangeNames(dir, keptName_, name_) != 0) {
         const int err = errno;
         int moved = err;
         if (err == ENOENT) {  // the new file was taken away meanwhile
             moved = renameToFreeName(dir, keptName_, name_);
         } else if (flagsRefused(err)) {
-            if (nameHoldsAnother())
+            const Holding at = holding(dir, name_, live_.device, live_.inode, &untold);
+            if (at == Holding::another)
                 moved = EEXIST;
+            else if (at == Holding::untold)
+                moved = untold;
             else
                 moved = ::renameat(dir, keptName_.c_str(), dir, name_.c_str()) == 0 ? 0 : errno;
         }
@@ -422,21 +477,27 @@ bool Replacement::swapBack() {
         after_ = After::asItWas;
         return true;
     }
-    if (holds(dir, keptName_, live_.device, live_.inode)) {
+    const Holding out = holding(dir, keptName_, live_.device, live_.inode, &untold);
+    if (out == Holding::it) {
         ::unlinkat(dir, keptName_.c_str(), 0);
         keptName_.clear();
         after_ = After::asItWas;
         return true;
     }
-    // Another process's file came out: it takes the name again.
+    // Another process's file came out, or one that cannot be told: it takes
+    // the name again.
     if (exchangeNames(dir, keptName_, name_) != 0) {
         aside_ = folderChild(keptName_);  // the name holds the earlier file, the other file stays hidden
         keptName_.clear();
         after_ = After::asItWas;
         return false;
     }
+    if (out == Holding::untold) {
+        putBackError_ = untold;
+        return false;
+    }
     after_ = After::another;
-    if (!holds(dir, keptName_, keptDevice_, keptInode_)) {
+    if (holding(dir, keptName_, keptDevice_, keptInode_) == Holding::another) {
         // A third process's file took the name between the two exchanges
         // (which removed the earlier file): the later file has the name.
         exchangeNames(dir, keptName_, name_);
@@ -465,8 +526,14 @@ bool Replacement::takeAwayNew() {
                 putBackError_ = err;
                 return false;
             }
-            if (nameHoldsAnother()) {
+            int untold = 0;
+            const Holding at = holding(dir, name_, live_.device, live_.inode, &untold);
+            if (at == Holding::another) {
                 after_ = After::another;
+                return false;
+            }
+            if (at == Holding::untold) {
+                putBackError_ = untold;
                 return false;
             }
             if (::unlinkat(dir, name_.c_str(), 0) != 0 && errno != ENOENT) {
@@ -475,13 +542,20 @@ bool Replacement::takeAwayNew() {
             }
             break;
         }
-        if (holds(dir, away, live_.device, live_.inode)) {
+        int untold = 0;
+        const Holding out = holding(dir, away, live_.device, live_.inode, &untold);
+        if (out == Holding::it) {
             ::unlinkat(dir, away.c_str(), 0);
             break;
         }
-        // Another process's file: back to the name, unless a third took it.
+        // Another process's file, or one that cannot be told: back to the
+        // name, unless a third took it.
         const int err = renameToFreeName(dir, away, name_);
         if (err != 0) aside_ = folderChild(away);
+        if (err == 0 && out == Holding::untold) {
+            putBackError_ = untold;
+            return false;
+        }
         if (err == 0 || err == EEXIST) {
             after_ = After::another;
             return false;
@@ -494,24 +568,24 @@ bool Replacement::takeAwayNew() {
 
 std::string Replacement::afterPutBack() const {
     if (!renamed_) return "as it was" + std::string(aside_.empty() ? "" : " (a file another process put at its name "
-                                                                           "meanwhile stays as '" + aside_ + "')");
-    const std::string kept = keptName_.empty() ? "" : "its earlier file stays as '" + folderChild(keptName_) + "'";
+                                                                           "meanwhile stays as " + yx::quoted(aside_) + ")");
+    const std::string kept = keptName_.empty() ? "" : "its earlier file stays as " + yx::quoted(folderChild(keptName_));
     std::string words;
     if (after_ == After::another) {
         words = "another process's file, which took its name meanwhile and stays";
         if (!kept.empty()) words += " (" + kept + ")";
     } else if (putBackError_ == 0) {
-        words = "new (its earlier file was kept as '" + folderChild(keptName_) + "', which another process replaced or removed)";
+        words = "new (its earlier file was kept as " + yx::quoted(folderChild(keptName_)) + ", which another process replaced or removed)";
     } else {
         words = "new (" + (kept.empty() ? "" : kept + ": ") + std::strerror(putBackError_) + ")";
     }
-    if (!aside_.empty()) words += " (a file another process put at its name meanwhile stays as '" + aside_ + "')";
+    if (!aside_.empty()) words += " (a file another process put at its name meanwhile stays as " + yx::quoted(aside_) + ")";
     return words;
 }
 
 void Replacement::dropKept() {
     if (keptName_.empty()) return;
-    ::unlinkat(folder_->fd, keptName_.c_str(), 0);
+    removeIfHolds(folder_->fd, keptName_, keptDevice_, keptInode_);
     keptName_.clear();
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "folder_path_check.h"
 #include "held_folder.h"
 #include "temporary_cleanup.h"
 
@@ -44,6 +45,8 @@ public:
     Replacement& operator=(const Replacement&) = delete;
 
     int descriptor() const { return fd_; }
+    // The folder the file takes its name in.
+    const HeldFolder& folder() const { return *folder_; }
     // Gives the open temporary its lasting mode, and the owner and group of
     // the file it replaces where the process may: 0 or errno.
     int giveLastingAttributes(int fd) const;
@@ -58,7 +61,7 @@ public:
     // The temporary takes the name (FileWriteError).
     void rename();
     // After rename(): the folder's path still leads to the folder the file
-    // took its name in (FileWriteError, saying where that folder is now).
+    // took its name in (FileWriteError, saying why not: folder_path_check.h).
     void recheckFolder() const;
     // After rename(): the name holds what it held before, the earlier file
     // or nothing, where it still holds this file's new file; a file that
@@ -69,7 +72,8 @@ public:
     // earlier file stays as '...': ...)"), naming the hidden paths of what
     // stays hidden.
     std::string afterPutBack() const;
-    // Removes the kept copy of a committed file.
+    // Removes the kept copy of a committed file, where it still holds the
+    // earlier file.
     void dropKept();
 
 private:
@@ -83,17 +87,19 @@ private:
     void forgetTemporary();
     // Removes the temporary, and a kept copy of a file that still has its name.
     void removeOwnNames() noexcept;
-    void rememberKept();
-    std::string folderMoved(const char* when) const;
+    int rememberKept();
+    FolderPath folderAsNamed() const;
+    void requireFolderAtPath(const char* when) const;
     bool swapBack();
     bool takeAwayNew();
-    bool nameHoldsAnother() const;
 
     std::string path_;  // as given, for messages
     std::string folderPath_, name_;
     bool asNamed_;
     std::shared_ptr<const TargetNames> taken_;
     std::shared_ptr<const HeldFolder> folder_;
+    std::string folderWasAt_;  // where the folder was when held
+    bool checkNamed_ = false;  // the folder's path is checked as the file's path names it
     std::size_t nameMax_ = 255;
 
     struct Attributes {

@@ -14,6 +14,7 @@
 
 #include "sim/descriptor_buffer.h"
 #include "file_identity.h"
+#include "libyx/shown_text.h"
 #include "own_stream.h"
 #include "replacement.h"
 #include "sim/standard_descriptors.h"
@@ -22,11 +23,11 @@
 namespace sim {
 
 FileWriteError::FileWriteError(const std::string& path, int error, const std::string& detail)
-    : std::runtime_error("cannot write '" + path + "': " + std::strerror(error) + detail),
+    : std::runtime_error("cannot write " + yx::quoted(path) + ": " + std::strerror(error) + detail),
       reason_(std::strerror(error) + detail) {}
 
 FileWriteError::FileWriteError(const std::string& path, const std::string& reason)
-    : std::runtime_error("cannot write '" + path + "': " + reason), reason_(reason) {}
+    : std::runtime_error("cannot write " + yx::quoted(path) + ": " + reason), reason_(reason) {}
 
 FileWriteError FileWriteError::because(const std::string& path, const std::string& reason) {
     return FileWriteError(path, reason);
@@ -165,7 +166,13 @@ void ReplacingFile::Impl::openInPlace() {
         throw FileWriteError(path, err);
     }
     struct stat opened {};
-    if (::fstat(fd, &opened) != 0 || S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode)) {
+    if (::fstat(fd, &opened) != 0) {
+        const int err = errno;
+        ::close(fd);
+        fd = -1;
+        throw FileWriteError(path, err, " (the file could not be examined as it was opened)");
+    }
+    if (S_ISREG(opened.st_mode) || S_ISDIR(opened.st_mode)) {
         ::close(fd);
         fd = -1;
         throw FileWriteError(path, EAGAIN, " (the file changed while it was opened)");

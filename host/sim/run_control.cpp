@@ -24,13 +24,13 @@ void Model::tuneParameter(const std::string& name, int index, ArrayPtr value) {
     if (failed_ || terminated_) throw ModelError("the model is not running");
     if (!value) throw ModelError("a tuned value is missing");
     if (index < 0 || static_cast<std::size_t>(index) >= b.params_.size())
-        throw ModelError("block '" + name + "' has no dialog parameter " + std::to_string(index) +
+        throw ModelError("block " + yx::quoted(name) + " has no dialog parameter " + std::to_string(index) +
                          (b.params_.empty() ? std::string(" (it has none)")
                                             : " (it has parameters 0 to " + std::to_string(b.params_.size() - 1) + ")"));
     SysObjAdaptorSFun* S = b.record();
     const auto i = static_cast<std::size_t>(index);
     if (i >= S->tunable.size() || !S->tunable[i])
-        throw ModelError("dialog parameter " + std::to_string(index) + " of block '" + name + "' is not tunable");
+        throw ModelError("dialog parameter " + std::to_string(index) + " of block " + yx::quoted(name) + " is not tunable");
     ArrayPtr old = std::move(b.params_[i]);
     b.params_[i] = detail::asDialogValue(std::move(value));
     S->params[i] = b.params_[i].get();
@@ -150,9 +150,10 @@ bool Model::claimWorkspaceName(Block& b, const std::string& workspace, const std
     const auto [it, added] = workspaceWriters_.emplace(workspace + "/" + name, b.name());
     if (added || it->second == b.name()) return true;
     detail::hostError(b.record(), "workspaceNameTaken", {name, it->second, b.name()},
-                      "Blocks '" + it->second + "' and '" + b.name() + "' both write the workspace variable '" + name +
-                          "'; the variable keeps the result of '" + it->second +
-                          "'. Give each block a variable name of its own.");
+                      "Blocks " + yx::quoted(it->second) + " and " + yx::quoted(b.name()) +
+                          " both write the workspace variable " + yx::quoted(name) +
+                          "; the variable keeps the result of " + yx::quoted(it->second) +
+                          ". Give each block a variable name of its own.");
     return false;
 }
 

@@ -62,7 +62,7 @@ public:
                           "The sample times of the model's ports did not settle: propagation changed the rates of its "
                           "blocks more than " + std::to_string(limit_) +
                               " times (the host's limit: four times the model's ports, rates and blocks, and 64), the "
-                              "last change at block '" + S->name + "', whose callbacks keep changing what others set.");
+                              "last change at block " + yx::quoted(S->name) + ", whose callbacks keep changing what others set.");
     }
 
 private:
@@ -308,8 +308,8 @@ void Model::propagateSampleTimes() {
                     list += (list.empty() ? "" : "; ") + detail::portLabel(true, c->in, S->name) + " is " + rate;
                 }
                 detail::hostError(S, "inputRatesUnordered", rates,
-                                  "Block '" + S->name +
-                                      "' runs at one rate, and no rate of its inputs is the fastest to run it at: " +
+                                  "Block " + yx::quoted(S->name) +
+                                      " runs at one rate, and no rate of its inputs is the fastest to run it at: " +
                                       list + ". Give its inputs one trigger, or periodic rates.");
                 fail(b, "propagation");
             }
@@ -448,7 +448,7 @@ void Model::propagateSampleTimes() {
         const Block* of = byName[own != blocks.end() ? *own : *blocks.begin()];
         return Given{BlockRate{rate.first, rate.second}, "the model's fastest rate, " +
                                                              detail::rateText(rate.first, rate.second, "") +
-                                                             ", that of block '" + of->name() + "'"};
+                                                             ", that of block " + yx::quoted(of->name())};
     };
     // The rate of a port-based block, from the ports it has decided: the
     // fastest of them, else a triggered or constant one (inputs first, by

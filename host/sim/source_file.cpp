@@ -17,7 +17,7 @@ namespace sim {
 
 namespace {
 
-[[noreturn]] void fileError(const std::string& path, const std::string& what) { throw ModelError(path + ": " + what); }
+[[noreturn]] void fileError(const std::string& path, const std::string& what) { throw ModelError(yx::shownText(path) + ": " + what); }
 
 detail::InputFile openSamples(const std::string& path) {
     try {

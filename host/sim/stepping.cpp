@@ -57,8 +57,8 @@ void Model::checkCurrentSizes(Block& b, const char* callback) {
         S->currentCallback = callback;
         detail::hostError(S, "varSizeRuntimeCheck", {std::to_string(i), current, maximum},
                           "The current size [" + current + "] of " +
-                              detail::portLabel(false, static_cast<int>(i), S->name) + " of block '" + S->name +
-                              "' exceeds its maximum size [" + maximum + "].");
+                              detail::portLabel(false, static_cast<int>(i), S->name) + " of block " + yx::quoted(S->name) +
+                              " exceeds its maximum size [" + maximum + "].");
         fail(b, callback);
     }
 }

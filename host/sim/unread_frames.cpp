@@ -99,9 +99,9 @@ void Model::warnUnreadFrames() {
         const std::string inRate = detail::rateText(in.period, in.offset, readTrigger ? readTrigger->name() : "");
         const std::string outRate = detail::rateText(out.period, out.offset, trigger ? trigger->name() : "");
         detail::hostWarning(D, "inputFramesUnread", {D->name, std::to_string(c.in), inRate, outRate},
-                            "Block '" + D->name + "', " + detail::portLabel(true, c.in, D->name) + " runs at a rate (" +
-                                inRate + ") whose hits miss frames of block '" + c.src->name() +
-                                "', which drives it (" + outRate + "): those frames are never read.");
+                            "Block " + yx::quoted(D->name) + ", " + detail::portLabel(true, c.in, D->name) + " runs at a rate (" +
+                                inRate + ") whose hits miss frames of block " + yx::quoted(c.src->name()) +
+                                ", which drives it (" + outRate + "): those frames are never read.");
     }
 }
 

@@ -36,9 +36,8 @@ FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
 
 FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int port, double period,
                                                    double offset) {
-    seqgen::setAllPortRates(block, period, offset);
-    if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset) || !hasOwnRate(block)) return;
     // Compared only for a fixed-size output, whose one input is the reset.
+    if (!seqgen::setProposedInputRate(block, port, period, offset, hasOwnRate(block))) return;
     if (!seqgen::periodWithoutOffset(block, period, offset)) return;
     if (seqgen::differsFromPeriod(getBlockPeriod(block), period)) {
         raiseErrorWithValues<comm::system::resetOutputSampTimesDiffer>(

@@ -1,5 +1,6 @@
 #include "params/metric_ceiling.h"
 
+#include <algorithm>
 #include <limits>
 
 std::int64_t trellisMixingSteps(std::int64_t numStates, std::int64_t numUncodedBits) {
@@ -10,20 +11,23 @@ std::int64_t trellisMixingSteps(std::int64_t numStates, std::int64_t numUncodedB
     return numUncodedBits < 1 ? memory : (memory + numUncodedBits - 1) / numUncodedBits;
 }
 
-std::int64_t pathMetricSpread(std::int64_t numStates, std::int64_t numUncodedBits, std::int64_t numCodedBits,
-                              std::int64_t softBits) {
-    // Callers bound n by 30, b by 31 and the mixing steps by 62: no overflow.
-    const std::int64_t branch = numCodedBits * ((std::int64_t{1} << softBits) - 1);
-    return (trellisMixingSteps(numStates, numUncodedBits) + 1) * branch;
+std::int64_t largestBranchMetric(std::int64_t numCodedBits, std::int64_t softBits) {
+    return numCodedBits * ((std::int64_t{1} << softBits) - 1);
+}
+
+std::int64_t pathMetricSpread(std::int64_t steps, std::int64_t numCodedBits, std::int64_t softBits) {
+    // Callers bound n by 30, b by 31 and the steps by 64: no overflow.
+    return (steps + 1) * largestBranchMetric(numCodedBits, softBits);
 }
 
 std::int32_t integerMetricCeiling(std::int64_t numStates, std::int64_t numUncodedBits, std::int64_t numCodedBits,
                                   std::int64_t softBits) {
-    if (pathMetricSpread(numStates, numUncodedBits, numCodedBits, softBits) < kIntegerMetricCeiling) {
+    if (pathMetricSpread(trellisMixingSteps(numStates, numUncodedBits), numCodedBits, softBits) <
+        kIntegerMetricCeiling) {
         return kIntegerMetricCeiling;
     }
-    const std::int64_t branch = numCodedBits * ((std::int64_t{1} << softBits) - 1);
-    return static_cast<std::int32_t>(std::numeric_limits<std::int32_t>::max() - branch);
+    return static_cast<std::int32_t>(std::numeric_limits<std::int32_t>::max() -
+                                     largestBranchMetric(numCodedBits, softBits));
 }
 
 std::int32_t fixptMetricCeiling(std::int64_t stateMetricWordLength) {
@@ -33,17 +37,35 @@ std::int32_t fixptMetricCeiling(std::int64_t stateMetricWordLength) {
     return static_cast<std::int32_t>((std::int64_t{1} << (stateMetricWordLength - 1)) - 1);
 }
 
-bool softBitsFit(std::int64_t softBits, std::int64_t ceiling, std::int64_t storageTop, std::int64_t numStates,
-                 std::int64_t numUncodedBits, std::int64_t numCodedBits) {
-    const std::int64_t branch = numCodedBits * ((std::int64_t{1} << softBits) - 1);
-    return pathMetricSpread(numStates, numUncodedBits, numCodedBits, softBits) < ceiling &&
-           ceiling + branch <= storageTop;
+bool fixptWordLengthFits(std::int64_t wordLength, std::int64_t steps, std::int64_t numCodedBits,
+                         std::int64_t softBits, StateMetricStorage storage) {
+    const std::int64_t ceiling = fixptMetricCeiling(wordLength);
+    if (ceiling < 0) {
+        return false;
+    }
+    const std::int64_t storageTop = storage == StateMetricStorage::unsignedWords
+                                        ? (std::int64_t{1} << wordLength) - 1
+                                        : std::int64_t{std::numeric_limits<std::int32_t>::max()};
+    return pathMetricSpread(steps, numCodedBits, softBits) < ceiling &&
+           ceiling + largestBranchMetric(numCodedBits, softBits) <= storageTop;
 }
 
-std::int64_t largestFittingSoftBits(std::int64_t ceiling, std::int64_t storageTop, std::int64_t numStates,
-                                    std::int64_t numUncodedBits, std::int64_t numCodedBits) {
+WordLengthRange fixptWordLengths(std::int64_t steps, std::int64_t numCodedBits, std::int64_t softBits,
+                                 StateMetricStorage storage) {
+    WordLengthRange range{33, 0};
+    for (std::int64_t w = 1; w <= 32; ++w) {
+        if (fixptWordLengthFits(w, steps, numCodedBits, softBits, storage)) {
+            range.lowest = std::min(range.lowest, w);
+            range.highest = w;
+        }
+    }
+    return range;
+}
+
+std::int64_t largestFittingSoftBits(std::int64_t wordLength, std::int64_t steps, std::int64_t numCodedBits,
+                                    StateMetricStorage storage) {
     std::int64_t b = 0;
-    while (b < 30 && softBitsFit(b + 1, ceiling, storageTop, numStates, numUncodedBits, numCodedBits)) {
+    while (b < 30 && fixptWordLengthFits(wordLength, steps, numCodedBits, b + 1, storage)) {
         ++b;
     }
     return b;

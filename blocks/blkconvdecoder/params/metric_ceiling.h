@@ -1,9 +1,9 @@
-// The ceiling of the integer state metrics. After renormalisation the best
-// state has metric 0, and every state can be reached from it in at most
-// ceil(memory / k) steps, so a state's metric stays below
-// (ceil(memory / k) + 1) x n x (2^b - 1) (memory = ceil(log2 S) bits). A
-// ceiling above that bound never drops a candidate of the best path, so the
-// decoder keeps the maximum-likelihood path.
+// The ceilings of the integer and fixed-point state metrics. After
+// renormalisation the best state has metric 0, and every state can be
+// reached from it in m trellis steps, so a state's metric stays below
+// (m + 1) x n x (2^b - 1), b = 1 for hard decisions. A ceiling above that
+// spread never drops a candidate of the best path, so the decoder keeps the
+// maximum-likelihood path.
 #pragma once
 
 #include <cstdint>
@@ -13,15 +13,21 @@
 // at most the ceiling plus one branch metric) can leave the 32-bit range.
 constexpr std::int32_t kIntegerMetricCeiling = 32767;
 
-// ceil(ceil(log2 S) / k): steps in which every state reaches every state.
+// ceil(ceil(log2 S) / k): the steps in which every state of a trellis of
+// shift registers with equal lengths reaches every state; fewer than any
+// other trellis of S states and 2^k branches a state needs.
 std::int64_t trellisMixingSteps(std::int64_t numStates, std::int64_t numUncodedBits);
 
-// (mixing steps + 1) x n x (2^b - 1): the spread of path metrics a decoder
-// must hold to stay maximum likelihood; b from 1 to 62.
-std::int64_t pathMetricSpread(std::int64_t numStates, std::int64_t numUncodedBits, std::int64_t numCodedBits,
-                              std::int64_t softBits);
+// One branch metric's largest value, n x (2^b - 1); b from 1 to 62.
+std::int64_t largestBranchMetric(std::int64_t numCodedBits, std::int64_t softBits);
 
-// The ceiling the 32-bit integer decoder uses (hard decisions: b = 1).
+// (steps + 1) x n x (2^b - 1): the spread of path metrics a decoder must hold
+// to stay maximum likelihood, with `steps` in which every state reaches
+// every state; steps up to 64, n up to 30, b up to 31.
+std::int64_t pathMetricSpread(std::int64_t steps, std::int64_t numCodedBits, std::int64_t softBits);
+
+// The ceiling the 32-bit integer decoder uses (hard decisions: b = 1), with
+// the steps of trellisMixingSteps.
 std::int32_t integerMetricCeiling(std::int64_t numStates, std::int64_t numUncodedBits, std::int64_t numCodedBits,
                                   std::int64_t softBits);
 
@@ -29,12 +35,27 @@ std::int32_t integerMetricCeiling(std::int64_t numStates, std::int64_t numUncode
 // word length w from 1 to 32, -1 otherwise.
 std::int32_t fixptMetricCeiling(std::int64_t stateMetricWordLength);
 
-// Does b fit a decoder with this ceiling whose state metrics are stored in
-// words whose largest value is storageTop? The spread stays below the
-// ceiling, and a candidate (the ceiling plus one branch metric) fits a word.
-bool softBitsFit(std::int64_t softBits, std::int64_t ceiling, std::int64_t storageTop, std::int64_t numStates,
-                 std::int64_t numUncodedBits, std::int64_t numCodedBits);
+// The fixed-point decoder's state metrics are unsigned words of w bits, or
+// (a built-in integer input on the production hardware) 32-bit signed work
+// vectors.
+enum class StateMetricStorage { unsignedWords, signed32 };
 
-// The largest b from 1 to 30 that fits; 0 when none does.
-std::int64_t largestFittingSoftBits(std::int64_t ceiling, std::int64_t storageTop, std::int64_t numStates,
-                                    std::int64_t numUncodedBits, std::int64_t numCodedBits);
+// Does the word length w hold the path metrics? The spread stays below the
+// ceiling 2^(w - 1) - 1, and a candidate (the ceiling plus one branch metric)
+// fits the storage.
+bool fixptWordLengthFits(std::int64_t wordLength, std::int64_t steps, std::int64_t numCodedBits,
+                         std::int64_t softBits, StateMetricStorage storage);
+
+// The word lengths from 1 to 32 that hold the path metrics, lowest to
+// highest; lowest > highest when none does (they form one range).
+struct WordLengthRange {
+    std::int64_t lowest = 1;
+    std::int64_t highest = 0;
+    bool empty() const { return lowest > highest; }
+};
+WordLengthRange fixptWordLengths(std::int64_t steps, std::int64_t numCodedBits, std::int64_t softBits,
+                                 StateMetricStorage storage);
+
+// The largest b from 1 to 30 that the word length holds; 0 when none.
+std::int64_t largestFittingSoftBits(std::int64_t wordLength, std::int64_t steps, std::int64_t numCodedBits,
+                                    StateMetricStorage storage);

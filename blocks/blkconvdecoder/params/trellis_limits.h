@@ -27,9 +27,17 @@ bool checkTrellisTablesFull(SysObjAdaptorSFun* block);
 bool checkTrellisTables(SysObjAdaptorSFun* block);
 // (D + 1) x S, the traceback ring, within the limits.
 bool checkTracebackRingSize(SysObjAdaptorSFun* block);
-// Soft decisions: the width b against the metric ceiling of the decoder that
-// runs. The 32-bit integer decoder raises its ceiling as far as the trellis
-// needs, but one branch metric n x (2^b - 1) must stay below 32767; the
-// fixed-point decoder's ceiling 2^(w - 1) - 1 is fixed by its word length, so
-// the spread of path metrics must stay below it.
-bool checkSoftBitsAgainstCeiling(SysObjAdaptorSFun* block, bool fixedPoint);
+// Soft decisions on the 32-bit integer decoder: one branch metric
+// n x (2^b - 1) stays below 32767 (the decoder raises its ceiling as far as
+// the trellis needs).
+bool checkSoftBitsAgainstIntegerCeiling(SysObjAdaptorSFun* block);
+// Hard and soft decisions on the fixed-point decoder: the state-metric word
+// length w holds the spread of path metrics, (m + 1) x n x (2^b - 1) below the
+// ceiling 2^(w - 1) - 1 with the ceiling plus one branch metric within the
+// state metrics' storage. m is the number of steps in which every state of
+// the trellis tables reaches every state (foundation/trellis_reach.h); where
+// the tables have none, or one too costly to find, ceil(ceil(log2 S) / k). A
+// word length outside the range that holds the spread is refused naming
+// parameter 15 and the range; a b that no word length holds, naming
+// parameter 6.
+bool checkFixptStateMetrics(SysObjAdaptorSFun* block);

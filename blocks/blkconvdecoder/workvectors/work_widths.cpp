@@ -103,8 +103,11 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
         return;
     }
 
-    if (decision == kSoftDecision &&
-        !checkSoftBitsAgainstCeiling(block, isInputFixptNotInteger(block, 0) || prefersFixptDecoder(block))) {
+    const bool fixedPoint = isInputFixptNotInteger(block, 0) || prefersFixptDecoder(block);
+    if (decision != kUnquantized && fixedPoint && !checkFixptStateMetrics(block)) {
+        return;
+    }
+    if (decision == kSoftDecision && !fixedPoint && !checkSoftBitsAgainstIntegerCeiling(block)) {
         return;
     }
     const MetricTypes types = chooseMetricTypes(block, decision, inputType, static_cast<int>(n));

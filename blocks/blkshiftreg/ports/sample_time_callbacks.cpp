@@ -1,8 +1,9 @@
 // Sample times: without inputs the dialog's period (times the frame size
 // when frame-based); with inputs every port carries one rate: the block's
-// own period (declared on the output when the block is sized) unless the
-// sample time is inherited (-1) or the output is variable-size, when the
-// ports take the rate they are proposed, whatever it is.
+// own period (declared on the output when the block is sized), which each
+// driven input must bring, unless the sample time is inherited (-1) or the
+// output is variable-size, when the ports take the rate proposed first,
+// whatever it is.
 #include <string>
 
 #include "callbackbridge/bs.h"
@@ -49,8 +50,7 @@ FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
 }
 
 FOUNDATION_CALLBACK void mdlSetInputPortSampleTime(SysObjAdaptorSFun* block, int port, double period, double offset) {
-    seqgen::setAllPortRates(block, period, offset);
-    if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset) || !hasOwnRate(block)) return;
+    if (!seqgen::setProposedInputRate(block, port, period, offset, hasOwnRate(block))) return;
     if (!seqgen::periodWithoutOffset(block, period, offset)) return;
     if (seqgen::differsFromPeriod(getBlockPeriod(block), period)) {
         const PortRole role = inputPortRole(block, port);

@@ -1,6 +1,10 @@
 #include "params/word_lengths.h"
 
+#include <algorithm>
+#include <string>
+
 #include "callbackbridge/bs.h"
+#include "foundation/message_values.h"
 #include "numformat/HardwareTypes.h"
 #include "ostbc/ostbc_errors.h"
 #include "ostbc/ostbc_params.h"
@@ -15,6 +19,38 @@ namespace {
 // partial product one bit shorter than the product output.
 LengthPair specified(SysObjAdaptorSFun* block, int wordIndex, int fracIndex) {
     return LengthPair{readCombinerWordLength(block, wordIndex), readCombinerInt(block, fracIndex)};
+}
+
+// Integer bits of the exact product (word n, fraction fa + fb) that a fitted
+// partial product P gives up: the dropped low bits of weight 1 and above.
+std::int64_t integerBitsGivenUp(std::uint32_t n, std::int32_t productFrac, const LengthPair& P) {
+    const std::int64_t dropped = static_cast<std::int64_t>(n) - P.wl;
+    return dropped <= 0 ? 0 : std::min(dropped, dropped - std::max<std::int64_t>(productFrac, 0));
+}
+
+// Full precision fitted to the production hardware's integer gives up the
+// product's lowest bits, which are fraction bits while there are any. Where
+// it gives up integer bits too, every product smaller than their weight is
+// lost whole (an int32 received value of 5 with an estimate of 1 gives 0):
+// refused, naming the mode parameter, the integer size and the bits, with the
+// inputs and the formats beside them. False when refused.
+bool fittedProductKeepsWholeValues(SysObjAdaptorSFun* block, int modeIndex, const char* modeName, int portA, int portB,
+                                   std::uint32_t n, std::int32_t productFrac, const LengthPair& P) {
+    const std::int64_t lost = integerBitsGivenUp(n, productFrac, P);
+    if (lost <= 0) {
+        return true;
+    }
+    const std::string inputs = portA == portB ? portTypeText(block, PortSide::input, portA) + " with itself"
+                                              : portTypeText(block, PortSide::input, portA) + ", " +
+                                                    portTypeText(block, PortSide::input, portB);
+    VELSimCommon::dspError(
+        block,
+        comm::system::fullPrecProdLosesValues(VELSimCommon::dspParamField(modeIndex, modeName),
+                                              static_cast<std::int64_t>(P.wl), lost),
+        paramValueText(block, modeIndex) + ", " + inputs + ": a product of " + std::to_string(n) +
+            " bits with fraction length " + std::to_string(productFrac) + " fitted to " + std::to_string(P.wl) +
+            " bits with fraction length " + std::to_string(P.fl));
+    return false;
 }
 
 LengthPair accumulated(SysObjAdaptorSFun* block, const LengthPair& term, int terms) {
@@ -74,7 +110,11 @@ void computeCombinerFixptLengths(SysObjAdaptorSFun* block, CombinerFixptLengths&
         L.P = LengthPair{L.Q.wl - 1, L.Q.fl};
     } else {
         computeComplexProductLengths(block, inWl(0), inFl(0), inWl(1), inFl(1), L.P.wl, L.P.fl, L.Q.wl, L.Q.fl, true);
-        if (ostbc::errorPending(block)) return;
+        if (ostbc::errorPending(block) ||
+            !fittedProductKeepsWholeValues(block, kParamProdOutMode, "Product output mode", 0, 1, inWl(0) + inWl(1),
+                                           inFl(0) + inFl(1), L.P)) {
+            return;
+        }
     }
 
     switch (readCombinerInt(block, kParamAccumMode)) {
@@ -95,7 +135,11 @@ void computeCombinerFixptLengths(SysObjAdaptorSFun* block, CombinerFixptLengths&
         default:
             computeComplexProductLengths(block, inWl(1), inFl(1), inWl(1), inFl(1), L.EP.wl, L.EP.fl, L.EQ.wl,
                                          L.EQ.fl, true);
-            if (ostbc::errorPending(block)) return;
+            if (ostbc::errorPending(block) ||
+                !fittedProductKeepsWholeValues(block, kParamEnergyProdMode, "Energy product output mode", 1, 1,
+                                               2 * inWl(1), 2 * inFl(1), L.EP)) {
+                return;
+            }
             break;
     }
 

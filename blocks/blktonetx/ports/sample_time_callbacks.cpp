@@ -1,6 +1,8 @@
-// Port sample times: no triggered or asynchronous rates; in multirate
-// processing the output runs N times faster than the input, which must be
-// discrete. mdlInitializeSampleTimes checks the resolved rates.
+// Port sample times: no triggered or asynchronous rates, since the tones
+// advance by the time between two samples; in multirate processing the
+// output runs N times faster than the input, which must be discrete.
+// mdlInitializeSampleTimes checks the resolved rates: discrete, offset 0,
+// not constant.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
@@ -20,7 +22,7 @@ bool multirate(SysObjAdaptorSFun* block) {
 // The other port's period; false when an error was raised.
 bool otherPeriod(SysObjAdaptorSFun* block, double period, double offset, bool fromInput, double& other) {
     if (bsSampleAndOffsetAreTriggeredOrAsync(period, offset)) {
-        VELSimCommon::dspError(block, comm::system::triggSampTimeNotAllowed());
+        refuseRateWithoutTimeStep(block, period);
         return false;
     }
     other = period;
@@ -54,5 +56,6 @@ FOUNDATION_CALLBACK void mdlSetOutputPortSampleTime(SysObjAdaptorSFun* block, in
 
 FOUNDATION_CALLBACK void mdlInitializeSampleTimes(SysObjAdaptorSFun* block) {
     if (!bsGetPortBasedSampleTimeBlockIsTriggered(block) && refusePortRatesNotDiscreteOrOffset(block)) return;
+    if (refuseRateWithoutTimeStep(block, bsGetInputPortSampleTime(block, 0))) return;  // constant
     bsSetModelReferenceSampleTimeInheritanceRule(block, 2);
 }

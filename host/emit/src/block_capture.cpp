@@ -3,7 +3,6 @@
 #include <callbackbridge/block_record.h>
 #include <codegen/builder.h>
 
-#include <libyx/shown_text.h>
 #include <libyx/yx.h>
 
 #include <algorithm>
@@ -42,7 +41,7 @@ CG::StorageDesc describe(const std::string& name, int typeId, int complexity, in
 std::string dialogText(const yxArray_tag* a)
 {
     if (!a) return "(missing)";
-    if (yxIsChar(a)) return yx::quoted(yxGetStdString(a));  // a NUL shows as \0: no NUL byte in the C
+    if (yxIsChar(a)) return "'" + yxGetStdString(a) + "'";  // shown in the comment as names are (commentText)
     const size_t m = yxGetM(a), n = yxGetN(a), count = yxGetNumberOfElements(a);
     const bool numeric = yxIsNumeric(a) || yxIsLogical(a);
     if (!numeric || yxIsSparse(a) || yxGetNumberOfDimensions(a) > 2 || count > 64)

@@ -3,6 +3,8 @@
 #include <codegen/builder.h>
 #include <emit/c_emitter.h>
 
+#include <libyx/shown_text.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -97,10 +99,17 @@ std::string quote(const std::string& s)
     return r + "\"";
 }
 
-std::string commentText(std::string s)
+std::string commentText(const std::string& s)
 {
-    for (size_t p; (p = s.find("*/")) != std::string::npos;) s.replace(p, 2, "* /");
-    return s;
+    const std::string shown = yx::shownText(s);
+    std::string r;
+    r.reserve(shown.size());
+    for (const char c : shown) {
+        // "*/" would end the comment and "/*" open one within it: "*\/", "/\*"
+        if (!r.empty() && ((r.back() == '*' && c == '/') || (r.back() == '/' && c == '*'))) r += '\\';
+        r += c;
+    }
+    return r;
 }
 
 std::string floatLit(double v, bool single)

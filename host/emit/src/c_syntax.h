@@ -28,7 +28,12 @@ bool u128(const CG::ScalarType* t);
 std::string toWide(const std::string& x, const CG::ScalarType* t);
 
 std::string quote(const std::string& s);
-std::string commentText(std::string s);
+// A text of the model (a block name, a dialog value, a path) in a C comment:
+// shown as the program shows names (libyx/shown_text.h: no control
+// character, every backslash an escape), "*/" written "*\/" and "/*"
+// written "/\*", so that the text neither ends the comment nor opens
+// another.
+std::string commentText(const std::string& s);
 // Exact literals: hexadecimal floating constants, NAN and INFINITY.
 std::string floatLit(double v, bool single);
 std::string intLit(int64_t v, const CG::ScalarType* t);

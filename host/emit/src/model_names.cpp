@@ -2,6 +2,7 @@
 #include <emit/model_names.h>
 
 #include <sim/model.h>
+#include <libyx/shown_text.h>
 
 #include <map>
 
@@ -10,8 +11,8 @@ namespace emit {
 bool generatesCode(const sim::Block& block) { return !block.isBuiltin() && block.callbacks().orvcg; }
 
 NameCollision::NameCollision(const std::string& first, const std::string& second, const std::string& what, const std::string& name)
-    : std::runtime_error("block '" + second + "', field 'name': blocks '" + first + "' and '" + second + "' would both " + what +
-                         " '" + name + "'; rename one of them (docs/generated-code.md says how the names are made)")
+    : std::runtime_error("block " + yx::quoted(second) + ", field 'name': blocks " + yx::quoted(first) + " and " +
+                         yx::quoted(second) + " would both " + what + " " + yx::quoted(name) + "; rename one of them (docs/generated-code.md says how the names are made)")
 {
 }
 

@@ -7,6 +7,7 @@
 #include "status_difference.h"
 
 #include <callbackbridge/block_record.h>
+#include <libyx/shown_text.h>
 #include <sim/errors.h>
 #include <sim/model.h>
 
@@ -22,18 +23,17 @@ namespace {
 std::string generate(sim::Model& model, const std::string& name, CG::ModelUnit& unit, std::string* blkName, bool* hasDims)
 {
     sim::Block& b = model.block(name);
-    CG::BlockDesc desc = describeBlock(*b.record());
-    desc.name = cIdentifier(name);
+    const CG::BlockDesc desc = describeBlock(*b.record());  // named as the model names it, for the header comment
     CG::GenContext ctx(desc, unit, hostTypeResolver());
     model.generateCode(name, &ctx);
-    if (blkName) *blkName = desc.name;
+    if (blkName) *blkName = cIdentifier(name);
     if (hasDims) *hasDims = ctx.unit().fcns.count(CG::SystemFcn::OutputDims) != 0;
     try {
         return emitBlockC(ctx.unit(), unit);
     } catch (const CG::GenError& e) {
         // what the generator built but the emitter cannot print: a fault
         // of the emitter, named with the block
-        throw CG::GenError("block " + name + ": " + e.what());
+        throw CG::GenError("block " + yx::shownText(name) + ": " + e.what());
     }
 }
 

@@ -14,6 +14,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "libyx/shown_text.h"
+#include "sim/made_folders.h"
 #include "sim/replacing_file.h"
 
 namespace emit {
@@ -22,49 +24,28 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string quoted(const std::string& path) { return "'" + path + "'"; }
-
-// The folders one call created, removed on failure, innermost first (after
-// the temporaries, which their files remove). Nothing that existed before
-// is touched.
-class CreatedFolders {
-public:
-    ~CreatedFolders() {
-        if (done_) return;
-        for (auto it = created_.rbegin(); it != created_.rend(); ++it) ::rmdir(it->c_str());
-    }
-    void add(const std::string& path) { created_.push_back(path); }
-    void commit() { done_ = true; }
-
-private:
-    std::vector<std::string> created_;
-    bool done_ = false;
-};
 
 // Makes the folder and its missing parents, one at a time, so that only
 // those this call made are removed on failure.
-void makeFolder(const std::string& folder, CreatedFolders& created) {
+void makeFolder(const std::string& folder, sim::MadeFolders& made) {
     auto refuse = [&](const std::string& part, const std::string& why) {
-        throw std::runtime_error("cannot create the folder " + quoted(folder) + ": " +
-                                 (part == folder ? "" : quoted(part) + ": ") + why);
+        throw std::runtime_error("cannot create the folder " + yx::quoted(folder) + ": " +
+                                 (part == folder ? "" : yx::quoted(part) + ": ") + why);
     };
     fs::path so_far;
     for (const fs::path& piece : fs::path(folder)) {
         so_far /= piece;
         const std::string part = so_far.string();
         if (piece.empty() || piece == "/" || piece == ".") continue;
-        if (::mkdir(part.c_str(), 0777) == 0) {
-            created.add(part);
-            continue;
-        }
-        const int err = errno;
+        const int err = made.make(part);
+        if (err == 0) continue;
         if (err != EEXIST) refuse(part, std::strerror(err));
         struct stat st {};
         if (::stat(part.c_str(), &st) != 0) {
             const int statErr = errno;
             std::error_code ec;
             const fs::path target = fs::read_symlink(part, ec);
-            if (!ec) refuse(part, "a symbolic link to " + quoted(target.string()) + ", which does not exist");
+            if (!ec) refuse(part, "a symbolic link to " + yx::quoted(target.string()) + ", which does not exist");
             refuse(part, std::strerror(statErr));
         }
         if (!S_ISDIR(st.st_mode)) refuse(part, std::strerror(ENOTDIR));
@@ -79,8 +60,8 @@ std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const
     // clean-up is done (the files and folders are cleaned up first), so it
     // never leaves a temporary or half the files renamed.
     const sim::EndingSignalsHeld held;
-    CreatedFolders created;
-    makeFolder(folder, created);
+    sim::MadeFolders made;  // removed after the files, on failure
+    makeFolder(folder, made);
     std::vector<std::string> paths;
     std::vector<std::unique_ptr<sim::ReplacingFile>> written;  // removed before the folders, on failure
     std::vector<sim::ReplacingFile*> together;
@@ -96,7 +77,7 @@ std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const
     }
     for (std::size_t i = 0; i < files.size(); ++i) written[i]->stream() << files[i].text;
     sim::commitTogether(together);
-    created.commit();
+    made.keep();
     return paths;
 }
 

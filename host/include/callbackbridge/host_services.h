@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +28,14 @@ struct MessageRecord {
 enum class Severity { error, warning };
 
 // A recorded message with where it arose: the block's name and the callback
-// running at the time ("mdlCheckParameters", ...; "" outside any callback).
+// running at the time ("mdlCheckParameters", ...; "" outside any callback),
+// and the memory shortfalls noted by then (hostutil/memory_shortfall.h).
 struct RecordedMessage {
     Severity severity;
     MessageRecord message;
     std::string block;
     std::string callback;
+    std::uint64_t shortfalls = 0;
 };
 
 // Records an error: the block's error status becomes non-null (the first
@@ -53,13 +56,16 @@ void recordClassRefusal(SysObjAdaptorSFun* S, MessageRecord message, int index, 
                         bool provisional);
 // Every message recorded for the block, in order.
 const std::vector<RecordedMessage>& messages(const SysObjAdaptorSFun* S);
-// Where the next message of the block goes: in its messages, and in the
-// model's log.
+// Where a message of the block stands: in its messages, and in the model's
+// log.
 struct MessagePlace {
     std::size_t at = 0;
     std::size_t logAt = 0;
 };
-MessagePlace nextMessagePlace(const SysObjAdaptorSFun* S);
+// Where the messages begin that were recorded once more than `shortfalls`
+// memory shortfalls had been noted: the block's own account of a failure
+// that memory which ran out caused, and what followed.
+MessagePlace firstMessageAfterShortfalls(const SysObjAdaptorSFun* S, std::uint64_t shortfalls);
 // Forgets every message recorded from `place` on (the error status, and a
 // class refusal, with them), as if they had never been recorded.
 void forgetMessagesFrom(SysObjAdaptorSFun* S, MessagePlace place);

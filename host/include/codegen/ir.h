@@ -121,7 +121,7 @@ struct StorageDesc {
 };
 
 struct BlockDesc {
-    std::string name;         // identifier used for the emitted functions
+    std::string name;         // the block as the model names it; the emitted functions take their prefix from it
     std::vector<StorageDesc> inputs, outputs, dworks, params;
     std::vector<std::string> dialog;  // the dialog parameters as literals (for the generated file's header)
 };

@@ -5,13 +5,19 @@
 // ran out.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace hostutil {
 
+namespace detail {
+extern std::atomic<std::uint64_t> memoryShortfallCount;
+}
+
 // Called by a service whose allocation failed.
 void noteMemoryShortfall();
-// The failures noted since the process began.
-std::uint64_t memoryShortfalls();
+// The failures noted since the process began: a plain load, read around
+// every callback a block runs.
+inline std::uint64_t memoryShortfalls() { return detail::memoryShortfallCount.load(std::memory_order_relaxed); }
 
 }  // namespace hostutil

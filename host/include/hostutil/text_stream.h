@@ -23,24 +23,47 @@ public:
     TextStream(const TextStream&) = delete;
     TextStream& operator=(const TextStream&) = delete;
 
-    const std::string& str() const { return buffer_.text; }
-    std::string take() { return std::move(buffer_.text); }
+    const std::string& str() const {
+        buffer_.settle();
+        return buffer_.text;
+    }
+    std::string take() {
+        buffer_.settle();
+        return std::move(buffer_.text);
+    }
 
 private:
+    // Output goes into a small block of its own, as into any stream's buffer
+    // (a character is a store, not a call), and from there onto the text.
     struct Buffer : std::streambuf {
         std::string text;
+        char block[512];
+
+        Buffer() { setp(block, block + sizeof block); }
+        // Appends what the block holds to the text.
+        void settle() {
+            text.append(pbase(), static_cast<std::size_t>(pptr() - pbase()));
+            setp(block, block + sizeof block);
+        }
 
     protected:
         int_type overflow(int_type c) override {
+            settle();
             if (!traits_type::eq_int_type(c, traits_type::eof())) text.push_back(traits_type::to_char_type(c));
             return traits_type::not_eof(c);
         }
         std::streamsize xsputn(const char* s, std::streamsize n) override {
-            text.append(s, static_cast<std::size_t>(n));
+            if (n <= epptr() - pptr()) {
+                traits_type::copy(pptr(), s, static_cast<std::size_t>(n));
+                pbump(static_cast<int>(n));
+            } else {
+                settle();
+                text.append(s, static_cast<std::size_t>(n));
+            }
             return n;
         }
     };
-    Buffer buffer_;
+    mutable Buffer buffer_;
 };
 
 }  // namespace hostutil

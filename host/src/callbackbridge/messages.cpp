@@ -1,3 +1,4 @@
+#include "hostutil/memory_shortfall.h"
 #include "internal.h"
 
 namespace sysobj::host {
@@ -38,7 +39,7 @@ void record(SysObjAdaptorSFun* S, Severity severity, MessageRecord message) {
         nameClassRefusal(S, message);
         return;
     }
-    RecordedMessage r{severity, std::move(message), S->name, S->currentCallback};
+    RecordedMessage r{severity, std::move(message), S->name, S->currentCallback, hostutil::memoryShortfalls()};
     if (r.message.text.empty()) r.message.text = r.message.id;
     if (severity == Severity::error && !S->hasError) {
         S->hasError = true;
@@ -67,9 +68,15 @@ const std::vector<RecordedMessage>& messages(const SysObjAdaptorSFun* S) {
     return S ? S->messages : none;
 }
 
-MessagePlace nextMessagePlace(const SysObjAdaptorSFun* S) {
+MessagePlace firstMessageAfterShortfalls(const SysObjAdaptorSFun* S, std::uint64_t shortfalls) {
     if (!S) return {};
-    return {S->messages.size(), S->modelLog ? S->modelLog->size() : 0};
+    // Messages are recorded in order, and the count only grows.
+    const auto firstAfter = [shortfalls](const std::vector<RecordedMessage>& messages) {
+        std::size_t k = messages.size();
+        while (k > 0 && messages[k - 1].shortfalls > shortfalls) --k;
+        return k;
+    };
+    return {firstAfter(S->messages), S->modelLog ? firstAfter(*S->modelLog) : 0};
 }
 
 void forgetMessagesFrom(SysObjAdaptorSFun* S, MessagePlace place) {

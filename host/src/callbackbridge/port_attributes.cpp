@@ -1,6 +1,7 @@
 // Frame data, dimensions modes, data types, complexity and the recorded port options.
 #include "callbackbridge/bs.h"
 #include "internal.h"
+#include "libyx/shown_text.h"
 
 namespace sysobj {
 
@@ -30,8 +31,8 @@ int setAttribute(SysObjAdaptorSFun* S, PortRecord* p, int& field, int value, con
     }
     const std::string side = input ? "input" : "output";
     hostError(S, "propagationRefused", {call, side, std::to_string(port), std::to_string(field), std::to_string(value)},
-              std::string(call) + ": the " + what + " of " + side + " port " + std::to_string(port) + " of block '" +
-                  S->name + "' is already " + std::to_string(field) + "; " + std::to_string(value) + " was proposed.");
+              std::string(call) + ": the " + what + " of " + side + " port " + std::to_string(port) + " of block " +
+                  yx::quoted(S->name) + " is already " + std::to_string(field) + "; " + std::to_string(value) + " was proposed.");
     return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include "callbackbridge/bs.h"
 #include "internal.h"
+#include "libyx/shown_text.h"
 
 namespace sysobj {
 
@@ -31,8 +32,8 @@ int setCount(SysObjAdaptorSFun* S, std::vector<PortRecord>& ports, int n) {
 }
 
 std::string portText(bool input, int port, const std::string& block) {
-    return std::string(input ? "input " : "output ") + std::to_string(port) + " (\"" + block + ":" +
-           std::to_string(port) + "\")";
+    return std::string(input ? "input " : "output ") + std::to_string(port) + " (" +
+           yx::quoted(block + ":" + std::to_string(port), '"') + ")";
 }
 
 int refuse(SysObjAdaptorSFun* S, const char* call, bool input, int port, const std::string& have,
@@ -45,14 +46,14 @@ int refuse(SysObjAdaptorSFun* S, const char* call, bool input, int port, const s
         hostError(S, "propagationRefused",
                   {from, std::to_string(p.port), p.shape, side, std::to_string(port), have, proposed},
                   "The dimensions of " + portText(p.input, p.port, S->name) + " and " + portText(input, port, S->name) +
-                      " of block '" + S->name + "' disagree: with " + p.shape + " at " + from + " " +
+                      " of block " + yx::quoted(S->name) + " disagree: with " + p.shape + " at " + from + " " +
                       std::to_string(p.port) + " the block needs " + proposed + " at " + side + " " +
                       std::to_string(port) + ", which is already " + have + ".");
         return 0;
     }
     hostError(S, "propagationRefused", {call, side, std::to_string(port), have, proposed},
-              std::string(call) + ": " + side + " port " + std::to_string(port) + " of block '" + S->name +
-                  "' is already " + have + "; " + proposed + " was proposed.");
+              std::string(call) + ": " + side + " port " + std::to_string(port) + " of block " + yx::quoted(S->name) +
+                  " is already " + have + "; " + proposed + " was proposed.");
     return 0;
 }
 

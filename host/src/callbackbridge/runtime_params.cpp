@@ -9,6 +9,7 @@
 #include "callbackbridge/bs.h"
 #include "hostutil/FaultInjection.h"
 #include "internal.h"
+#include "libyx/shown_text.h"
 #include "libyx/yx.h"
 
 namespace sysobj {
@@ -105,7 +106,7 @@ bool valuesFromDialog(SysObjAdaptorSFun* S, int dlgIdx, const std::string& rtpNa
                                  "host:system:rtpSourceNotNumeric",
                                  {field, rtpName},
                                  field + " must be a full numeric or logical array: the block makes run-time " +
-                                     "parameter '" + rtpName + "' of it.",
+                                     "parameter " + yx::quoted(rtpName) + " of it.",
                                  "parameter " + index + " is " + (a ? unfitValueText(a) : "missing")});
         return false;
     }

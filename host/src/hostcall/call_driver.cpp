@@ -6,6 +6,7 @@
 
 #include "hostcall/shared_library.h"
 #include "hostutil/memory_shortfall.h"
+#include "libyx/shown_text.h"
 
 namespace hostcall {
 
@@ -29,7 +30,7 @@ std::vector<ArrayPtr> callFunction(const std::string& function, int nlhs, const 
     if (nlhs < 0) throw std::runtime_error("negative result count");
     SharedLibrary lib(function);
     auto entry = reinterpret_cast<zabFunctionFcn>(lib.symbol("zabFunction"));
-    if (!entry) throw std::runtime_error(function + " exports no zabFunction");
+    if (!entry) throw std::runtime_error(yx::shownText(function) + " exports no zabFunction");
 
     // A function puts its first result in slot 0 even when none is asked for.
     std::vector<yxArray_tag*> plhs(static_cast<std::size_t>(nlhs > 0 ? nlhs : 1), nullptr);

@@ -3,11 +3,13 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
 
+#include "libyx/shown_text.h"
 namespace hostcall {
 
 bool SharedLibrary::isValidName(const std::string& name) {
@@ -64,21 +66,24 @@ void* openLibrary(const std::string& path) {
     const bool memoryShort = room == nullptr;
     std::free(room);
     if (memoryShort || loaderSaysMemory(first) || loaderSaysMemory(again)) throw std::bad_alloc();
-    throw std::runtime_error("cannot load " + path + ": " + first);
+    throw std::runtime_error("cannot load " + yx::shownText(path) + ": " + yx::shownText(first));
 }
 
 }  // namespace
 
 SharedLibrary::SharedLibrary(const std::string& name) : name_(name) {
-    if (!isValidName(name)) throw std::runtime_error("invalid deliverable name '" + name + "'");
+    if (!isValidName(name)) throw std::runtime_error("invalid deliverable name " + yx::quoted(name));
     for (const std::string& dir : searchPath()) {
         const std::string candidate = dir + "/" + name + ".so";
-        if (::access(candidate.c_str(), R_OK) != 0) continue;
+        if (::access(candidate.c_str(), R_OK) != 0) {
+            if (errno == ENOMEM) throw std::bad_alloc();  // the system ran out of memory as it looked
+            continue;
+        }
         handle_ = openLibrary(candidate);
         path_ = candidate;
         return;
     }
-    throw std::runtime_error("no deliverable named '" + name + "' in the plug-in search path");
+    throw std::runtime_error("no deliverable named " + yx::quoted(name) + " in the plug-in search path");
 }
 
 SharedLibrary::~SharedLibrary() {

@@ -1,15 +1,11 @@
 #include "hostutil/memory_shortfall.h"
 
-#include <atomic>
-
 namespace hostutil {
 
-namespace {
-std::atomic<std::uint64_t> shortfalls{0};
+namespace detail {
+std::atomic<std::uint64_t> memoryShortfallCount{0};
 }
 
-void noteMemoryShortfall() { shortfalls.fetch_add(1, std::memory_order_relaxed); }
-
-std::uint64_t memoryShortfalls() { return shortfalls.load(std::memory_order_relaxed); }
+void noteMemoryShortfall() { detail::memoryShortfallCount.fetch_add(1, std::memory_order_relaxed); }
 
 }  // namespace hostutil

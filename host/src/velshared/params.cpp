@@ -4,6 +4,7 @@
 #include "callbackbridge/bs.h"
 #include "internal.h"
 #include "libyx/number_text.h"
+#include "libyx/shown_text.h"
 #include "messages/host_system.h"
 #include "messages/velshared_system.h"
 #include "velshared/errors.h"
@@ -37,7 +38,7 @@ std::string nonNumericText(const yxArray_tag* a, std::size_t shown) {
     if (printable) {
         std::string text;
         for (std::size_t i = 0; i < n && i < shown; ++i) text += static_cast<char>(code(i));
-        return "text '" + text + (n > shown ? "...'" : "'") + more;
+        return "text '" + yx::shownText(text) + (n > shown ? "...'" : "'") + more;
     }
     std::string codes;
     for (std::size_t i = 0; i < n && i < shown; ++i) codes += (i ? " " : "") + std::to_string(code(i));

@@ -7,6 +7,7 @@
 
 #include "libyx/literal.h"
 #include "libyx/number_text.h"
+#include "libyx/shown_text.h"
 
 namespace yx {
 
@@ -60,11 +61,7 @@ std::string charRow(const yxArray_tag* a, std::size_t row) {
     const auto* chars = static_cast<const std::uint16_t*>(yxGetData(a));
     const std::size_t m = yxGetM(a);
     std::string s = "'";
-    for (std::size_t c = 0; c < yxGetN(a); ++c) {
-        const std::uint16_t ch = chars[row + c * m];
-        if (ch == '\'') s += "''";
-        else s.push_back(ch < 128 ? static_cast<char>(ch) : '?');
-    }
+    for (std::size_t c = 0; c < yxGetN(a); ++c) s += textCharacter(chars[row + c * m]);
     return s + "'";
 }
 

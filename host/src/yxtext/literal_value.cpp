@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "libyx/shown_text.h"
+
 namespace yx::literal {
 
 namespace {
@@ -104,9 +106,9 @@ Value convert(const std::string& constructor, const Value& in) {
         return v;
     }
     auto it = constructorClasses().find(constructor);
-    if (it == constructorClasses().end()) throw std::invalid_argument("unknown constructor '" + constructor + "'");
+    if (it == constructorClasses().end()) throw std::invalid_argument("unknown constructor " + yx::quoted(constructor));
     const yxClassID cls = it->second;
-    if (in.sparse && cls != in.cls) throw std::invalid_argument(constructor + "() cannot take a sparse matrix");
+    if (in.sparse && cls != in.cls) throw std::invalid_argument(yx::shownText(constructor) + "() cannot take a sparse matrix");
     Value v = in;
     v.cls = cls;
     if (cls != yxDOUBLE_CLASS) {  // the values are the class's now, not the numbers written
@@ -114,7 +116,7 @@ Value convert(const std::string& constructor, const Value& in) {
         v.imText.clear();
     }
     if ((cls == yxLOGICAL_CLASS || cls == yxCHAR_CLASS) && in.complex())
-        throw std::invalid_argument(constructor + "() cannot take complex values");
+        throw std::invalid_argument(yx::shownText(constructor) + "() cannot take complex values");
     for (ClassValue& x : v.re) x = toClass(cls, x);
     for (ClassValue& x : v.im) x = toClass(cls, x);
     return v;

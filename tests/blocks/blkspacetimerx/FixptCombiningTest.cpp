@@ -55,15 +55,18 @@ struct Combined {
 };
 
 // One frame through a model; `logging` is the model's min/max/overflow mode.
+// The host fits full-precision products to its integer sizes where
+// `hostFits` is set, as for a model file; the channel estimate has the type
+// chType, or `type` for -1.
 Combined combineInModel(const CombinerParams& p, const std::vector<int>& rxDims, const std::vector<cd>& rx,
                         const std::vector<int>& chDims, const std::vector<cd>& ch, int type, int logging = 1,
-                        int simMode = 0) {
+                        int simMode = 0, bool hostFits = false, int chType = -1) {
     sim::Model model("model");
-    model.settings().needToCheckHWImplementation = false;
+    model.settings().needToCheckHWImplementation = hostFits;
     model.settings().minMaxOverflowLogging = logging;
     model.settings().simMode = simMode;
     model.addSource("rx", source(rxDims, rx, type));
-    model.addSource("chan", source(chDims, ch, type));
+    model.addSource("chan", source(chDims, ch, chType < 0 ? type : chType));
     model.addBlock("comb", "blkspacetimerx", sim::literalParams(p.literals()));
     model.addSink("snk");
     model.connect("rx", 0, "comb", 0);
@@ -211,4 +214,59 @@ TEST(OstbcFixptCombining, FullPrecisionProductKeepsItsTopBit) {
     ASSERT_EQ(c.out.size(), 2u);
     EXPECT_EQ(c.out[0], cd(1.0, 0.0));
     EXPECT_EQ(c.out[1], cd(0.0, 0.0));
+}
+
+// As a model file runs it, the host fitting full-precision products to its
+// 32-bit int: one received sample 5 over a channel estimate 1. The 32 bits of
+// an int16 product hold it whole: 5 + 0i. An int32 product (64 bits, fraction
+// length 0) would give up its 32 lowest bits, all integer bits, and the 5
+// with them: refused before the first step, naming parameter 5, the int's
+// size and the bits, as int32 with int16 (16 bits) is; the energy products
+// of an int32 estimate name parameter 11. Fraction bits go first:
+// sfix32_En31 inputs give up 32 of their 62 and run. With the product output
+// specified (40/1) an int32 combiner runs, 5 + 0i.
+TEST(OstbcFixptCombining, FullPrecisionFittedToTheHostsIntegerKeepsWholeValuesOrIsRefused) {
+    // One two-antenna block, through a model with the host's settings.
+    const auto combine = [](const CombinerParams& p, const std::vector<cd>& rx, const std::vector<cd>& ch, int rxType,
+                            int chType) { return combineInModel(p, {2, 1}, rx, {2, 2}, ch, rxType, 0, 0, true, chType).out; };
+    const std::vector<cd> five{{5, 0}, {0, 0}}, one{{1, 0}, {0, 0}, {0, 0}, {0, 0}};
+    const int int16 = 4, int32 = 6;
+    const CombinerParams fullPrecision = combinerCode(2, 1.0, 1);
+    EXPECT_EQ(combine(fullPrecision, five, one, int16, int16), (std::vector<cd>{{5, 0}, {0, 0}}));
+    const int sfix32En31 = sysobj::host::registerFixptType(true, 32, 31);
+    const std::vector<cd> half{{0.5, 0}, {0, 0}}, halfGain{{0.5, 0}, {0, 0}, {0, 0}, {0, 0}};
+    EXPECT_EQ(combine(fullPrecision, half, halfGain, sfix32En31, sfix32En31), (std::vector<cd>{{1, 0}, {0, 0}}));
+
+    struct Refused {
+        const char* name;
+        CombinerParams params;
+        int rxType, chType;
+        const char* text;
+        const char* detail;
+    };
+    const Refused rows[] = {
+        {"int32 with int32", fullPrecision, int32, int32,
+         "Parameter 5 (Product output mode): full precision fits each product into the 32-bit integer of the "
+         "production hardware, which here gives up 32 of the product's integer bits",
+         "parameter 5 is 1, input 0 is int32, input 1 is int32: a product of 64 bits with fraction length 0 fitted "
+         "to 32 bits with fraction length -32"},
+        {"int32 with int16", fullPrecision, int32, int16, "which here gives up 16 of the product's integer bits",
+         "input 0 is int32, input 1 is int16: a product of 48 bits"},
+        {"int16 with an int32 estimate, the product specified", combinerCode(2, 1.0, 1).set(5, "2").set(6, "40").set(7, "1"),
+         int16, int32, "Parameter 11 (Energy product output mode): full precision fits each product into the 32-bit",
+         "parameter 11 is 1, input 1 is int32 with itself: a product of 64 bits"},
+    };
+    for (const Refused& r : rows) {
+        SCOPED_TRACE(r.name);
+        try {
+            combine(r.params, five, one, r.rxType, r.chType);
+            ADD_FAILURE() << "ran";
+        } catch (const sim::BlockError& e) {
+            EXPECT_EQ(e.id(), "comm:system:fullPrecProdLosesValues");
+            EXPECT_NE(e.text().find(r.text), std::string::npos) << e.text();
+            EXPECT_NE(e.detail().find(r.detail), std::string::npos) << e.detail();
+        }
+    }
+    const CombinerParams specified = combinerCode(2, 1.0, 1).set(5, "2").set(6, "40").set(7, "1").set(11, "2");
+    EXPECT_EQ(combine(specified, five, one, int32, int32), (std::vector<cd>{{5, 0}, {0, 0}}));
 }

@@ -276,12 +276,16 @@ sim::SourceSpec extremes(const Dims& dims, int type, int wl, int fl, std::uint64
 // wider than 64 and 128 bits, bit for bit: quotients at int16, the conjugate
 // of the most negative value in its own format (wrapped or saturated), an
 // explicit product format with full-precision energies, wide accumulators
-// and energies (the division's sums up to 2^255).
+// and energies (the division's sums up to 2^255); products fitted to the
+// host's 32-bit int where that gives up fraction bits only (full precision
+// of int32 inputs, which would give up integer bits there, is refused, so
+// those rows keep their 64-bit products).
 TEST(OstbcCombinerGeneratedCode, FixedPointExtremesAndWideFormats) {
     using sysobj::host::kInt16;
     using sysobj::host::kInt32;
     using sysobj::host::kInt8;
     const int sfix8En6 = sysobj::host::registerFixptType(true, 8, 6);
+    const int sfix32En31 = sysobj::host::registerFixptType(true, 32, 31);
     struct Row {
         std::string name;
         CombinerParams params;
@@ -304,14 +308,17 @@ TEST(OstbcCombinerGeneratedCode, FixedPointExtremesAndWideFormats) {
          samples({2, 1}, sfix8En6, {{{0.5, 1.25}, {-1, -2}}}), samples({2, 2}, sfix8En6, {{{1, 0.5}, {0, 0}, {-0.75, 1.5}, {0, 0}}})},
         {"sfix8_En6 received -2i conjugated, saturate", combinerCode(2, 1.0, 1).set(4, "2"),
          samples({2, 1}, sfix8En6, {{{0.5, 1.25}, {-1, -2}}}), samples({2, 2}, sfix8En6, {{{1, 0.5}, {0, 0}, {-0.75, 1.5}, {0, 0}}})},
-        {"int32, product 64/2, full-precision energies, division 32/16",
-         combinerCode(2, 1.0, 1).set(5, "2").set(6, "64").set(7, "2").set(17, "2").set(18, "32").set(19, "16"),
-         extremes({8, 1}, kInt32, 32, 0, 3), extremes({8, 2}, kInt32, 32, 0, 4)},
+        {"sfix32_En31, product 64/60, full-precision energies fitted to 32 bits, division 32/16",
+         combinerCode(2, 1.0, 1).set(5, "2").set(6, "64").set(7, "60").set(17, "2").set(18, "32").set(19, "16"),
+         extremes({8, 1}, sfix32En31, 32, 31, 3), extremes({8, 2}, sfix32En31, 32, 31, 4)},
         {"int32, product 64/2, full-precision energies, division 32/16, no hardware sizes",
          combinerCode(2, 1.0, 1).set(5, "2").set(6, "64").set(7, "2").set(17, "2").set(18, "32").set(19, "16"),
          extremes({8, 1}, kInt32, 32, 0, 5), extremes({8, 2}, kInt32, 32, 0, 6), false},
         {"int32, 4 tx, 2 rx, energy product 64/62", combinerCode(4, 0.75, 2).set(11, "3").set(12, "64").set(13, "62"),
-         extremes({8, 2}, kInt32, 32, 0, 7), extremes({8, 4, 2}, kInt32, 32, 0, 8)},
+         extremes({8, 2}, kInt32, 32, 0, 7), extremes({8, 4, 2}, kInt32, 32, 0, 8), false},
+        {"sfix32_En31, 4 tx, 2 rx, products fitted to 32 bits, energy product 64/62",
+         combinerCode(4, 0.75, 2).set(11, "3").set(12, "64").set(13, "62"), extremes({8, 2}, sfix32En31, 32, 31, 17),
+         extremes({8, 4, 2}, sfix32En31, 32, 31, 18)},
         {"int16, accumulator 90/4, full-precision energy", combinerCode(2, 1.0, 1).set(8, "3").set(9, "90").set(10, "4"),
          extremes({8, 1}, kInt16, 16, 0, 9), extremes({8, 2}, kInt16, 16, 0, 10), false},
         {"int32, accumulator and energy accumulator 128/2, saturate",
@@ -319,7 +326,8 @@ TEST(OstbcCombinerGeneratedCode, FixedPointExtremesAndWideFormats) {
          extremes({8, 2}, kInt32, 32, 0, 11), extremes({8, 4, 2}, kInt32, 32, 0, 12), false},
         {"int8 conjugate pair, wrap, ceiling", combinerCode(2, 1.0, 1), pairRx(kInt8), pairCh(kInt8, -128)},
         {"int16 conjugate pair, wrap, ceiling", combinerCode(2, 1.0, 1), pairRx(kInt16), pairCh(kInt16, -32768)},
-        {"int32 conjugate pair, wrap, ceiling", combinerCode(2, 1.0, 1), pairRx(kInt32), pairCh(kInt32, -2147483648.0)},
+        {"int32 conjugate pair, wrap, ceiling", combinerCode(2, 1.0, 1), pairRx(kInt32), pairCh(kInt32, -2147483648.0),
+         false},
     };
     for (const Row& r : rows) runParity(r.name, r.params, r.rx, r.ch, 3, r.hardwareCheck);
 }

@@ -100,6 +100,47 @@ TEST_F(WordLengths, FittedToTheTargetInteger) {
     }
 }
 
+// Fitting gives up the product's lowest bits, fraction bits first; where it
+// would give up integer bits too (products of whole values lost, an int32
+// 5 x 1 giving 0) the lengths are refused, naming the mode parameter of the
+// products concerned: 5 for the received value times the estimate, 11 for
+// the estimate times itself (its own product specified here).
+TEST_F(WordLengths, FittingThatGivesUpIntegerBitsIsRefused) {
+    struct Case {
+        const char* name;
+        int type0, type1;
+        int intBits;
+        bool productSpecified;
+        const char* error;
+        unsigned pWl;
+        int pFl;
+    };
+    const int int8 = 2, int16 = 4, int32 = 6;
+    const char* loses = "comm:system:fullPrecProdLosesValues";
+    const Case cases[] = {
+        {"int32 x int32", int32, int32, 32, false, loses, 0, 0},
+        {"int32 x int16", int32, int16, 32, false, loses, 0, 0},
+        {"int16 x int32", int16, int32, 32, false, loses, 0, 0},
+        {"int32 x int8", int32, int8, 32, false, loses, 0, 0},
+        {"sfix32_En10 x sfix32_En10: 12 integer bits", sfix(32, 10), sfix(32, 10), 32, false, loses, 0, 0},
+        {"int16 x int16 on a 16-bit int", int16, int16, 16, false, loses, 0, 0},
+        {"int16 x int16", int16, int16, 32, false, "", 32, 0},
+        {"sfix32_En31 x sfix32_En31: 32 of 62 fraction bits", sfix(32, 31), sfix(32, 31), 32, false, "", 32, 30},
+        {"sfix32_En31 x int8: 8 of 31 fraction bits", sfix(32, 31), int8, 32, false, "", 32, 23},
+        {"sfix32_En16 x sfix32_En16: all 32 fraction bits", sfix(32, 16), sfix(32, 16), 32, false, "", 32, 0},
+        {"int16 x int32 estimate, the product specified", int16, int32, 32, true, loses, 0, 0},
+        {"int32 x int32 without the fitting", int32, int32, 0, false, "", 64, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CombinerParams p = combinerCode(2, 1.0, 1);
+        if (c.productSpecified) p.set(5, "2").set(6, "40").set(7, "1");
+        const LengthsRun r = lengthsFor(p, c.type0, c.type1, Target{c.intBits > 0, c.intBits > 0 ? c.intBits : 32, 0});
+        EXPECT_EQ(r.error, c.error);
+        if (*c.error == '\0') expectPair(r.L.P, c.pWl, c.pFl, "P");
+    }
+}
+
 TEST_F(WordLengths, DialogModes) {
     const int t = sfix(16, 15);
     CombinerParams p = combinerCode(2, 1.0, 1);

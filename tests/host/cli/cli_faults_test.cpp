@@ -17,6 +17,7 @@
 #include <map>
 #include <optional>
 #include <algorithm>
+#include <atomic>
 #include <regex>
 #include <set>
 #include <string>
@@ -705,6 +706,13 @@ std::string threeSinks(const std::string& cFile = "s1/c.txt") {
 // longer be changed.
 TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
     enum class At { duringTheRun, secondRename, lastRename };
+    // "lnk", a symbolic link to the second file's folder, and the change that makes it lead to the first's.
+    const auto linkToS2 = [](const fs::path& d) { fs::create_directory_symlink("s2", d / "lnk"); };
+    const auto linkToS1 = [](const fs::path& d) {
+        fs::remove(d / "lnk");
+        fs::create_directory_symlink("s1", d / "lnk");
+        return true;
+    };
     const struct Row {
         const char* what;
         At at;
@@ -712,10 +720,11 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
         bool byNobody = false;
         std::string model = threeSinks();
         std::map<std::string, std::string> after = {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}};
-        std::string fragment;                // with "{dir}" for the case's folder
+        std::string fragment;                // with "{dir}" for the case's folder, "{pid}" for the run's process id
         std::vector<std::string> hiddenLeft = {};  // hidden names that stay, by their start
         int signal = 0;  // sent at the change: it takes effect once every file is as it was
         std::function<void(const fs::path& dir)> undo = {};  // once the run has ended
+        std::function<void(const fs::path& dir)> prepare = {};  // before the run
     } rows[] = {
         {"the second file made immutable at its rename", At::secondRename,
          [](const fs::path& d) { return testsupport::setInodeFlag((d / "s2/b.txt").string(), FS_IMMUTABLE_FL, true); }, false,
@@ -732,6 +741,17 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
          "message: Sink 'c' could not move its samples into 's1/c.txt': Operation not permitted; putting the files back "
          "failed too: 's1/a.txt' is new (its earlier file stays as '{dir}/s1/.a.txt.",
          {"s1/.a.txt.", "s1/.c.txt."}},
+        {"the first file's folder made unsearchable and the second's read-only at the second rename", At::secondRename,
+         [](const fs::path& d) {
+             fs::permissions(d / "s1", fs::perms::none);
+             fs::permissions(d / "s2", fs::perms::owner_read | fs::perms::owner_exec);
+             return true;
+         },
+         true, threeSinks(), {{"s1/a.txt", "1\n2\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'b' could not move its samples into 's2/b.txt': Permission denied; putting the files back failed "
+         "too: 's1/a.txt' is new (its earlier file stays as '{dir}/s1/.a.txt.{pid}.0.old': Permission denied), 's2/b.txt' "
+         "is as it was, 's1/c.txt' is as it was.\n",
+         {"s1/.a.txt.", "s1/.c.txt.", "s2/.b.txt.", "s2/.b.txt."}},
         {"the second file's folder removed", At::duringTheRun, [](const fs::path& d) { return fs::remove_all(d / "s2") > 0; },
          false, threeSinks(), {{"s1/a.txt", "earlier a\n"}},
          "message: Sink 'b' could not move its samples into 's2/b.txt': No such file or directory (the folder '{dir}/s2' "
@@ -769,6 +789,30 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
          "(the folder '{dir}/s2' was moved or removed while the files took their names; it is hidden by what was mounted "
          "on its path); every file is as it was.\n",
          {}, 0, [](const fs::path& d) { ::umount((d / "s2").c_str()); }},
+        {"the folder the sinks' paths start from made unsearchable at the last rename", At::lastRename,
+         [](const fs::path& d) {
+             fs::permissions(d, fs::perms::owner_read | fs::perms::owner_write);
+             return true;
+         },
+         true, threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'a' could not move its samples into 's1/a.txt': Permission denied (the folder '{dir}/s1' can no "
+         "longer be reached by its path 's1': '{dir}' on its path was made unsearchable while the files took their names); "
+         "every file is as it was.\n",
+         {}, 0, [](const fs::path& d) { fs::permissions(d, fs::perms::owner_all); }},
+        {"the third file's folder reached through a link made to lead elsewhere at the last rename", At::lastRename,
+         linkToS1,
+         false, threeSinks("lnk/c.txt"), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'c' could not move its samples into 'lnk/c.txt': the symbolic link 'lnk' on its path was changed "
+         "while the files took their names: 'lnk' now leads to '{dir}/s1', not to the folder '{dir}/s2'; every file is as "
+         "it was.\n",
+         {}, 0, {}, linkToS2},
+        {"the third file's folder reached through a link made to lead elsewhere during the run", At::duringTheRun,
+         linkToS1,
+         false, threeSinks("lnk/c.txt"), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'c' could not move its samples into 'lnk/c.txt': the symbolic link 'lnk' on its path was changed "
+         "while the file was written: 'lnk' now leads to '{dir}/s1', not to the folder '{dir}/s2'; every file is as it "
+         "was.\n",
+         {}, 0, {}, linkToS2},
         {"the second file's folder made immutable", At::duringTheRun,
          [](const fs::path& d) { return testsupport::setInodeFlag((d / "s2").string(), FS_IMMUTABLE_FL, true); }, false,
          threeSinks(), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
@@ -835,6 +879,7 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
         std::ofstream(dir / "m.json") << row.model;
         std::ofstream(dir / "s1/a.txt") << "earlier a\n";
         std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+        if (row.prepare) row.prepare(dir);
         if (as)
             for (const auto& e : fs::recursive_directory_iterator(dir))
                 if (e.path().filename() != "pub") ::chown(e.path().c_str(), as->uid, as->gid);
@@ -872,10 +917,10 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
         } else {
             EXPECT_EQ(r.exitCode, 1) << row.what << "\n" << r.err;
         }
-        EXPECT_NE(r.err.find(fragment), std::string::npos) << row.what << "\n" << r.err;
+        EXPECT_TRUE(corvantest::holdsFragment(r.err, fragment)) << row.what << "\n" << r.err;
         for (const auto& [file, text] : row.after)
             EXPECT_EQ(corvantest::readAll((dir / file).string()), text) << row.what << ": " << file;
-        for (const char* file : {"s1/c.txt", "pub/c.txt"})
+        for (const char* file : {"s1/c.txt", "s2/c.txt", "pub/c.txt"})
             if (!row.after.count(file)) {
                 EXPECT_FALSE(fs::exists(dir / file)) << row.what << ": " << file;
             }
@@ -911,39 +956,61 @@ std::string sinksInTwoFolders(const std::string& values) {
       "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}]})";
 }
 
+// The folder of case `index` below `root`, with the folders s1 and s2, and
+// m.json and other.json whose sinks write s1/a.txt and s2/b.txt ([1 2] and
+// [3 4]).
+fs::path twoFolderCase(const fs::path& root, std::size_t index) {
+    const fs::path dir = root / std::to_string(index);
+    fs::create_directories(dir / "s1");
+    fs::create_directories(dir / "s2");
+    std::ofstream(dir / "m.json") << sinksInTwoFolders("[1 2]");
+    std::ofstream(dir / "other.json") << sinksInTwoFolders("[3 4]");
+    return dir;
+}
+
+// Another program (not a run, which waits for this commit to end) replaces
+// the files of the sinks as a run would: a file written whole under a name
+// of its own and renamed over each.
+void replaceAsAnotherProgram(const fs::path& dir, const std::vector<std::string>& files, const std::string& text) {
+    for (const std::string& f : files) {
+        std::ofstream(dir / "another.txt") << text;
+        fs::rename(dir / "another.txt", dir / f);
+    }
+}
+
 // A commit that fails puts back only what is still its own. Here the run's
-// second rename is made to fail, and at that call another run on the same
-// files runs to its end: the other run's files stay, and the message says
+// second rename is made to fail, and at that call another program replaces
+// the same files: the other program's files stay, and the message says
 // so and names where this run's earlier text is kept. The same where the
 // file system can neither exchange names nor refuse a taken name (those
 // calls made to fail as such a file system fails them). Where the kept copy
 // itself was replaced meanwhile, the new file stays, and the message says so.
-TEST_F(CorvanFaults, APutBackLeavesWhatAnotherRunCommittedMeanwhile) {
+TEST_F(CorvanFaults, APutBackLeavesWhatAnotherProgramWroteMeanwhile) {
     if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
-    const std::string anotherRunsA = "another process's file, which took its name meanwhile and stays";
+    const std::string anotherProgramsA = "another process's file, which took its name meanwhile and stays";
     const struct Row {
         const char* what;
         bool aExists;
         unsigned refused;  // renameat2's flags the file system refuses (EINVAL), from the failing rename on
-        bool otherRun;     // another run commits at the failing rename; else the kept copy is replaced there
+        bool otherProgram;  // another program replaces the files at the failing rename; else the kept copy is replaced there
         std::string message;  // "{kept}" for the hidden name left in s1
         std::string a, b;     // s1/a.txt and s2/b.txt after
         std::string kept;     // what the hidden name left in s1 holds ("": none stays)
     } rows[] = {
         {"a.txt kept by a second name", true, 0, true,
-         "Operation not permitted; putting the files back failed too: 's1/a.txt' is " + anotherRunsA +
+         "Operation not permitted; putting the files back failed too: 's1/a.txt' is " + anotherProgramsA +
              " (its earlier file stays as '{kept}'), 's2/b.txt' is as it was.",
          "3\n4\n", "3\n4\n", "earlier a\n"},
         {"a.txt new", false, 0, true,
-         "Operation not permitted; putting the files back failed too: 's1/a.txt' is " + anotherRunsA +
+         "Operation not permitted; putting the files back failed too: 's1/a.txt' is " + anotherProgramsA +
              ", 's2/b.txt' is as it was.",
          "3\n4\n", "3\n4\n", ""},
         {"a.txt kept, on a file system that exchanges no names", true, RENAME_EXCHANGE, true,
-         "Invalid argument; putting the files back failed too: 's1/a.txt' is " + anotherRunsA +
+         "Invalid argument; putting the files back failed too: 's1/a.txt' is " + anotherProgramsA +
              " (its earlier file stays as '{kept}'), 's2/b.txt' is as it was.",
          "3\n4\n", "3\n4\n", "earlier a\n"},
         {"a.txt new, on a file system whose rename refuses no taken name", false, RENAME_NOREPLACE, true,
-         "Invalid argument; putting the files back failed too: 's1/a.txt' is " + anotherRunsA +
+         "Invalid argument; putting the files back failed too: 's1/a.txt' is " + anotherProgramsA +
              ", 's2/b.txt' is as it was.",
          "3\n4\n", "3\n4\n", ""},
         {"a.txt's kept copy replaced", true, 0, false,
@@ -953,18 +1020,13 @@ TEST_F(CorvanFaults, APutBackLeavesWhatAnotherRunCommittedMeanwhile) {
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
-        const fs::path dir = root_ / std::to_string(i);
-        fs::create_directories(dir / "s1");
-        fs::create_directories(dir / "s2");
-        std::ofstream(dir / "m.json") << sinksInTwoFolders("[1 2]");
-        std::ofstream(dir / "other.json") << sinksInTwoFolders("[3 4]");
+        const fs::path dir = twoFolderCase(root_, i);
         if (row.aExists) std::ofstream(dir / "s1/a.txt") << "earlier a\n";
         std::ofstream(dir / "s2/b.txt") << "earlier b\n";
         const fs::path canonical = fs::canonical(dir);
-        std::optional<corvantest::ProgramRun> other;
         const auto atFailingRename = [&](pid_t) {
-            if (row.otherRun) {
-                other = corvantest::corvan({"run", "--quiet", "other.json"}, dir.string());
+            if (row.otherProgram) {
+                replaceAsAnotherProgram(dir, {"s1/a.txt", "s2/b.txt"}, "3\n4\n");
                 return;
             }
             for (const auto& e : fs::directory_iterator(dir / "s1"))
@@ -984,10 +1046,6 @@ TEST_F(CorvanFaults, APutBackLeavesWhatAnotherRunCommittedMeanwhile) {
         const corvantest::ProgramRun r = corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {},
                                                             corvantest::Stdout::captured, stop);
         if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
-        if (row.otherRun) {
-            ASSERT_TRUE(other.has_value()) << row.what;
-            EXPECT_EQ(other->exitCode, 0) << row.what << "\n" << other->err;
-        }
         EXPECT_EQ(r.exitCode, 1) << row.what << "\n" << r.err;
         EXPECT_EQ(corvantest::readAll((dir / "s1/a.txt").string()), row.a) << row.what;
         EXPECT_EQ(corvantest::readAll((dir / "s2/b.txt").string()), row.b) << row.what;
@@ -1004,6 +1062,356 @@ TEST_F(CorvanFaults, APutBackLeavesWhatAnotherRunCommittedMeanwhile) {
         if (const auto at = message.find("{kept}"); at != std::string::npos) message.replace(at, 6, kept);
         EXPECT_NE(r.err.find(message), std::string::npos) << row.what << "\n" << r.err << "\nexpected:\n" << message;
     }
+}
+
+// The folders s1 and s2 of a case's folder.
+std::vector<std::string> bothFolders(const fs::path& dir) { return {(dir / "s1").string(), (dir / "s2").string()}; }
+
+// The hidden names below a folder, each as its folder and kind ("s1 old",
+// "s2 tmp"), with what it holds.
+std::map<std::string, std::string> hiddenNamesByKind(const fs::path& dir) {
+    std::map<std::string, std::string> kinds;
+    for (const auto& [hidden, text] : hiddenNamesBelow(dir))
+        kinds[fs::path(hidden).parent_path().string() + " " + hidden.substr(hidden.size() - 3)] = text;
+    return kinds;
+}
+
+// Another run that commits into the same folders while a run's commit lasts
+// waits until that commit has ended, its put-back included, so a put-back
+// never meets a file the other run committed. Here the other run starts as
+// this run makes its first rename (every file kept, none renamed yet), and
+// this run goes on once the other waits for a folder's lock; then this
+// run's last rename fails: it puts every file back and says so, and then
+// the other run commits, exit 0, and its files stay. The same where this
+// run keeps the files by an exchange of names (it may make no second
+// name), where the names were new, and where an interrupt comes at the
+// failing rename (the put-back runs, then the signal ends the run); and
+// where this run is killed there: the lock goes with the process, whose
+// hidden names stay, as the page says.
+TEST_F(CorvanFaults, AnotherRunCommitsOnlyOnceAFailingCommitHasPutItsFilesBack) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    const struct Row {
+        const char* what;
+        bool exist;       // s1/a.txt and s2/b.txt stand before the runs
+        bool byExchange;  // no second name can be made: the run keeps the files by an exchange of names
+        int signal;       // sent to the run at its last rename (SIGKILL: that rename does not fail)
+    } rows[] = {
+        {"kept by second names", true, false, 0},
+        {"kept by an exchange of names", true, true, 0},
+        {"new names", false, false, 0},
+        {"an interrupt at the failing rename", true, false, SIGINT},
+        {"the run killed at its last rename", true, false, SIGKILL},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const fs::path dir = twoFolderCase(root_, i);
+        if (row.exist) {
+            std::ofstream(dir / "s1/a.txt") << "earlier a\n";
+            std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+        }
+        std::optional<corvantest::ProgramAlongside> other;
+        bool otherWaited = false;
+        // Renames to the files' own names: the first starts the other run;
+        // the second, the last, fails. Every second name fails where the
+        // files are kept by an exchange.
+        auto renames = std::make_shared<int>(0);
+        const auto counted = [&, renames](pid_t pid, const struct __ptrace_syscall_info& info) {
+            if (static_cast<long>(info.entry.nr) == SYS_linkat) return true;
+            const std::string to = corvantest::renamedTo(pid, info);
+            if (to.empty() || to[0] == '.') return false;  // the run's own hidden names
+            if (++*renames == 1) {
+                other.emplace([&] { return corvantest::corvan({"run", "--quiet", "other.json"}, dir.string()); });
+                otherWaited = other->waitsForALockOn(bothFolders(dir));
+            }
+            return *renames == 2;
+        };
+        std::vector<long> calls = corvantest::renameCalls();
+        if (row.byExchange) calls.push_back(SYS_linkat);
+        const corvantest::SyscallStop stop{calls,
+                                           1,
+                                           [&](pid_t pid) {
+                                               if (row.signal != 0) ::kill(pid, row.signal);
+                                           },
+                                           counted,
+                                           false,
+                                           row.signal == SIGKILL ? 0 : EPERM,
+                                           row.byExchange};
+        const corvantest::ProgramRun r = corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {},
+                                                            corvantest::Stdout::captured, stop);
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        ASSERT_TRUE(other.has_value()) << row.what;
+        const corvantest::ProgramRun& otherRun = other->result();
+        EXPECT_TRUE(otherWaited) << row.what << ": the other run did not wait for this run's commit";
+        EXPECT_EQ(otherRun.exitCode, 0) << row.what << "\n" << otherRun.err;
+        if (row.signal != 0) {
+            EXPECT_EQ(r.signal, row.signal) << row.what << "\n" << r.err;
+        } else {
+            EXPECT_EQ(r.exitCode, 1) << row.what << "\n" << r.err;
+            EXPECT_NE(r.err.find("  message: Sink 'b' could not move its samples into 's2/b.txt': Operation not permitted; "
+                                 "every file is as it was.\n"),
+                      std::string::npos)
+                << row.what << "\n" << r.err;
+        }
+        EXPECT_EQ(corvantest::readAll((dir / "s1/a.txt").string()), "3\n4\n") << row.what;
+        EXPECT_EQ(corvantest::readAll((dir / "s2/b.txt").string()), "3\n4\n") << row.what;
+        // A killed run leaves the earlier texts it kept and its own new b.txt hidden.
+        const std::map<std::string, std::string> left =
+            row.signal == SIGKILL
+                ? std::map<std::string, std::string>{{"s1 old", "earlier a\n"}, {"s2 old", "earlier b\n"}, {"s2 tmp", "1\n2\n"}}
+                : std::map<std::string, std::string>{};
+        EXPECT_EQ(hiddenNamesByKind(dir), left) << row.what;
+    }
+}
+
+// A run that waits for another's commit ends at once on an ending signal,
+// its temporaries removed and every file as it was: here it waits while
+// the first run is stopped at its first rename, an interrupt ends it there,
+// and then the first run commits.
+TEST_F(CorvanFaults, ARunThatWaitsForAnotherCommitEndsAtOnceOnASignal) {
+    const fs::path dir = twoFolderCase(root_, 0);
+    std::ofstream(dir / "s1/a.txt") << "earlier a\n";
+    std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+    std::optional<corvantest::ProgramRun> otherRun;
+    std::vector<pid_t> waiting;
+    const corvantest::ProgramRun r = corvantest::corvan(
+        {"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {}, corvantest::Stdout::captured,
+        corvantest::SyscallStop{corvantest::renameCalls(), 1, [&](pid_t) {
+                                    corvantest::ProgramAlongside other(
+                                        [&] { return corvantest::corvan({"run", "--quiet", "other.json"}, dir.string()); });
+                                    if (!other.waitsForALockOn(bothFolders(dir))) return;
+                                    waiting = corvantest::waitingForLocks(bothFolders(dir));
+                                    for (const pid_t pid : waiting) ::kill(pid, SIGINT);
+                                    otherRun = other.result();  // while this run is stopped
+                                }});
+    if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+    EXPECT_EQ(waiting.size(), 1u);
+    ASSERT_TRUE(otherRun.has_value());
+    EXPECT_EQ(otherRun->signal, SIGINT) << otherRun->exitCode << "\n" << otherRun->err;
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(corvantest::readAll((dir / "s1/a.txt").string()), "1\n2\n");
+    EXPECT_EQ(corvantest::readAll((dir / "s2/b.txt").string()), "1\n2\n");
+    EXPECT_EQ(hiddenNamesBelow(dir), (std::map<std::string, std::string>{}));
+}
+
+// Sinks f0, f1, ... that write the files, given the values.
+std::string sinksWriting(const std::vector<std::string>& files, const std::string& values) {
+    std::string blocks = R"({"name": "src", "source": {"values": ")" + values + R"("}})", connections;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const std::string name = "f" + std::to_string(k);
+        blocks += R"(, {"name": ")" + name + R"(", "sink": {"file": ")" + files[k] + R"(", "print": false}})";
+        connections += std::string(k == 0 ? "" : ", ") + R"({"from": "src", "to": ")" + name + R"("})";
+    }
+    return R"({"steps": 2, "blocks": [)" + blocks + R"(], "connections": [)" + connections + "]}";
+}
+
+// The soft limit of open files raised for the test's programs, and put back.
+class OpenFileLimit {
+public:
+    explicit OpenFileLimit(rlim_t atLeast) {
+        if (::getrlimit(RLIMIT_NOFILE, &was_) != 0) return;
+        struct rlimit enough = was_;
+        enough.rlim_cur = std::max(was_.rlim_cur, atLeast);
+        raised_ = enough.rlim_cur <= was_.rlim_max && ::setrlimit(RLIMIT_NOFILE, &enough) == 0;
+    }
+    ~OpenFileLimit() {
+        if (raised_) ::setrlimit(RLIMIT_NOFILE, &was_);
+    }
+    OpenFileLimit(const OpenFileLimit&) = delete;
+    OpenFileLimit& operator=(const OpenFileLimit&) = delete;
+    bool raised() const { return raised_; }
+
+private:
+    struct rlimit was_ {};
+    bool raised_ = false;
+};
+
+// The same with thousands of files, as the fault was first seen (there with
+// 10,000 sinks, here 4,000, each run of which takes some 5 s of processor
+// time under the sanitizers): a run of sinks in one folder whose last
+// rename fails, and another run of the same sinks that starts as the first
+// run renames its first file (every file kept). Without the lock the other
+// run's files were lost; here the other run waits, and every one of its
+// files stays. Only the renames stop the traced run (a filter), which
+// makes some 90 other calls for each sink.
+TEST_F(CorvanFaults, AnotherRunCommitsOnlyOnceAFailingCommitOfThousandsOfFilesHasPutThemBack) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    constexpr int kSinks = 4000;
+    const OpenFileLimit limit(kSinks + 256);  // each sink holds its temporary open
+    if (!limit.raised()) GTEST_SKIP() << "this process may not hold " << kSinks << " files open";
+    const fs::path dir = root_ / "0";
+    fs::create_directories(dir / "s");
+    std::vector<std::string> files;
+    for (int k = 0; k < kSinks; ++k) files.push_back("s/f" + std::to_string(k) + ".txt");
+    std::ofstream(dir / "m.json") << sinksWriting(files, "[1 2]");
+    std::ofstream(dir / "other.json") << sinksWriting(files, "[3 4]");
+    for (const std::string& f : files) std::ofstream(dir / f) << "earlier\n";
+    std::optional<corvantest::ProgramAlongside> other;
+    bool otherWaited = false;
+    auto renames = std::make_shared<int>(0);
+    const auto lastRename = [&, renames](pid_t pid, const struct __ptrace_syscall_info& info) {
+        const std::string to = corvantest::renamedTo(pid, info);
+        if (to.empty() || to[0] == '.') return false;
+        if (++*renames == 1) {
+            other.emplace([&] { return corvantest::corvan({"run", "--quiet", "other.json"}, dir.string()); });
+            otherWaited = other->waitsForALockOn({(dir / "s").string()});
+        }
+        return *renames == kSinks;
+    };
+    const corvantest::ProgramRun r =
+        corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {}, corvantest::Stdout::captured,
+                           corvantest::SyscallStop{corvantest::renameCalls(), 1, {}, lastRename, false, EPERM, false, true});
+    if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+    ASSERT_TRUE(other.has_value());
+    const corvantest::ProgramRun& otherRun = other->result();
+    EXPECT_TRUE(otherWaited) << "the other run did not wait for this run's commit";
+    EXPECT_EQ(otherRun.exitCode, 0) << otherRun.err;
+    EXPECT_EQ(r.exitCode, 1) << r.err;
+    const std::string last = "f" + std::to_string(kSinks - 1);
+    EXPECT_NE(r.err.find("  message: Sink '" + last + "' could not move its samples into 's/" + last +
+                         ".txt': Operation not permitted; every file is as it was.\n"),
+              std::string::npos)
+        << r.err;
+    int others = 0;
+    for (const std::string& f : files) others += corvantest::readAll((dir / f).string()) == "3\n4\n";
+    EXPECT_EQ(others, kSinks);
+    EXPECT_EQ(hiddenNamesBelow(dir), (std::map<std::string, std::string>{}));
+}
+
+// Two runs whose folders overlap, named in opposite orders, both commit:
+// each run locks its folders in one order (by device and inode), whatever
+// the model's, so neither holds a folder that the other waits for while it
+// waits itself. Here the first run, whose model names the folders in that
+// order, stops as it locks its second folder, holding the first, and goes
+// on once the second run, whose model names them the other way, waits for
+// a lock. Were the folders locked in the models' orders, the second run
+// would hold the second folder and each would wait for the other for ever:
+// the test then ends both and fails. The second run commits last.
+TEST_F(CorvanFaults, TwoRunsWhoseFoldersOverlapInOppositeOrdersBothCommit) {
+    const fs::path dir = root_ / "0";
+    fs::create_directories(dir / "s1");
+    fs::create_directories(dir / "s2");
+    // The folder locked first, and the other.
+    struct stat s1 {}, s2 {};
+    ASSERT_EQ(::stat((dir / "s1").c_str(), &s1), 0);
+    ASSERT_EQ(::stat((dir / "s2").c_str(), &s2), 0);
+    const bool s1First = std::pair(s1.st_dev, s1.st_ino) < std::pair(s2.st_dev, s2.st_ino);
+    const std::string first = s1First ? "s1/a.txt" : "s2/b.txt", second = s1First ? "s2/b.txt" : "s1/a.txt";
+    std::ofstream(dir / "m.json") << sinksWriting({first, second}, "[1 2]");
+    std::ofstream(dir / "other.json") << sinksWriting({second, first}, "[3 4]");
+    std::atomic<bool> ended{false}, deadlocked{false};
+    std::thread watch([&] {
+        while (!ended.load()) {
+            const std::vector<pid_t> waiting = corvantest::waitingForLocks(bothFolders(dir));
+            if (waiting.size() >= 2) {
+                deadlocked.store(true);
+                for (const pid_t pid : waiting) ::kill(pid, SIGKILL);
+            }
+            ::usleep(1000);
+        }
+    });
+    std::optional<corvantest::ProgramAlongside> other;
+    bool otherWaited = false;
+    const corvantest::ProgramRun r = corvantest::corvan(
+        {"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {}, corvantest::Stdout::captured,
+        corvantest::SyscallStop{{SYS_flock}, 2, [&](pid_t) {
+                                    other.emplace([&] { return corvantest::corvan({"run", "--quiet", "other.json"}, dir.string()); });
+                                    otherWaited = other->waitsForALockOn(bothFolders(dir));
+                                }});
+    const corvantest::ProgramRun otherRun = other ? other->result() : corvantest::ProgramRun{};
+    ended.store(true);
+    watch.join();
+    if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+    ASSERT_TRUE(other.has_value()) << "the run locked fewer than two folders\n" << r.err;
+    EXPECT_FALSE(deadlocked.load()) << "the two runs waited for each other";
+    EXPECT_TRUE(otherWaited);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(otherRun.exitCode, 0) << otherRun.err;
+    EXPECT_EQ(corvantest::readAll((dir / first).string()), "3\n4\n");
+    EXPECT_EQ(corvantest::readAll((dir / second).string()), "3\n4\n");
+    EXPECT_EQ(hiddenNamesBelow(dir), (std::map<std::string, std::string>{}));
+}
+
+// A folder that cannot be locked is committed into without the lock, as
+// before there was one: the lock's own calls (the folder opened for it,
+// flock) failing once and from there on, for each reason the system gives
+// (an interrupted flock only once: it is made again, as for a signal), and
+// a folder its user may write but not read. Every file is new and nothing
+// hidden stays, for a run and for an emit.
+TEST_F(CorvanFaults, AFolderThatCannotBeLockedIsCommittedIntoWithoutTheLock) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    const auto folderOpenedToLock = [](pid_t pid, const struct __ptrace_syscall_info& info) {
+        return corvantest::openedPath(pid, info) == "." && (info.entry.args[2] & O_DIRECTORY) != 0;
+    };
+    const struct Row {
+        const char* what;
+        bool opening;  // the folder's opening for its lock fails; else flock
+        int error;
+        bool fromThereOn;
+    } rows[] = {
+        {"flock: no lock record to be had, once", false, ENOLCK, false},
+        {"flock: no lock record to be had, from there on", false, ENOLCK, true},
+        {"flock: interrupted, once", false, EINTR, false},
+        {"flock: a file system that locks no folder, from there on", false, EINVAL, true},
+        {"flock: a descriptor it does not take, once", false, EBADF, false},
+        {"the folder opened for its lock: permission denied, once", true, EACCES, false},
+        {"the folder opened for its lock: too many open files, from there on", true, EMFILE, true},
+        {"the folder opened for its lock: no memory, once", true, ENOMEM, false},
+    };
+    const std::string decoder = decoderModel("", "4", "[0 3; 3 0; 2 1; 1 2]", "[0 2; 0 2; 1 3; 1 3]");
+    std::size_t index = 0;
+    for (const Row& row : rows)
+        for (const bool emitting : {false, true}) {
+            const std::string what = std::string(row.what) + (emitting ? ", emit" : ", run");
+            const fs::path dir = root_ / std::to_string(index++);
+            fs::create_directories(dir / "s1");
+            fs::create_directories(dir / "s2");
+            fs::create_directories(dir / "out");
+            std::ofstream(dir / "m.json") << (emitting ? decoder : threeSinks());
+            std::ofstream(dir / "s1/a.txt") << "earlier a\n";
+            std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+            std::ofstream(dir / "out/decoder.c") << "earlier\n";
+            bool reached = false;
+            const corvantest::SyscallStop stop{row.opening ? corvantest::openCalls() : std::vector<long>{SYS_flock},
+                                               1,
+                                               [&](pid_t) { reached = true; },
+                                               row.opening ? std::function<bool(pid_t, const struct __ptrace_syscall_info&)>(
+                                                                 folderOpenedToLock)
+                                                           : nullptr,
+                                               false,
+                                               row.error,
+                                               row.fromThereOn};
+            const corvantest::ProgramRun r =
+                corvantest::corvan(emitting ? std::vector<std::string>{"emit", "m.json", "out"}
+                                            : std::vector<std::string>{"run", "--quiet", "m.json"},
+                                   dir.string(), std::nullopt, {}, corvantest::Stdout::captured, stop);
+            if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+            EXPECT_TRUE(reached) << what;
+            EXPECT_EQ(r.exitCode, 0) << what << "\n" << r.err;
+            if (emitting) {
+                EXPECT_EQ(corvantest::readAll((dir / "out/decoder.c").string()).rfind("/*", 0), 0u) << what;
+            } else {
+                for (const char* file : {"s1/a.txt", "s2/b.txt", "s1/c.txt"})
+                    EXPECT_EQ(corvantest::readAll((dir / file).string()), "1\n2\n") << what << ": " << file;
+            }
+            EXPECT_EQ(hiddenNamesBelow(dir), (std::map<std::string, std::string>{})) << what;
+        }
+    // A folder its user may write but not read: no descriptor of it takes a lock.
+    const fs::path dir = root_ / std::to_string(index);
+    fs::create_directories(dir / "s1");
+    fs::create_directories(dir / "s2");
+    std::ofstream(dir / "m.json") << threeSinks();
+    std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+    const std::optional<corvantest::RunAs> as = nobody();
+    if (as) {
+        for (const auto& e : fs::recursive_directory_iterator(dir)) ASSERT_EQ(::chown(e.path().c_str(), as->uid, as->gid), 0);
+        ASSERT_EQ(::chown(dir.c_str(), as->uid, as->gid), 0);
+    }
+    fs::permissions(dir / "s2", fs::perms::owner_write | fs::perms::owner_exec);
+    const corvantest::ProgramRun r = corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), as);
+    fs::permissions(dir / "s2", fs::perms::owner_all);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    for (const char* file : {"s1/a.txt", "s2/b.txt", "s1/c.txt"}) EXPECT_EQ(corvantest::readAll((dir / file).string()), "1\n2\n") << file;
+    EXPECT_EQ(hiddenNamesBelow(dir), (std::map<std::string, std::string>{}));
 }
 
 // SIGKILL, which no program can answer, at the second rename of three: the
@@ -1147,6 +1555,151 @@ TEST_F(CorvanFaults, WhatTheProcessMayNotDoIsLeftOutOrRefusedAtTheStart) {
         std::string names;
         for (const std::string& w : skipped) names += (names.empty() ? "" : ", ") + w;
         GTEST_SKIP() << skipped.size() << " of " << std::size(rows) << " rows skipped: " << names;
+    }
+}
+
+
+// The file at `dir/folder` whose name begins and ends so, given the text
+// `text` instead (another process's file at the run's hidden name).
+bool replaceHidden(const fs::path& dir, const std::string& folder, const std::string& begins, const std::string& ends,
+                   const std::string& text) {
+    for (const auto& e : fs::directory_iterator(dir / folder)) {
+        const std::string name = e.path().filename().string();
+        if (!name.starts_with(begins) || !name.ends_with(ends)) continue;
+        std::ofstream(dir / "impostor") << text;
+        fs::rename(dir / "impostor", e.path());
+        return true;
+    }
+    return false;
+}
+
+// A look at what the run made or opened (its temporary, as it is made and
+// at the commit; a kept copy as it is made; a device as it is opened; a
+// folder's path once the files have their names) that the system fails for
+// a reason of its own (an input/output error, memory that runs out;
+// injected at that call) is told as that, not as a file removed, replaced
+// or changed; nothing the run made stays, and every file is as it was.
+TEST_F(CorvanFaults, AFailedLookAtWhatTheRunMadeIsToldApart) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    const std::string atCommit = "message: Sink 'b' could not move its samples into 's2/b.txt': ";
+    const struct Row {
+        const char* what;
+        std::vector<long> calls;
+        std::function<bool(pid_t, const struct __ptrace_syscall_info&)> only;
+        int nth;
+        int error;
+        std::string fragment;  // "{dir}" for the case's folder, "{pid}" for the run's process id
+        std::string model = sinksInTwoFolders("[1 2]");
+    } rows[] = {
+        {"b's temporary, as it is made: an input/output error", corvantest::lookCalls(),
+         corvantest::lookingAt(".b.txt.", ".tmp"), 1, EIO,
+         "Sink 'b' cannot write its file 's2/b.txt': Input/output error (its temporary '{dir}/s2/.b.txt.{pid}.0.tmp' "
+         "could not be examined as it was made, and was removed)."},
+        {"b's temporary, as it is made: memory that runs out", corvantest::lookCalls(),
+         corvantest::lookingAt(".b.txt.", ".tmp"), 1, ENOMEM,
+         "Sink 'b' cannot write its file 's2/b.txt': Cannot allocate memory (its temporary '{dir}/s2/.b.txt.{pid}.0.tmp' "
+         "could not be examined as it was made, and was removed)."},
+        {"b's temporary, as the names are checked before the renames", corvantest::lookCalls(),
+         corvantest::lookingAt(".b.txt.", ".tmp"), 2, EIO,
+         atCommit + "Input/output error (its temporary '{dir}/s2/.b.txt.{pid}.0.tmp' could not be examined); every file "
+                    "is as it was."},
+        {"b's temporary, at its rename (a.txt renamed and put back)", corvantest::lookCalls(),
+         corvantest::lookingAt(".b.txt.", ".tmp"), 3, EIO,
+         atCommit + "Input/output error (its temporary '{dir}/s2/.b.txt.{pid}.0.tmp' could not be examined); every file "
+                    "is as it was."},
+        {"b.txt's kept copy, as it is made", corvantest::lookCalls(), corvantest::lookingAt(".b.txt.", ".old"), 1, EIO,
+         atCommit + "Input/output error (its second name '{dir}/s2/.b.txt.{pid}.0.old' could not be examined as it was "
+                    "made, and was removed); every file is as it was."},
+        {"a's folder's path, once the files have their names", corvantest::lookAndRenameCalls(),
+         corvantest::lookingAtAPathAfterRenames(2), 1, EIO,
+         "message: Sink 'a' could not move its samples into 's1/a.txt': Input/output error (the folder '{dir}/s1' could "
+         "not be looked up by its path 's1' while the files took their names); every file is as it was."},
+        {"a third sink's device, as it is opened", corvantest::lookCalls(), corvantest::lookingAt("null", ""), 1, EIO,
+         "Sink 'n' cannot write its file '/dev/null': Input/output error (the file could not be examined as it was "
+         "opened).",
+         R"({"steps": 2, "blocks": [{"name": "src", "source": {"values": "[1 2]"}},
+           {"name": "a", "sink": {"file": "s1/a.txt", "print": false}}, {"name": "b", "sink": {"file": "s2/b.txt", "print": false}},
+           {"name": "n", "sink": {"file": "/dev/null", "print": false}}],
+           "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}, {"from": "src", "to": "n"}]})"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const fs::path dir = root_ / std::to_string(i);
+        fs::create_directories(dir / "s1");
+        fs::create_directories(dir / "s2");
+        std::ofstream(dir / "m.json") << row.model;
+        std::ofstream(dir / "s1/a.txt") << "earlier a\n";
+        std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+        const std::string canonical = fs::canonical(dir).string();
+        const corvantest::ProgramRun r =
+            corvantest::corvan({"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {}, corvantest::Stdout::captured,
+                               corvantest::SyscallStop{row.calls, row.nth, {}, row.only, false, row.error});
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        EXPECT_EQ(r.exitCode, 1) << row.what << "\n" << r.err;
+        std::string fragment = row.fragment;
+        if (const auto d = fragment.find("{dir}"); d != std::string::npos) fragment.replace(d, 5, canonical);
+        EXPECT_TRUE(corvantest::holdsFragment(r.err, fragment)) << row.what << ": no\n" << fragment << "\nin\n" << r.err;
+        EXPECT_EQ(corvantest::readAll((dir / "s1/a.txt").string()), "earlier a\n") << row.what;
+        EXPECT_EQ(corvantest::readAll((dir / "s2/b.txt").string()), "earlier b\n") << row.what;
+        EXPECT_EQ(hiddenNamesBelow(dir), (std::map<std::string, std::string>{})) << row.what;
+    }
+}
+
+// Cleaning up, a run removes only what it made, by device and inode: a
+// file that another process put at one of the run's hidden names (here at
+// a kept copy's, at a fixed call of the commit) stays, whether the run ends
+// well or its commit fails.
+TEST_F(CorvanFaults, ACleanUpRemovesOnlyWhatTheRunMade) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    const struct Row {
+        const char* what;
+        std::vector<long> calls;
+        int nth;
+        int error;           // the call fails so (0: it is made)
+        const char* folder;  // where the kept copy replaced is, and its file's name
+        const char* file;
+        int exitCode;
+        std::string a, b;  // s1/a.txt and s2/b.txt after
+        const char* fragment;
+    } rows[] = {
+        {"a.txt's kept copy replaced at the last rename, which is made", corvantest::renameCalls(), 2, 0, "s1", "a.txt", 0,
+         "1\n2\n", "1\n2\n", ""},
+        {"b.txt's kept copy replaced at its rename, which fails", corvantest::renameCalls(), 2, EPERM, "s2", "b.txt", 1,
+         "earlier a\n", "earlier b\n",
+         "Sink 'b' could not move its samples into 's2/b.txt': Operation not permitted; every file is as it was."},
+        // the first two second names are those tried at the start, the next a.txt's kept copy
+        {"a.txt's kept copy replaced as b.txt's cannot be made", {SYS_linkat}, 4, EIO, "s1", "a.txt", 1, "earlier a\n",
+         "earlier b\n",
+         "Sink 'b' could not move its samples into 's2/b.txt': Input/output error (the file could not be given a second "
+         "name beside it); every file is as it was."},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const fs::path dir = root_ / std::to_string(i);
+        fs::create_directories(dir / "s1");
+        fs::create_directories(dir / "s2");
+        std::ofstream(dir / "m.json") << sinksInTwoFolders("[1 2]");
+        std::ofstream(dir / "s1/a.txt") << "earlier a\n";
+        std::ofstream(dir / "s2/b.txt") << "earlier b\n";
+        bool replaced = false;
+        const corvantest::ProgramRun r = corvantest::corvan(
+            {"run", "--quiet", "m.json"}, dir.string(), std::nullopt, {}, corvantest::Stdout::captured,
+            corvantest::SyscallStop{row.calls, row.nth,
+                                    [&](pid_t) {
+                                        replaced = replaceHidden(dir, row.folder, "." + std::string(row.file) + ".", ".old",
+                                                                 "not the run's\n");
+                                    },
+                                    {}, false, row.error});
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        EXPECT_TRUE(replaced) << row.what << ": no kept copy at the stop";
+        EXPECT_EQ(r.exitCode, row.exitCode) << row.what << "\n" << r.err;
+        EXPECT_NE(r.err.find(row.fragment), std::string::npos) << row.what << "\n" << r.err;
+        EXPECT_EQ(corvantest::readAll((dir / "s1/a.txt").string()), row.a) << row.what;
+        EXPECT_EQ(corvantest::readAll((dir / "s2/b.txt").string()), row.b) << row.what;
+        const std::map<std::string, std::string> hidden = hiddenNamesBelow(dir);
+        ASSERT_EQ(hidden.size(), 1u) << row.what;
+        EXPECT_TRUE(hidden.begin()->first.starts_with(std::string(row.folder) + "/." + row.file + ".")) << row.what;
+        EXPECT_EQ(hidden.begin()->second, "not the run's\n") << row.what;
     }
 }
 

@@ -6,10 +6,15 @@
 //                                   after it (without it none fails);
 //   CORVAN_FAIL_ALLOCATION_ONCE=1   only the N-th fails, the rest succeed;
 //   CORVAN_COUNT_ALLOCATIONS=PATH   the number of allocations made is written
-//                                   to PATH when the program exits.
+//                                   to PATH when the program exits;
+//   CORVAN_COUNT_FROM_OPENDIR=1     allocations count from the program's
+//                                   first call of opendir on, not from main
+//                                   (the first is then the one inside it).
 // A test program: main is reached through --wrap=main. The allocations are
 // passed on to the allocator that would have served them: the sanitizer's
 // where the program runs under AddressSanitizer, the C library's otherwise.
+#include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -40,7 +45,11 @@ std::atomic<long> gCount{0};
 long gFailAt = 0;  // 0: none fails
 bool gOnce = false;
 bool gCounting = false;
+bool gFromOpendir = false;
 char gCountPath[4096];
+
+using Opendir = DIR* (*)(const char*);
+Opendir gOpendir = nullptr;  // the one this program's opendir passes the call on to
 
 // Counts an allocation; true where it must fail.
 bool failsNow() {
@@ -113,6 +122,12 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
     return 0;
 }
 
+DIR* opendir(const char* path) {
+    if (!gOpendir) gOpendir = reinterpret_cast<Opendir>(::dlsym(RTLD_NEXT, "opendir"));
+    if (gFromOpendir) gCounting = true;
+    return gOpendir(path);
+}
+
 int __real_main(int argc, char** argv);
 
 int __wrap_main(int argc, char** argv) {
@@ -122,7 +137,9 @@ int __wrap_main(int argc, char** argv) {
         std::strncpy(gCountPath, path, sizeof gCountPath - 1);
         std::atexit(&writeCount);
     }
-    gCounting = true;
+    if (const char* fromOpendir = std::getenv("CORVAN_COUNT_FROM_OPENDIR")) gFromOpendir = std::strcmp(fromOpendir, "1") == 0;
+    if (!gOpendir) gOpendir = reinterpret_cast<Opendir>(::dlsym(RTLD_NEXT, "opendir"));  // before anything counts
+    gCounting = !gFromOpendir;
     return __real_main(argc, argv);
 }
 

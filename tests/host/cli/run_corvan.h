@@ -4,23 +4,30 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/ptrace.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/user.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstddef>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace corvantest {
@@ -87,7 +94,10 @@ enum class Stdout { captured, full, closed, limitedTo64KiB, appendedToLog, broke
 // fails with that errno, as the system would fail it (once; with
 // `fromThereOn`, that call and every later one that counts, the program
 // then staying traced to its end, without the leak check of a sanitizer
-// build, which cannot trace a traced program). atStop may be empty.
+// build, which cannot trace a traced program). atStop may be empty. With
+// `filtered`, only the calls `calls` stop the program (a seccomp filter
+// traps them), which then stays traced to its end, as with fromThereOn: for
+// a program that makes many other calls, which no longer stop it twice each.
 struct SyscallStop {
     std::vector<long> calls;
     int nth = 1;
@@ -96,6 +106,7 @@ struct SyscallStop {
     bool children = false;
     int failWith = 0;
     bool fromThereOn = false;
+    bool filtered = false;
 };
 
 // Whether this machine lets a test fail a system call of a traced program.
@@ -133,10 +144,20 @@ inline std::vector<long> openCalls() {
         SYS_openat};
 }
 
-// The path a stopped call of a traced process opens; "" for another call.
+// Those that ask whether a file may be used.
+inline std::vector<long> accessCalls() {
+    return {
+#ifdef SYS_access
+        SYS_access,
+#endif
+        SYS_faccessat, SYS_faccessat2};
+}
+
+// The path a stopped call of a traced process opens (or asks about, as
+// accessCalls do); "" for another call.
 inline std::string openedPath(pid_t pid, const struct __ptrace_syscall_info& info);
 
-// Calls that open a path ending so (open, openat).
+// Calls that open a path ending so (open, openat; access and faccessat too).
 inline std::function<bool(pid_t, const struct __ptrace_syscall_info&)> opening(const std::string& ending) {
     return [ending](pid_t pid, const struct __ptrace_syscall_info& info) { return openedPath(pid, info).ends_with(ending); };
 }
@@ -152,40 +173,76 @@ inline std::function<bool(pid_t, const struct __ptrace_syscall_info&)> onDescrip
     };
 }
 
-inline std::string openedPath(pid_t pid, const struct __ptrace_syscall_info& info) {
-    unsigned long long at = 0;
-#ifdef SYS_open
-    if (static_cast<long>(info.entry.nr) == SYS_open) at = info.entry.args[0];
-#endif
-    if (static_cast<long>(info.entry.nr) == SYS_openat) at = info.entry.args[1];
-    std::string path;
-    for (; at != 0 && path.size() < 4096; at += sizeof(long)) {
+// The text at an address of a stopped traced process (a path a call takes).
+inline std::string textAt(pid_t pid, unsigned long long at) {
+    std::string text;
+    for (; at != 0 && text.size() < 4096; at += sizeof(long)) {
         errno = 0;
         const long word = ptrace(PTRACE_PEEKDATA, pid, reinterpret_cast<void*>(at), nullptr);
         if (errno != 0) break;
         const char* bytes = reinterpret_cast<const char*>(&word);
         for (std::size_t k = 0; k < sizeof word; ++k) {
-            if (bytes[k] == '\0') return path;
-            path += bytes[k];
+            if (bytes[k] == '\0') return text;
+            text += bytes[k];
         }
     }
-    return path;
+    return text;
 }
 
-// At the entry of a traced process's system call: the call is skipped and
-// returns -error, as a failure of the system would.
-inline void failCurrentCall(pid_t pid, int error) {
+inline std::string openedPath(pid_t pid, const struct __ptrace_syscall_info& info) {
+    unsigned long long at = 0;
+#ifdef SYS_open
+    if (static_cast<long>(info.entry.nr) == SYS_open) at = info.entry.args[0];
+#endif
+#ifdef SYS_access
+    if (static_cast<long>(info.entry.nr) == SYS_access) at = info.entry.args[0];
+#endif
+    const long nr = static_cast<long>(info.entry.nr);
+    if (nr == SYS_openat || nr == SYS_faccessat || nr == SYS_faccessat2) at = info.entry.args[1];
+    return textAt(pid, at);
+}
+
+// The name a stopped call of a traced process renames to (rename, renameat,
+// renameat2; the second name of an exchange); "" for another call.
+inline std::string renamedTo(pid_t pid, const struct __ptrace_syscall_info& info) {
+    const long nr = static_cast<long>(info.entry.nr);
+    unsigned long long at = 0;
+#ifdef SYS_rename
+    if (nr == SYS_rename) at = info.entry.args[1];
+#endif
+    if (nr == SYS_renameat || nr == SYS_renameat2) at = info.entry.args[3];
+    return textAt(pid, at);
+}
+
+// At the entry of a traced process's system call (`trapped`: at a stop
+// that a seccomp filter made there): the call is skipped and returns
+// -error, as a failure of the system would.
+inline void failCurrentCall(pid_t pid, int error, bool trapped = false) {
 #if defined(__x86_64__)
     ptrace(PTRACE_POKEUSER, pid, reinterpret_cast<void*>(offsetof(struct user, regs.orig_rax)), reinterpret_cast<void*>(-1L));
-    int status = 0;
-    ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
-    if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) return;
+    if (!trapped) {  // the result is given at the call's exit
+        int status = 0;
+        ptrace(PTRACE_SYSCALL, pid, nullptr, nullptr);
+        if (waitpid(pid, &status, __WALL) != pid || !WIFSTOPPED(status)) return;
+    }
     ptrace(PTRACE_POKEUSER, pid, reinterpret_cast<void*>(offsetof(struct user, regs.rax)),
            reinterpret_cast<void*>(static_cast<long>(-error)));
 #else
     (void)pid;
     (void)error;
+    (void)trapped;
 #endif
+}
+
+// A seccomp filter that hands the calls to the tracer and lets every other
+// call through (made before a fork, installed in the child).
+inline std::vector<struct sock_filter> tracingOnly(const std::vector<long>& calls) {
+    std::vector<struct sock_filter> filter{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(struct seccomp_data, nr))};
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<__u32>(calls[i]), static_cast<__u8>(calls.size() - i), 0));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRACE));
+    return filter;
 }
 
 // Follows a traced child (just stopped after its exec), and with
@@ -196,6 +253,7 @@ inline std::optional<int> followToStop(pid_t pid, const SyscallStop& stop, struc
     if (wait4(pid, &status, 0, &usage) != pid || !WIFSTOPPED(status)) return status;
     long options = PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL;
     if (stop.children) options |= PTRACE_O_TRACEFORK | PTRACE_O_TRACEVFORK | PTRACE_O_TRACECLONE;
+    if (stop.filtered) options |= PTRACE_O_TRACESECCOMP;
     ptrace(PTRACE_SETOPTIONS, pid, nullptr, reinterpret_cast<void*>(options));
     std::vector<pid_t> traced{pid};
     const auto isTraced = [&](pid_t p) { return std::find(traced.begin(), traced.end(), p) != traced.end(); };
@@ -203,12 +261,13 @@ inline std::optional<int> followToStop(pid_t pid, const SyscallStop& stop, struc
     int seen = 0, deliver = 0;
     bool stopped = false;  // the stop has come: each process goes untraced at its next stop
     for (pid_t who = pid;;) {
-        if (who != 0 && stopped) {
+        // (A filtered process stays traced: its filter fails the calls it traps where no tracer is.)
+        if (who != 0 && stopped && !stop.filtered) {
             ptrace(PTRACE_DETACH, who, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
             forget(who);
             if (traced.empty()) return std::nullopt;
         } else if (who != 0) {
-            ptrace(PTRACE_SYSCALL, who, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
+            ptrace(stop.filtered ? PTRACE_CONT : PTRACE_SYSCALL, who, nullptr, reinterpret_cast<void*>(static_cast<long>(deliver)));
         }
         deliver = 0;
         struct rusage its {};
@@ -226,26 +285,87 @@ inline std::optional<int> followToStop(pid_t pid, const SyscallStop& stop, struc
             traced.push_back(who);
             continue;
         }
-        if ((status >> 16) != 0) continue;  // a fork or clone: its child comes with a stop of its own
-        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+        const bool trapped = (status >> 8) == (SIGTRAP | (PTRACE_EVENT_SECCOMP << 8));
+        if ((status >> 16) != 0 && !trapped) continue;  // a fork or clone: its child comes with a stop of its own
+        if (!trapped && WSTOPSIG(status) != (SIGTRAP | 0x80)) {
             deliver = WSTOPSIG(status) == SIGTRAP || WSTOPSIG(status) == SIGSTOP ? 0 : WSTOPSIG(status);
             continue;
         }
         if (stopped) continue;
         struct __ptrace_syscall_info info {};
+        // (The entry's number and arguments stand where a trapped call's do.)
         if (ptrace(PTRACE_GET_SYSCALL_INFO, who, reinterpret_cast<void*>(sizeof info), &info) <= 0 ||
-            info.op != PTRACE_SYSCALL_INFO_ENTRY)
+            info.op != (trapped ? PTRACE_SYSCALL_INFO_SECCOMP : PTRACE_SYSCALL_INFO_ENTRY))
             continue;
         bool counted = false;
         for (const long call : stop.calls) counted = counted || static_cast<long>(info.entry.nr) == call;
         if (counted && stop.only) counted = stop.only(who, info);
         if (counted && (++seen == stop.nth || (stop.fromThereOn && seen > stop.nth))) {
             if (stop.atStop && seen == stop.nth) stop.atStop(who);
-            if (stop.failWith != 0) failCurrentCall(who, stop.failWith);
+            if (stop.failWith != 0) failCurrentCall(who, stop.failWith, trapped);
             stopped = !(stop.failWith != 0 && stop.fromThereOn);
         }
     }
 }
+
+// The processes that wait for a lock (flock, or a lock of fcntl) on one of
+// the files or folders, as /proc/locks shows them.
+inline std::vector<pid_t> waitingForLocks(const std::vector<std::string>& paths) {
+    std::vector<std::string> inodes;
+    for (const std::string& p : paths) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) == 0) inodes.push_back(":" + std::to_string(st.st_ino));
+    }
+    std::vector<pid_t> waiting;
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        // "N: -> FLOCK  ADVISORY  WRITE PID MAJOR:MINOR:INODE START END" for one that waits
+        std::istringstream fields(line);
+        std::string number, arrow, kind, advice, access, device;
+        long pid = 0;
+        if (!(fields >> number >> arrow) || arrow != "->" || !(fields >> kind >> advice >> access >> pid >> device)) continue;
+        for (const std::string& inode : inodes)
+            if (device.ends_with(inode)) waiting.push_back(static_cast<pid_t>(pid));
+    }
+    return waiting;
+}
+
+// A program that runs in a thread of its own while the test goes on (a
+// second process beside a traced one); joined when the object goes.
+class ProgramAlongside {
+public:
+    explicit ProgramAlongside(std::function<ProgramRun()> run)
+        : thread_([this, run = std::move(run)] {
+              result_ = run();
+              ended_.store(true);
+          }) {}
+    ~ProgramAlongside() {
+        if (thread_.joinable()) thread_.join();
+    }
+    ProgramAlongside(const ProgramAlongside&) = delete;
+    ProgramAlongside& operator=(const ProgramAlongside&) = delete;
+
+    // Returns once a process waits for a lock on one of the folders (true;
+    // the program's, where nothing else locks them) or the program has ended
+    // (false); false too after ten minutes of neither.
+    bool waitsForALockOn(const std::vector<std::string>& folders) {
+        for (int wait = 0; wait < 600000 && !ended_.load(); ++wait) {
+            if (!waitingForLocks(folders).empty()) return true;
+            usleep(1000);
+        }
+        return false;
+    }
+    // What the program did, once it has ended.
+    const ProgramRun& result() {
+        if (thread_.joinable()) thread_.join();
+        return result_;
+    }
+
+private:
+    ProgramRun result_;
+    std::atomic<bool> ended_{false};
+    std::thread thread_;
+};
 
 // The argument vector of execv: the program, the arguments, null. The
 // strings stay those of `args`.
@@ -318,15 +438,19 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
     // A program traced to its end cannot look for leaks as it ends (the
     // leak checker must trace it itself).
     std::vector<std::string> environment;
+    const bool tracedToTheEnd = stop && (stop->fromThereOn || stop->filtered);
     for (char** e = environ; *e; ++e)
-        if (!(stop && stop->fromThereOn && std::string(*e).rfind("ASAN_OPTIONS=", 0) == 0)) environment.emplace_back(*e);
-    if (stop && stop->fromThereOn) {
+        if (!(tracedToTheEnd && std::string(*e).rfind("ASAN_OPTIONS=", 0) == 0)) environment.emplace_back(*e);
+    if (tracedToTheEnd) {
         const char* asan = std::getenv("ASAN_OPTIONS");
         environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") + ":detect_leaks=0");
     }
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
+    std::vector<struct sock_filter> filter;
+    if (stop && stop->filtered) filter = tracingOnly(stop->calls);
+    const struct sock_fprog filterProgram {static_cast<unsigned short>(filter.size()), filter.data()};
     const pid_t pid = fork();
     if (pid == 0) {
         if (as && (setgroups(0, nullptr) != 0 || setgid(as->gid) != 0 || setuid(as->uid) != 0)) _exit(125);
@@ -359,6 +483,8 @@ inline ProgramRun program(const std::string& exe, const std::vector<std::string>
         }
         dup2(errFd, 2);
         if (stop && ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(123);
+        if (!filter.empty() && (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filterProgram) != 0))
+            _exit(123);
         execve(exe.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -433,6 +559,89 @@ inline pid_t onlyChildOf(pid_t pid) {
         usleep(10000);
     }
     return -1;
+}
+
+// Calls that look at a file (fstatat and the fstat made with it): those on
+// a descriptor (their first argument) open on a file whose path ends so, or
+// on a name (their second) that begins and ends so, read from the stopped
+// process's memory.
+inline std::function<bool(pid_t, const struct __ptrace_syscall_info&)> lookingAt(const std::string& begins,
+                                                                              const std::string& ends) {
+    return [begins, ends](pid_t pid, const struct __ptrace_syscall_info& info) {
+        char name[4096] = {};
+        std::string looked;
+        if (static_cast<long>(info.entry.nr) == SYS_newfstatat) {
+            const std::string memory = "/proc/" + std::to_string(pid) + "/mem";
+            const int mem = ::open(memory.c_str(), O_RDONLY | O_CLOEXEC);
+            const ssize_t n = mem < 0 ? -1 : ::pread(mem, name, sizeof name - 1, static_cast<off_t>(info.entry.args[1]));
+            if (mem >= 0) ::close(mem);
+            if (n > 0) looked = std::string(name, static_cast<std::size_t>(n)).c_str();  // up to its end
+        }
+        if (looked.empty()) {  // a descriptor's own file
+            const std::string entry = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(info.entry.args[0]);
+            const ssize_t k = ::readlink(entry.c_str(), name, sizeof name - 1);
+            looked = k > 0 ? std::string(name, static_cast<std::size_t>(k)) : "";
+            const std::size_t slash = looked.rfind('/');
+            if (slash != std::string::npos) looked = looked.substr(slash + 1);
+        }
+        return looked.size() >= begins.size() + ends.size() && looked.starts_with(begins) && looked.ends_with(ends);
+    };
+}
+
+// The system calls that look at a file by a descriptor or a name.
+inline std::vector<long> lookCalls() {
+    return {
+#ifdef SYS_fstat
+        SYS_fstat,
+#endif
+        SYS_newfstatat};
+}
+
+// The looks (lookCalls) at a path from the working folder once the program
+// has made `renames` renames (renameCalls), counted with both kinds of call.
+inline std::function<bool(pid_t, const struct __ptrace_syscall_info&)> lookingAtAPathAfterRenames(int renames) {
+    auto made = std::make_shared<int>(0);
+    return [made, renames](pid_t, const struct __ptrace_syscall_info& info) {
+        const std::vector<long> renaming = renameCalls();
+        if (std::find(renaming.begin(), renaming.end(), static_cast<long>(info.entry.nr)) != renaming.end()) {
+            ++*made;
+            return false;
+        }
+        return *made == renames && static_cast<int>(info.entry.args[0]) == AT_FDCWD;
+    };
+}
+
+// The text holds the fragment, where "{pid}" in the fragment stands for a
+// process id (the digits of a hidden name the program makes).
+inline bool holdsFragment(const std::string& text, const std::string& fragment) {
+    std::vector<std::string> parts{""};
+    for (std::size_t at = 0; at < fragment.size();) {
+        if (fragment.compare(at, 5, "{pid}") == 0) {
+            parts.emplace_back();
+            at += 5;
+        } else {
+            parts.back() += fragment[at++];
+        }
+    }
+    for (std::size_t from = text.find(parts[0]); from != std::string::npos; from = text.find(parts[0], from + 1)) {
+        std::size_t at = from + parts[0].size();
+        bool whole = true;
+        for (std::size_t k = 1; k < parts.size() && whole; ++k) {
+            const std::size_t digits = at;
+            while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+            whole = at > digits && text.compare(at, parts[k].size(), parts[k]) == 0;
+            at += parts[k].size();
+        }
+        if (whole) return true;
+    }
+    return false;
+}
+
+// The calls lookingAtAPathAfterRenames counts.
+inline std::vector<long> lookAndRenameCalls() {
+    std::vector<long> calls = lookCalls();
+    for (const long call : renameCalls()) calls.push_back(call);
+    return calls;
 }
 
 }  // namespace corvantest

@@ -509,6 +509,37 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          "files took their names; it is now '{dir}/moved'); every file is as it was\n",
          0, EmitBy::fixtureUser, EmitMoment::thirdRename, false, corvantest::Stdout::captured, nullptr,
          [](const fs::path& d) { fs::rename(d / "out", d / "moved"); }, [](const fs::path& d) { fs::rename(d / "moved", d / "out"); }},
+        {"an emit whose folder is reached through a link made to lead elsewhere at its last rename", {"a", "b", "c"},
+         [](const fs::path& d) {
+             outFolderForAll(d);
+             writeText(d / "out" / "b.c", "the user's b\n", readWriteForAll);
+             fs::create_directory_symlink("out", d / "lnk");
+         },
+         "lnk",
+         "corvan emit: cannot write 'lnk/a.c': the symbolic link 'lnk' on its path was changed while the files took their "
+         "names: 'lnk' now leads to '{dir}/other', not to the folder '{dir}/out'; every file is as it was\n",
+         0, EmitBy::fixtureUser, EmitMoment::thirdRename, false, corvantest::Stdout::captured, nullptr,
+         [](const fs::path& d) {
+             fs::create_directory(d / "other");
+             fs::remove(d / "lnk");
+             fs::create_directory_symlink("other", d / "lnk");
+         },
+         [](const fs::path& d) {
+             fs::remove(d / "lnk");
+             fs::remove(d / "other");
+             fs::create_directory_symlink("out", d / "lnk");
+         }},
+        {"an emit whose folder's path is made unsearchable at its last rename", {"a", "b", "c"},
+         [](const fs::path& d) {
+             outFolderForAll(d);
+             writeText(d / "out" / "b.c", "the user's b\n", readWriteForAll);
+         },
+         "out",
+         "corvan emit: cannot write 'out/a.c': Permission denied (the folder 'out' can no longer be reached: '{dir}' on its "
+         "path was made unsearchable while the files took their names); every file is as it was\n",
+         0, EmitBy::fixtureUser, EmitMoment::thirdRename, false, corvantest::Stdout::captured, nullptr,
+         [](const fs::path& d) { fs::permissions(d, fs::perms::owner_read | fs::perms::owner_write); },
+         [](const fs::path& d) { fs::permissions(d, fs::perms::all); }},
         // A link is replaced itself, whatever it names: only the link is checked.
         {"a symbolic link to a read-only file named decoder.c", {"decoder"},
          [](const fs::path& d) {
@@ -577,7 +608,8 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
         }
         if (c.message) {
             std::string message = c.message;
-            if (const auto at = message.find("{dir}"); at != std::string::npos) message.replace(at, 5, fs::canonical(dir).string());
+            for (auto at = message.find("{dir}"); at != std::string::npos; at = message.find("{dir}"))
+                message.replace(at, 5, fs::canonical(dir).string());
             EXPECT_EQ(r.exitCode, 2) << c.what << "\nstderr: " << r.err;
             EXPECT_EQ(r.err, message) << c.what;
             EXPECT_EQ(treeOf(dir), before) << c.what;
@@ -663,28 +695,28 @@ TEST_F(CliEmitFiles, AnEarlierEmitStaysUntilAllFilesCanBeReplaced) {
 }
 
 // An emit that fails puts back only what is still its own: its second rename
-// is made to fail, and at that call another emit into the same folder runs
-// to its end. The other emit's files stay, and the message says so and
-// names where the earlier a.c is kept.
-TEST_F(CliEmitFiles, APutBackLeavesWhatAnotherEmitWroteMeanwhile) {
+// is made to fail, and at that call another program (not an emit, which
+// waits for this emit's commit to end) replaces the files of the same names
+// in the folder. The other program's files stay, and the message says so
+// and names where the earlier a.c is kept.
+TEST_F(CliEmitFiles, APutBackLeavesWhatAnotherProgramWroteMeanwhile) {
     if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
     const std::map<std::string, std::string> others = filesOfAnEmit(root_ / "others", accBlocksModel({"a", "b"}, "3"));
     for (const bool aExists : {true, false}) {
         const fs::path dir = caseFolder(aExists ? 0 : 1, accBlocksModel({"a", "b"}, "2"));
-        std::ofstream(dir / "other.json") << accBlocksModel({"a", "b"}, "3");
-        fs::create_directory(dir / "out");
-        fs::permissions(dir / "out", fs::perms::all);
+        outFolderForAll(dir);
         if (aExists) writeText(dir / "out" / "a.c", "the user's a\n", readWriteForAll);
         writeText(dir / "out" / "b.c", "the user's b\n", readWriteForAll);
-        std::optional<corvantest::ProgramRun> other;
+        const auto replaceAsAnotherProgram = [&](pid_t) {
+            for (const auto& [name, text] : others) {
+                std::ofstream(dir / "another.c") << text;
+                fs::rename(dir / "another.c", dir / "out" / name);
+            }
+        };
         const corvantest::ProgramRun r = corvantest::program(
             CORVAN_EXE, {"emit", "m.json", "out"}, dir.string(), user_.as, {}, corvantest::Stdout::captured,
-            corvantest::SyscallStop{corvantest::renameCalls(), 2,
-                                    [&](pid_t) { other = corvantest::corvan({"emit", "other.json", "out"}, dir.string(), user_.as); },
-                                    {}, false, EPERM});
+            corvantest::SyscallStop{corvantest::renameCalls(), 2, replaceAsAnotherProgram, {}, false, EPERM});
         if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
-        ASSERT_TRUE(other.has_value());
-        EXPECT_EQ(other->exitCode, 0) << other->err;
         std::map<std::string, std::string> hidden, visible;
         for (const auto& e : fs::directory_iterator(dir / "out"))
             (e.path().filename().string()[0] == '.' ? hidden : visible)[e.path().filename().string()] = corvantest::readAll(e.path());
@@ -703,6 +735,84 @@ TEST_F(CliEmitFiles, APutBackLeavesWhatAnotherEmitWroteMeanwhile) {
                              ", 'out/b.c' is as it was\n");
         EXPECT_EQ(r.out, "");
     }
+}
+
+// Another emit into the same folder while an emit's commit lasts waits
+// until that commit has ended, its put-back included, so a put-back never
+// meets a file the other emit wrote: the other emit starts as this one
+// renames its first file (every file kept, none renamed yet), and this one
+// goes on once the other waits for the folder's lock; then this emit's
+// last rename fails. It puts every file back and says so; then the other
+// emit writes its files, exit 0, and they stay. With the files kept by
+// second names, and with new names.
+TEST_F(CliEmitFiles, AnotherEmitWritesOnlyOnceAFailingEmitHasPutItsFilesBack) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    const std::map<std::string, std::string> others = filesOfAnEmit(root_ / "others", accBlocksModel({"a", "b"}, "3"));
+    for (const bool exist : {true, false}) {
+        const fs::path dir = caseFolder(exist ? 0 : 1, accBlocksModel({"a", "b"}, "2"));
+        std::ofstream(dir / "other.json") << accBlocksModel({"a", "b"}, "3");
+        outFolderForAll(dir);
+        if (exist) {
+            writeText(dir / "out" / "a.c", "the user's a\n", readWriteForAll);
+            writeText(dir / "out" / "b.c", "the user's b\n", readWriteForAll);
+        }
+        std::optional<corvantest::ProgramAlongside> other;
+        bool otherWaited = false;
+        // Renames to the files' own names: the first starts the other emit; the second, the last, fails.
+        auto renames = std::make_shared<int>(0);
+        const auto counted = [&, renames](pid_t pid, const struct __ptrace_syscall_info& info) {
+            const std::string to = corvantest::renamedTo(pid, info);
+            if (to.empty() || to[0] == '.') return false;  // the emit's own hidden names
+            if (++*renames == 1) {
+                other.emplace([&] { return corvantest::corvan({"emit", "other.json", "out"}, dir.string(), user_.as); });
+                otherWaited = other->waitsForALockOn({(dir / "out").string()});
+            }
+            return *renames == 2;
+        };
+        const corvantest::ProgramRun r = corvantest::program(
+            CORVAN_EXE, {"emit", "m.json", "out"}, dir.string(), user_.as, {}, corvantest::Stdout::captured,
+            corvantest::SyscallStop{corvantest::renameCalls(), 1, {}, counted, false, EPERM});
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        ASSERT_TRUE(other.has_value()) << exist;
+        const corvantest::ProgramRun& otherEmit = other->result();
+        EXPECT_TRUE(otherWaited) << exist << ": the other emit did not wait for this emit's commit";
+        EXPECT_EQ(otherEmit.exitCode, 0) << exist << "\n" << otherEmit.err;
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_EQ(r.err, "corvan emit: cannot write 'out/b.c': Operation not permitted; every file is as it was\n");
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(dir / "out")) files[e.path().filename()] = corvantest::readAll(e.path());
+        EXPECT_EQ(files, others) << exist;  // and nothing hidden
+    }
+}
+
+// An emit that waits for another's commit holds an ending signal, as it
+// does while it writes its files: an interrupt sent while it waits ends it
+// once its files have their names, after the other emit's.
+TEST_F(CliEmitFiles, AnEmitThatWaitsForAnotherCommitEndsOnASignalOnceItsFilesHaveTheirNames) {
+    const std::map<std::string, std::string> others = filesOfAnEmit(root_ / "others", accBlocksModel({"a", "b"}, "3"));
+    const fs::path dir = caseFolder(0, accBlocksModel({"a", "b"}, "2"));
+    std::ofstream(dir / "other.json") << accBlocksModel({"a", "b"}, "3");
+    outFolderForAll(dir);
+    std::optional<corvantest::ProgramAlongside> other;
+    std::vector<pid_t> waiting;
+    const corvantest::ProgramRun r = corvantest::program(
+        CORVAN_EXE, {"emit", "m.json", "out"}, dir.string(), user_.as, {}, corvantest::Stdout::captured,
+        corvantest::SyscallStop{corvantest::renameCalls(), 1, [&](pid_t) {
+                                    other.emplace([&] { return corvantest::corvan({"emit", "other.json", "out"}, dir.string(), user_.as); });
+                                    if (!other->waitsForALockOn({(dir / "out").string()})) return;
+                                    waiting = corvantest::waitingForLocks({(dir / "out").string()});
+                                    for (const pid_t pid : waiting) ::kill(pid, SIGINT);
+                                }});
+    if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+    ASSERT_TRUE(other.has_value());
+    const corvantest::ProgramRun& otherEmit = other->result();
+    EXPECT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(otherEmit.signal, SIGINT) << otherEmit.exitCode << "\n" << otherEmit.err;
+    EXPECT_EQ(otherEmit.out, "");  // the paths are not printed
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir / "out")) files[e.path().filename()] = corvantest::readAll(e.path());
+    EXPECT_EQ(files, others);  // and nothing hidden
 }
 
 // Two blocks whose generated C would share a name (a file, or a function or
@@ -790,6 +900,85 @@ TEST_F(CliEmitFiles, TheFilesOfBlocksWithNearNamesLinkIntoOneProgram) {
     ASSERT_EQ(std::system(link.c_str()), 0) << link;
     const corvantest::ProgramRun program = corvantest::program((dir / "program").string(), {});
     EXPECT_EQ(program.out, std::to_string(7 * blocks.size()) + " 1\n");
+}
+
+
+// A look at what the emit made (a temporary, as it is made and at the
+// commit; FOLDER's path once the files have their names) that the system
+// fails for a reason of its own (injected at that call) is told as that,
+// not as a file removed or replaced or a folder moved; FOLDER is as it was.
+TEST_F(CliEmitFiles, AFailedLookAtWhatTheEmitMadeIsToldApart) {
+    if (!corvantest::canFailSystemCalls()) GTEST_SKIP() << "this machine does not let a test fail a system call";
+    const struct Row {
+        const char* what;
+        std::vector<long> calls;
+        std::function<bool(pid_t, const struct __ptrace_syscall_info&)> only;
+        int nth;
+        std::string message;  // "{pid}" for the emit's process id
+    } rows[] = {
+        {"a.c's temporary, as it is made", corvantest::lookCalls(), corvantest::lookingAt(".a.c.", ".tmp"), 1,
+         "corvan emit: cannot write 'out/a.c': Input/output error (its temporary 'out/.a.c.{pid}.0.tmp' could not be "
+         "examined as it was made, and was removed)\n"},
+        {"a.c's temporary, as the names are checked before the renames", corvantest::lookCalls(),
+         corvantest::lookingAt(".a.c.", ".tmp"), 2,
+         "corvan emit: cannot write 'out/a.c': Input/output error (its temporary 'out/.a.c.{pid}.0.tmp' could not be "
+         "examined); every file is as it was\n"},
+        {"FOLDER's path, once the files have their names", corvantest::lookAndRenameCalls(),
+         corvantest::lookingAtAPathAfterRenames(2), 1,
+         "corvan emit: cannot write 'out/a.c': Input/output error (the folder 'out' could not be looked up while the files "
+         "took their names); every file is as it was\n"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const fs::path dir = caseFolder(i, accBlocksModel({"a", "b"}, "2"));
+        outFolderForAll(dir);
+        writeText(dir / "out" / "a.c", "the user's a\n", readWriteForAll);
+        const auto before = treeOf(dir);
+        const corvantest::ProgramRun r =
+            corvantest::program(CORVAN_EXE, {"emit", "m.json", "out"}, dir.string(), user_.as, {}, corvantest::Stdout::captured,
+                                corvantest::SyscallStop{row.calls, row.nth, {}, row.only, false, EIO});
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        EXPECT_EQ(r.exitCode, 2) << row.what << "\n" << r.err;
+        EXPECT_TRUE(r.err.starts_with("corvan emit: ") && corvantest::holdsFragment(r.err, row.message))
+            << row.what << "\n" << r.err;
+        EXPECT_EQ(treeOf(dir), before) << row.what;
+    }
+}
+
+// A failing emit removes the folders it made (FOLDER and its missing
+// parents), and only those: FOLDER moved away while the emit writes or as
+// its files take their names, and an empty folder made at FOLDER's path
+// meanwhile, the emit's own folder is removed where it is now, the other
+// folder stays, and so does the parent the emit made, which holds it.
+TEST_F(CliEmitFiles, AFailingEmitRemovesOnlyTheFoldersItMade) {
+    const struct {
+        const char* what;
+        std::vector<long> calls;
+        int nth;
+        const char* when;
+    } rows[] = {
+        {"while the emit writes", corvantest::modeCalls(), 1, "while the file was written"},
+        {"at its last rename", corvantest::renameCalls(), 2, "while the files took their names"},
+    };
+    for (std::size_t i = 0; i < std::size(rows); ++i) {
+        const fs::path dir = caseFolder(i, accBlocksModel({"a", "b"}, "2"));
+        const corvantest::ProgramRun r = corvantest::program(
+            CORVAN_EXE, {"emit", "m.json", "new/out"}, dir.string(), user_.as, {}, corvantest::Stdout::captured,
+            corvantest::SyscallStop{rows[i].calls, rows[i].nth, [&](pid_t) {
+                                        fs::rename(dir / "new" / "out", dir / "moved");
+                                        fs::create_directory(dir / "new" / "out");
+                                    }});
+        if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
+        EXPECT_EQ(r.exitCode, 2) << rows[i].what << "\n" << r.err;
+        EXPECT_EQ(r.err, "corvan emit: cannot write 'new/out/a.c': No such file or directory (the folder 'new/out' was moved "
+                         "or removed " + std::string(rows[i].when) + "; it is now '" + fs::canonical(dir).string() +
+                             "/moved'); every file is as it was\n")
+            << rows[i].what;
+        EXPECT_FALSE(fs::exists(dir / "moved")) << rows[i].what;
+        ASSERT_TRUE(fs::is_directory(dir / "new" / "out")) << rows[i].what;
+        EXPECT_TRUE(fs::is_empty(dir / "new" / "out")) << rows[i].what;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir / "new"), fs::directory_iterator()), 1) << rows[i].what;
+    }
 }
 
 }  // namespace

@@ -176,6 +176,9 @@ public:
     template <class T>
     T* param(size_t i) { return reinterpret_cast<T*>(storage_.params.at(i).data); }
 
+    // The dialog parameters the header comment lists, as literals.
+    void setDialog(std::vector<std::string> dialog) { desc_.dialog = std::move(dialog); }
+
     emit::BlockStorage& storage() { return storage_; }
     const std::string& name() const { return desc_.name; }
     const std::string& c() const { return c_; }

@@ -2,6 +2,9 @@
 // BlockError; stop requests; mdlTerminate exactly once, after failures too.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <new>
+
 #include "callbackbridge/bs.h"
 #include "sim_test_util.h"
 
@@ -71,6 +74,37 @@ TEST(Errors, AnEscapingExceptionBecomesAHostError) {
     } catch (const sim::BlockError& e) {
         EXPECT_EQ(e.id(), "host:system:callbackThrew");
         EXPECT_EQ(e.callback(), "mdlOutputs");
+    }
+}
+
+// A host service that runs out of memory during a block's callback: the run
+// ends as out of memory, and what the block said after the shortfall (its
+// own account of the failure) is forgotten, in its messages and the model's
+// log alike; what was said before stays.
+TEST(Errors, MemoryThatRanOutInAHostServiceEndsTheCallbackAsMemory) {
+    struct Row {
+        int at;  // -1: in mdlStart, else the step of mdlOutputs
+        const char* callback;
+        std::int64_t stepsDone;
+    };
+    // The host's warning that the block's output goes nowhere, then the
+    // block's own before the shortfall.
+    const std::vector<std::string> said = {"host:system:outputUnread", "fixture::beforeShortfall"};
+    for (const Row& r : {Row{-1, "mdlStart", 0}, Row{2, "mdlOutputs", 2}}) {
+        SCOPED_TRACE(r.callback);
+        sim::Model m;
+        sim::Block& b = m.addBlock("e", "fxerrors", params(8, r.at));
+        EXPECT_THROW(m.run(5), std::bad_alloc);
+        EXPECT_EQ(m.stepCount(), r.stepsDone);
+        std::vector<std::string> ids, logged;
+        for (const auto& message : b.messages()) ids.push_back(message.message.id);
+        for (const auto& message : m.messages()) logged.push_back(message.message.id);
+        EXPECT_EQ(ids, said);
+        EXPECT_EQ(logged, said);
+        ASSERT_FALSE(b.messages().empty());
+        EXPECT_EQ(b.messages().back().callback, r.callback);
+        EXPECT_EQ(sysobj::bsGetErrorStatus(b.record()), nullptr);
+        EXPECT_TRUE(m.errors().empty());
     }
 }
 

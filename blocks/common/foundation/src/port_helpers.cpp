@@ -75,6 +75,23 @@ bool refusePortRatesNotDiscreteOrOffset(SysObjAdaptorSFun* block) {
     return false;
 }
 
+RateKind rateKindOf(double period) {
+    if (period < 0.0 || std::isnan(period)) return RateKind::triggered;
+    if (period == 0.0) return RateKind::everyBaseStep;
+    if (std::isinf(period)) return RateKind::constant;
+    return RateKind::periodic;
+}
+
+bool refuseRateWithoutTimeStep(SysObjAdaptorSFun* block, double period) {
+    switch (rateKindOf(period)) {
+        case RateKind::periodic: return false;
+        case RateKind::triggered: raiseError<comm::system::triggSampTimeNotAllowed>(block); return true;
+        case RateKind::constant:
+        case RateKind::everyBaseStep: raiseError<dspshared::system::sampTimeNotDiscreteNonConst>(block); return true;
+    }
+    return false;
+}
+
 bool refuseMoreThan2D(SysObjAdaptorSFun* block, PortSide side, int port, const DimsInfo_tag* dims) {
     if (dims == nullptr || dims->numDims <= 2) return false;
     raiseError<dspshared::system::portMoreThan2D>(block, sideName(side), port);

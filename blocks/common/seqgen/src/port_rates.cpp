@@ -18,6 +18,18 @@ void setAllPortRates(SysObjAdaptorSFun* block, double period, double offset) {
     }
 }
 
+bool setProposedInputRate(SysObjAdaptorSFun* block, int port, double period, double offset, bool ownRate) {
+    if (!ownRate || sysobj::bsSampleAndOffsetAreTriggeredOrAsync(period, offset)) {
+        setAllPortRates(block, period, offset);
+        return false;
+    }
+    sysobj::bsSetInputPortSampleTime(block, port, period);
+    sysobj::bsSetInputPortOffsetTime(block, port, offset);
+    sysobj::bsSetOutputPortSampleTime(block, 0, period);
+    sysobj::bsSetOutputPortOffsetTime(block, 0, offset);
+    return true;
+}
+
 void declareOwnRate(SysObjAdaptorSFun* block, bool ownRate, double period) {
     if (!ownRate || !(period > 0.0 && std::isfinite(period))) return;
     sysobj::bsSetOutputPortSampleTime(block, 0, period);

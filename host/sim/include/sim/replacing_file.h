@@ -144,7 +144,11 @@ private:
 
 // Gives the files their names together, all or none: every one is written
 // out, takes its lasting mode and is closed before the first rename, so that
-// a write that fails (a full disk) finds no file replaced. Then, with the
+// a write that fails (a full disk) finds no file replaced. Then each folder
+// is locked (folder_locks.h): another process of this program that commits
+// into one of them waits until this commit has ended, its put-back
+// included, and this one waits so for another's, with the ending signals
+// as the caller left them. Then, with the
 // ending signals held, each name is checked again as at the start, each file
 // that stands at a name is kept under a hidden name beside it, and the
 // temporaries take their names; then each folder's path is checked to lead

@@ -406,7 +406,9 @@ Config drawDecoder(sweep::Draw& d)
     c.outputPopup = d.pick({1, 2});
     c.mode = d.between(1, 3);
     c.traceback = d.between(1, 12);
-    c.stateMetricWordLength = d.between(std::max(12, c.softBits + 8), 32);  // metrics that hold the soft values
+    // From b bits up: a word length below the one the code and decision type
+    // need (4 to 13 bits here) is refused, counted as such.
+    c.stateMetricWordLength = d.between(c.softBits, 32);
     c.frameSteps = 2 * d.between(1, 6) + (c.mode == 1 ? 0 : 2 * ((c.traceback + 1) / 2));
     if (!c.rate23 && d.between(0, 2) == 0) {
         c.pattern = "[1; 1; 0; 1]";

@@ -20,6 +20,7 @@
 #include "fixpt/VitDecFixptSFcnCache.h"
 #include "numformat/Storage.h"
 #include "IntegerAttributes.h"
+#include "SaturatingModel.h"
 #include "velnumeric/FixptFactory.h"
 
 namespace {
@@ -457,6 +458,40 @@ TEST(FixptFastPath, EqualsTheStepOnFixedPointValues) {
     expectSame<double>({.name = "K7 double erasures", .K = 7, .generators = kK7, .selection = Selection::erasures});
     expectSame<double>({.name = "K7 punctured double erasures", .K = 7, .generators = kK7,
                         .selection = Selection::puncturedErasures, .opMode = 2});
+}
+
+// The fixed-point rule where the metrics saturate: 2-bit state metrics with
+// hard decisions on a rate 1/3 code (ceiling 1, candidates of up to 1 + 3
+// saturating at 3). Setup refuses such a word length, so only a decoder
+// built on buffers of its own runs it. Against a plain integer model of the
+// rule, on the fixed-point values and on the raw paths alike; the candidate
+// sums' saturations appear in the statistics published under "State metrics".
+TEST(FixptFastPath, NarrowMetricsSaturateAsAnIntegerModelOfTheRule) {
+    const Case c{.name = "K3 rate 1/3 hard ufix2", .K = 3, .generators = kK3r3, .softBits = 1, .metricWordLength = 2,
+                 .depth = 8};
+    const Trellis t(c.K, c.generators, c.newestOnTop);
+    const std::vector<std::int64_t> values = codeValues(c, t, 1234);  // the values decode() feeds
+    vfx::SaturatingModel model(t.states, t.n, c.depth, c.softBits, c.metricWordLength, t.out, t.next);
+    const std::vector<double> expected = model.decode(std::vector<double>(values.begin(), values.end()));
+    ASSERT_GT(model.candidateSaturations, 0u);
+    for (const bool raw : {false, true}) {
+        SCOPED_TRACE(raw ? "raw paths" : "fixed-point values");
+        const auto r = decode<unsigned char>(c, raw);
+        std::vector<double> decoded;
+        for (const auto& frame : r.frameOutputs) decoded.insert(decoded.end(), frame.begin(), frame.end());
+        EXPECT_EQ(decoded, expected);
+        EXPECT_EQ(std::vector<std::int64_t>(r.sm.begin(), r.sm.end()), model.metric);
+        std::uint32_t saturations = 0;
+        double largest = 0.0;
+        for (const Published& p : r.published) {
+            if (p.label == "State metrics") {
+                saturations += p.record.counters[1];
+                largest = std::max(largest, p.record.maximum);
+            }
+        }
+        EXPECT_EQ(saturations, model.candidateSaturations);  // only the candidate sums overflow
+        EXPECT_EQ(largest, 3.0);                              // the top of two bits
+    }
 }
 
 }  // namespace

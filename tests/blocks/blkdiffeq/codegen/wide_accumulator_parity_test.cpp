@@ -103,3 +103,28 @@ TEST(WideAccumulatorParity, SumsBeyondSixtyFourBitsSaturateOrWrapAsTheSimulation
         EXPECT_EQ(wideParityDifference(simpleSpec(d, kWideAccumInt32Id, 1, 1, 6, r.complexInput), r, samples), "");
     }
 }
+
+// A 64-bit input and 8-bit coefficients whose products are kept in a 72-bit
+// format that holds them exactly (fraction length 0 + 0), the accumulator and
+// every other format of 64 bits: each product is formed in 64-bit words and
+// passes unchanged into the accumulator, so the unit needs no 128-bit type
+// and compiles for 32-bit targets, equal to the simulation at the input's
+// extremes. A 72-bit product format of another fraction length (2, the
+// coefficients' 6) rounds each product into it, which takes 128 bits.
+TEST(WideAccumulatorParity, SeventyTwoBitProductsOfASixtyFourBitInputCompileForThirtyTwoBitTargets) {
+    const int sfix64 = sfixType(64, 0);
+    for (const WideAccumulatorRow& r : kEveryStructure) {
+        SCOPED_TRACE(nameOfWideRow(r));
+        const FilterRunSpec setup = simpleSpec(wideAccumulatorDialog(r, 8, 72, 64), sfix64, 1, 1, 6, r.complexInput);
+        EXPECT_EQ(recordCode(setup).source.find("__int128"), std::string::npos);
+        const double lo = -9223372036854775808.0, big = 4611686018427387904.0;
+        const CxVec samples = {Cx(lo, big), Cx(-big, lo), Cx(123456789, -987654321), Cx(big, big), Cx(lo, lo),
+                               Cx(-3, 7)};
+        EXPECT_EQ(wideParityDifference(setup, r, samples), "");
+    }
+    const WideAccumulatorRow fir = kEveryStructure[0];
+    FilterDialog rounded = wideAccumulatorDialog(fir, 8, 72, 64, 2);
+    rounded.set(36, "6").set(39, "2").set(31, "2");  // coefficients 8/6, products 72/2
+    EXPECT_NE(recordCode(simpleSpec(rounded, sfix64, 1, 1, 6, fir.complexInput)).source.find("__int128"),
+              std::string::npos);
+}

@@ -45,6 +45,23 @@ bool refuseNonDiscretePeriod(SysObjAdaptorSFun* block, double period);
 // offset and passes. The host adds the ports' rates to the message.
 bool refusePortRatesNotDiscreteOrOffset(SysObjAdaptorSFun* block);
 
+// A rate (period and offset) as a block that computes with the time
+// between two samples (a carrier's advance, a tone's phase, a noise
+// density) reads it: only a periodic rate gives such a time. Triggered
+// stands for every rate without a period: a trigger's, an asynchronous or a
+// variable one.
+enum class RateKind { periodic, everyBaseStep, constant, triggered };
+RateKind rateKindOf(double period);
+
+// True after refusing, for a block that computes with the time between two
+// samples, a rate that has none: a triggered rate
+// (comm:system:triggSampTimeNotAllowed), a constant one or every base step
+// (dspshared:system:sampTimeNotDiscreteNonConst). A block of one rate
+// passes its own, which is every port's. The host names each port and its
+// rate beside the message ("input 0 ("shift:0") triggered"); run and code
+// generation alike stop at it, before any step.
+bool refuseRateWithoutTimeStep(SysObjAdaptorSFun* block, double period);
+
 // True after refusing a proposal of more than two dimensions
 // (dspshared:system:portMoreThan2D, naming the port). Dimension callbacks
 // call it before they store or read a proposal.

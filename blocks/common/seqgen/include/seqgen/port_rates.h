@@ -1,6 +1,6 @@
 // The one rate of a generator with inputs: every port gets it, a generator
 // of its own period declares it before any input is proposed one, and a
-// rate that differs from that period is named.
+// rate at any driven input that differs from that period is named.
 #pragma once
 
 #include <string>
@@ -10,6 +10,17 @@
 namespace seqgen {
 
 void setAllPortRates(SysObjAdaptorSFun* block, double period, double offset);
+
+// Sets the rates that a rate proposed to input `port` gives. A triggered
+// rate, or any rate of a generator whose rate is not its own, goes to
+// every port: a trigger makes the generator triggered, and an inherited
+// generator runs at the rate proposed first (the fastest of its driven
+// inputs), the slower inputs held. A period proposed to a generator of its
+// own rate (ownRate) goes to that input and the output only, so that the
+// host proposes each other driven input its own driver's rate and each is
+// checked on its own. Returns whether the rate is to be checked against the
+// block's period (ownRate and not triggered).
+bool setProposedInputRate(SysObjAdaptorSFun* block, int port, double period, double offset, bool ownRate);
 
 // A generator with inputs whose rate is its own (ownRate: a fixed-size
 // output and a sample time other than -1) runs at its period, offset 0,

@@ -1,0 +1,54 @@
+// Folders made for the files a command writes (see sim/made_folders.h).
+#include "sim/made_folders.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "held_folder.h"
+
+namespace sim {
+
+MadeFolders::MadeFolders() = default;
+
+MadeFolders::~MadeFolders() {
+    if (kept_) return;
+    for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
+        const detail::HeldFolder& folder = **it;
+        const std::filesystem::path now = folder.whereNow();
+        if (now.empty()) continue;  // removed already
+        const int parent = ::open(now.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (parent < 0) continue;
+        const std::string name = now.filename().string();
+        struct stat st {};
+        if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == folder.device &&
+            st.st_ino == folder.inode)
+            ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+        ::close(parent);
+    }
+}
+
+int MadeFolders::make(const std::string& path) {
+    // What memory it takes is taken before the folder is made.
+    made_.reserve(made_.size() + 1);
+    auto folder = std::make_unique<detail::HeldFolder>();
+    if (::mkdir(path.c_str(), 0777) != 0) return errno;
+    folder->fd = ::open(path.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    if (folder->fd < 0 || ::fstat(folder->fd, &st) != 0) {
+        // Made a moment ago: a folder that cannot be known again goes by its
+        // path now.
+        const int err = errno;
+        ::rmdir(path.c_str());
+        return err;
+    }
+    folder->device = st.st_dev;
+    folder->inode = st.st_ino;
+    made_.push_back(std::move(folder));
+    return 0;
+}
+
+}  // namespace sim
