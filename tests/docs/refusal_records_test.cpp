@@ -198,6 +198,19 @@ TEST(RefusalRecordsOfM, AnMThatIsNoWholeNumberAboveOneIsOneRecordWithGrayMapping
     }
 }
 
+// The error-vector meter of its page with every request for block memory
+// refused (as under an address-space limit): its work widths ask for two
+// buffers in a row, and the one record says that memory could not be had.
+TEST(RefusalRecordsOfMemory, ABlockRefusedTwoBuffersInARowRecordsItOnce) {
+    const shapes::Page page = shapes::readPages(DOCS_DIR, "blkvecerror").front();
+    std::string row = "blkvecerror";
+    const faults::FaultScope scope;
+    faults::failEveryCall(faults::Service::blockMemory);
+    const std::vector<std::string> records = errorRecords(page, changed(page, {}, row));
+    ASSERT_EQ(records.size(), 1u) << row << listed(records);
+    EXPECT_NE(records.front().find("dspshared:system:memoryAllocationFailed"), std::string::npos) << listed(records);
+}
+
 INSTANTIATE_TEST_SUITE_P(Pages, RefusalRecords, ::testing::ValuesIn(shapes::blockPages(DOCS_DIR)),
                          [](const ::testing::TestParamInfo<std::string>& i) { return i.param; });
 

@@ -7,7 +7,6 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "foundation/raise_error.h"
 #include "hostutil/hostutil.h"
 #include "libyx/yx.h"
 #include "libzab/zab.h"
@@ -48,7 +47,7 @@ Copy copyName(const yxArray_tag* text, NameBuffer& buffer) {
 }
 
 bool reportCopy(SysObjAdaptorSFun* block, Copy result) {
-    if (result == Copy::noMemory) raiseMemoryError(block);
+    if (result == Copy::noMemory) raiseError<dspshared::system::memoryAllocationFailed>(block);
     if (result == Copy::unreadable) raiseError<comm::system::workSpaceError>(block);
     return result == Copy::done;
 }
@@ -78,7 +77,7 @@ bool hostAnswersWorkspace(SysObjAdaptorSFun* block) {
     }
     const HostArray property(yxCreateString("DstWorkSpace"));
     if (!property) {
-        raiseMemoryError(block);
+        raiseError<dspshared::system::memoryAllocationFailed>(block);
         return false;
     }
     yxArray_tag* args[2] = {model.get(), property.get()};
@@ -94,7 +93,7 @@ void writeWorkspace(SysObjAdaptorSFun* block) {
     if (!reportCopy(block, copyName(bsGetSFcnParam(block, kParamVariableName), name))) return;
     const HostArray result = resultArray(block);
     if (!result) {
-        raiseMemoryError(block);
+        raiseError<dspshared::system::memoryAllocationFailed>(block);
         return;
     }
     if (!hostAnswersWorkspace(block)) return;

@@ -39,7 +39,7 @@ void buildCache(SysObjAdaptorSFun* block) {
             createIntegDumpFixptCache(block);
         }
     } catch (const std::bad_alloc&) {
-        raiseMemoryError(block, std::string("blkboxcarsum"));
+        raiseError<dspshared::system::memoryAllocationFailed>(block, std::string("blkboxcarsum"));
     }
 }
 

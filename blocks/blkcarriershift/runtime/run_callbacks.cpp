@@ -33,7 +33,7 @@ void createFreqOffsetRecord(SysObjAdaptorSFun* block) {
     if (bsGetErrorStatus(block) != nullptr) return;
     auto* record = new (std::nothrow) FreqOffsetRecord{};
     if (record == nullptr) {
-        raiseMemoryError(block);
+        raiseError<dspshared::system::memoryAllocationFailed>(block);
         return;
     }
     record->inputData = bsGetInputPortSignal(block, 0);

@@ -8,7 +8,6 @@
 #include "checkbits/CrcKernels.h"
 #include "foundation/block_buffer.h"
 #include "foundation/callback_export.h"
-#include "foundation/raise_error.h"
 #include "hostutil/hostutil.h"
 #include "params/crc_params.h"
 #include "ports/port_callbacks.h"
@@ -36,7 +35,7 @@ FOUNDATION_CALLBACK void mdlSetWorkWidths(SysObjAdaptorSFun* block) {
     const auto r = static_cast<int>(readCrcLength(block));  // 0 .. 32 after the checks
     const HostBuffer<std::uint32_t> table(static_cast<std::uint32_t*>(utCalloc(kCrcTableSize, sizeof(std::uint32_t))));
     if (bsGetErrorStatus(block) != nullptr || table == nullptr) {
-        raiseMemoryError(block, std::string());
+        raiseError<dspshared::system::memoryAllocationFailed>(block, std::string());
         return;
     }
     buildCrcTable(polynomial, r, table.get());

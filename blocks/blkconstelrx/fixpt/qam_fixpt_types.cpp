@@ -5,7 +5,6 @@
 #include "callbackbridge/bs.h"
 #include "fixpt/qam_llr_fixpt_types.h"
 #include "foundation/block_buffer.h"
-#include "foundation/raise_error.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
@@ -47,7 +46,7 @@ WordFrac resolveConstellationAttributes(SysObjAdaptorSFun* block, const creal_T*
                                                                                         sizeof(double)))
                                           : nullptr);
     if (M > 0 && parts == nullptr) {
-        raiseMemoryError(block);
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         return c;
     }
     for (int i = 0; i < M; ++i) {
@@ -87,7 +86,7 @@ QamDistanceLengths resolveDistanceFixptAttributes(SysObjAdaptorSFun* block, int 
                                                                                             sizeof(creal_T)))
                                                 : nullptr);
         if (M > 0 && points == nullptr) {
-            raiseMemoryError(block);
+            VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
             return L;
         }
         for (int i = 0; i < M; ++i) {

@@ -4,7 +4,6 @@
 #include <cstddef>
 
 #include "foundation/block_buffer.h"
-#include "foundation/raise_error.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
@@ -46,7 +45,7 @@ bool readConstellationParts(SysObjAdaptorSFun* block, int M, BlockBuffer<double>
     im.reset(static_cast<double*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(M), sizeof(double))));
     if (!re || !im) {
         if (!errorPending(block)) {
-            raiseMemoryError(block);
+            VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         }
         return false;
     }

@@ -136,7 +136,7 @@ void buildApproxLlrFixptCache(SysObjAdaptorSFun* block, GQAMDemodUserData* recor
         static_cast<const std::int32_t*>(VELSimCommon::GetRTPDataPtr(block, s1Rtp)), M, numSymbols,
         varianceFromDialog);
     if (cache == nullptr) {
-        raiseMemoryError(block);
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         return;
     }
     owned.release();

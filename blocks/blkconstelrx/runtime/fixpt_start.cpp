@@ -11,7 +11,6 @@
 #include "fixpt/GQAMHardDecDemodFixPtSFcnCache.h"
 #include "foundation/data_attributes.h"
 #include "foundation/owned_fixpt.h"
-#include "foundation/raise_error.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
 #include "modulation/dialog_accessors.h"
@@ -135,7 +134,7 @@ void buildHardDecisionFixptCache(SysObjAdaptorSFun* block, GQAMDemodUserData* re
     DSPSFcnCache* cache =
         makeCacheFor(outTypeId, owned.view(), bsGetOutputPortSignal(block, outPort), M, numSymbols, bitOutput);
     if (cache == nullptr) {
-        raiseMemoryError(block);
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         return;
     }
     owned.release();

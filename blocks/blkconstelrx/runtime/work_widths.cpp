@@ -14,7 +14,6 @@
 #include "foundation/block_buffer.h"
 #include "foundation/callback_export.h"
 #include "foundation/port_helpers.h"
-#include "foundation/raise_error.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
 #include "messages/dspshared_systemmessagefragment.h"
@@ -86,7 +85,7 @@ void registerSoftDecisionRtps(SysObjAdaptorSFun* block, int M) {
     const BlockBuffer<int> counters(static_cast<int*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(k), sizeof(int))));
     if (!labels || !s0 || !s1 || !counters) {
         if (!errorPending(block)) {
-            raiseMemoryError(block);
+            VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         }
         return;
     }
@@ -130,7 +129,7 @@ void createConstellationRtp(SysObjAdaptorSFun* block, int M) {
     }
     const BlockBuffer<creal_T> points(static_cast<creal_T*>(VELSimCommon::bnCalloc(block, static_cast<std::size_t>(M), sizeof(creal_T))));
     if (points == nullptr) {
-        raiseMemoryError(block);
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         return;
     }
     for (int i = 0; i < M; ++i) {

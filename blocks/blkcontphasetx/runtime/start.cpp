@@ -116,6 +116,6 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
     try {
         create(nullptr, 0, 0, start);
     } catch (const std::bad_alloc&) {
-        raiseMemoryError(block, std::string("sblkcontphasetx"));
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed(std::string("sblkcontphasetx")));
     }
 }

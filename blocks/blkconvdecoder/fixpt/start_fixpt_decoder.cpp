@@ -97,7 +97,7 @@ void buildCache(SysObjAdaptorSFun* block, VitDecFixptMembers<Fixpt, Fixpt, Fixpt
     try {
         cache = new VitDecFixptCache<E>(m);
     } catch (const std::bad_alloc&) {
-        raiseMemoryError(block);
+        raiseError<dspshared::system::memoryAllocationFailed>(block);
         return;  // the values are still the owner's, who frees them
     }
     owner.release();
@@ -240,6 +240,6 @@ void startFixptDecoder(SysObjAdaptorSFun* block) {
         buildFixptDecoder(block);
     } catch (const std::bad_alloc&) {
         // Everything made so far has been freed on the way out.
-        raiseMemoryError(block);
+        raiseError<dspshared::system::memoryAllocationFailed>(block);
     }
 }

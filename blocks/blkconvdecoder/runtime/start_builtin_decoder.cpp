@@ -109,7 +109,7 @@ void startBuiltInDecoder(SysObjAdaptorSFun* block) {
     RecordOwner owner(static_cast<VitDecRecord*>(VELSimCommon::bnCalloc(block, 1, sizeof(VitDecRecord))));
     if (owner.get() == nullptr) {
         if (!errorPending(block)) {
-            raiseMemoryError(block);
+            raiseError<dspshared::system::memoryAllocationFailed>(block);
         }
         return;
     }
@@ -168,13 +168,13 @@ void startBuiltInDecoder(SysObjAdaptorSFun* block) {
 
     r.frameCache = createVitDecFrameCache(r);
     if (r.frameCache == nullptr) {
-        raiseMemoryError(block);
+        raiseError<dspshared::system::memoryAllocationFailed>(block);
         return;
     }
     auto* cache = new (std::nothrow) VitDecBuiltInSFcnCache(owner.get());
     if (cache == nullptr) {
         destroyVitDecFrameCache(r.frameCache);
-        raiseMemoryError(block);
+        raiseError<dspshared::system::memoryAllocationFailed>(block);
         return;
     }
     owner.release();

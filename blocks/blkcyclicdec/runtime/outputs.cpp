@@ -24,6 +24,6 @@ FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int /*tid*/) {
     } catch (const doOutputTooManyErasuresError&) {
         raiseError<comm::system::erasuresWrongNumber>(block);
     } catch (...) {
-        raiseMemoryError(block, std::string("sblkcyclicdec"));
+        raiseError<dspshared::system::memoryAllocationFailed>(block, std::string("sblkcyclicdec"));
     }
 }

@@ -84,7 +84,7 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
     const int inputType = bsGetInputPortDataType(block, 0);
     auto* state = newPlainRecord<BerlekampDecoderState>();
     if (state == nullptr) {
-        raiseMemoryError(block, std::string("sblkcyclicdec"));
+        raiseError<dspshared::system::memoryAllocationFailed>(block, std::string("sblkcyclicdec"));
         return;
     }
     bsSetUserData(block, state);

@@ -5,7 +5,6 @@
 #include "callbackbridge/bs.h"
 #include "cyclicgen/EncoderKernels.h"
 #include "foundation/callback_export.h"
-#include "foundation/raise_error.h"
 #include "params/encoder_params.h"
 
 FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int) {
@@ -20,6 +19,6 @@ FOUNDATION_CALLBACK void mdlOutputs(SysObjAdaptorSFun* block, int) {
     } catch (const doOutputInputOutOfRangeError&) {
         raiseError<comm::system::inputNotLenPrimPoly>(block);
     } catch (...) {
-        raiseMemoryError(block, std::string("sblkcyclicgen"));
+        raiseError<dspshared::system::memoryAllocationFailed>(block, std::string("sblkcyclicgen"));
     }
 }

@@ -6,7 +6,6 @@
 #include "callbackbridge/bs.h"
 #include "cyclicgen/EncoderKernels.h"
 #include "foundation/callback_export.h"
-#include "foundation/raise_error.h"
 #include "galois/plain_record.h"
 #include "params/encoder_params.h"
 #include "velshared/rtp.h"
@@ -28,7 +27,7 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
     const int inputType = bsGetInputPortDataType(block, 0);
     auto* s = newPlainRecord<BchRsEncoderState>();
     if (s == nullptr) {
-        raiseMemoryError(block, std::string("sblkcyclicgen"));
+        raiseError<dspshared::system::memoryAllocationFailed>(block, std::string("sblkcyclicgen"));
         return;
     }
     bsSetUserData(block, s);

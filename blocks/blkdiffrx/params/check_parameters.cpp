@@ -1,5 +1,5 @@
 // mdlCheckParameters: the popups, M and the phase rotation, in that order,
-// stopping at the first refusal.
+// stopping at the first group that fails.
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
 #include "messages/dspshared_systemmessagefragment.h"
@@ -14,11 +14,12 @@ using VELSimCommon::dspIsPopupParamValid;
 namespace frag = dspshared::systemmessagefragment;
 
 FOUNDATION_CALLBACK void mdlCheckParameters(SysObjAdaptorSFun* block) {
-    // One refusal, one message: the first popup out of its range ends the check.
-    if (!dspIsPopupParamValid(block, kParamOutputForm, 1, 2, frag::mapBlkOutputType()) ||
-        !dspIsPopupParamValid(block, kParamOutputDataType, 1, isBitOutput(block) ? 11 : 10,
-                              frag::mapBlkOutputDataType()) ||
-        !dspIsPopupParamValid(block, kParamMapping, 1, 2, frag::mapBlkMapping()) || errorPending(block)) {
+    if (dspIsPopupParamValid(block, kParamOutputForm, 1, 2, frag::mapBlkOutputType())) {
+        dspIsPopupParamValid(block, kParamOutputDataType, 1, isBitOutput(block) ? 11 : 10,
+                             frag::mapBlkOutputDataType());
+        dspIsPopupParamValid(block, kParamMapping, 1, 2, frag::mapBlkMapping());
+    }
+    if (errorPending(block)) {
         return;
     }
     checkMaryNumber(block, kParamM, isBitOutput(block), isMappingSecondChoice(block), true);

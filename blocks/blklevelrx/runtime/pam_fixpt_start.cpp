@@ -9,7 +9,6 @@
 #include "foundation/data_attributes.h"
 #include "foundation/owned_fixpt.h"
 #include "foundation/port_helpers.h"
-#include "foundation/raise_error.h"
 #include "kernels/MPAMDemodFixPtSFcnCache.h"
 #include "messages/dspshared_system.h"
 #include "modulation/error_status.h"
@@ -201,7 +200,7 @@ void startPAMDemodFixpt(SysObjAdaptorSFun* block) {
     args.values = owned.view();
     MPAMDemodBaseClass* cache = makeCacheFor(container, args);
     if (cache == nullptr) {
-        raiseMemoryError(block);
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         return;
     }
     owned.release();

@@ -96,7 +96,7 @@ void startPAMDemodFloat(SysObjAdaptorSFun* block) {
         return;
     }
     if (cache == nullptr) {
-        raiseMemoryError(block);
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         return;
     }
     bsSetUserData(block, cache);

@@ -5,7 +5,6 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/data_attributes.h"
-#include "foundation/raise_error.h"
 #include "kernels/OQPSKDemodFixpt.h"
 #include "callbackbridge/host_services.h"
 #include "messages/dspshared_system.h"
@@ -163,7 +162,7 @@ void createOQPSKDemodFixpt(SysObjAdaptorSFun* block, int outType, const OqpskDem
     }
     MultiRateDSPSFcnCache* cache = makeFor(outType, values, bindings);
     if (cache == nullptr) {
-        raiseMemoryError(block);
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         return;
     }
     sysobj::bsSetUserData(block, cache);

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "callbackbridge/bs.h"
-#include "foundation/raise_error.h"
 #include "messages/dspshared_system.h"
 #include "velshared/errors.h"
 
@@ -33,7 +32,7 @@ void createFltptDemod(SysObjAdaptorSFun* block, bool doubleInput, int outType, c
         cache = doubleInput ? makeFor<creal_T, double>(outType, bindings)
                             : makeFor<creal32_T, float>(outType, bindings);
     } catch (const std::bad_alloc&) {
-        raiseMemoryError(block);
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed(std::string()));
         return;
     }
     sysobj::bsSetUserData(block, cache);

@@ -8,7 +8,6 @@
 #include "fixpt/fixpt_classes.h"
 #include "foundation/data_attributes.h"
 #include "foundation/owned_fixpt.h"
-#include "foundation/raise_error.h"
 #include "kernels/psk_hard_kernels.h"
 #include "messages/comm_system.h"
 #include "messages/dspshared_system.h"
@@ -184,7 +183,7 @@ void startFixptHardDecision(SysObjAdaptorSFun* block) {
         return;
     }
     if (object == nullptr) {
-        raiseMemoryError(block);
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         return;
     }
     for (Owned* owner : {&v.input, &v.cos1, &v.sin1, &v.productTemp, &v.re1, &v.im1, &v.cos2, &v.sin2, &v.re2, &v.im2}) {

@@ -45,11 +45,11 @@ bool anyNegative(const VELSimCommon::dspParam& labels, int M) {
 }  // namespace
 
 void checkPskDemodPopups(SysObjAdaptorSFun* block) {
-    // One refusal, one message: the first popup out of its range ends the check.
-    if (!dspIsPopupParamValid(block, kParamOutputForm, 1, 2, frag::mapBlkOutputType()) ||
-        !dspIsPopupParamValid(block, kParamOutputDataType, 1, isBitOutput(block) ? 11 : 10,
-                              frag::mapBlkOutputDataType()) ||
-        !dspIsPopupParamValid(block, kParamMapping, 1, 3, frag::mapBlkMapping()) ||
+    if (!dspIsPopupParamValid(block, kParamOutputForm, 1, 2, frag::mapBlkOutputType())) {
+        return;
+    }
+    dspIsPopupParamValid(block, kParamOutputDataType, 1, isBitOutput(block) ? 11 : 10, frag::mapBlkOutputDataType());
+    if (!dspIsPopupParamValid(block, kParamMapping, 1, 3, frag::mapBlkMapping()) ||
         !dspIsPopupParamValid(block, kParamDecisionType, 1, 3, frag::mapBlkDecisionType()) ||
         !dspIsPopupParamValid(block, kParamVarianceSource, 1, 2, frag::mapBlkSoftDecisionVarianceSource())) {
         return;

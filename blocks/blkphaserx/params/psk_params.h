@@ -58,7 +58,7 @@ int getSinCosDataTypeId(SysObjAdaptorSFun* block, int port);
 // comm::system::sgnFixptInNotSupportMary naming parameter 0, with M and the
 // type of input port beside the text.
 void refuseMaryForSignedInput(SysObjAdaptorSFun* block, int port);
-// The popup range checks, in order, up to the first popup out of its range.
+// The popup range checks; an invalid output-data-type popup does not stop them.
 void checkPskDemodPopups(SysObjAdaptorSFun* block);
 // Parameter 10 an integer in [2, 128] when parameter 9 is 2.
 void checkSinCosWordLength(SysObjAdaptorSFun* block);

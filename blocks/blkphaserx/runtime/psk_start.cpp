@@ -8,7 +8,6 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/port_helpers.h"
-#include "foundation/raise_error.h"
 #include "kernels/psk_hard_kernels.h"
 #include "kernels/psk_soft_wrappers.h"
 #include "messages/dspshared_system.h"
@@ -138,7 +137,7 @@ void startFltptDemod(SysObjAdaptorSFun* block) {
     }
     auto* cache = new (std::nothrow) MPSKDemodFltPtClass(pskRunnerFor(block), block, record);
     if (cache == nullptr) {
-        raiseMemoryError(block);
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         return;
     }
     bsSetUserData(block, cache);

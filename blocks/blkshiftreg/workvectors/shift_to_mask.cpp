@@ -28,7 +28,7 @@ void callShiftToMask(SysObjAdaptorSFun* block, std::uint8_t* mask, const std::ui
                      int polynomialLength, double shift) {
     yxArray_tag* args[2] = {yxCreateDoubleMatrix_700(polynomialLength, 1, 0), nullptr};
     if (args[0] == nullptr) {
-        raiseMemoryError(block);
+        raiseError<dspshared::system::memoryAllocationFailed>(block);
         return;
     }
     double* poly = yxGetPr(args[0]);
@@ -36,7 +36,7 @@ void callShiftToMask(SysObjAdaptorSFun* block, std::uint8_t* mask, const std::ui
     args[1] = yxCreateDoubleScalar(shift);
     if (args[1] == nullptr) {
         yxDestroyArray(args[0]);
-        raiseMemoryError(block);
+        raiseError<dspshared::system::memoryAllocationFailed>(block);
         return;
     }
     yxArray_tag* result[1] = {nullptr};

@@ -51,7 +51,7 @@ bool createTrueAppConstants(SysObjAdaptorSFun* block, int outputType) {
     for (int i = 0; i < kNumConstants; ++i) {
         buffers[i].reset(utCalloc(1, bytes));
         if (buffers[i] == nullptr || sysobj::bsGetErrorStatus(block) != nullptr) {
-            raiseMemoryError(block);
+            raiseError<dspshared::system::memoryAllocationFailed>(block);
             return false;
         }
         if (isDouble) {

@@ -12,7 +12,6 @@
 
 #include "callbackbridge/bs.h"
 #include "foundation/callback_export.h"
-#include "foundation/raise_error.h"
 #include "ostbc/ostbc_errors.h"
 #include "ostbc/ostbc_params.h"
 #include "ports/combiner_ports.h"
@@ -76,7 +75,7 @@ bool setDerived(SysObjAdaptorSFun* block, int firstPort, const DerivedShape& fir
     }
     DimsScratch scratch(2);
     if (!scratch.ok()) {
-        raiseMemoryError(block);
+        raiseError<dspshared::system::memoryAllocationFailed>(block);
         return false;
     }
     for (int i = 0; i < 2; ++i) {

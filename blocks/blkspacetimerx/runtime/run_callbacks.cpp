@@ -10,7 +10,6 @@
 #include "foundation/data_attributes.h"
 #include "foundation/owned_fixpt.h"
 #include "foundation/port_helpers.h"
-#include "foundation/raise_error.h"
 #include "ostbc/ostbc_errors.h"
 #include "ostbc/ostbc_params.h"
 #include "params/combiner_params.h"
@@ -104,7 +103,7 @@ void startFixptCombiner(SysObjAdaptorSFun* block) {
     values[7].reset(FixptFactory::createFixpt(outputAttrs, bsGetOutputPortSignal(block, 0), bsGetOutputPortWidth(block, 0)));
     for (const OwnedFixpt& v : values) {
         if (v == nullptr) {
-            raiseMemoryError(block);
+            ostbc::raiseError<dspshared::system::memoryAllocationFailed>(block);
             return;
         }
     }

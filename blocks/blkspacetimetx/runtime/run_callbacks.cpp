@@ -8,7 +8,6 @@
 #include "foundation/callback_export.h"
 #include "foundation/owned_fixpt.h"
 #include "foundation/port_helpers.h"
-#include "foundation/raise_error.h"
 #include "ostbc/ostbc_errors.h"
 #include "ostbc/ostbc_params.h"
 #include "runtime/OstbcEncSFcnCache.h"
@@ -39,7 +38,7 @@ void startFixptEncoder(SysObjAdaptorSFun* block) {
     OwnedFixpt output(
         FixptFactory::createFixpt(outAttrs, bsGetOutputPortSignal(block, 0), bsGetOutputPortWidth(block, 0)));
     if (input == nullptr || temp1 == nullptr || temp2 == nullptr || output == nullptr) {
-        raiseMemoryError(block);
+        ostbc::raiseError<dspshared::system::memoryAllocationFailed>(block);
         return;
     }
     const std::uint8_t numTx = getNumTransmitAntennas(block);

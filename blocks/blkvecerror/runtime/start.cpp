@@ -141,7 +141,7 @@ FOUNDATION_CALLBACK void mdlStart(SysObjAdaptorSFun* block) {
         if (bsGetErrorStatus(block) != nullptr) return;
     }
     if (cache == nullptr) {
-        raiseMemoryError(block);
+        raiseError<dspshared::system::memoryAllocationFailed>(block);
         return;
     }
     bsSetUserData(block, cache);

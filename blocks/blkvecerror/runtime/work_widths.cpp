@@ -41,9 +41,11 @@ void createColumnRtp(SysObjAdaptorSFun* block, BlockBuffer<double> values, std::
 void createGridRtps(SysObjAdaptorSFun* block, const MeasurementConfig& c) {
     const evmmer::HistogramRange range = evmmer::histogramRange(c.isEvm());
     BlockBuffer<double> edges = takeDoubles(block, range.numBins + 1);
-    if (!edges) return;  // the host recorded the refusal
     BlockBuffer<double> centers = takeDoubles(block, range.numBins);
-    if (!centers) return;
+    if (!edges || !centers) {
+        if (!pending(block)) raiseError<dspshared::system::memoryAllocationFailed>(block);
+        return;
+    }
     evmmer::fillBinEdges(range, edges.get());
     evmmer::fillBinCenters(range, centers.get());
     createColumnRtp(block, std::move(edges), range.numBins + 1, binEdgesRtpIndex(c), "binEdges");

@@ -39,7 +39,10 @@ struct RecordedMessage {
 };
 
 // Records an error: the block's error status becomes non-null (the first
-// error's text) and stays so; later errors are kept in order too.
+// error's text) and stays so. One refusal is one record: a later error while
+// that one is pending (a check or an allocation after the one that refused)
+// is not recorded, but for one of the block's end (its mdlTerminate, a
+// sink's file), which is recorded once after an error of the run.
 void recordError(SysObjAdaptorSFun* S, MessageRecord message);
 // Records a warning; the error status is unchanged.
 void recordWarning(SysObjAdaptorSFun* S, MessageRecord message);

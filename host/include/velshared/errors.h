@@ -19,8 +19,7 @@ void dspError(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message,
 void dspWarning(SysObjAdaptorSFun* block, const resource_core::BaseMsgID& message);
 
 // Zero-filled memory. On failure (overflow, more than 2 GiB, or no memory)
-// null, with dspshared::system::memoryAllocationFailed recorded (unless the
-// block has an error pending: one refusal, one record). A zero-sized
+// null, with dspshared::system::memoryAllocationFailed recorded. A zero-sized
 // request gives a valid pointer. Tests make them fail through
 // hostutil/FaultInjection.h (Service::blockMemory; bnMalloc counts once).
 void* bnCalloc(SysObjAdaptorSFun* block, std::size_t count, std::size_t size);

@@ -9,8 +9,7 @@
 
 namespace sysobj::host::detail {
 
-// Records a host error ("host:system:<name>") for the block, unless it has
-// an error pending: one refusal, one record.
+// Records a host error ("host:system:<name>") for the block.
 void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text);
 
 // The port, or null after recording host:system:portIndexOutOfRange.

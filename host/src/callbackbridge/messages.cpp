@@ -33,12 +33,29 @@ void nameClassRefusal(SysObjAdaptorSFun* S, const MessageRecord& dropped) {
     c.provisional = false;
 }
 
+// The block's end (its mdlTerminate, a sink's file at the run's end) is a
+// stage of its own: what it cannot do there is a refusal of its own, also
+// after an error of the run.
+bool ending(const std::string& callback) { return callback == "mdlTerminate" || callback == "run end"; }
+
+// One refusal, one record: while the block has an error pending from the
+// same stage (a check or an allocation refused it, in this callback or an
+// earlier one before the host stopped), a later error is not recorded.
+bool refusalPending(const SysObjAdaptorSFun* S) {
+    if (!S->hasError) return false;
+    const bool end = ending(S->currentCallback);
+    for (const RecordedMessage& m : S->messages)
+        if (m.severity == Severity::error && ending(m.callback) == end) return true;
+    return false;
+}
+
 void record(SysObjAdaptorSFun* S, Severity severity, MessageRecord message) {
     if (!S) return;
     if (severity == Severity::error && S->classRefusal.active) {
         nameClassRefusal(S, message);
         return;
     }
+    if (severity == Severity::error && refusalPending(S)) return;
     RecordedMessage r{severity, std::move(message), S->name, S->currentCallback, hostutil::memoryShortfalls()};
     if (r.message.text.empty()) r.message.text = r.message.id;
     if (severity == Severity::error && !S->hasError) {
@@ -106,10 +123,7 @@ std::string paramField(const SysObjAdaptorSFun* S, int index) {
 }
 
 namespace detail {
-// One refusal, one record: a service that refuses a block whose refusal is
-// pending already (an earlier service or check refused it) records nothing.
 void hostError(SysObjAdaptorSFun* S, const std::string& name, std::vector<std::string> args, std::string text) {
-    if (S && S->hasError) return;
     recordError(S, MessageRecord{"host:system:" + name, std::move(args), std::move(text)});
 }
 }  // namespace detail

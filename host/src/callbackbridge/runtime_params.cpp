@@ -98,7 +98,6 @@ std::string unfitValueText(const yxArray_tag* a) {
 bool valuesFromDialog(SysObjAdaptorSFun* S, int dlgIdx, const std::string& rtpName, const yxArray_tag* a,
                       Values& v) {
     if (!a || !(yxIsNumeric(a) || yxIsLogical(a)) || yxIsSparse(a)) {
-        if (S->hasError) return false;  // one refusal, one record
         const std::string index = std::to_string(dlgIdx);
         const std::string named = host::paramField(S, dlgIdx);
         const std::string field = named.empty() ? "Dialog parameter " + index : named;

@@ -3,7 +3,6 @@
 #include <limits>
 #include <utility>
 
-#include "callbackbridge/bs.h"
 #include "callbackbridge/host_services.h"
 #include "hostutil/FaultInjection.h"
 #include "hostutil/buffer_limit.h"
@@ -48,11 +47,9 @@ void* bnTryCalloc(std::size_t count, std::size_t size) {
     return (count == 0 || size == 0) ? std::calloc(1, 1) : std::calloc(count, size);
 }
 
-// A block whose refusal is pending already (an allocation before this one
-// that failed) gets no second record of it: one refusal, one record.
 void* bnCalloc(SysObjAdaptorSFun* block, std::size_t count, std::size_t size) {
     void* p = bnTryCalloc(count, size);
-    if (!p && sysobj::bsGetErrorStatus(block) == nullptr) dspError(block, dspshared::system::memoryAllocationFailed());
+    if (!p) dspError(block, dspshared::system::memoryAllocationFailed());
     return p;
 }
 

@@ -248,42 +248,39 @@ RanOutAt ranOutAt(const std::string& err) {
     return at;
 }
 
-// A run of 12 steps that runs out of memory from any one allocation on says
-// where: as the model was set up (its blocks checked, sized and started,
-// the sinks' files made), at step N of 12, or as the run ended, in that
-// order as the allocation that fails comes later, the step never going
-// back. What to change (fewer steps, sinks that keep nothing) is said only
-// where the model has a sink that prints or keeps its samples, and only
-// once the steps have begun.
+// A run of 12 steps that runs out of memory from any one allocation on (every
+// one of the command's in turn with a printed sink; every 4th, and each of
+// the last 60, with the others) says where: as the model was set up (read,
+// sized, started, the sinks' files made), at step N of 12, or as the run
+// ended, in that order as the allocation that fails comes later, the step
+// never going back. What to change (fewer steps, sinks that keep nothing)
+// is said only where the model has a sink that prints or keeps its samples,
+// and only once the steps have begun. The models hold no plug-in, whose
+// loading would take most of the allocations.
 TEST_F(CorvanMemory, ARunThatRunsOutSaysWhereAndAdvisesOnlyWhereItApplies) {
-    const auto model = [](const char* sinks) {
+    const auto model = [](const char* sink) {
         return std::string(R"({"steps": 12, "blocks": [
           {"name": "tx", "source": {"values": "[1 0 1 1 0 0 1 0]", "frameSize": 4, "frameBased": true, "cyclic": true}},
-          {"name": "ber", "block": "blkbitcount", "parameters": ["1", "0", "1", "[]", "2", "''", "0", "0", "100", "1000"]},
-          )") + sinks + R"(],
-          "connections": [{"from": "tx", "to": "ber:0"}, {"from": "tx", "to": "ber:1"}, {"from": "ber", "to": "rate"}]})";
+          {"name": "rate", "sink": )") + sink + R"(}], "connections": [{"from": "tx", "to": "rate"}]})";
     };
     const struct {
         const char* what;
         std::string model;
         bool advised;
-        long spread;  // allocations drawn evenly from all but the last ones
+        long every;  // each allocation but the last 60: every so many
     } rows[] = {
-        {"a sink that writes a file and keeps nothing", model(R"({"name": "rate", "sink": {"file": "rate.txt"}})"), false, 40},
-        {"a printed sink", model(R"({"name": "rate", "sink": {}})"), true, 16},
-        {"a sink that keeps without printing", model(R"({"name": "rate", "sink": {"print": false, "keep": true}})"), true, 16},
+        {"a sink that writes a file and keeps nothing", model(R"({"file": "rate.txt"})"), false, 4},
+        {"a printed sink", model("{}"), true, 1},
+        {"a sink that keeps without printing", model(R"({"print": false, "keep": true})"), true, 4},
     };
     for (const auto& row : rows) {
         const Command c{row.what, {"run", "--quiet", "m.json"}, {{"m.json", row.model}}, 0, 0, true};
         freshFolder(c);
         const Ran reference = runFailing(c.args, root_ / "dir", root_ / "scratch", Failing::none, 0);
         ASSERT_EQ(reference.exitCode, 0) << row.what << "\n" << reference.err;
-        // Every allocation of the last 25 (the run's end), and a few spread
-        // over the rest (the setup, then the steps).
-        std::set<long> chosen;
+        std::vector<long> chosen;
         for (long n = 1; n <= reference.allocations; ++n)
-            if (n > reference.allocations - 25 || n % std::max(1L, reference.allocations / row.spread) == 0)
-                chosen.insert(n);
+            if (n > reference.allocations - 60 || n % row.every == 0) chosen.push_back(n);
         RanOutAt last{0, -1, -1, false};
         std::set<int> phases;
         for (const long n : chosen) {
@@ -296,7 +293,7 @@ TEST_F(CorvanMemory, ARunThatRunsOutSaysWhereAndAdvisesOnlyWhereItApplies) {
             ASSERT_EQ(r.exitCode, 1) << where << "\n" << r.err;
             const RanOutAt at = ranOutAt(r.err);
             if (at.phase < 0) {
-                // a plug-in's loader or the program's start: memory that ran out, said as such
+                // the program's start: memory that ran out, said as such
                 EXPECT_TRUE(last.phase == 0 && saysMemoryRanOut(r.err)) << where << "\n" << r.err;
                 continue;
             }
@@ -314,6 +311,49 @@ TEST_F(CorvanMemory, ARunThatRunsOutSaysWhereAndAdvisesOnlyWhereItApplies) {
             if (::testing::Test::HasFailure()) return;
         }
         EXPECT_EQ(phases, (std::set<int>{0, 1, 2})) << row.what;
+    }
+}
+
+// corvan call and corvan list print their whole result or none of it:
+// memory that runs out at any one allocation on (every one of a call's in
+// turn, six results and a struct among them; for list, whose plug-ins'
+// loading takes some 1,600, every one of the last 150 and every 32nd
+// before) leaves standard output empty, or it holds what the command
+// prints with memory enough.
+TEST_F(CorvanMemory, CallAndListPrintTheirWholeResultOrNothing) {
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        long every;  // each allocation but the last 150: every so many
+    } rows[] = {
+        {"call", {"call", "--literal", "fngentostates", "3", "[7 5]"}, 1},
+        {"call of six results, a struct among them",
+         {"call", "--nargout", "6", "fnsparseprep", "sparse([true false true; true false false])"}, 1},
+        {"list", {"list"}, 32},
+    };
+    for (const auto& row : rows) {
+        const Command c{row.what, row.args, {}, 0, 0, true};
+        freshFolder(c);
+        const Ran reference = runFailing(c.args, root_ / "dir", root_ / "scratch", Failing::none, 0);
+        ASSERT_EQ(reference.exitCode, 0) << row.what << "\n" << reference.err;
+        ASSERT_FALSE(reference.out.empty()) << row.what;
+        int empty = 0;
+        for (long n = 1; n <= reference.allocations; ++n) {
+            if (n <= reference.allocations - 150 && n % row.every != 0) continue;
+            const Ran r = runFailing(c.args, freshFolder(c), root_ / "scratch", Failing::fromThereOn, n);
+            const std::string where =
+                std::string(row.what) + ", allocation " + std::to_string(n) + " of " + std::to_string(reference.allocations);
+            ASSERT_EQ(r.signal, 0) << where << "\n" << r.err;
+            if (r.out.empty()) {
+                ++empty;
+                EXPECT_EQ(r.exitCode, 1) << where << "\n" << r.err;
+                EXPECT_TRUE(saysMemoryRanOut(r.err)) << where << "\n" << r.err;
+            } else {
+                EXPECT_EQ(r.out, reference.out) << where << "\n" << r.err;
+            }
+            if (::testing::Test::HasFailure()) return;
+        }
+        EXPECT_GT(empty, 0) << row.what;
     }
 }
 

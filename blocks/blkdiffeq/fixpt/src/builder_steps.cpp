@@ -3,7 +3,6 @@
 #include "callbackbridge/bs.h"
 #include "diffeq/filter_attributes.h"
 #include "diffeq/filter_params.h"
-#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "velshared/errors.h"
 #include "velshared/predicates.h"
@@ -101,7 +100,7 @@ std::int32_t* circularIndex(SysObjAdaptorSFun* block, int dwork) {
 }
 
 void reportNoMemory(SysObjAdaptorSFun* block) {
-    raiseMemoryError(block);
+    VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
 }
 
 }  // namespace diffeq

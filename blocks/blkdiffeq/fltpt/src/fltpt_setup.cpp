@@ -2,7 +2,6 @@
 
 #include "callbackbridge/bs.h"
 #include "diffeq/filter_params.h"
-#include "foundation/raise_error.h"
 #include "messages/messages.h"
 #include "velshared/errors.h"
 #include "velshared/predicates.h"
@@ -57,7 +56,7 @@ void storeUserData(SysObjAdaptorSFun* block, void* cache) {
 }
 
 void reportAllocationFailure(SysObjAdaptorSFun* block) {
-    raiseMemoryError(block);
+    VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
 }
 
 }  // namespace diffeq

@@ -1,13 +1,12 @@
 #include "foundation/owned_fixpt.h"
 
-#include "foundation/raise_error.h"
 #include "messages/dspshared_system.h"
 #include "velshared/errors.h"
 
 bool takeMadeValue(SysObjAdaptorSFun* block, OwnedFixpt& owner, VELDSPFixpt::Fixpt* value) {
     owner.reset(value);
     if (value == nullptr) {
-        raiseMemoryError(block);
+        VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         return false;
     }
     return true;

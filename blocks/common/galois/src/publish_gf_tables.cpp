@@ -4,7 +4,6 @@
 #include <new>
 
 #include "foundation/block_buffer.h"
-#include "foundation/raise_error.h"
 #include "galois/GFTableHandle.h"
 #include "galois/publishGFTables.h"
 #include "messages/comm_system.h"
@@ -17,7 +16,7 @@ namespace {
 constexpr int kInt32TypeId = 6;
 
 void reportNoMemory(SysObjAdaptorSFun* block, const char* blockName) {
-    raiseMemoryError(block, blockName);
+    VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed(blockName));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "callbackbridge/bs.h"
-#include "foundation/raise_error.h"
 #include "messages/dspshared_system.h"
 #include "modulation/dialog_accessors.h"
 #include "modulation/error_status.h"
@@ -20,7 +19,7 @@ BlockBuffer<double> allocatePhaseTable(SysObjAdaptorSFun* block, int mIndex, std
     if (table == nullptr || errorPending(block)) {
         table.reset();
         if (!errorPending(block)) {
-            raiseMemoryError(block);
+            VELSimCommon::dspError(block, dspshared::system::memoryAllocationFailed());
         }
     }
     return table;

@@ -5,7 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "callbackbridge/bs.h"
 #include "callbackbridge/types.h"
 #include "foundation/message_values.h"
 #include "messages/messages.h"
@@ -21,16 +20,6 @@ void raiseError(SysObjAdaptorSFun* block, Args&&... args) {
 template <class Message, class... Args>
 void raiseErrorWithValues(SysObjAdaptorSFun* block, const std::string& values, Args&&... args) {
     VELSimCommon::dspError(block, Message(std::forward<Args>(args)...), values);
-}
-
-// Memory the block could not have (dspshared::system::memoryAllocationFailed,
-// with the arguments given), unless its refusal is pending already: a host
-// service that could not give the memory has recorded it (bnCalloc does),
-// and one refusal is one record.
-template <class... Args>
-void raiseMemoryError(SysObjAdaptorSFun* block, Args&&... args) {
-    if (sysobj::bsGetErrorStatus(block) == nullptr)
-        raiseError<dspshared::system::memoryAllocationFailed>(block, std::forward<Args>(args)...);
 }
 
 // A refused dialog parameter: the message names it ("Parameter 3 (M-ary
