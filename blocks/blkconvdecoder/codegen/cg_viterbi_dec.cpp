@@ -4,6 +4,7 @@
 #include "callbackbridge/bs.h"
 #include "foundation/param_helpers.h"
 #include "params/metric_ceiling.h"
+#include "params/trellis_limits.h"
 #include "velshared/rtp.h"
 
 namespace {
@@ -43,7 +44,7 @@ CGViterbiDec::CGViterbiDec(SysObjAdaptorSFun* block, void* context, int32_t numU
             maxMetricValue = 1.0;
         }
     } else {
-        maxMetricValue = integerMetricCeiling(numStates, numUncodedBits, numCodedBits, softBits);
+        maxMetricValue = integerMetricCeiling(trellisSteps(block), numCodedBits, softBits);
     }
 
     // The parameter and port checks keep n and the number of kept positions

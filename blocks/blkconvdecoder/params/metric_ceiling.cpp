@@ -20,10 +20,8 @@ std::int64_t pathMetricSpread(std::int64_t steps, std::int64_t numCodedBits, std
     return (steps + 1) * largestBranchMetric(numCodedBits, softBits);
 }
 
-std::int32_t integerMetricCeiling(std::int64_t numStates, std::int64_t numUncodedBits, std::int64_t numCodedBits,
-                                  std::int64_t softBits) {
-    if (pathMetricSpread(trellisMixingSteps(numStates, numUncodedBits), numCodedBits, softBits) <
-        kIntegerMetricCeiling) {
+std::int32_t integerMetricCeiling(std::int64_t steps, std::int64_t numCodedBits, std::int64_t softBits) {
+    if (pathMetricSpread(steps, numCodedBits, softBits) < kIntegerMetricCeiling) {
         return kIntegerMetricCeiling;
     }
     return static_cast<std::int32_t>(std::numeric_limits<std::int32_t>::max() -

@@ -27,9 +27,9 @@ std::int64_t largestBranchMetric(std::int64_t numCodedBits, std::int64_t softBit
 std::int64_t pathMetricSpread(std::int64_t steps, std::int64_t numCodedBits, std::int64_t softBits);
 
 // The ceiling the 32-bit integer decoder uses (hard decisions: b = 1), with
-// the steps of trellisMixingSteps.
-std::int32_t integerMetricCeiling(std::int64_t numStates, std::int64_t numUncodedBits, std::int64_t numCodedBits,
-                                  std::int64_t softBits);
+// `steps` in which every state reaches every state (trellisSteps in
+// params/trellis_limits.h).
+std::int32_t integerMetricCeiling(std::int64_t steps, std::int64_t numCodedBits, std::int64_t softBits);
 
 // The ceiling of the fixed-point decoder: 2^(w - 1) - 1 for a state-metric
 // word length w from 1 to 32, -1 otherwise.

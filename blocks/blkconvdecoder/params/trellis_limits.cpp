@@ -49,9 +49,9 @@ std::string softBitsField() {
     return VELSimCommon::dspParamField(kParamSoftBits, fragment::mapBlkNumberOfSoftDecisionBits());
 }
 
-// m: the steps in which every state of the next-state table reaches every
-// state, or the estimate where there are none or the search costs too much.
-std::int64_t fixptTrellisSteps(SysObjAdaptorSFun* block) {
+}  // namespace
+
+std::int64_t trellisSteps(SysObjAdaptorSFun* block) {
     const std::int64_t numStates = readParam(block, kParamNumStates);
     const std::int64_t k = readParam(block, kParamUncodedBits);
     const std::int64_t estimate = trellisMixingSteps(numStates, k);
@@ -68,8 +68,6 @@ std::int64_t fixptTrellisSteps(SysObjAdaptorSFun* block) {
     return trellisReachSteps(nextStates, numStates, std::int64_t{1} << k, kMaxReachSteps, kReachSearchBudget)
         .value_or(estimate);
 }
-
-}  // namespace
 
 bool checkSoftBitsAgainstIntegerCeiling(SysObjAdaptorSFun* block) {
     const std::int64_t b = readParam(block, kParamSoftBits);
@@ -97,7 +95,7 @@ bool checkFixptStateMetrics(SysObjAdaptorSFun* block) {
         return false;
     }
     const std::int64_t wordLength = readParam(block, kParamStateMetricWordLength);
-    const std::int64_t steps = fixptTrellisSteps(block);
+    const std::int64_t steps = trellisSteps(block);
     // Unsigned words of w bits, or (a built-in integer input on the production
     // hardware) 32-bit signed work vectors.
     const StateMetricStorage storage =

@@ -27,6 +27,11 @@ bool checkTrellisTablesFull(SysObjAdaptorSFun* block);
 bool checkTrellisTables(SysObjAdaptorSFun* block);
 // (D + 1) x S, the traceback ring, within the limits.
 bool checkTracebackRingSize(SysObjAdaptorSFun* block);
+// m: the steps in which every state of the next-state table reaches every
+// state (foundation/trellis_reach.h); where the table has none, or none found
+// within about a second, ceil(ceil(log2 S) / k). The spread of the decoders'
+// path metrics is (m + 1) x n x (2^b - 1) (params/metric_ceiling.h).
+std::int64_t trellisSteps(SysObjAdaptorSFun* block);
 // Soft decisions on the 32-bit integer decoder: one branch metric
 // n x (2^b - 1) stays below 32767 (the decoder raises its ceiling as far as
 // the trellis needs).
@@ -34,10 +39,7 @@ bool checkSoftBitsAgainstIntegerCeiling(SysObjAdaptorSFun* block);
 // Hard and soft decisions on the fixed-point decoder: the state-metric word
 // length w holds the spread of path metrics, (m + 1) x n x (2^b - 1) below the
 // ceiling 2^(w - 1) - 1 with the ceiling plus one branch metric within the
-// state metrics' storage. m is the number of steps in which every state of
-// the trellis tables reaches every state (foundation/trellis_reach.h); where
-// the tables have none, or one too costly to find, ceil(ceil(log2 S) / k). A
-// word length outside the range that holds the spread is refused naming
-// parameter 15 and the range; a b that no word length holds, naming
-// parameter 6.
+// state metrics' storage, m from trellisSteps. A word length outside the
+// range that holds the spread is refused naming parameter 15 and the range; a
+// b that no word length holds, naming parameter 6.
 bool checkFixptStateMetrics(SysObjAdaptorSFun* block);

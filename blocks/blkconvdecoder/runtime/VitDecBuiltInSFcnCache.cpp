@@ -4,7 +4,8 @@
 #include "vitdec/DecoderState.h"
 #include "vitdec/FrameCache.h"
 
-VitDecBuiltInSFcnCache::VitDecBuiltInSFcnCache(VitDecRecord* record) : record_(record) {}
+VitDecBuiltInSFcnCache::VitDecBuiltInSFcnCache(VitDecRecord* record, std::int32_t metricCeiling)
+    : record_(record), metricCeiling_(metricCeiling) {}
 
 VitDecBuiltInSFcnCache::~VitDecBuiltInSFcnCache() {
     destroyVitDecFrameCache(record_->frameCache);

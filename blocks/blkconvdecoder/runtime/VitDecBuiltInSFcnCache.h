@@ -11,8 +11,9 @@
 class VitDecBuiltInSFcnCache : public foundation::COMMSFcnCache {
 public:
     // Takes ownership of a record allocated with VELSimCommon::bnCalloc, and
-    // of its frame cache.
-    explicit VitDecBuiltInSFcnCache(VitDecRecord* record);
+    // of its frame cache. `metricCeiling`: that of the integer metrics
+    // (params/metric_ceiling.h), found once at start.
+    VitDecBuiltInSFcnCache(VitDecRecord* record, std::int32_t metricCeiling);
     ~VitDecBuiltInSFcnCache() override;
 
     // Decodes the current frame; VitRuntimeError passes through to the caller.
@@ -25,7 +26,9 @@ public:
     void setFrameLength(int frameLength) override;
 
     const VitDecRecord& record() const { return *record_; }
+    std::int32_t metricCeiling() const { return metricCeiling_; }
 
 private:
     VitDecRecord* record_;
+    std::int32_t metricCeiling_;
 };

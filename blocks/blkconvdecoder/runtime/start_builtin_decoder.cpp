@@ -8,6 +8,8 @@
 #include "libyx/yx.h"
 #include "foundation/raise_error.h"
 #include "params/decoder_params.h"
+#include "params/metric_ceiling.h"
+#include "params/trellis_limits.h"
 #include "runtime/VitDecBuiltInSFcnCache.h"
 #include "runtime/decoder_start.h"
 #include "velshared/velshared.h"
@@ -171,7 +173,10 @@ void startBuiltInDecoder(SysObjAdaptorSFun* block) {
         raiseError<dspshared::system::memoryAllocationFailed>(block);
         return;
     }
-    auto* cache = new (std::nothrow) VitDecBuiltInSFcnCache(owner.get());
+    // The trellis search (params/trellis_limits.h) runs here once, not at each reset.
+    const std::int32_t ceiling =
+        types.decisionType == kUnquantized ? 0 : integerMetricCeiling(trellisSteps(block), r.numCodedBits, r.softBits);
+    auto* cache = new (std::nothrow) VitDecBuiltInSFcnCache(owner.get(), ceiling);
     if (cache == nullptr) {
         destroyVitDecFrameCache(r.frameCache);
         raiseError<dspshared::system::memoryAllocationFailed>(block);

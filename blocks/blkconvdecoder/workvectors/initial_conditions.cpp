@@ -1,7 +1,7 @@
 // mdlInitializeConditions: state 0 starts with metric 0, every other state at
 // the metric ceiling, and the traceback ring empty. The integer ceiling is
-// 32767 unless the trellis and the soft width need more (metric_ceiling.h). Run before the first step
-// and again on every reset.
+// 32767 unless the trellis and the soft width need more (metric_ceiling.h),
+// found once at start. Run before the first step and again on every reset.
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +12,8 @@
 #include "foundation/sfcn_cache.h"
 #include "params/decoder_params.h"
 #include "params/metric_ceiling.h"
+#include "params/trellis_limits.h"
+#include "runtime/VitDecBuiltInSFcnCache.h"
 #include "velshared/velshared.h"
 #include "workvectors/work_vector_layout.h"
 
@@ -77,9 +79,12 @@ FOUNDATION_CALLBACK void mdlInitializeConditions(SysObjAdaptorSFun* block) {
             initMetrics<double>(block, DBL_MAX, tbInput, tbState, tbPtr, numStates, depth);
         }
     } else {
+        // The cache that start made holds the ceiling; before start it is found here.
+        const auto* builtIn = static_cast<const VitDecBuiltInSFcnCache*>(bsGetUserData(block));
         const std::int32_t ceiling =
-            integerMetricCeiling(numStates, readParam(block, kParamUncodedBits), readParam(block, kParamCodedBits),
-                                 softBitsOrOne(block));
+            builtIn != nullptr ? builtIn->metricCeiling()
+                               : integerMetricCeiling(trellisSteps(block), readParam(block, kParamCodedBits),
+                                                      softBitsOrOne(block));
         initMetrics<std::int32_t>(block, ceiling, tbInput, tbState, tbPtr, numStates, depth);
     }
 }

@@ -568,16 +568,10 @@ inline pid_t onlyChildOf(pid_t pid) {
 inline std::function<bool(pid_t, const struct __ptrace_syscall_info&)> lookingAt(const std::string& begins,
                                                                               const std::string& ends) {
     return [begins, ends](pid_t pid, const struct __ptrace_syscall_info& info) {
-        char name[4096] = {};
         std::string looked;
-        if (static_cast<long>(info.entry.nr) == SYS_newfstatat) {
-            const std::string memory = "/proc/" + std::to_string(pid) + "/mem";
-            const int mem = ::open(memory.c_str(), O_RDONLY | O_CLOEXEC);
-            const ssize_t n = mem < 0 ? -1 : ::pread(mem, name, sizeof name - 1, static_cast<off_t>(info.entry.args[1]));
-            if (mem >= 0) ::close(mem);
-            if (n > 0) looked = std::string(name, static_cast<std::size_t>(n)).c_str();  // up to its end
-        }
+        if (static_cast<long>(info.entry.nr) == SYS_newfstatat) looked = textAt(pid, info.entry.args[1]);
         if (looked.empty()) {  // a descriptor's own file
+            char name[4096] = {};
             const std::string entry = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(info.entry.args[0]);
             const ssize_t k = ::readlink(entry.c_str(), name, sizeof name - 1);
             looked = k > 0 ? std::string(name, static_cast<std::size_t>(k)) : "";

@@ -31,8 +31,8 @@ TEST(Lifecycle, TerminateReleasesTheRecordOnceAndClearsTheUserData) {
     ASSERT_EQ(h.proposeInputDims(0, {3, 2}), "");
     ASSERT_EQ(h.proposeInputType(0, 0), "");
     ASSERT_EQ(h.proposeInputComplexity(0, 1), "");
-    ASSERT_EQ(h.proposeInputSampleTime(0, 1e-3, 0), "");
     ASSERT_EQ(h.call("mdlInitializeSampleTimes"), "");
+    h.record().rates.at(0).period = 1e-3;  // a periodic rate, as the block asks
     ASSERT_EQ(h.setWorkWidths(), "");
     h.allocate();
     ASSERT_EQ(h.call("mdlStart"), "");

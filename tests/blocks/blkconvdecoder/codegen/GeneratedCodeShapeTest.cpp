@@ -59,6 +59,39 @@ TEST(GeneratedCodeShape, AddCompareSelectFunctionAndCeilingFollowTheMetricTypes)
     }
 }
 
+// The integer decoder's ceiling, in the simulation's "maxVal" and in the
+// generated code: 32767 while the spread (m + 1) x n x (2^b - 1) stays below
+// it, else 2^31 - 1 - n x (2^b - 1), with m the steps in which every state of
+// the next-state table reaches every state. The two-state table below is no
+// shift register: state 1 goes only to state 0, so m is 2, where S and k
+// alone would give 1.
+TEST(GeneratedCodeShape, IntegerCeilingFollowsTheStepsOfTheTrellisTables)
+{
+    const TrellisLiterals twoSteps{2, "[0 1; 1 0]", "[0 1; 0 0]"};
+    struct Case {
+        const char* name;
+        TrellisLiterals trellis;
+        int codedBits, softBits;
+        const char* ceiling;
+    };
+    const Case cases[] = {
+        {"K=3 [7 5], 3 bits: 3 x 2 x 7", trellisFromHost("3", "[7 5]"), 2, 3, "32767"},
+        {"K=3 [7 5], 14 bits: 3 x 2 x 16383", trellisFromHost("3", "[7 5]"), 2, 14, "2147450881"},
+        {"m = 2, 13 bits: 3 x 8191", twoSteps, 1, 13, "32767"},
+        {"m = 2, 14 bits: 3 x 16383", twoSteps, 1, 14, "2147467264"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecoderSetup setup(c.trellis, 2);
+        setup.set(1, c.codedBits).set(5, 3).set(6, c.softBits);
+        const int width = 4 * c.codedBits;
+        auto model = decoderModel(setup, {{std::vector<double>(static_cast<size_t>(width), 0.0), width, 0, {}}});
+        emit::SimParity parity(*model, "dec");
+        at(parity.source(), std::string("ctx->maxVal[0] = ") + c.ceiling + ";");
+        EXPECT_EQ(model->block("dec").dworkValues(6), std::vector<double>{std::stod(c.ceiling)});
+    }
+}
+
 TEST(GeneratedCodeShape, CommentsOfTheOutputFunctionInOrder)
 {
     const std::string src = generatedSource(k3(2, 3), 0, 16);
