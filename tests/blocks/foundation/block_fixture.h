@@ -23,6 +23,12 @@ public:
     void setParam(int index, const std::string& literal);
     // Identifiers of the messages recorded so far ("comm:system:...").
     std::vector<std::string> messageIds() const;
+    // The block's refusal taken (as the host takes a refused tunable
+    // value): its records stay, and the next refusal is recorded too.
+    void refusalTaken() {
+        record_.hasError = false;
+        record_.errorText.clear();
+    }
 
 private:
     SysObjAdaptorSFun record_;

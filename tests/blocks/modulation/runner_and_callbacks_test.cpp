@@ -130,6 +130,7 @@ TEST(MultirateChecks, PartnerPortPeriod) {
     EXPECT_TRUE(partnerPortPeriod(f.block(), false, 2e-3, 0.0, 0.5, &partner));
     EXPECT_EQ(partner, 1e-3);
     EXPECT_FALSE(partnerPortPeriod(f.block(), false, 0.0, 0.0, 0.5, &partner));
+    f.refusalTaken();
     EXPECT_FALSE(partnerPortPeriod(f.block(), false, std::numeric_limits<double>::infinity(), 0.0, 0.5, &partner));
     EXPECT_TRUE(partnerPortPeriod(f.block(), true, std::numeric_limits<double>::infinity(), 0.0, 0.5, &partner));
     EXPECT_EQ(f.messageIds(), (std::vector<std::string>{"dspshared:system:sampTimeNotDiscreteNonConst",

@@ -43,6 +43,7 @@ TEST(CheckPhaseOffsetAndNoiseVariance, NeverAcceptEmpty) {
         f.settings().simMode = simMode;
         f.setParam(0, "[]");
         checkPhaseOffset(f.block(), 0);
+        f.refusalTaken();
         checkNoiseVariance(f.block(), 0);
         EXPECT_EQ(f.messageIds(), (Ids{kFailed[0], kFailed[0]}));
     }

@@ -23,17 +23,18 @@ TEST(Errors, RecordedInOrderAndTheFirstStops) {
         EXPECT_EQ(e.id(), "fixture::e1");
         EXPECT_EQ(e.args(), std::vector<std::string>{"first"});
     }
+    // One refusal, one record: the fixture's second error (e2) is not recorded.
     const auto& msgs = b.messages();
-    ASSERT_EQ(msgs.size(), 4u);
-    const char* ids[] = {"fixture::w1", "fixture::e1", "fixture::w2", "fixture::e2"};
-    const Severity sev[] = {Severity::warning, Severity::error, Severity::warning, Severity::error};
-    for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(msgs.size(), 3u);
+    const char* ids[] = {"fixture::w1", "fixture::e1", "fixture::w2"};
+    const Severity sev[] = {Severity::warning, Severity::error, Severity::warning};
+    for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(msgs[i].message.id, ids[i]);
         EXPECT_EQ(msgs[i].severity, sev[i]);
         EXPECT_EQ(msgs[i].callback, "mdlCheckParameters");
     }
     EXPECT_STREQ(sysobj::bsGetErrorStatus(b.record()), "fixture::e1");
-    EXPECT_EQ(m.messages().size(), 4u);
+    EXPECT_EQ(m.messages().size(), 3u);
     EXPECT_EQ(b.terminateCount(), 0);  // never started
     EXPECT_THROW(m.step(), sim::ModelError);
 }

@@ -43,6 +43,7 @@ TEST(PortSetters, RefuseContradictionsAfterRegistration) {
     EXPECT_EQ(bsGetOutputPortWidth(S, 0), -1);
     EXPECT_EQ(bsSetOutputPortMatrixDimensions(S, 0, 2, 2), 0);  // 2-D against a fixed 3-D
     EXPECT_EQ(bsGetInputPortWidth(S, 5), -1);
+    rec.hasError = false;  // the refusals taken: the next one is recorded too
     EXPECT_EQ(bsSetInputPortFrameData(S, 9, 1), 0);  // no such port: refused, reported
     EXPECT_EQ(rec.messages.back().message.id, "host:system:portIndexOutOfRange");
     EXPECT_EQ(bsGetInputPortSignal(S, 0), nullptr);  // no buffers before allocation
@@ -122,6 +123,7 @@ TEST(RunTimeParamsFromData, CopiedConvertedAndRefusedOnACountChange) {
     EXPECT_EQ(std::vector<int>(u8, u8 + 4), (std::vector<int>{7, 8, 9, 0}));
     EXPECT_FALSE(host::updateRunTimeParamFromData(S, 1, fresh, 3, 6, 0));
     EXPECT_EQ(rec.messages.back().message.id, "host:system:tunableSizeChanged");
+    rec.hasError = false;  // the refusal taken: the next one is recorded too
     bsCreateRunTimeParamFromData(S, mask, 2, dims, 0, 0, 1, 0, nullptr, 5, "Bad", 0, 0);
     EXPECT_EQ(rec.messages.back().message.id, "host:system:rtpIndexOutOfRange");
 }

@@ -19,14 +19,19 @@ TEST(Errors, RecordedInOrderWithIdentifierArgumentsAndText) {
     dspWarning(b, comm::system::excessiveTrellisMemory());
     EXPECT_EQ(sysobj::bsGetErrorStatus(b), nullptr);
     dspError(b, comm::system::outWdDivCodeRtWrong(4, 1, 2));
-    dspError(b, dspshared::system::inDataTypeNotDblBool("erasure "));
+    dspError(b, dspshared::system::inDataTypeNotDblBool("erasure "));  // one refusal, one record: not recorded
+    dspWarning(b, comm::system::excessiveTrellisMemory());
     ASSERT_EQ(b.log().size(), 3u);
     EXPECT_EQ(b.log()[0].severity, sysobj::host::Severity::warning);
     EXPECT_EQ(b.log()[1].message.id, "comm:system:outWdDivCodeRtWrong");
     EXPECT_EQ(b.log()[1].message.args, (std::vector<std::string>{"4", "1", "2"}));
     EXPECT_EQ(b.log()[1].callback, "mdlCheckParameters");
-    EXPECT_EQ(b.log()[2].message.text, "The erasure input data type must be double or boolean.");
+    EXPECT_EQ(b.log()[2].severity, sysobj::host::Severity::warning);
     EXPECT_STREQ(sysobj::bsGetErrorStatus(b), comm::system::outWdDivCodeRtWrong(4, 1, 2).text().c_str());
+    b.refusalTaken();
+    dspError(b, dspshared::system::inDataTypeNotDblBool("erasure "));
+    ASSERT_EQ(b.log().size(), 4u);
+    EXPECT_EQ(b.log()[3].message.text, "The erasure input data type must be double or boolean.");
 }
 
 TEST(BlockMemory, ZeroFilledAndFailuresReported) {
@@ -46,11 +51,18 @@ TEST(BlockMemory, ZeroFilledAndFailuresReported) {
     EXPECT_TRUE(b.log().empty());
 
     const std::size_t max = std::numeric_limits<std::size_t>::max();
-    EXPECT_EQ(bnCalloc(b, max / 2 + 1, 2), nullptr);            // overflows
+    EXPECT_EQ(bnCalloc(b, max / 2 + 1, 2), nullptr);  // overflows
+    ASSERT_EQ(b.log().size(), 1u);
+    EXPECT_EQ(b.log()[0].message.id, "dspshared:system:memoryAllocationFailed");
     EXPECT_EQ(bnCalloc(b, std::size_t{1} << 32, 1), nullptr);  // beyond what a block may take
     EXPECT_EQ(bnMalloc(b, max), nullptr);
+    EXPECT_EQ(b.log().size(), 1u);  // one refusal, one record
+    b.refusalTaken();
+    EXPECT_EQ(bnCalloc(b, std::size_t{1} << 32, 1), nullptr);
+    b.refusalTaken();
+    EXPECT_EQ(bnMalloc(b, max), nullptr);
     ASSERT_EQ(b.log().size(), 3u);
-    EXPECT_EQ(b.log()[0].message.id, "dspshared:system:memoryAllocationFailed");
+    EXPECT_EQ(b.log()[2].message.id, "dspshared:system:memoryAllocationFailed");
 }
 
 TEST(BlockMemory, InjectedFailureLooksLikeARealOne) {

@@ -65,8 +65,11 @@ TEST(PopupAndCheckbox, ValidityRules) {
 TEST(PopupAndCheckbox, ReportsNameTheParameterAndItsValue) {
     TestBlock b({"1", "1", "1", "1", "7", "[1 2]"});
     EXPECT_FALSE(dspIsPopupParamValid(b, 4, 1, 2, "Operation mode"));
+    b.refusalTaken();
     EXPECT_FALSE(dspIsCheckboxParamValid(b, 4, "Reset input"));
+    b.refusalTaken();
     EXPECT_FALSE(dspIsPopupParamValid(b, 5, 1, 2));
+    b.refusalTaken();
     EXPECT_FALSE(dspIsCheckboxParamValid(b, 9, "Erasure input"));
     const struct {
         const char* text;
@@ -224,6 +227,7 @@ TEST(CheckerReport, ModeZeroNamesTheFieldAndTheRule) {
     EXPECT_FALSE(k.check(b, 5, frag::mapBlkPunctureVector(), 1, 0));  // missing parameter, silent
     EXPECT_EQ(b.log().size(), 1u);
     // A field named by the block, where its fragment names only a position.
+    b.refusalTaken();
     EXPECT_FALSE(k.check(b, 0, "r, checksum bits per segment", PARAM_ERROR_REPORT, 0));
     ASSERT_EQ(b.log().size(), 2u);
     EXPECT_EQ(b.log()[1].message.text, "Parameter 0 (r, checksum bits per segment): the value must be a scalar.");

@@ -40,6 +40,12 @@ public:
     operator SysObjAdaptorSFun*() { return &block; }
     const std::vector<sysobj::host::RecordedMessage>& log() const { return block.messages; }
     std::string lastId() const { return block.messages.empty() ? "" : block.messages.back().message.id; }
+    // The block's refusal taken (as the host takes a refused tunable
+    // value): its records stay, and the next refusal is recorded too.
+    void refusalTaken() {
+        block.hasError = false;
+        block.errorText.clear();
+    }
 
     sysobj::host::ModelSettings settings;
     SysObjAdaptorSFun block;
