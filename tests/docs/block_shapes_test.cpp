@@ -23,6 +23,8 @@ namespace {
 
 using shapes::Json;
 using shapes::Page;
+using shapes::frameOf;
+using shapes::sameValues;
 using shapes::ProbeModel;
 
 // Models whose block carries state from one frame to the next: a
@@ -54,23 +56,6 @@ Outcome run(const Page& page, const ProbeModel& probeModel) {
 }
 
 std::string describe(const Outcome& o) { return o.ok ? "ran" : o.block + ": " + o.id + ": " + o.text; }
-
-// A frame of a sink: its samples (re, then im when complex).
-std::vector<double> frameOf(const sim::SinkData& d, std::size_t hit) {
-    std::size_t from = 0;
-    for (std::size_t h = 0; h < hit; ++h) from += static_cast<std::size_t>(d.frameSizes[h]);
-    const std::size_t n = static_cast<std::size_t>(d.frameSizes[hit]);
-    std::vector<double> v(d.re.begin() + static_cast<long>(from), d.re.begin() + static_cast<long>(from + n));
-    if (d.complex) v.insert(v.end(), d.im.begin() + static_cast<long>(from), d.im.begin() + static_cast<long>(from + n));
-    return v;
-}
-
-bool sameValues(const std::vector<double>& a, const std::vector<double>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
-    return true;
-}
 
 std::string shapeText(const std::vector<int>& dims) {
     std::string s = "[";

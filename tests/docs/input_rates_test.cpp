@@ -32,6 +32,8 @@ namespace {
 
 using shapes::Json;
 using shapes::Page;
+using shapes::frameOf;
+using shapes::sameValues;
 
 constexpr int kHits = 4;
 
@@ -167,23 +169,6 @@ std::string parityOf(const Page& page, const std::string& text, std::int64_t ste
     }
 }
 
-// Frame `hit` of a sink: its samples, real parts then imaginary parts.
-std::vector<double> frameOf(const sim::SinkData& d, std::size_t hit) {
-    std::size_t from = 0;
-    for (std::size_t h = 0; h < hit; ++h) from += static_cast<std::size_t>(d.frameSizes[h]);
-    const std::size_t n = static_cast<std::size_t>(d.frameSizes[hit]);
-    std::vector<double> v(d.re.begin() + static_cast<long>(from), d.re.begin() + static_cast<long>(from + n));
-    if (d.complex) v.insert(v.end(), d.im.begin() + static_cast<long>(from), d.im.begin() + static_cast<long>(from + n));
-    return v;
-}
-
-bool sameFrame(const std::vector<double>& a, const std::vector<double>& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (!(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i])))) return false;
-    return true;
-}
-
 // How a refusal names the rate of a port.
 std::string rateNamed(Rate rate, double period) {
     switch (rate) {
@@ -244,7 +229,7 @@ TEST_P(InputRates, EachRateIsRefusedNamingTheInputOrGivesWhatThePeriodGives) {
                 ASSERT_EQ(got.frameSizes.size(), frames) << row << ", output " << j;
                 ASSERT_LE(frames, want.frameSizes.size()) << row << ", output " << j;
                 for (std::size_t h = 0; h < frames; ++h)
-                    EXPECT_TRUE(sameFrame(frameOf(got, h), frameOf(want, h))) << row << ", output " << j << ", hit " << h;
+                    EXPECT_TRUE(sameValues(frameOf(got, h), frameOf(want, h))) << row << ", output " << j << ", hit " << h;
             }
             if (parity && r.rate != Rate::everyStep)
                 EXPECT_EQ(parityOf(page, text, o.steps), "") << row << ": generated code";

@@ -4,11 +4,13 @@
 // of the block goes to a sink of its own.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "sim/builtin_blocks.h"
 #include "sim/model_file.h"
 
 namespace shapes {
@@ -79,5 +81,10 @@ struct ProbeModel {
 // The model as text, and the names of the sinks of the block's outputs.
 std::string probeModelText(const Page& page, const ProbeModel& probeModel);
 std::string outputSink(int port);
+
+// Frame `hit` of a sink: its samples, real parts then imaginary parts.
+std::vector<double> frameOf(const sim::SinkData& d, std::size_t hit);
+// Equal values, a NaN equal to a NaN.
+bool sameValues(const std::vector<double>& a, const std::vector<double>& b);
 
 }  // namespace shapes

@@ -309,7 +309,9 @@ inline std::optional<int> followToStop(pid_t pid, const SyscallStop& stop, struc
 }
 
 // The processes that wait for a lock (flock, or a lock of fcntl) on one of
-// the files or folders, as /proc/locks shows them.
+// the files or folders, as /proc/locks shows them, each once: the file is
+// read in pieces while other programs take and drop locks, so a line may be
+// read twice.
 inline std::vector<pid_t> waitingForLocks(const std::vector<std::string>& paths) {
     std::vector<std::string> inodes;
     for (const std::string& p : paths) {
@@ -327,6 +329,8 @@ inline std::vector<pid_t> waitingForLocks(const std::vector<std::string>& paths)
         for (const std::string& inode : inodes)
             if (device.ends_with(inode)) waiting.push_back(static_cast<pid_t>(pid));
     }
+    std::sort(waiting.begin(), waiting.end());
+    waiting.erase(std::unique(waiting.begin(), waiting.end()), waiting.end());
     return waiting;
 }
 
