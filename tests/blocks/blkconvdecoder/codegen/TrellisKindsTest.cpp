@@ -38,6 +38,7 @@ struct Kind {
     std::function<std::uint32_t(std::uint32_t s, std::uint32_t u)> next;
     std::int64_t m;  // -1: no m
     bool bound;      // m is the page's bound, not m itself
+    const char* noM = nullptr;  // why there is none, as the refusal's values say
 };
 
 std::uint32_t parity(std::uint32_t v) { return static_cast<std::uint32_t>(__builtin_parity(v)); }
@@ -82,11 +83,13 @@ const std::vector<Kind>& kinds() {
         // Only the half of state 0 counts: a K = 3 trellis.
         {"two halves that never meet", 1, 8,
          [](std::uint32_t s, std::uint32_t u) { return (s & 4u) | (u << 1) | ((s & 3u) >> 1); }, 2, false},
-        {"ring of 66 without loops", 1, 66, ring(66, 1), -1, false},
+        {"ring of 66 without loops", 1, 66, ring(66, 1), -1, false,
+         "no m: the 66 states reached from state 0 reach each other only in numbers of steps that are multiples of 66"},
         {"two sides, every branch across", 1, 4, [](std::uint32_t s, std::uint32_t u) { return s < 2 ? 2 + u : u; }, -1,
-         false},
+         false, "no m: the 4 states reached from state 0 reach each other only in numbers of steps that are multiples of 2"},
         {"state 0 into two states that keep to themselves", 1, 3,
-         [](std::uint32_t s, std::uint32_t u) { return s == 0 ? 1 + u : s; }, -1, false},
+         [](std::uint32_t s, std::uint32_t u) { return s == 0 ? 1 + u : s; }, -1, false,
+         "no m: not every one of the 3 states reached from state 0 reaches every other"},
     };
     return all;
 }
@@ -224,7 +227,7 @@ TEST(TrellisKinds, EachAcceptedWordLengthDecodesAsTheIntegerDecoderAndItAsTheUnq
                     EXPECT_EQ(refused.refusal, "comm:system:nextStatesSpreadUnbounded");
                     EXPECT_EQ(refused.text.rfind("Parameter 4 (Trellis next states) gives the fixed-point decoder", 0), 0u)
                         << refused.text;
-                    EXPECT_NE(refused.detail.find(": no m: "), std::string::npos) << refused.detail;
+                    EXPECT_NE(refused.detail.find(std::string(": ") + kind.noM), std::string::npos) << refused.detail;
                     continue;
                 }
                 const int limit = limitOf(kind.m, d.bits);
@@ -264,6 +267,37 @@ TEST(TrellisKinds, TheIntegerDecodersGeneratedCodeRunsAsTheSimulation) {
         const emit::Difference diff = parity.run(kFrames);
         EXPECT_FALSE(diff.found) << diff.describe();
     }
+}
+
+// A ring of 400 states with loops (m = 399): an advance sends 01, the loop of
+// state 0 sends 00, every other loop 11. 150 steps of 01 then 300 of 00 make
+// the path that loops at state 0 throughout the best one (150 x 255 against
+// at least 250 x 255 for any other), though after the first 150 steps it lies
+// 38250 behind, beyond 32767: the spread 400 x 2 x 255 raises the integer
+// decoder's ceiling, and it keeps that path as the unquantized decoder does.
+TEST(TrellisKinds, TheIntegerDecoderKeepsABestPathThatFellFarBehind) {
+    constexpr int kRing = 400, kFirst = 150, kThen = 300;
+    TrellisLiterals trellis{kRing, "[", "["};
+    for (int s = 0; s < kRing; ++s) {
+        const char* end = s + 1 < kRing ? "; " : "]";
+        trellis.outputs += std::string("1 ") + (s == 0 ? "0" : "3") + end;
+        trellis.nextStates += std::to_string((s + 1) % kRing) + " " + std::to_string(s) + end;
+    }
+    std::vector<double> v;
+    for (int i = 0; i < kFirst + kThen; ++i) {
+        v.push_back(0.0);
+        v.push_back(i < kFirst ? 255.0 : 0.0);
+    }
+    const auto decoded = [&](int type, const std::vector<double>& in) {
+        DecoderSetup setup(trellis, kFirst + kThen);
+        setup.set(5, type).set(6, 8).set(8, 2);
+        auto model = decoderModel(setup, {{in, static_cast<int>(in.size()), 0, {}}});
+        model->run(1);
+        return model->block("out").sinkData().re;
+    };
+    const std::vector<double> integer = decoded(3, v);
+    EXPECT_EQ(integer, decoded(1, unquantizedTwin(v, 8)));
+    EXPECT_EQ(integer, std::vector<double>(kFirst + kThen, 1.0));  // the loop, every step
 }
 
 // A table without m: state 0 leads into two states that each keep to
