@@ -768,6 +768,20 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
          "longer be reached by its path 's1': '{dir}' on its path was made unsearchable while the files took their names); "
          "every file is as it was.\n",
          {}, 0, [](const fs::path& d) { fs::permissions(d, fs::perms::owner_all); }},
+        {"a folder on the path that the third file's link leads along made unsearchable at the last rename", At::lastRename,
+         [](const fs::path& d) {
+             fs::permissions(d / "far", fs::perms::owner_read | fs::perms::owner_write);
+             return true;
+         },
+         true, threeSinks("lnk/c.txt"), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'c' could not move its samples into 'lnk/c.txt': Permission denied (the folder '{dir}/far/s3' can no "
+         "longer be reached by its path 'lnk': 'far', on the path that the symbolic link 'lnk' leads along, was made "
+         "unsearchable while the files took their names); every file is as it was.\n",
+         {}, 0, [](const fs::path& d) { fs::permissions(d / "far", fs::perms::owner_all); },
+         [](const fs::path& d) {
+             fs::create_directories(d / "far/s3");
+             fs::create_directory_symlink("far/s3", d / "lnk");
+         }},
         {"the third file's folder reached through a link made to lead elsewhere at the last rename", At::lastRename,
          linkToS1,
          false, threeSinks("lnk/c.txt"), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},

@@ -540,6 +540,23 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          0, EmitBy::fixtureUser, EmitMoment::thirdRename, false, corvantest::Stdout::captured, nullptr,
          [](const fs::path& d) { fs::permissions(d, fs::perms::owner_read | fs::perms::owner_write); },
          [](const fs::path& d) { fs::permissions(d, fs::perms::all); }},
+        {"an emit whose folder is reached through a link, a folder on the path it leads along made unsearchable at its "
+         "last rename",
+         {"a", "b", "c"},
+         [](const fs::path& d) {
+             fs::create_directories(d / "far" / "out");
+             fs::permissions(d / "far", fs::perms::all);
+             fs::permissions(d / "far" / "out", fs::perms::all);
+             writeText(d / "far" / "out" / "b.c", "the user's b\n", readWriteForAll);
+             fs::create_directory_symlink("far/out", d / "lnk");
+         },
+         "lnk",
+         "corvan emit: cannot write 'lnk/a.c': Permission denied (the folder 'lnk' can no longer be reached: 'far', on the "
+         "path that the symbolic link 'lnk' leads along, was made unsearchable while the files took their names); every "
+         "file is as it was\n",
+         0, EmitBy::fixtureUser, EmitMoment::thirdRename, false, corvantest::Stdout::captured, nullptr,
+         [](const fs::path& d) { fs::permissions(d / "far", fs::perms::owner_read | fs::perms::owner_write); },
+         [](const fs::path& d) { fs::permissions(d / "far", fs::perms::all); }},
         // A link is replaced itself, whatever it names: only the link is checked.
         {"a symbolic link to a read-only file named decoder.c", {"decoder"},
          [](const fs::path& d) {
