@@ -151,12 +151,12 @@ std::string lockHolder(const HeldFolder& folder) {
 }
 
 void tellWaiting(const HeldFolder& folder) {
-    const std::string where = folder.whereNow();
+    const std::string where = folder.whereNow();  // "" for a folder removed meanwhile
     const std::string holder = lockHolder(folder);
-    sayCommitNotice({"waiting for the lock on the folder '", shownPiece(where.empty() ? "(removed)" : where), "', which ",
-                     holder,
-                     " holds: the files take their names once it lets the folder go; an ending signal (Ctrl-C) leaves "
-                     "every file as it was"});
+    const char* const until =
+        " holds: the files take their names once it lets the folder go; an ending signal (Ctrl-C) leaves every file as it was";
+    if (where.empty()) sayCommitNotice({"waiting for the lock on a folder removed meanwhile, which ", holder, until});
+    else sayCommitNotice({"waiting for the lock on the folder '", shownPiece(where), "', which ", holder, until});
 }
 
 // ---- Taking the lock -------------------------------------------------------------
@@ -176,6 +176,14 @@ bool waitForLock(int fd, const HeldFolder& folder) {
     const LockWaiter waiter(fd);
     const bool threaded = waiter.descriptor() >= 0;
     const Clock::time_point noticeAt = Clock::now() + std::chrono::seconds(FolderLocks::kWaitNoticeAfter);
+    // An ending signal that came as the lock was had (ppoll ends without
+    // it where the descriptor is ready) is let through now: it wins.
+    const auto had = [&](bool locked) {
+        const struct timespec now {0, 0};
+        ::ppoll(nullptr, 0, &now, &letThrough);
+        if (kept.came()) throw FolderLocks::WaitEnded();
+        return locked;
+    };
     bool told = false;
     for (;;) {
         if (kept.came()) throw FolderLocks::WaitEnded();
@@ -186,10 +194,10 @@ bool waitForLock(int fd, const HeldFolder& folder) {
         const struct timespec timeout {static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
         struct pollfd done {waiter.descriptor(), POLLIN, 0};
         const int ready = ::ppoll(&done, threaded ? 1 : 0, wait == Clock::duration::max() ? nullptr : &timeout, &letThrough);
-        if (ready > 0) return waiter.refusal() == 0;
+        if (ready > 0) return had(waiter.refusal() == 0);
         if (ready < 0 && errno != EINTR) return false;
         if (ready == 0 && !threaded) {
-            if (retryingInterrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0) return true;
+            if (retryingInterrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }) == 0) return had(true);
             if (errno != EWOULDBLOCK) return false;
         }
         if (!told && Clock::now() >= noticeAt) {
@@ -221,7 +229,7 @@ FolderLocks::FolderLocks(std::vector<const HeldFolder*> folders) {
     folders.erase(std::unique(folders.begin(), folders.end(),
                               [&](const HeldFolder* a, const HeldFolder* b) { return identity(a) == identity(b); }),
                   folders.end());
-    locked_.reserve(folders.size());  // nothing is allocated once a lock is held
+    locked_.reserve(folders.size());  // a lock taken is kept without allocating
     for (const HeldFolder* f : folders) {
         if (lockedHere(f->device, f->inode)) continue;
         // The folder is held by a descriptor that no lock takes (O_PATH).

@@ -104,7 +104,8 @@ protected:
 // Each ending signal (those the pages list; the real-time ones by the first
 // and the last) sent to a run once it waits for the lock, as /proc/locks
 // shows: it ends by that signal, its file as it was, nothing hidden left and
-// nothing printed but, where the wait lasted, its line. The same for an
+// nothing printed but, where the wait lasted, its line (the other program
+// lets the folder go just after the signal: the signal wins). The same for an
 // emit, which waits in the same code with the ending signals held back
 // around it, with the signals of each default action (an end, an end with a
 // core file) and the last real-time one (an emit costs some 1 s of
@@ -127,8 +128,8 @@ TEST_F(CorvanCommitWaits, AnEndingSignalEndsARunOrEmitThatWaitsForAnotherProgram
             int signal;
             fs::path dir, out;
             std::map<std::string, std::string> before;
-            std::unique_ptr<FolderLock> lock;
             std::unique_ptr<corvantest::ProgramAlongside> program;
+            std::unique_ptr<FolderLock> lock;  // let go before the program is waited for, should a check stop the test
         };
         std::vector<Waiting> cases;
         for (const auto& sig : signals) {
@@ -146,9 +147,12 @@ TEST_F(CorvanCommitWaits, AnEndingSignalEndsARunOrEmitThatWaitsForAnotherProgram
             w.program = std::make_unique<corvantest::ProgramAlongside>(
                 [command, dir = w.dir] { return corvantest::corvan(argsOf(command), dir.string()); });
         }
+        // The lock goes just after the signal: the signal wins.
         for (Waiting& w : cases) {
-            ASSERT_TRUE(w.program->waitsForALockOn({w.out.string()})) << w.what << ": no wait\n" << w.program->result().err;
+            const bool waits = w.program->waitsForALockOn({w.out.string()});
             for (const pid_t pid : corvantest::waitingForLocks({w.out.string()})) ::kill(pid, w.signal);
+            w.lock->release();
+            ASSERT_TRUE(waits) << w.what << ": no wait\n" << w.program->result().err;
         }
         for (Waiting& w : cases) {
             const corvantest::ProgramRun& r = w.program->result();
@@ -168,12 +172,13 @@ TEST_F(CorvanCommitWaits, AnEndingSignalEndsARunOrEmitThatWaitsForAnotherProgram
         corvantest::SyscallStop{corvantest::openCalls(), 1,
                                 [&](pid_t pid) {
                                     lock.emplace(dir / "made/deep");
-                                    interrupt = std::thread([&dir, pid] {
+                                    interrupt = std::thread([&dir, &lock, pid] {
                                         for (int wait = 0; wait < 600000; ++wait) {
                                             if (!corvantest::waitingForLocks({(dir / "made/deep").string()}).empty()) break;
                                             ::usleep(1000);
                                         }
                                         ::kill(pid, SIGINT);
+                                        lock->release();
                                     });
                                 },
                                 [](pid_t pid, const struct __ptrace_syscall_info& info) {
@@ -231,8 +236,10 @@ TEST_F(CorvanCommitWaits, AKillWhileWaitingLeavesOnlyARunsTemporaries) {
         FolderLock lock(out);
         ASSERT_TRUE(lock.held());
         corvantest::ProgramAlongside waiting([&] { return corvantest::corvan(argsOf(command), dir.string()); });
-        ASSERT_TRUE(waiting.waitsForALockOn({out.string()})) << nameOf(command) << ": no wait";
+        const bool waits = waiting.waitsForALockOn({out.string()});
         for (const pid_t pid : corvantest::waitingForLocks({out.string()})) ::kill(pid, SIGKILL);
+        lock.release();
+        ASSERT_TRUE(waits) << nameOf(command) << ": no wait";
         EXPECT_EQ(waiting.result().signal, SIGKILL) << nameOf(command);
         std::map<std::string, std::string> left = filesIn(out);
         if (command == Command::run) {
@@ -277,8 +284,8 @@ TEST_F(CorvanCommitWaits, AWaitWithoutAThreadOfItsOwnStillTakesTheLockOrEndsOnAS
             corvantest::SyscallStop{row.calls, 1,
                                     [&](pid_t pid) {
                                         reached = true;
-                                        if (row.terminate) ::kill(pid, SIGTERM);
-                                        else lock.release();
+                                        if (row.terminate) ::kill(pid, SIGTERM);  // which wins over the lock let go
+                                        lock.release();
                                     },
                                     {}, false, row.error});
         if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
