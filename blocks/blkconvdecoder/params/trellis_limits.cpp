@@ -40,8 +40,8 @@ bool checkTracebackRingSize(SysObjAdaptorSFun* block) {
 namespace {
 
 // Past 2^26 element operations (well under a second) the search for m gives
-// way to an upper bound; a trellis of shift registers of up to 2^22 branches
-// stays within it.
+// way to an upper bound; a trellis of shift registers of up to 2^21 branches
+// stays within it (a search costs about branches x m).
 constexpr std::int64_t kReachSearchBudget = std::int64_t{1} << 26;
 
 std::string softBitsField() {
