@@ -51,7 +51,7 @@ std::string shell(const std::string& command) {
 
 // The names of the C library, as this system has it: what its shared
 // objects export (the C library and the maths library, 64- and 32-bit) and
-// the macros of the C99 and POSIX headers.
+// the macros of the C99, POSIX and GNU headers.
 const std::set<std::string>& libraryNames() {
     static const std::set<std::string> names = [] {
         std::set<std::string> all;
@@ -198,6 +198,8 @@ protected:
 }  // namespace
 
 TEST_F(BlockNames, EveryClassOfNameGivesCodeThatCompilesAndLinksAndDefinesNoReservedName) {
+    ASSERT_NE(shell("gcc -m32 -print-file-name=crt1.o"), "crt1.o\n") << "no 32-bit C library: ./scripts/setup installs gcc-multilib";
+    ASSERT_TRUE(libraryNames().count("printf") && libraryNames().count("va_start"));
     const std::string strict = " -std=c99 -pedantic -Wall -Wextra -Werror";
     const auto models = modelsOfRows();
     for (std::size_t m = 0; m < models.size(); ++m) {
@@ -259,6 +261,7 @@ TEST_F(BlockNames, EveryClassOfNameGivesCodeThatCompilesAndLinksAndDefinesNoRese
 // C library's, and a name that is an identifier C leaves to the program
 // keeps it as its prefix.
 TEST(BlockNameRule, NoNameOfTheCLibraryOrThatCReservesIsGivenAndOtherIdentifiersStand) {
+    ASSERT_TRUE(libraryNames().count("printf") && libraryNames().count("va_start"));
     std::vector<std::string> names;
     for (const std::string& l : libraryNames())
         for (const char* suffix : kSuffixes)
