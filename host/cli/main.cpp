@@ -8,6 +8,7 @@
 #include "command.h"
 #include "failure_report.h"
 #include "libyx/shown_text.h"
+#include "report.h"
 #include "sim/ending_signals.h"
 #include "standard_output.h"
 
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
     try {
         cli::reportTerminate();
         sim::handleEndingSignals();
+        sim::setCommitNotice(&cli::putCommitNotice);
         cli::guardStandardOutput();
         const int code = dispatch(argc, argv);
         return cli::finishStandardOutput(cli::commandName(), code);

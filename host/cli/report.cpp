@@ -3,6 +3,7 @@
 #include <iostream>
 #include <ostream>
 
+#include "failure_report.h"
 #include "hostutil/text_stream.h"
 #include "libyx/shown_text.h"
 #include "standard_output.h"
@@ -19,17 +20,38 @@ void printError(std::ostream& os, const std::string& block, const std::string& c
 }
 }  // namespace
 
-void putMessage(std::ostream& os, std::initializer_list<MessagePiece> pieces) {
+namespace {
+// The pieces that `each` gives (called with a function that takes one),
+// put so that they go out in one write.
+template <class EachPiece>
+void putWhole(std::ostream& os, EachPiece each) {
     std::size_t bytes = 0;
-    for (const MessagePiece& p : pieces) {
+    each([&bytes](const MessagePiece& p) {
         if (p.shown) yx::forEachShownPiece(p.text, [&bytes](std::string_view s) { bytes += s.size(); });
         else bytes += p.text.size();
-    }
+    });
     if (&os == &std::cerr || &os == &std::clog) makeRoomOnStandardError(bytes);
-    for (const MessagePiece& p : pieces) {
+    each([&os](const MessagePiece& p) {
         if (p.shown) yx::writeShown(os, p.text);
         else os.write(p.text.data(), static_cast<std::streamsize>(p.text.size()));
-    }
+    });
+}
+}  // namespace
+
+void putMessage(std::ostream& os, std::initializer_list<MessagePiece> pieces) {
+    putWhole(os, [&pieces](auto put) {
+        for (const MessagePiece& p : pieces) put(p);
+    });
+}
+
+void putCommitNotice(std::initializer_list<MessagePiece> pieces) noexcept {
+    putWhole(std::cerr, [&pieces](auto put) {
+        put(commandName());
+        put(": ");
+        for (const MessagePiece& p : pieces) put(p);
+        put("\n");
+    });
+    std::cerr.flush();
 }
 
 void printBlockError(std::ostream& os, const sim::BlockError& e) {

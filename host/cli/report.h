@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sim/commit_notices.h"
 #include "sim/errors.h"
 #include "sim/model.h"
 
@@ -16,22 +17,16 @@ namespace cli {
 
 // A piece of a message: a text as it stands, or one shown as the program
 // shows a name it quotes (libyx/shown_text.h).
-struct MessagePiece {
-    MessagePiece(const char* t) : text(t) {}
-    MessagePiece(std::string_view t) : text(t) {}
-    MessagePiece(const std::string& t) : text(t) {}
-    std::string_view text;
-    bool shown = false;
-};
-inline MessagePiece shownPiece(std::string_view text) {
-    MessagePiece p(text);
-    p.shown = true;
-    return p;
-}
+using sim::MessagePiece;
+using sim::shownPiece;
 
 // A message in pieces, put so that it goes out in one write; takes no
 // memory (a commit's error is printed where nothing more may).
 void putMessage(std::ostream& os, std::initializer_list<MessagePiece> pieces);
+
+// A commit's notice (sim/commit_notices.h), after the command's name, as
+// one line on standard error, written out at once.
+void putCommitNotice(std::initializer_list<MessagePiece> pieces) noexcept;
 
 // "Error in block 'b' (callback)" with the identifier and text.
 void printBlockError(std::ostream& os, const sim::BlockError& e);

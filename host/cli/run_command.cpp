@@ -201,18 +201,17 @@ int runModel(const std::vector<std::string>& args) {
     // the message of a commit that failed, which has put every file back.
     const sim::BlockError* reported = runError ? &*runError : endError ? &*endError : nullptr;
     cli::RecordedMessages messages;
-    std::string summary;
+    cli::RunSummary summary;
     try {
         if (!runError && ranOut == RanOut::no) printed = printedSection(loaded);
         messages = cli::recordedMessages(model, reported);
         if (runError) ending = " (stopped by an error)";
         if (ranOut != RanOut::no) ending = " (memory ran out)";
-        if (!quiet)
-            summary = cli::runSummary(model.name(), model.stepCount(), model.time(), progress.elapsedSeconds(), ending) + "\n";
+        if (!quiet) summary = cli::runSummary(model.name(), model.stepCount(), model.time(), ending);
     } catch (const std::bad_alloc&) {
         ranOutAtTheEnd();
         messages = {};
-        summary = std::string();
+        summary = {};
     }
     if (ranOut != RanOut::no) model.keepFilesAsTheyWere();
     std::optional<sim::BlockError> commitError;
@@ -226,8 +225,10 @@ int runModel(const std::vector<std::string>& args) {
         // before the files took their names, or as a failed commit was told
         ranOutAtTheEnd();
         commitError.reset();
-        summary = std::string();
+        summary = {};
     }
+    // The wall time counts the files' commit, a wait for a folder's lock too.
+    const double wallSeconds = progress.elapsedSeconds();
     std::cout << printed << std::flush;
     cli::putMessages(std::cerr, messages.texts);
     if (ranOut != RanOut::no) reportRanOut(ranOut, model.stepCount(), total, loaded.keepsSamples);
@@ -236,7 +237,8 @@ int runModel(const std::vector<std::string>& args) {
         cli::printBlockError(std::cerr, *commitError);
         ++errors;
     }
-    std::cerr << summary << std::flush;
+    cli::putRunSummary(std::cerr, summary, wallSeconds);
+    std::cerr << std::flush;
     return errors > 0 || ranOut != RanOut::no ? cli::exitFailed : cli::exitOk;
 #endif
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 #include "hostutil/text_stream.h"
 #include "libyx/shown_text.h"
+#include "report.h"
 
 namespace cli {
 
@@ -30,15 +31,18 @@ void RunProgress::finish() {
     drawn_ = false;
 }
 
-std::string runSummary(const std::string& model, std::int64_t steps, double simulatedTime, double wallSeconds,
-                       const std::string& ending) {
+RunSummary runSummary(const std::string& model, std::int64_t steps, double simulatedTime, const std::string& ending) {
     hostutil::TextStream s;
     s << "corvan run: " << yx::shownText(model) << ": " << steps << (steps == 1 ? " step" : " steps") << ", simulated time "
       << simulatedTime << ", wall time ";
+    return RunSummary{s.str(), ending};
+}
+
+void putRunSummary(std::ostream& os, const RunSummary& summary, double wallSeconds) {
+    if (summary.beforeWallTime.empty()) return;
     char wall[32];
     std::snprintf(wall, sizeof wall, "%.2f s", wallSeconds);
-    s << wall << ending;
-    return s.str();
+    putMessage(os, {summary.beforeWallTime, wall, summary.ending, "\n"});
 }
 
 }  // namespace cli

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 namespace cli {
@@ -29,8 +30,16 @@ private:
     Clock::time_point lastDraw_;
 };
 
-// "corvan run: NAME: 1000 steps, simulated time 1000, wall time 0.52 s"
-std::string runSummary(const std::string& model, std::int64_t steps, double simulatedTime, double wallSeconds,
-                       const std::string& ending);
+// "corvan run: NAME: 1000 steps, simulated time 1000, wall time 0.52 s",
+// formed before the wall time is known (before the files take their
+// names, which may wait for another process) and put with it once they
+// have them, without memory from the heap.
+struct RunSummary {
+    std::string beforeWallTime;  // "corvan run: NAME: 1000 steps, simulated time 1000, wall time "
+    std::string ending;          // " (a block asked to stop)", or ""
+};
+RunSummary runSummary(const std::string& model, std::int64_t steps, double simulatedTime, const std::string& ending);
+// The summary in one write, its line's end included; nothing for an empty one.
+void putRunSummary(std::ostream& os, const RunSummary& summary, double wallSeconds);
 
 }  // namespace cli

@@ -1,6 +1,7 @@
 // Files of one group taking their names together, all or none (see
 // sim/replacing_file.h).
 #include "folder_locks.h"
+#include "held_folder.h"
 #include "replacement.h"
 #include "libyx/shown_text.h"
 #include "sim/replacing_file.h"
@@ -60,7 +61,8 @@ void commitTogether(const std::vector<ReplacingFile*>& files) {
     for (ReplacingFile* f : files) steps.push_back(f->replacement());
     // Another process of this program that commits files into one of these
     // folders waits until this commit has ended, so that no file put back
-    // replaces one it committed meanwhile.
+    // replaces one it committed meanwhile. (An ending signal that comes
+    // while this one waits ends it, nothing renamed yet.)
     std::vector<const detail::HeldFolder*> folders;
     for (detail::Replacement* s : steps)
         if (s) folders.push_back(&s->folder());
@@ -101,5 +103,11 @@ void commitTogether(const std::vector<ReplacingFile*>& files) {
     for (detail::Replacement* s : steps)
         if (s) s->dropKept();
 }
+
+CommitTurn::CommitTurn(const std::string& folder) : folder_(detail::holdFolder(folder)) {
+    if (folder_) locks_ = std::make_unique<detail::FolderLocks>(std::vector<const detail::HeldFolder*>{folder_.get()});
+}
+
+CommitTurn::~CommitTurn() = default;
 
 }  // namespace sim

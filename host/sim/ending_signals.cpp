@@ -74,7 +74,8 @@ sigset_t makeEndingSignals() {
 }
 
 // The handler's action, and the signal it keeps while a line is written
-// (sim/kept_signal.h).
+// or a lock waited for (sim/kept_signal.h): keepingSignal counts the
+// EndingSignalKept alive.
 struct sigaction cleanupAction {};
 volatile sig_atomic_t keepingSignal = 0;
 volatile sig_atomic_t keptSignal = 0;
@@ -166,15 +167,16 @@ void forgetTemporary(std::atomic<const LiveTemporary*>* slot) {
 }
 
 EndingSignalKept::EndingSignalKept() {
-    keptSignal = 0;
-    keepingSignal = 1;
+    if (keepingSignal == 0) keptSignal = 0;
+    keepingSignal = keepingSignal + 1;
     std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
 EndingSignalKept::~EndingSignalKept() {
     std::atomic_signal_fence(std::memory_order_seq_cst);
-    keepingSignal = 0;
+    keepingSignal = keepingSignal - 1;
     std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (keepingSignal != 0) return;  // the outer one keeps it
     if (const int sig = keptSignal; sig != 0) {
         keptSignal = 0;
         ::raise(sig);  // the handler, no longer keeping it, ends the process

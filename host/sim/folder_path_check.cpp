@@ -9,9 +9,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "interrupted_calls.h"
 #include "libyx/shown_text.h"
 
 namespace sim::detail {
@@ -22,10 +25,10 @@ namespace fs = std::filesystem;
 
 std::string withReason(int error, const std::string& detail) { return std::strerror(error) + detail; }
 
-// The folders a lookup of the path passes through, in order: the one it
-// starts from ("." or "/"), then each folder on the path before its last
-// component, then (withLast) the path itself.
-std::vector<std::string> prefixesOf(const std::string& path, bool withLast) {
+// The paths a lookup of the path passes through, in order: the folder it
+// starts from ("." or "/"), then each folder on the path, then the path
+// itself.
+std::vector<std::string> prefixesOf(const std::string& path) {
     std::vector<std::string> prefixes;
     const fs::path p(path);
     if (p.is_relative()) prefixes.push_back(".");
@@ -34,27 +37,66 @@ std::vector<std::string> prefixesOf(const std::string& path, bool withLast) {
         soFar /= piece;
         prefixes.push_back(soFar.string());
     }
-    if (!withLast && prefixes.size() > 1) prefixes.pop_back();
     return prefixes;
 }
 
-// The first folder on the path that the process may no longer search, as
-// the user would name it (the working folder by its own path); "" where
-// none is found (the lookup failed for another reason).
-std::string firstUnsearchable(const std::string& path) {
-    for (const std::string& prefix : prefixesOf(path, false)) {
-        if (::faccessat(AT_FDCWD, prefix.c_str(), X_OK, AT_EACCESS) == 0 || errno != EACCES) continue;
-        if (prefix != ".") return prefix;
-        char here[PATH_MAX + 1] = {};
-        return ::getcwd(here, sizeof here) ? std::string(here) : prefix;
+// A folder on a path that the process may no longer search, as the user
+// would name it (the working folder by its own path), and the first
+// symbolic link the lookup followed to reach it ("" for none).
+struct Unsearchable {
+    std::string folder;
+    std::string throughLink;
+};
+
+// The first folder that a lookup of `path` searches and the process may no
+// longer search, every symbolic link on the way followed as the lookup
+// follows it (a link at the path's end too, and links that lead through
+// other links); none where no such folder is found (the lookup failed for
+// another reason).
+std::optional<Unsearchable> firstUnsearchable(const std::string& path) {
+    std::vector<std::string> rest;  // the names still to look up, the next one last
+    const auto lookUpNext = [&rest](const fs::path& p) {
+        const std::size_t at = rest.size();
+        for (const fs::path& piece : p.relative_path()) rest.push_back(piece.string());
+        std::reverse(rest.begin() + static_cast<std::ptrdiff_t>(at), rest.end());
+    };
+    // Where the lookup stands: a folder reached without a link (each link
+    // is replaced by what it names), so that ".." is its parent as written.
+    fs::path at = fs::path(path).is_absolute() ? "/" : ".";
+    lookUpNext(path);
+    std::string firstLinkFollowed;
+    for (int links = 0; !rest.empty();) {
+        const std::string name = rest.back();
+        rest.pop_back();
+        if (name.empty() || name == ".") continue;
+        if (::faccessat(AT_FDCWD, at.c_str(), X_OK, AT_EACCESS) != 0) {
+            if (errno != EACCES) return std::nullopt;
+            char here[PATH_MAX + 1] = {};
+            const std::string shown = at != "." ? at.string() : ::getcwd(here, sizeof here) ? std::string(here) : ".";
+            return Unsearchable{shown, firstLinkFollowed};
+        }
+        const fs::path next = (at / name).lexically_normal();
+        struct stat st {};
+        if (::lstat(next.c_str(), &st) != 0) return std::nullopt;
+        if (!S_ISLNK(st.st_mode) || ++links > 40) {
+            at = next;
+            continue;
+        }
+        char to[PATH_MAX + 1] = {};
+        const ssize_t n = ::readlink(next.c_str(), to, PATH_MAX);
+        if (n < 0) return std::nullopt;
+        if (firstLinkFollowed.empty()) firstLinkFollowed = next.string();
+        const fs::path target(std::string(to, static_cast<std::size_t>(n)));
+        if (target.is_absolute()) at = "/";
+        lookUpNext(target);
     }
-    return "";
+    return std::nullopt;
 }
 
 // The first symbolic link on the path (the path itself included); "" for none.
 std::string firstLink(const std::string& path) {
     if (path.empty()) return "";
-    for (const std::string& prefix : prefixesOf(path, true)) {
+    for (const std::string& prefix : prefixesOf(path)) {
         struct stat st {};
         if (::lstat(prefix.c_str(), &st) != 0) break;
         if (S_ISLNK(st.st_mode)) return prefix;
@@ -79,7 +121,7 @@ std::string folderPathChange(const HeldFolder& folder, const FolderPath& f, cons
     int err = 0;
     for (int hops = 0; f.followed && hops < 40; ++hops) {
         char to[PATH_MAX + 1] = {};
-        const ssize_t n = ::readlink(file.c_str(), to, PATH_MAX);
+        const ssize_t n = retryingInterrupted([&] { return ::readlink(file.c_str(), to, PATH_MAX); });
         if (n < 0) {
             if (errno != EINVAL && errno != ENOENT && errno != ENOTDIR) err = errno;
             break;
@@ -90,14 +132,21 @@ std::string folderPathChange(const HeldFolder& folder, const FolderPath& f, cons
     const std::string path = file.has_parent_path() ? file.parent_path().string() : ".";
     const std::string folderWords = " (the folder " + yx::quoted(f.shown);
     struct stat st {};
-    if (err == 0 && ::stat(path.c_str(), &st) == 0) {
+    if (err == 0 && retryingInterrupted([&] { return ::stat(path.c_str(), &st); }) == 0) {
         if (st.st_dev == folder.device && st.st_ino == folder.inode) return "";
     } else if (err != 0 || (errno != ENOENT && errno != ENOTDIR)) {
+        // The lookup that failed: of the file's link (which searches the
+        // folder too), or of the folder.
+        const std::string looked = err != 0 ? file.string() : path;
         if (err == 0) err = errno;
         const std::string by = path == f.shown ? "" : " by its path " + yx::quoted(path);
         if (err == EACCES)
-            if (const std::string shut = firstUnsearchable(path); !shut.empty())
-                return withReason(err, folderWords + " can no longer be reached" + by + ": " + yx::quoted(shut) + " on its path was made unsearchable " + when + ")");
+            if (const std::optional<Unsearchable> shut = firstUnsearchable(looked))
+                return withReason(err, folderWords + " can no longer be reached" + by + ": " + yx::quoted(shut->folder) +
+                                           (shut->throughLink.empty() ? " on its path"
+                                                                      : ", on the path that the symbolic link " +
+                                                                            yx::quoted(shut->throughLink) + " leads along,") +
+                                           " was made unsearchable " + when + ")");
         return withReason(err, folderWords + " could not be looked up" + by + " " + when + ")");
     }
     // The path leads elsewhere, or nowhere.

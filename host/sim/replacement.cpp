@@ -15,8 +15,10 @@
 
 #include "capabilities.h"
 #include "hostutil/FaultInjection.h"
+#include "interrupted_calls.h"
 #include "libyx/shown_text.h"
 #include "rename_checks.h"
+#include "sim/commit_notices.h"
 #include "sim/ending_signals.h"
 #include "sim/replacing_file.h"
 
@@ -51,7 +53,7 @@ enum class Holding { it, another, nothing, untold };
 
 Holding holding(int dir, const std::string& name, dev_t device, ino_t inode, int* error = nullptr) {
     struct stat st {};
-    if (::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    if (retryingInterrupted([&] { return ::fstatat(dir, name.c_str(), &st, AT_SYMLINK_NOFOLLOW); }) == 0)
         return sameFile(st, device, inode) ? Holding::it : Holding::another;
     if (errno == ENOENT) return Holding::nothing;
     if (error) *error = errno;
@@ -59,9 +61,17 @@ Holding holding(int dir, const std::string& name, dev_t device, ino_t inode, int
 }
 
 // A clean-up removes only what this process made: the name goes where it
-// holds that file still.
-void removeIfHolds(int dir, const std::string& name, dev_t device, ino_t inode) {
-    if (holding(dir, name, device, inode) == Holding::it) ::unlinkat(dir, name.c_str(), 0);
+// holds that file still. 0, or the errno of the look or the removal that
+// failed (`step`: "looked at", "removed"), the name then staying.
+int removeIfHolds(int dir, const std::string& name, dev_t device, ino_t inode, const char** step = nullptr) {
+    int error = 0;
+    const Holding h = holding(dir, name, device, inode, &error);
+    if (step) *step = "looked at";
+    if (h == Holding::untold) return error;
+    if (h != Holding::it) return 0;
+    if (step) *step = "removed";
+    if (retryingInterrupted([&] { return ::unlinkat(dir, name.c_str(), 0); }) == 0 || errno == ENOENT) return 0;
+    return errno;
 }
 
 // A rename or an exchange of names that the file system cannot make with
@@ -418,7 +428,8 @@ void Replacement::rename() {
 // cannot be looked at.
 int Replacement::rememberKept() {
     struct stat st {};
-    if (::fstatat(folder_->fd, keptName_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    if (retryingInterrupted([&] { return ::fstatat(folder_->fd, keptName_.c_str(), &st, AT_SYMLINK_NOFOLLOW); }) != 0)
+        return errno;
     keptDevice_ = st.st_dev;
     keptInode_ = st.st_ino;
     return 0;
@@ -585,7 +596,13 @@ std::string Replacement::afterPutBack() const {
 
 void Replacement::dropKept() {
     if (keptName_.empty()) return;
-    removeIfHolds(folder_->fd, keptName_, keptDevice_, keptInode_);
+    const char* step = "";
+    if (const int error = removeIfHolds(folder_->fd, keptName_, keptDevice_, keptInode_, &step); error != 0) {
+        const bool inFolder = folderPath_ != ".";
+        sayCommitNotice({"warning: the earlier text of '", shownPiece(path_), "' stays as '",
+                         shownPiece(inFolder ? folderPath_ : ""), inFolder && !folderPath_.ends_with('/') ? "/" : "",
+                         shownPiece(keptName_), "', which could not be ", step, ": ", std::strerror(error)});
+    }
     keptName_.clear();
 }
 

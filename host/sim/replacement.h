@@ -73,7 +73,9 @@ public:
     // stays hidden.
     std::string afterPutBack() const;
     // Removes the kept copy of a committed file, where it still holds the
-    // earlier file.
+    // earlier file (a look or a removal that a signal interrupts is made
+    // again). Where it cannot be looked at or removed, it stays, and a
+    // warning (sim/commit_notices.h) names it and says why.
     void dropKept();
 
 private:

@@ -44,7 +44,7 @@ CGViterbiDec::CGViterbiDec(SysObjAdaptorSFun* block, void* context, int32_t numU
             maxMetricValue = 1.0;
         }
     } else {
-        maxMetricValue = integerMetricCeiling(trellisSteps(block), numCodedBits, softBits);
+        maxMetricValue = integerMetricCeiling(trellisReachOf(block), numCodedBits, softBits);
     }
 
     // The parameter and port checks keep n and the number of kept positions

@@ -3,25 +3,18 @@
 #include <algorithm>
 #include <limits>
 
-std::int64_t trellisMixingSteps(std::int64_t numStates, std::int64_t numUncodedBits) {
-    std::int64_t memory = 0;
-    while (memory < 62 && (std::int64_t{1} << memory) < numStates) {
-        ++memory;
-    }
-    return numUncodedBits < 1 ? memory : (memory + numUncodedBits - 1) / numUncodedBits;
-}
-
 std::int64_t largestBranchMetric(std::int64_t numCodedBits, std::int64_t softBits) {
     return numCodedBits * ((std::int64_t{1} << softBits) - 1);
 }
 
 std::int64_t pathMetricSpread(std::int64_t steps, std::int64_t numCodedBits, std::int64_t softBits) {
-    // Callers bound n by 30, b by 31 and the steps by 64: no overflow.
-    return (steps + 1) * largestBranchMetric(numCodedBits, softBits);
+    constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+    const std::int64_t branchMetric = largestBranchMetric(numCodedBits, softBits);  // below 2^36
+    return branchMetric > 0 && steps >= kMax / branchMetric ? kMax : (steps + 1) * branchMetric;
 }
 
-std::int32_t integerMetricCeiling(std::int64_t steps, std::int64_t numCodedBits, std::int64_t softBits) {
-    if (pathMetricSpread(steps, numCodedBits, softBits) < kIntegerMetricCeiling) {
+std::int32_t integerMetricCeiling(const TrellisReach& reach, std::int64_t numCodedBits, std::int64_t softBits) {
+    if (reach.bounded() && pathMetricSpread(reach.steps, numCodedBits, softBits) < kIntegerMetricCeiling) {
         return kIntegerMetricCeiling;
     }
     return static_cast<std::int32_t>(std::numeric_limits<std::int32_t>::max() -

@@ -8,28 +8,25 @@
 
 #include <cstdint>
 
+#include "foundation/trellis_reach.h"
+
 // The metric ceiling of the 32-bit integer decoder. 32767 wherever the bound
 // is below it; above, the largest ceiling at which no candidate (a metric of
 // at most the ceiling plus one branch metric) can leave the 32-bit range.
 constexpr std::int32_t kIntegerMetricCeiling = 32767;
 
-// ceil(ceil(log2 S) / k): the steps in which every state of a trellis of
-// shift registers with equal lengths reaches every state; fewer than any
-// other trellis of S states and 2^k branches a state needs.
-std::int64_t trellisMixingSteps(std::int64_t numStates, std::int64_t numUncodedBits);
-
 // One branch metric's largest value, n x (2^b - 1); b from 1 to 62.
 std::int64_t largestBranchMetric(std::int64_t numCodedBits, std::int64_t softBits);
 
 // (steps + 1) x n x (2^b - 1): the spread of path metrics a decoder must hold
-// to stay maximum likelihood, with `steps` in which every state reaches
-// every state; steps up to 64, n up to 30, b up to 31.
+// to stay maximum likelihood, with `steps` (at least 0) in which every state
+// reaches every state; n up to 30, b up to 31. INT64_MAX where it is larger.
 std::int64_t pathMetricSpread(std::int64_t steps, std::int64_t numCodedBits, std::int64_t softBits);
 
-// The ceiling the 32-bit integer decoder uses (hard decisions: b = 1), with
-// `steps` in which every state reaches every state (trellisSteps in
-// params/trellis_limits.h).
-std::int32_t integerMetricCeiling(std::int64_t steps, std::int64_t numCodedBits, std::int64_t softBits);
+// The ceiling the 32-bit integer decoder uses (hard decisions: b = 1), from
+// the reach of its trellis (trellisReachOf in params/trellis_limits.h): the
+// largest where the spread has no bound.
+std::int32_t integerMetricCeiling(const TrellisReach& reach, std::int64_t numCodedBits, std::int64_t softBits);
 
 // The ceiling of the fixed-point decoder: 2^(w - 1) - 1 for a state-metric
 // word length w from 1 to 32, -1 otherwise.

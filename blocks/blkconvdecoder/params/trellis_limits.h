@@ -9,6 +9,7 @@
 
 #include "callbackbridge/types.h"
 #include "foundation/trellis_checks.h"
+#include "foundation/trellis_reach.h"
 #include "messages/messages.h"
 
 // Upper bound of b: 2^b - 1 fits a 32-bit signed integer; the metric checks
@@ -27,11 +28,13 @@ bool checkTrellisTablesFull(SysObjAdaptorSFun* block);
 bool checkTrellisTables(SysObjAdaptorSFun* block);
 // (D + 1) x S, the traceback ring, within the limits.
 bool checkTracebackRingSize(SysObjAdaptorSFun* block);
-// m: the steps in which every state of the next-state table reaches every
-// state (foundation/trellis_reach.h); where the table has none, or none found
-// within about a second, ceil(ceil(log2 S) / k). The spread of the decoders'
-// path metrics is (m + 1) x n x (2^b - 1) (params/metric_ceiling.h).
-std::int64_t trellisSteps(SysObjAdaptorSFun* block);
+// m: the steps in which every state reachable from state 0 in the next-state
+// table reaches every such state (foundation/trellis_reach.h), found exactly
+// or, where the search would take more than about 2^26 operations, bounded
+// from above; none where the spread of path metrics has no bound. The spread
+// of the decoders' path metrics is (m + 1) x n x (2^b - 1)
+// (params/metric_ceiling.h).
+TrellisReach trellisReachOf(SysObjAdaptorSFun* block);
 // Soft decisions on the 32-bit integer decoder: one branch metric
 // n x (2^b - 1) stays below 32767 (the decoder raises its ceiling as far as
 // the trellis needs).
@@ -41,5 +44,6 @@ bool checkSoftBitsAgainstIntegerCeiling(SysObjAdaptorSFun* block);
 // ceiling 2^(w - 1) - 1 with the ceiling plus one branch metric within the
 // state metrics' storage, m from trellisSteps. A word length outside the
 // range that holds the spread is refused naming parameter 15 and the range; a
-// b that no word length holds, naming parameter 6.
+// b that no word length holds, naming parameter 6; a table whose spread no
+// word length holds (none, or too large even for b = 1), naming parameter 4.
 bool checkFixptStateMetrics(SysObjAdaptorSFun* block);

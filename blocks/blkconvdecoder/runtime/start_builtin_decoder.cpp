@@ -175,7 +175,7 @@ void startBuiltInDecoder(SysObjAdaptorSFun* block) {
     }
     // The trellis search (params/trellis_limits.h) runs here once, not at each reset.
     const std::int32_t ceiling =
-        types.decisionType == kUnquantized ? 0 : integerMetricCeiling(trellisSteps(block), r.numCodedBits, r.softBits);
+        types.decisionType == kUnquantized ? 0 : integerMetricCeiling(trellisReachOf(block), r.numCodedBits, r.softBits);
     auto* cache = new (std::nothrow) VitDecBuiltInSFcnCache(owner.get(), ceiling);
     if (cache == nullptr) {
         destroyVitDecFrameCache(r.frameCache);

@@ -83,7 +83,7 @@ FOUNDATION_CALLBACK void mdlInitializeConditions(SysObjAdaptorSFun* block) {
         const auto* builtIn = static_cast<const VitDecBuiltInSFcnCache*>(bsGetUserData(block));
         const std::int32_t ceiling =
             builtIn != nullptr ? builtIn->metricCeiling()
-                               : integerMetricCeiling(trellisSteps(block), readParam(block, kParamCodedBits),
+                               : integerMetricCeiling(trellisReachOf(block), readParam(block, kParamCodedBits),
                                                       softBitsOrOne(block));
         initMetrics<std::int32_t>(block, ceiling, tbInput, tbState, tbPtr, numStates, depth);
     }

@@ -1,11 +1,13 @@
 #include "params/word_lengths.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "callbackbridge/bs.h"
 #include "foundation/message_values.h"
 #include "numformat/HardwareTypes.h"
+#include "numformat/QuantizeKernel.h"
 #include "ostbc/ostbc_errors.h"
 #include "ostbc/ostbc_params.h"
 #include "params/combiner_params.h"
@@ -28,12 +30,42 @@ std::int64_t integerBitsGivenUp(std::uint32_t n, std::int32_t productFrac, const
     return dropped <= 0 ? 0 : std::min(dropped, dropped - std::max<std::int64_t>(productFrac, 0));
 }
 
+// Whether a port's fixed-point format holds the whole value v (1 or more).
+bool holdsWholeValue(SysObjAdaptorSFun* block, int port, std::int64_t v) {
+    const int wl = VELSimCommon::dspGetInputPortWordLength(block, port);
+    const int fl = VELSimCommon::dspGetInputPortFracLength(block, port);
+    const int intBits = wl - fl - (VELSimCommon::dspGetInputPortSignedStatus(block, port) == 1 ? 1 : 0);
+    return fl >= 0 && intBits >= 0 && (intBits >= 62 || v < (std::int64_t{1} << intBits));
+}
+
+// A product of whole values as the fitted partial product P keeps it, with
+// the block's rounding and overflow ("5 times 1 gives 4"): a received value
+// of 5 with an estimate of 1, or for the energy an estimate of 1 with
+// itself; "" where an input's format holds no such value.
+std::string lostProductExample(SysObjAdaptorSFun* block, int portA, int portB, const LengthPair& P) {
+    const std::int64_t a = portA == portB ? 1 : 5;
+    const std::int64_t b = 1;
+    if (!holdsWholeValue(block, portA, a) || !holdsWholeValue(block, portB, b) || P.wl > 64 || P.fl > 0 ||
+        -P.fl > 61) {
+        return "";
+    }
+    unsigned events = 0;
+    const nf_i128 stored = nfQuantizeI128(a * b, 0, 1, static_cast<int>(P.wl), P.fl, getCombinerRoundingMode(block),
+                                          getCombinerOverflowMode(block), &events);
+    const nf_i128 kept = stored * (nf_i128{1} << -P.fl);
+    if (kept > INT64_MAX || kept < INT64_MIN) return "";
+    return std::to_string(a) + " times " + std::to_string(b) + " gives " +
+           std::to_string(static_cast<std::int64_t>(kept));
+}
+
 // Full precision fitted to the production hardware's integer gives up the
 // product's lowest bits, which are fraction bits while there are any. Where
-// it gives up integer bits too, every product smaller than their weight is
-// lost whole (an int32 received value of 5 with an estimate of 1 gives 0):
-// refused, naming the mode parameter, the integer size and the bits, with the
-// inputs and the formats beside them. False when refused.
+// it gives up integer bits too, products of whole values come out wrong (an
+// int32 received value of 5 with an estimate of 1 gives 0 when rounded
+// toward -inf, sfix32_En15 with sfix32_En16 gives 4 or 6 as it rounds):
+// refused, naming the mode parameter, the integer size and the bits, and a
+// product the formats at hand hold, with the inputs and the formats beside
+// them. False when refused.
 bool fittedProductKeepsWholeValues(SysObjAdaptorSFun* block, int modeIndex, const char* modeName, int portA, int portB,
                                    std::uint32_t n, std::int32_t productFrac, const LengthPair& P) {
     const std::int64_t lost = integerBitsGivenUp(n, productFrac, P);
@@ -46,7 +78,8 @@ bool fittedProductKeepsWholeValues(SysObjAdaptorSFun* block, int modeIndex, cons
     VELSimCommon::dspError(
         block,
         comm::system::fullPrecProdLosesValues(VELSimCommon::dspParamField(modeIndex, modeName),
-                                              static_cast<std::int64_t>(P.wl), lost),
+                                              static_cast<std::int64_t>(P.wl), lost,
+                                              lostProductExample(block, portA, portB, P)),
         paramValueText(block, modeIndex) + ", " + inputs + ": a product of " + std::to_string(n) +
             " bits with fraction length " + std::to_string(productFrac) + " fitted to " + std::to_string(P.wl) +
             " bits with fraction length " + std::to_string(P.fl));

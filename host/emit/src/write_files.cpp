@@ -58,10 +58,15 @@ std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const
 {
     // An ending signal waits until the files have their names or the
     // clean-up is done (the files and folders are cleaned up first), so it
-    // never leaves a temporary or half the files renamed.
+    // never leaves a temporary or half the files renamed; one that comes
+    // while the emit waits for its turn in the folder ends that wait, and
+    // takes effect once the folders the emit made are removed.
     const sim::EndingSignalsHeld held;
     sim::MadeFolders made;  // removed after the files, on failure
     makeFolder(folder, made);
+    // The emit's turn in the folder comes before its first temporary: while
+    // it waits for another's commit there, it has made no file.
+    const sim::CommitTurn turn(folder);
     std::vector<std::string> paths;
     std::vector<std::unique_ptr<sim::ReplacingFile>> written;  // removed before the folders, on failure
     std::vector<sim::ReplacingFile*> together;

@@ -31,6 +31,7 @@ enum class ArgKinds {
     TEXT2,          // (text, text)
     TEXT_INT,       // (text, int)
     TEXT_INT2,      // (text, int, int)
+    TEXT_INT2_TEXT, // (text, int, int, text); an empty last text leaves out the part %[ %] around it
     INT,            // (int)
     INT_OR_NONE,    // (int) or ()
     INT2,           // (int, int)

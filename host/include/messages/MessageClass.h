@@ -24,6 +24,10 @@
 #define RC_MSG_CTORS_TEXT_INT2(N)                                                \
     N(const ::resource_core::MsgText& a, std::int64_t b, std::int64_t c)            \
         : BaseMsgID(kEntry, {::resource_core::textArg(a), ::resource_core::MsgArg(b), ::resource_core::MsgArg(c)}) {}
+#define RC_MSG_CTORS_TEXT_INT2_TEXT(N)                                                                          \
+    N(const ::resource_core::MsgText& a, std::int64_t b, std::int64_t c, const ::resource_core::MsgText& d)   \
+        : BaseMsgID(kEntry, {::resource_core::textArg(a), ::resource_core::MsgArg(b), ::resource_core::MsgArg(c), \
+                             ::resource_core::textArg(d)}) {}
 #define RC_MSG_CTORS_INT(N) \
     explicit N(std::int64_t a) : BaseMsgID(kEntry, {::resource_core::MsgArg(a)}) {}
 #define RC_MSG_CTORS_INT_OR_NONE(N) \

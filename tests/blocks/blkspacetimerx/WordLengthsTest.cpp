@@ -24,6 +24,7 @@ protected:
 struct LengthsRun {
     CombinerFixptLengths L;
     std::string error;
+    std::string text;
 };
 
 struct Target {
@@ -43,6 +44,7 @@ LengthsRun lengthsFor(const CombinerParams& p, int type0, int type1, Target targ
     LengthsRun r;
     computeCombinerFixptLengths(b.block(), r.L);
     r.error = b.firstErrorId();
+    r.text = b.firstErrorText();
     return r;
 }
 
@@ -138,6 +140,51 @@ TEST_F(WordLengths, FittingThatGivesUpIntegerBitsIsRefused) {
         const LengthsRun r = lengthsFor(p, c.type0, c.type1, Target{c.intBits > 0, c.intBits > 0 ? c.intBits : 32, 0});
         EXPECT_EQ(r.error, c.error);
         if (*c.error == '\0') expectPair(r.L.P, c.pWl, c.pFl, "P");
+    }
+}
+
+// The refusal's example is a product of whole values the inputs' formats
+// hold, as the fitted product keeps it under the block's rounding (worked by
+// hand: 5 over a step of 2 is 2.5 steps, 4 or 6; over 4, 1.25 steps; over
+// 2^32, 0 or one step); none where a format holds no such value.
+TEST_F(WordLengths, TheRefusalShowsAProductTheFormatsHold) {
+    struct Case {
+        const char* name;
+        int type0, type1;
+        int rounding;  // parameter 3
+        bool productSpecified;
+        const char* example;
+    };
+    const int int32 = 6;
+    const Case cases[] = {
+        {"sfix32_En15 x sfix32_En16: 1 integer bit, toward -inf", sfix(32, 15), sfix(32, 16), 3, false,
+         "(5 times 1 gives 4)"},
+        {"1 integer bit, toward +inf", sfix(32, 15), sfix(32, 16), 1, false, "(5 times 1 gives 6)"},
+        {"1 integer bit, to nearest, ties to even", sfix(32, 15), sfix(32, 16), 2, false, "(5 times 1 gives 4)"},
+        {"1 integer bit, to nearest, ties away from zero", sfix(32, 15), sfix(32, 16), 5, false,
+         "(5 times 1 gives 6)"},
+        {"sfix32_En15 x sfix32_En15: 2 integer bits, toward -inf", sfix(32, 15), sfix(32, 15), 3, false,
+         "(5 times 1 gives 4)"},
+        {"2 integer bits, toward +inf", sfix(32, 15), sfix(32, 15), 1, false, "(5 times 1 gives 8)"},
+        {"int32 x int32, toward -inf", int32, int32, 3, false, "(5 times 1 gives 0)"},
+        {"int32 x int32, toward +inf", int32, int32, 1, false, "(5 times 1 gives 4294967296)"},
+        {"energy of an sfix32_En15 estimate: 2 integer bits", sfix(32, 16), sfix(32, 15), 3, true,
+         "(1 times 1 gives 0)"},
+        {"sfix32_En29 holds no 5", sfix(32, 29), int32, 3, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CombinerParams p = combinerCode(2, 1.0, 1);
+        p.set(3, std::to_string(c.rounding));
+        if (c.productSpecified) p.set(5, "2").set(6, "40").set(7, "1");
+        const LengthsRun r = lengthsFor(p, c.type0, c.type1, Target{true, 32, 0});
+        ASSERT_EQ(r.error, "comm:system:fullPrecProdLosesValues");
+        EXPECT_NE(r.text.find(c.productSpecified ? "Parameter 11" : "Parameter 5"), std::string::npos) << r.text;
+        if (*c.example != '\0') {
+            EXPECT_NE(r.text.find("come out wrong " + std::string(c.example) + "."), std::string::npos) << r.text;
+        } else {
+            EXPECT_NE(r.text.find("come out wrong. Specify"), std::string::npos) << r.text;
+        }
     }
 }
 

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "inode_flags.h"
+#include "commit_files.h"
 #include "run_corvan.h"
 
 namespace fs = std::filesystem;
@@ -84,21 +85,6 @@ std::string twoSinks(const std::string& a, const std::string& b) {
       "connections": [{"from": "src", "to": "a"}, {"from": "src", "to": "b"}]})";
 }
 
-// The K=3 decoder of the main example; PARAMS stands for its trellis.
-const char* const k3Received = "[1 1 1 1 0 0 0 1 0 1 1 1 1 1 1 0 0 1 0 1 1 0 0 1 1 1 0 0]";
-
-std::string decoderModel(const std::string& variables, const std::string& p2, const std::string& p3, const std::string& p4,
-                         const std::string& received = k3Received, int frameSize = 28) {
-    return R"({"steps": 1, "variables": {)" + variables + R"(}, "blocks": [
-      {"name": "channel", "source": {"values": ")" + received + R"(",
-                                     "frameSize": )" + std::to_string(frameSize) + R"(, "frameBased": true}},
-      {"name": "decoder", "block": "blkconvdecoder", "parameters": ["1", "2", ")" +
-           p2 + R"(", ")" + p3 + R"(", ")" + p4 + R"(",
-        "2", "3", "5", "3", "0", "3", "1", "0", "[1; 1]", "0", "16", "0"]},
-      {"name": "decoded", "sink": {}}],
-      "connections": [{"from": "channel", "to": "decoder"}, {"from": "decoder", "to": "decoded"}]})";
-}
-
 struct Case {
     const char* what;
     std::map<std::string, std::string> files;  // written into a fresh folder
@@ -126,17 +112,9 @@ std::string faultFragment(const Case& c, const fs::path& dir) {
     return f;
 }
 
-// The hidden names below a folder: temporaries (".NAME.PID.K.tmp") and
-// kept files (".NAME.PID.K.old").
-std::vector<std::string> temporariesBelow(const fs::path& dir) {
-    std::vector<std::string> found;
-    std::error_code ec;
-    for (const auto& e : fs::recursive_directory_iterator(dir, fs::directory_options::skip_permission_denied, ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.size() > 4 && name[0] == '.' && (name.ends_with(".tmp") || name.ends_with(".old"))) found.push_back(e.path().string());
-    }
-    return found;
-}
+using corvantest::decoderModel;
+using corvantest::hiddenNamesBelow;
+using corvantest::temporariesBelow;
 
 class CorvanFaults : public ::testing::Test {
 protected:
@@ -669,15 +647,6 @@ TEST_F(CorvanFaults, ASinkNobodyReadsKeepsNothing) {
     EXPECT_EQ(fs::file_size(root_ / "3" / "out.txt"), 2000000u);  // the long run's 1000000 lines ("1" or "2"), whole
 }
 
-// The hidden names below a folder with what each holds, by path relative
-// to the folder.
-std::map<std::string, std::string> hiddenNamesBelow(const fs::path& dir) {
-    std::map<std::string, std::string> found;
-    for (const std::string& path : temporariesBelow(dir))
-        found[fs::path(path).lexically_relative(dir).string()] = corvantest::readAll(path);
-    return found;
-}
-
 // A user other than root to run corvan as, where the test runs as root.
 std::optional<corvantest::RunAs> nobody() {
     const struct passwd* pw = ::getpwnam("nobody");
@@ -799,6 +768,20 @@ TEST_F(CorvanFaults, ACommitThatFailsPartWayChangesNoFile) {
          "longer be reached by its path 's1': '{dir}' on its path was made unsearchable while the files took their names); "
          "every file is as it was.\n",
          {}, 0, [](const fs::path& d) { fs::permissions(d, fs::perms::owner_all); }},
+        {"a folder on the path that the third file's link leads along made unsearchable at the last rename", At::lastRename,
+         [](const fs::path& d) {
+             fs::permissions(d / "far", fs::perms::owner_read | fs::perms::owner_write);
+             return true;
+         },
+         true, threeSinks("lnk/c.txt"), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
+         "message: Sink 'c' could not move its samples into 'lnk/c.txt': Permission denied (the folder '{dir}/far/s3' can no "
+         "longer be reached by its path 'lnk': 'far', on the path that the symbolic link 'lnk' leads along, was made "
+         "unsearchable while the files took their names); every file is as it was.\n",
+         {}, 0, [](const fs::path& d) { fs::permissions(d / "far", fs::perms::owner_all); },
+         [](const fs::path& d) {
+             fs::create_directories(d / "far/s3");
+             fs::create_directory_symlink("far/s3", d / "lnk");
+         }},
         {"the third file's folder reached through a link made to lead elsewhere at the last rename", At::lastRename,
          linkToS1,
          false, threeSinks("lnk/c.txt"), {{"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},

@@ -541,6 +541,23 @@ TEST_F(CliEmitFiles, AnEmitChangesAllItsFilesOrNothing) {
          0, EmitBy::fixtureUser, EmitMoment::thirdRename, false, corvantest::Stdout::captured, nullptr,
          [](const fs::path& d) { fs::permissions(d, fs::perms::owner_read | fs::perms::owner_write); },
          [](const fs::path& d) { fs::permissions(d, fs::perms::all); }},
+        {"an emit whose folder is reached through a link, a folder on the path it leads along made unsearchable at its "
+         "last rename",
+         {"a", "b", "c"},
+         [](const fs::path& d) {
+             fs::create_directories(d / "far" / "out");
+             fs::permissions(d / "far", fs::perms::all);
+             fs::permissions(d / "far" / "out", fs::perms::all);
+             writeText(d / "far" / "out" / "b.c", "the user's b\n", readWriteForAll);
+             fs::create_directory_symlink("far/out", d / "lnk");
+         },
+         "lnk",
+         "corvan emit: cannot write 'lnk/a.c': Permission denied (the folder 'lnk' can no longer be reached: 'far', on the "
+         "path that the symbolic link 'lnk' leads along, was made unsearchable while the files took their names); every "
+         "file is as it was\n",
+         0, EmitBy::fixtureUser, EmitMoment::thirdRename, false, corvantest::Stdout::captured, nullptr,
+         [](const fs::path& d) { fs::permissions(d / "far", fs::perms::owner_read | fs::perms::owner_write); },
+         [](const fs::path& d) { fs::permissions(d / "far", fs::perms::all); }},
         // A link is replaced itself, whatever it names: only the link is checked.
         {"a symbolic link to a read-only file named decoder.c", {"decoder"},
          [](const fs::path& d) {
@@ -786,34 +803,36 @@ TEST_F(CliEmitFiles, AnotherEmitWritesOnlyOnceAFailingEmitHasPutItsFilesBack) {
     }
 }
 
-// An emit that waits for another's commit holds an ending signal, as it
-// does while it writes its files: an interrupt sent while it waits ends it
-// once its files have their names, after the other emit's.
-TEST_F(CliEmitFiles, AnEmitThatWaitsForAnotherCommitEndsOnASignalOnceItsFilesHaveTheirNames) {
-    const std::map<std::string, std::string> others = filesOfAnEmit(root_ / "others", accBlocksModel({"a", "b"}, "3"));
+// An emit that waits for another's commit ends at once on an ending
+// signal: it takes its turn in the folder before it makes any file, so it
+// leaves nothing, and the first emit's files stay. Here it waits while the
+// first emit is stopped at its first rename, and an interrupt ends it there.
+TEST_F(CliEmitFiles, AnEmitThatWaitsForAnotherCommitEndsAtOnceOnASignal) {
+    const std::map<std::string, std::string> firsts = filesOfAnEmit(root_ / "firsts", accBlocksModel({"a", "b"}, "2"));
     const fs::path dir = caseFolder(0, accBlocksModel({"a", "b"}, "2"));
     std::ofstream(dir / "other.json") << accBlocksModel({"a", "b"}, "3");
     outFolderForAll(dir);
-    std::optional<corvantest::ProgramAlongside> other;
+    std::optional<corvantest::ProgramRun> otherEmit;
     std::vector<pid_t> waiting;
     const corvantest::ProgramRun r = corvantest::program(
         CORVAN_EXE, {"emit", "m.json", "out"}, dir.string(), user_.as, {}, corvantest::Stdout::captured,
         corvantest::SyscallStop{corvantest::renameCalls(), 1, [&](pid_t) {
-                                    other.emplace([&] { return corvantest::corvan({"emit", "other.json", "out"}, dir.string(), user_.as); });
-                                    if (!other->waitsForALockOn({(dir / "out").string()})) return;
+                                    corvantest::ProgramAlongside other(
+                                        [&] { return corvantest::corvan({"emit", "other.json", "out"}, dir.string(), user_.as); });
+                                    if (!other.waitsForALockOn({(dir / "out").string()})) return;
                                     waiting = corvantest::waitingForLocks({(dir / "out").string()});
                                     for (const pid_t pid : waiting) ::kill(pid, SIGINT);
+                                    otherEmit = other.result();  // while the first emit is stopped
                                 }});
     if (r.exitCode == 123) GTEST_SKIP() << "this test may not trace a program";
-    ASSERT_TRUE(other.has_value());
-    const corvantest::ProgramRun& otherEmit = other->result();
+    ASSERT_TRUE(otherEmit.has_value());
     EXPECT_EQ(waiting.size(), 1u);
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(otherEmit.signal, SIGINT) << otherEmit.exitCode << "\n" << otherEmit.err;
-    EXPECT_EQ(otherEmit.out, "");  // the paths are not printed
+    EXPECT_EQ(otherEmit->signal, SIGINT) << otherEmit->exitCode << "\n" << otherEmit->err;
+    EXPECT_EQ(otherEmit->out, "");  // the paths are not printed
     std::map<std::string, std::string> files;
     for (const auto& e : fs::directory_iterator(dir / "out")) files[e.path().filename()] = corvantest::readAll(e.path());
-    EXPECT_EQ(files, others);  // and nothing hidden
+    EXPECT_EQ(files, firsts);  // and nothing hidden
 }
 
 // Two blocks whose generated C would share a name (a file, or a function or

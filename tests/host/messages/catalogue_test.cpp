@@ -73,7 +73,7 @@ TEST(MessageCatalogue, PlaceholdersMatchTheArgumentKinds) {
     using K = resource_core::ArgKinds;
     const std::map<K, std::string> expected = {
         {K::NONE, ""},          {K::TEXT, "s"},      {K::TEXT_OPT, "s"},   {K::TEXT_OR_NONE, "s"},
-        {K::TEXT2, "ss"},       {K::TEXT_INT, "sd"}, {K::TEXT_INT2, "sdd"}, {K::INT, "d"},        {K::INT_OR_NONE, "d"},
+        {K::TEXT2, "ss"},       {K::TEXT_INT, "sd"}, {K::TEXT_INT2, "sdd"}, {K::TEXT_INT2_TEXT, "sdds"}, {K::INT, "d"},        {K::INT_OR_NONE, "d"},
         {K::INT2, "dd"},        {K::INT2_OR_NONE, "dd"}, {K::INT3, "ddd"}, {K::INT3_OR_NONE, "ddd"},
     };
     for (const auto& d : catalogue()) {

@@ -47,6 +47,7 @@ TEST(MessageRendering, EveryCatalogueTextRendersCompletely) {
                                      : d.kinds == K::TEXT2                               ? "ss"
                                      : d.kinds == K::TEXT_INT                            ? "sd"
                                      : d.kinds == K::TEXT_INT2                           ? "sdd"
+                                     : d.kinds == K::TEXT_INT2_TEXT                      ? "sdds"
                                      : d.kinds == K::INT || d.kinds == K::INT_OR_NONE    ? "d"
                                      : d.kinds == K::INT2 || d.kinds == K::INT2_OR_NONE  ? "dd"
                                      : d.kinds == K::INT3 || d.kinds == K::INT3_OR_NONE  ? "ddd"

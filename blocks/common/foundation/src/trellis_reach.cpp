@@ -2,118 +2,168 @@
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 #include <vector>
+
+#include "trellis_graph.h"
 
 namespace {
 
-// States are grouped by the set of states they reach in exactly t steps: a
-// class per distinct set, each set held once. The set of a state at step
-// t + 1 is the union of the sets of its successors at step t, so the states
-// whose successors fall into the same classes share a class. Every set that
-// holds all states is the one class `kFull`, held without its states.
-constexpr std::uint32_t kFull = std::numeric_limits<std::uint32_t>::max() - 1;
-constexpr std::uint32_t kNoClass = std::numeric_limits<std::uint32_t>::max();  // pads a key
+using trellisgraph::Graph;
 
-struct Classes {
-    std::vector<std::uint32_t> of;        // class of each state
-    std::vector<std::size_t> setStart;    // set of class c: members[setStart[c] .. setStart[c + 1])
+// The sets of states that the states reach in exactly t steps, each distinct
+// set once: set i is members[start[i] .. start[i + 1]). A set that holds every
+// state is not kept; `full` says it is there.
+struct ReachSets {
     std::vector<std::uint32_t> members;
+    std::vector<std::size_t> start{0};
+    bool full = false;
+
+    std::size_t count() const { return start.size() - 1; }
+    const std::uint32_t* begin(std::size_t i) const { return members.data() + start[i]; }
+    const std::uint32_t* end(std::size_t i) const { return members.data() + start[i + 1]; }
 };
+
+// Sets of states are told apart by the sum of a mixed word of each member,
+// whatever their order; sets of one sum are compared member by member.
+std::uint64_t mixed(std::uint32_t s) {
+    std::uint64_t z = s + 0x9e3779b97f4a7c15ULL;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+// At most this many members are kept at a time (32 MiB).
+constexpr std::size_t kMaxMembers = std::size_t{1} << 23;
+
+// Work a step costs besides its members: a step that keeps a few small sets
+// still counts.
+constexpr std::int64_t kStepWork = 64;
+
+// What the steps reuse: the stamp of the last set each state joined, and an
+// open-addressed table of the sets a step has kept, by sum (1 + the set's
+// number; 0 is free).
+struct Scratch {
+    std::vector<std::uint32_t> mark;
+    std::uint32_t stamp = 0;
+    std::vector<std::uint64_t> sums;
+    std::vector<std::uint32_t> slots;
+
+    void startTable(std::size_t sets) {
+        std::size_t size = 16;
+        while (size < 2 * sets) size *= 2;
+        slots.assign(size, 0);
+        sums.clear();
+    }
+};
+
+// The sets a step after `now`: the set of a state t + 1 steps on is every
+// successor of its set t steps on. False when the work or the memory would
+// pass its budget.
+bool step(const Graph& g, const ReachSets& now, ReachSets& next, Scratch& scratch, std::int64_t& work,
+          std::int64_t budget) {
+    next.members.clear();
+    next.start.assign(1, 0);
+    next.full = now.full;
+    auto& [mark, stamp, sums, slots] = scratch;
+    scratch.startTable(now.count());
+    work += kStepWork + static_cast<std::int64_t>(slots.size());
+    for (std::size_t i = 0; i < now.count(); ++i) {
+        work += (now.end(i) - now.begin(i)) * std::int64_t{g.inputs};
+        if (work > budget) {
+            return false;
+        }
+        const std::size_t first = next.members.size();
+        ++stamp;
+        std::uint64_t sum = 0;
+        for (const std::uint32_t* v = now.begin(i); v != now.end(i); ++v) {
+            for (const std::uint32_t w : g.successors(*v)) {
+                if (mark[w] != stamp) {
+                    mark[w] = stamp;
+                    next.members.push_back(w);
+                    sum += mixed(w);
+                }
+            }
+        }
+        const std::size_t size = next.members.size() - first;
+        if (size == g.size) {
+            next.full = true;
+            next.members.resize(first);
+            continue;
+        }
+        // A set kept before with this sum is the same set when it has as many
+        // members, each one of this set (they carry the latest stamp).
+        std::size_t slot = sum & (slots.size() - 1);
+        bool seen = false;
+        for (; slots[slot] != 0 && !seen; slot = (slot + 1) & (slots.size() - 1)) {
+            const std::size_t j = slots[slot] - 1;
+            seen = sums[j] == sum && static_cast<std::size_t>(next.end(j) - next.begin(j)) == size &&
+                   std::all_of(next.begin(j), next.end(j), [&](std::uint32_t w) { return mark[w] == stamp; });
+        }
+        if (seen) {
+            next.members.resize(first);
+            continue;
+        }
+        if (next.members.size() > kMaxMembers) {
+            return false;
+        }
+        slots[slot] = static_cast<std::uint32_t>(next.count() + 1);
+        sums.push_back(sum);
+        next.start.push_back(next.members.size());
+    }
+    return true;
+}
+
+std::optional<std::int64_t> exactReachSteps(const Graph& g, std::int64_t budget) {
+    if (g.size <= 1) {
+        return 0;
+    }
+    ReachSets now, next;
+    for (std::uint32_t v = 0; v < g.size; ++v) {  // step 0: every state reaches itself
+        now.members.push_back(v);
+        now.start.push_back(v + std::size_t{1});
+    }
+    Scratch scratch;
+    scratch.mark.assign(g.size, 0);
+    std::int64_t work = g.size;
+    // A graph that mixes does within (r - 1)^2 + 1 steps.
+    const std::int64_t r = g.size;
+    for (std::int64_t t = 1; t <= (r - 1) * (r - 1) + 1; ++t) {
+        if (!step(g, now, next, scratch, work, budget)) {
+            return std::nullopt;
+        }
+        if (next.count() == 0) {
+            return t;
+        }
+        std::swap(now, next);
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
-std::optional<std::int64_t> trellisReachSteps(std::span<const std::uint32_t> nextStates, std::int64_t numStates,
-                                              std::int64_t numInputs, std::int64_t maxSteps,
-                                              std::int64_t workBudget) {
-    if (numStates < 1 || numInputs < 1 || static_cast<std::int64_t>(nextStates.size()) != numStates * numInputs) {
-        return std::nullopt;
+TrellisReach trellisReach(std::span<const std::uint32_t> nextStates, std::int64_t numStates, std::int64_t numInputs,
+                          std::uint32_t startState, std::int64_t workBudget) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::uint32_t>::max();
+    if (numStates < 1 || numInputs < 1 || numStates > kMax || numInputs > kMax || numStates * numInputs > kMax) {
+        return {};
     }
-    if (numStates == 1) {
-        return 0;
+    const std::optional<Graph> g = trellisgraph::reachableGraph(nextStates, static_cast<std::uint32_t>(numStates),
+                                                                static_cast<std::uint32_t>(numInputs), startState);
+    if (!g) {
+        return {};
     }
-    const auto S = static_cast<std::size_t>(numStates);
-    const auto A = static_cast<std::size_t>(numInputs);
-    std::int64_t sortCost = 1;
-    while ((std::int64_t{1} << sortCost) < numStates) {
-        ++sortCost;
+    TrellisReach reach;
+    reach.reachable = g->size;
+    reach.period = trellisgraph::period(*g);
+    if (reach.period != 1) {
+        return reach;
     }
-
-    Classes now;  // step 0: every state reaches itself
-    now.of.resize(S);
-    std::iota(now.of.begin(), now.of.end(), 0u);
-    now.setStart.resize(S + 1);
-    std::iota(now.setStart.begin(), now.setStart.end(), std::size_t{0});
-    now.members = now.of;
-
-    std::vector<std::uint32_t> keys(S * A);
-    std::vector<std::uint32_t> order;
-    std::vector<std::uint32_t> mark(S, 0);  // the last union each state joined
-    std::uint32_t unions = 0;
-    std::int64_t work = 0;
-    for (std::int64_t t = 1; t <= maxSteps; ++t) {
-        work += numStates * numInputs * (sortCost + 1);
-        if (work > workBudget) {
-            return std::nullopt;
-        }
-        // Each state's key: the classes of its successors, sorted, each once.
-        order.clear();
-        for (std::size_t r = 0; r < S; ++r) {
-            std::uint32_t* key = keys.data() + r * A;
-            for (std::size_t u = 0; u < A; ++u) {
-                key[u] = now.of[nextStates[u * S + r]];
-            }
-            std::sort(key, key + A);
-            std::fill(std::unique(key, key + A), key + A, kNoClass);
-            if (std::find(key, key + A, kFull) == key + A) {
-                order.push_back(static_cast<std::uint32_t>(r));
-            }
-        }
-        const auto keyOf = [&](std::uint32_t r) { return keys.data() + r * A; };
-        std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return std::lexicographical_compare(keyOf(a), keyOf(a) + A, keyOf(b), keyOf(b) + A);
-        });
-
-        Classes next;
-        next.of.assign(S, kFull);
-        next.setStart.push_back(0);
-        for (std::size_t i = 0; i < order.size();) {
-            const std::uint32_t* key = keyOf(order[i]);
-            std::size_t end = i + 1;
-            while (end < order.size() && std::equal(key, key + A, keyOf(order[end]))) {
-                ++end;
-            }
-            // The union of the key's sets.
-            const auto id = static_cast<std::uint32_t>(next.setStart.size() - 1);
-            const std::size_t first = next.members.size();
-            ++unions;
-            for (std::size_t u = 0; u < A && key[u] != kNoClass; ++u) {
-                for (std::size_t m = now.setStart[key[u]]; m < now.setStart[key[u] + 1]; ++m) {
-                    const std::uint32_t s = now.members[m];
-                    if (mark[s] != unions) {
-                        mark[s] = unions;
-                        next.members.push_back(s);
-                    }
-                }
-            }
-            work += static_cast<std::int64_t>(next.members.size() - first);
-            if (work > workBudget) {
-                return std::nullopt;
-            }
-            if (next.members.size() - first == S) {
-                next.members.resize(first);  // all states: the class kFull
-            } else {
-                next.setStart.push_back(next.members.size());
-                for (std::size_t j = i; j < end; ++j) {
-                    next.of[order[j]] = id;
-                }
-            }
-            i = end;
-        }
-        if (next.setStart.size() == 1) {
-            return t;  // every state in kFull
-        }
-        now = std::move(next);
+    if (const std::optional<std::int64_t> m = exactReachSteps(*g, workBudget)) {
+        reach.found = TrellisReach::Found::exactly;
+        reach.steps = *m;
+    } else {
+        reach.found = TrellisReach::Found::atMost;
+        reach.steps = trellisgraph::boundedReachSteps(*g);
     }
-    return std::nullopt;
+    return reach;
 }

@@ -1,4 +1,5 @@
-// An ending signal kept back while a line is written (see sim/whole_writes.h).
+// An ending signal kept back while a line is written (see sim/whole_writes.h)
+// or a lock is waited for (folder_locks.h).
 #pragma once
 
 namespace sim::detail {
@@ -6,8 +7,8 @@ namespace sim::detail {
 // While one lives, an ending signal that comes (one whose handler
 // sim/ending_signals.h installed) is kept instead of ending the process; a
 // system call it interrupts returns (EINTR, or what it did so far). The
-// signal kept takes effect when the object goes. One at a time, in the
-// thread that the signals come to.
+// signal kept takes effect when the object goes (within another, when the
+// outermost goes). In the thread that the signals come to.
 class EndingSignalKept {
 public:
     EndingSignalKept();

@@ -36,6 +36,8 @@ namespace sim {
 
 namespace detail {
 class Replacement;
+struct HeldFolder;
+class FolderLocks;
 }
 class TargetNames;
 
@@ -145,10 +147,15 @@ private:
 // Gives the files their names together, all or none: every one is written
 // out, takes its lasting mode and is closed before the first rename, so that
 // a write that fails (a full disk) finds no file replaced. Then each folder
-// is locked (folder_locks.h): another process of this program that commits
-// into one of them waits until this commit has ended, its put-back
-// included, and this one waits so for another's, with the ending signals
-// as the caller left them. Then, with the
+// is locked (folder_locks.h, unless a CommitTurn holds it already): another
+// process of this program that commits into one of them waits until this
+// commit has ended, its put-back included, and this one waits so for
+// another's, or for any process that holds such a lock on the folder,
+// saying so once the wait lasts (sim/commit_notices.h). An ending signal
+// that comes while it waits, also one the caller holds back, ends the wait
+// with no file renamed: it takes effect at once where the caller lets the
+// ending signals through, else once it does (what is thrown meanwhile only
+// unwinds the caller). Then, with the
 // ending signals held, each name is checked again as at the start, each file
 // that stands at a name is kept under a hidden name beside it, and the
 // temporaries take their names; then each folder's path is checked to lead
@@ -160,6 +167,28 @@ private:
 // new, or every file is as it was. Throws CommitFailure for the file that
 // fails, saying what became of each file where one was not put back (the
 // earlier file then stays under its hidden name, which the message names).
+// A kept file that cannot be removed (its look or removal fails) stays,
+// with a warning (sim/commit_notices.h) that names it and says why.
 void commitTogether(const std::vector<ReplacingFile*>& files);
+
+// This process's turn to give files their names in a folder, taken before
+// any of its files there is made: the folder's lock, waited for as
+// commitTogether waits (an ending signal ends the wait, also one the caller
+// holds back), and held while the object lives, so that a process that
+// waits here has made nothing yet that could be left behind, whatever ends
+// it. commitTogether takes no second lock on the folder. None is taken for
+// a folder that cannot be opened or locked (commitTogether then finds it
+// so, or the making of the files fails).
+class CommitTurn {
+public:
+    explicit CommitTurn(const std::string& folder);
+    ~CommitTurn();
+    CommitTurn(const CommitTurn&) = delete;
+    CommitTurn& operator=(const CommitTurn&) = delete;
+
+private:
+    std::shared_ptr<const detail::HeldFolder> folder_;
+    std::unique_ptr<detail::FolderLocks> locks_;
+};
 
 }  // namespace sim
