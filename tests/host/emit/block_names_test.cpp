@@ -177,6 +177,8 @@ std::string modelOf(const std::vector<const NameRow*>& rows, bool decoder) {
     return R"({"steps": 1, "blocks": [)" + blocks + R"(], "connections": [)" + connections + "]}";
 }
 
+}  // namespace
+
 class BlockNames : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -194,8 +196,6 @@ protected:
 
     const fs::path dir_ = fs::temp_directory_path() / ("corvan_block_names_" + std::to_string(::getpid()));
 };
-
-}  // namespace
 
 TEST_F(BlockNames, EveryClassOfNameGivesCodeThatCompilesAndLinksAndDefinesNoReservedName) {
     ASSERT_NE(shell("gcc -m32 -print-file-name=crt1.o"), "crt1.o\n") << "no 32-bit C library: ./scripts/setup installs gcc-multilib";
@@ -287,6 +287,8 @@ TEST(BlockNameRule, NoNameOfTheCLibraryOrThatCReservesIsGivenAndOtherIdentifiers
                                       !name.starts_with("CG") && !name.starts_with("NF") &&
                                       std::none_of(std::begin(kSuffixes), std::end(kSuffixes),
                                                    [&](const char* s) { return libraryNames().count(name + "_" + s) != 0; });
-        if (leftToTheProgram) EXPECT_EQ(prefix, name);
+        if (leftToTheProgram) {
+            EXPECT_EQ(prefix, name);
+        }
     }
 }
