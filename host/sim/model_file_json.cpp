@@ -71,7 +71,8 @@ std::string plainMessage(const std::string& what) {
 // The raw text of the token the library read last, which ends at end: the
 // library quotes it as the text stands but for C0 controls, which it writes
 // as "<U+001B>". Found by walking back from end; token itself where the
-// text does not match it.
+// text does not match it. A token that ends inside a UTF-8 character (the
+// library stops at its first byte) is taken on to the character's end.
 std::string rawToken(const std::string& token, std::string_view text, std::size_t end) {
     end = std::min(end, text.size());
     std::size_t t = token.size(), start = end;
@@ -88,7 +89,7 @@ std::string rawToken(const std::string& token, std::string_view text, std::size_
         }
         --start;
     }
-    return t == 0 ? std::string(text.substr(start, end - start)) : token;
+    return t == 0 ? std::string(text.substr(start, yx::wholeCharacterEnd(text, end) - start)) : token;
 }
 
 // The library's message with its token quoted as every quoted text is

@@ -5,6 +5,7 @@
 
 #include <codegen/builder.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <hostutil/text_stream.h>
@@ -81,16 +82,51 @@ const std::pair<CG::SystemFcn, const char*> kSystemFcns[] = {{CG::SystemFcn::Sta
                                                              {CG::SystemFcn::OutputDims, "outputDims"}};
 const char* const kBindingHelpers[] = {"ctx_size", "bind", "status"};
 
+// The names of the C library that have the form of a name a unit defines,
+// <prefix>_<suffix> with a prefix that begins with no underscore: found
+// among the macros of the C99, POSIX and GNU headers and the symbols of
+// the GNU C library (its archives and start files). data_start, a weak
+// name of the start files that no header declares, is left to a block
+// named "data": a program's own definition takes its place without a clash.
+bool isLibraryName(const std::string& name)
+{
+    return name == "va_start" || name == "si_status" || name == "argp_err_exit_status";
+}
+
+// What a unit of this prefix defines for the program it is linked into:
+// its functions and its context type.
+void addDefinedNames(const std::string& blk, EmittedNames& names)
+{
+    for (const auto& [fcn, suffix] : kSystemFcns) names.functions.push_back(blk + "_" + suffix);
+    for (const char* helper : kBindingHelpers) names.functions.push_back(blk + "_" + helper);
+    names.types.push_back(blk + "_ctx");
+}
+
 }  // namespace
+
+std::string blockIdentifier(const std::string& name)
+{
+    std::string b = cIdentifier(name.empty() ? "blk" : name);
+    // "b_" in front keeps the unit's names clear of the helpers' (cg_status,
+    // nfRoundUp, ...), of those C reserves to the implementation (at file
+    // scope every name that begins with an underscore: "_" would define
+    // __start, the C runtime's entry point on MIPS, and "_dl" _dl_start,
+    // which the GNU C library's static archive defines) and of the C
+    // library's own.
+    EmittedNames defined;
+    addDefinedNames(b, defined);
+    const bool libraryName = std::any_of(defined.functions.begin(), defined.functions.end(), isLibraryName) ||
+                             std::any_of(defined.types.begin(), defined.types.end(), isLibraryName);
+    if (b.rfind("cg", 0) == 0 || b.rfind("nf", 0) == 0 || b.rfind("CG", 0) == 0 || b.rfind("NF", 0) == 0 || b[0] == '_' || libraryName)
+        b = "b_" + b;
+    return b;
+}
 
 EmittedNames emittedNames(const std::string& blockName)
 {
     EmittedNames names;
     names.file = cIdentifier(blockName) + ".c";
-    const std::string blk = blockIdentifier(blockName);
-    for (const auto& [fcn, suffix] : kSystemFcns) names.functions.push_back(blk + "_" + suffix);
-    for (const char* helper : kBindingHelpers) names.functions.push_back(blk + "_" + helper);
-    names.types.push_back(blk + "_ctx");
+    addDefinedNames(blockIdentifier(blockName), names);
     return names;
 }
 

@@ -16,14 +16,6 @@ using CG::ScalarType;
 using CG::Type;
 using CG::TypeFactory;
 
-std::string blockIdentifier(const std::string& name)
-{
-    std::string b = cIdentifier(name.empty() ? "blk" : name);
-    // keep clear of the helpers' names (cg_status, nfRoundUp, ...)
-    if (b.rfind("cg", 0) == 0 || b.rfind("nf", 0) == 0 || b.rfind("CG", 0) == 0 || b.rfind("NF", 0) == 0) b = "b_" + b;
-    return b;
-}
-
 std::string cIdentifier(const std::string& name)
 {
     std::string s;

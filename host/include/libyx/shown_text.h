@@ -13,6 +13,11 @@
 //   \u00XX    any other C0 control (U+0001 to U+001F), DEL (U+007F), and a C1
 //             control (U+0080 to U+009F, two bytes in UTF-8), which terminals
 //             act on as they do on ESC; XX two lowercase hexadecimal digits
+//   \u20XX    a character that changes the order or the lines in which
+//             what follows is displayed: the bidirectional embeddings,
+//             overrides and isolates (U+202A to U+202E, U+2066 to U+2069)
+//             and the line and paragraph separators (U+2028, U+2029); XX as
+//             above
 //   \xXX      a byte that is not part of a valid UTF-8 character (a stray
 //             byte 0x80 to 0xFF): it has no character to show, and a
 //             terminal that reads bytes may take it for a C1 control
@@ -102,7 +107,42 @@ constexpr std::size_t utf8Length(std::string_view text, std::size_t i) {
     return n;
 }
 
+// The code point of the valid three-byte UTF-8 character at text[i] when it
+// is one of the layout characters shown escaped (U+2028 to U+202E, U+2066
+// to U+2069), else 0.
+constexpr char32_t escapedLayoutCharacter(std::string_view text, std::size_t i) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
+    if (byte(0) != 0xe2) return 0;
+    const char32_t code = 0x2000 | (byte(1) & 0x3fu) << 6 | (byte(2) & 0x3fu);
+    return (code >= 0x2028 && code <= 0x202e) || (code >= 0x2066 && code <= 0x2069) ? code : 0;
+}
+
 }  // namespace detail
+
+// The length of the character that starts at text[i]: that of a valid UTF-8
+// character (1 to 4 bytes), or 1 for a byte that starts none. A message
+// that quotes the character found somewhere quotes these bytes, never half
+// of a character.
+constexpr std::size_t characterLength(std::string_view text, std::size_t i) {
+    if (static_cast<unsigned char>(text[i]) < 0x80) return 1;
+    const std::size_t n = detail::utf8Length(text, i);
+    return n == 0 ? 1 : n;
+}
+
+// The end of the character that holds text[end - 1]: end itself, or past it
+// where a valid UTF-8 character begins before end and ends after it. Text
+// quoted up to end then ends with whole characters.
+constexpr std::size_t wholeCharacterEnd(std::string_view text, std::size_t end) {
+    for (std::size_t back = 1; back <= 3 && back <= end; ++back) {
+        const auto c = static_cast<unsigned char>(text[end - back]);
+        if (c < 0x80) break;
+        if (c >= 0xc0) {
+            const std::size_t n = detail::utf8Length(text, end - back);
+            return n > back ? end - back + n : end;
+        }
+    }
+    return end;
+}
 
 // The escape of an ASCII character (below 128) as shown text writes it, or
 // an empty view where the character stands as itself.
@@ -136,13 +176,17 @@ void forEachShownPiece(std::string_view text, Put&& put) {
             escape[2] = detail::kHexDigits[c >> 4];
             escape[3] = detail::kHexDigits[c & 15];
             shown = std::string_view(escape, 4);
-        } else if (c == 0xc2 && static_cast<unsigned char>(text[i + 1]) <= 0x9f) {
-            const auto code = static_cast<unsigned char>(text[i + 1]);  // U+0080 to U+009F
-            escape[1] = 'u';
-            escape[2] = escape[3] = '0';
-            escape[4] = detail::kHexDigits[code >> 4];
-            escape[5] = detail::kHexDigits[code & 15];
-            shown = std::string_view(escape, 6);
+        } else {
+            char32_t code = 0;
+            if (c == 0xc2 && static_cast<unsigned char>(text[i + 1]) <= 0x9f)
+                code = static_cast<unsigned char>(text[i + 1]);  // U+0080 to U+009F
+            else if (length == 3)
+                code = detail::escapedLayoutCharacter(text, i);
+            if (code != 0) {
+                escape[1] = 'u';
+                for (int k = 0; k < 4; ++k) escape[2 + k] = detail::kHexDigits[(code >> (12 - 4 * k)) & 15];
+                shown = std::string_view(escape, 6);
+            }
         }
         if (!shown.empty()) {
             if (plain < i) put(text.substr(plain, i - plain));

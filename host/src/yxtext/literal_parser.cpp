@@ -23,13 +23,15 @@ public:
         if (atEnd()) fail("empty literal");
         Value v = element();
         skipBlanks(true);
-        if (!atEnd()) fail("unexpected " + yx::quoted(std::string(1, peek())));
+        if (!atEnd()) fail("unexpected " + yx::quoted(found()));
         return v;
     }
 
 private:
     bool atEnd() const { return pos_ >= text_.size(); }
     char peek(std::size_t ahead = 0) const { return pos_ + ahead < text_.size() ? text_[pos_ + ahead] : '\0'; }
+    // The character at the position reached, whole (a stray byte alone).
+    std::string_view found() const { return std::string_view(text_).substr(pos_, characterLength(text_, pos_)); }
     static bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
     static bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
@@ -113,7 +115,7 @@ private:
     [[noreturn]] void failNoNumber() {
         if (peek() == '+' || peek() == '-') ++pos_;
         if (isNameStart(peek())) failUnknownName(pos_);
-        fail(atEnd() ? "expected a number" : "expected a number, found " + yx::quoted(std::string(1, peek())));
+        fail(atEnd() ? "expected a number" : "expected a number, found " + yx::quoted(found()));
     }
 
     // The name from at on (letters, digits and underscores, quoted whole)
@@ -147,7 +149,7 @@ private:
         if (isNameChar(peek())) {
             const std::size_t nameStart = text_[start] == '+' || text_[start] == '-' ? start + 1 : start;
             if (isNameStart(text_[nameStart])) failUnknownName(nameStart);
-            fail("unexpected " + yx::quoted(std::string(1, peek())) + " after a number");
+            fail("unexpected " + yx::quoted(found()) + " after a number");
         }
         Value v = Value::scalar(valueOf(scan.re), valueOf(scan.im), scan.complex);
         if (keepTexts_) {

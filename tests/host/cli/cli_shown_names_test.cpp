@@ -1,9 +1,10 @@
 // Names with control characters, as `corvan` shows them: a block, sink,
 // model, variable, path, token or command-line operand that holds a control
-// character (or a backslash) is shown with it escaped, in one form, in the
-// messages, warnings and summary line, in the printed section and in the
-// generated C; so no name ends a line (forging a message or a sink's
-// section) or reaches the terminal as a control sequence.
+// character, a bidirectional control, a line or paragraph separator (or a
+// backslash) is shown with it escaped, in one form, in the messages,
+// warnings and summary line, in the printed section and in the generated C;
+// so no name ends a line (forging a message or a sink's section), reaches
+// the terminal as a control sequence or reorders what it shows.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -40,6 +41,17 @@ const ControlCharacter kCharacters[] = {
     {"start of heading", "\x01", "\\u0001"},
     {"C1 control sequence introducer", "\xc2\x9b", "\\u009b"},
     {"backslash", "\\", "\\\\"},
+    {"line separator", "\u2028", "\\u2028"},
+    {"paragraph separator", "\u2029", "\\u2029"},
+    {"left-to-right embedding", "\u202a", "\\u202a"},
+    {"right-to-left embedding", "\u202b", "\\u202b"},
+    {"pop directional formatting", "\u202c", "\\u202c"},
+    {"left-to-right override", "\u202d", "\\u202d"},
+    {"right-to-left override", "\u202e", "\\u202e"},
+    {"left-to-right isolate", "\u2066", "\\u2066"},
+    {"right-to-left isolate", "\u2067", "\\u2067"},
+    {"first strong isolate", "\u2068", "\\u2068"},
+    {"pop directional isolate", "\u2069", "\\u2069"},
 };
 
 // text as a JSON string's contents.
@@ -62,12 +74,18 @@ std::string json(const std::string& text) {
 }
 
 // Whether text holds no control character but the line feeds that end its
-// lines: no C0 control, DEL or C1 control (U+0080 to U+009F in UTF-8).
+// lines: no C0 control, DEL or C1 control (U+0080 to U+009F in UTF-8), no
+// bidirectional control and no line or paragraph separator (U+2028 to
+// U+202E, U+2066 to U+2069: E2 80 A8-AE, E2 81 A6-A9 in UTF-8).
 bool onlyLineEndsAreControls(const std::string& text) {
+    const auto byte = [&](std::size_t i) { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u; };
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
+        const auto c = byte(i);
         if ((c < 0x20 && c != '\n') || c == 0x7f) return false;
-        if (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9f) return false;
+        if (c == 0xc2 && byte(i + 1) >= 0x80 && byte(i + 1) <= 0x9f) return false;
+        if (c == 0xe2 && ((byte(i + 1) == 0x80 && byte(i + 2) >= 0xa8 && byte(i + 2) <= 0xae) ||
+                          (byte(i + 1) == 0x81 && byte(i + 2) >= 0xa6 && byte(i + 2) <= 0xa9)))
+            return false;
     }
     return true;
 }

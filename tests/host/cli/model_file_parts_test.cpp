@@ -108,6 +108,25 @@ TEST(StrictJson, RefusesANulByteWhereItStands) {
     EXPECT_EQ(jsonError(R"({"a\u0000b": 1, "a\u0000b": 2})"), "line 1, column 26: the key 'a\\0b' appears twice in one object");
 }
 
+// The token the library read last ends at the first byte of a character it
+// cannot take: the message quotes that character whole (a stray byte of no
+// character alone).
+TEST(StrictJson, TheTokenReadLastEndsWithAWholeCharacter) {
+    const struct {
+        const char* text;
+        const char* lastRead;
+    } rows[] = {
+        {"{\"blocks\": [\xc3\xa4]}", "; last read: '\"blocks\": [\xc3\xa4'"},
+        {"{\"a\": 1 \xe2\x82\xac}", "; last read: '1 \xe2\x82\xac'"},
+        {"{\"a\": \xe2\x80\xae}", "; last read: '\"a\": \\u202e'"},
+        {"{\"a\": \xff}", "; last read: '\"a\": \\xff'"},
+    };
+    for (const auto& row : rows) {
+        const std::string error = jsonError(row.text);
+        EXPECT_NE(error.find(row.lastRead), std::string::npos) << error;
+    }
+}
+
 // Every number's text, in the order of the text, by its node: the document
 // holds a zero for one beyond a double's range.
 TEST(StrictJson, GivesTheTextOfEveryNumber) {

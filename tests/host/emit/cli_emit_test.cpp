@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "inode_flags.h"
+#include "program_using_units.h"
 #include "run_corvan.h"
 
 namespace fs = std::filesystem;
@@ -847,6 +848,12 @@ TEST_F(CliEmitFiles, BlocksWhoseGeneratedNamesWouldMeetAreRefused) {
         {"1x", "v_1x", "block 'v_1x', field 'name': blocks '1x' and 'v_1x' would both write the file 'v_1x.c'"},
         {"cgdec", "b_cgdec", "block 'b_cgdec', field 'name': blocks 'cgdec' and 'b_cgdec' would both define the C function 'b_cgdec_start'"},
         {"NF.x", "b_NF_x", "block 'b_NF_x', field 'name': blocks 'NF.x' and 'b_NF_x' would both define the C function 'b_NF_x_start'"},
+        {"\xc3\xa4", "\xc3\xb6", "block '\xc3\xb6', field 'name': blocks '\xc3\xa4' and '\xc3\xb6' would both write the file '__.c'"},
+        {"*", "b__", "block 'b__', field 'name': blocks '*' and 'b__' would both define the C function 'b___start'"},
+        {"_x", "b__x", "block 'b__x', field 'name': blocks '_x' and 'b__x' would both define the C function 'b__x_start'"},
+        {"va", "b_va", "block 'b_va', field 'name': blocks 'va' and 'b_va' would both define the C function 'b_va_start'"},
+        {"x\u202e" "a", "x\u2066" "a",
+         "block 'x\\u2066a', field 'name': blocks 'x\\u202ea' and 'x\\u2066a' would both write the file 'x___a.c'"},
     };
     for (std::size_t i = 0; i < std::size(rows); ++i) {
         const fs::path dir = caseFolder(i, accBlocksModel({"a", rows[i].first, rows[i].second}, "2"));
@@ -880,23 +887,11 @@ TEST_F(CliEmitFiles, TheFilesOfBlocksWithNearNamesLinkIntoOneProgram) {
 
     std::vector<std::string> blocks = accs;
     blocks.insert(blocks.end(), {"dec", "b_dec"});
-    std::string declarations = "#include <stddef.h>\n#include <stdint.h>\n#include <stdio.h>\n"
-                               "typedef struct { const char* errorPath; int32_t errorLine; int32_t errorCount; int32_t stopRequested; } cg_status;\n";
-    std::string used, sizes, objects;
+    std::vector<emit::EmittedNames> units;
+    std::string objects;
     for (const std::string& b : blocks) {
         const emit::EmittedNames names = emit::emittedNames(b);
-        ASSERT_EQ(names.types.size(), 1u);
-        const std::string ctx = names.types[0];
-        const std::string blk = ctx.substr(0, ctx.size() - 4);
-        declarations += "typedef struct " + ctx + " " + ctx + ";\n";
-        for (const std::string& f : names.functions) {
-            const std::string suffix = f.substr(blk.size() + 1);
-            const std::string params = suffix == "ctx_size" ? "void" : suffix == "output" ? ctx + "* ctx, const int* taskHits"
-                                       : suffix == "bind" ? ctx + "* ctx, void* const* slots" : ctx + "* ctx";
-            declarations += std::string(suffix == "ctx_size" ? "size_t " : suffix == "status" ? "cg_status* " : "void ") + f + "(" + params + ");\n";
-            used += "    (void (*)(void))" + f + ",\n";
-        }
-        sizes += " + " + blk + "_ctx_size()";
+        units.push_back(names);
         const fs::path object = dir / "out" / (names.file + ".o");
         objects += " " + object.string();
         const std::string compile = "cc -std=c99 -O0 -c -o " + object.string() + " " + (dir / "out" / names.file).string() + " 2>&1";
@@ -911,9 +906,7 @@ TEST_F(CliEmitFiles, TheFilesOfBlocksWithNearNamesLinkIntoOneProgram) {
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(defined, expected) << names.file;
     }
-    std::ofstream(dir / "main.c") << declarations << "static void (*const used[])(void) = {\n" << used << "};\n"
-                                  << "int main(void)\n{\n    printf(\"%d %d\\n\", (int)(sizeof used / sizeof used[0]), (int)(0" << sizes
-                                  << " > 0));\n    return 0;\n}\n";
+    std::ofstream(dir / "main.c") << emittest::programUsing(units);
     const std::string link = "cc -std=c99 -O0 -Wall -Werror -o " + (dir / "program").string() + " " + (dir / "main.c").string() + objects +
                              " -lm 2>&1";
     ASSERT_EQ(std::system(link.c_str()), 0) << link;

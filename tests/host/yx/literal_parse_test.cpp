@@ -11,6 +11,7 @@
 
 #include "libyx/literal.h"
 #include "libyx/nesting.h"
+#include "libyx/shown_text.h"
 
 namespace {
 struct Destroy {
@@ -197,6 +198,34 @@ TEST(LiteralParse, AnUnknownNameIsQuotedWhole) {
             ADD_FAILURE() << "accepted: " << row.text;
         } catch (const std::invalid_argument& e) {
             EXPECT_EQ(std::string(e.what()), "bad literal \"" + std::string(row.text) + "\": " + row.message);
+        }
+    }
+}
+
+// A message that quotes the character found where another was expected
+// quotes it whole (a letter beyond ASCII, a bidirectional control shown
+// escaped, an emoji); only a byte that is no UTF-8 is shown as \xXX.
+TEST(LiteralParse, AMessageQuotesTheWholeCharacterFound) {
+    const struct {
+        const char* text;
+        const char* message;
+    } rows[] = {
+        {"[1 2 \xc3\xa4]", "expected a number, found '\xc3\xa4' at position 6"},
+        {"\xc3\xa4", "expected a number, found '\xc3\xa4' at position 1"},
+        {"[1 2] \xe2\x82\xac", "unexpected '\xe2\x82\xac' at position 7"},
+        {"[1 \xe2\x80\xae]", "expected a number, found '\\u202e' at position 4"},
+        {"[1 \xf0\x9f\x98\x80]", "expected a number, found '\xf0\x9f\x98\x80' at position 4"},
+        {"-\xc3\xa9", "expected a number, found '\xc3\xa9' at position 2"},
+        {"[1 \xff]", "expected a number, found '\\xff' at position 4"},
+        {"[1 \xc3]", "expected a number, found '\\xc3' at position 4"},
+        {"[1 \xe2\x80]", "expected a number, found '\\xe2' at position 4"},
+    };
+    for (const auto& row : rows) {
+        try {
+            parse(row.text);
+            ADD_FAILURE() << "accepted: " << row.text;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(std::string(e.what()), "bad literal \"" + yx::shownText(row.text) + "\": " + row.message);
         }
     }
 }

@@ -38,7 +38,10 @@ const std::string& runtimeText();
 
 // A valid C identifier made of the name (letters, digits, underscores).
 std::string cIdentifier(const std::string& name);
-// The prefix of a block's emitted functions (<prefix>_output ...).
+// The prefix of a block's emitted functions (<prefix>_output ...): the
+// name's identifier, with "b_" in front where the unit's names would
+// otherwise begin with cg, nf, CG, NF or an underscore, or be a name of the
+// C library (va_start).
 std::string blockIdentifier(const std::string& name);
 
 // What a block's generated C is named and defines for the program it is
