@@ -98,11 +98,16 @@ int runEmit(const std::vector<std::string>& args) {
     }
     // Nothing is written for a model that reported an error.
     if (cli::printRecordedMessages(std::cerr, *loaded.model, nullptr) > 0) return cli::exitFailed;
+    // What it prints is made before the files take their names, after which
+    // nothing can run out.
+    std::string written;
     try {
-        for (const std::string& f : emit::writeFiles(files, folder)) std::cout << yx::shownText(f) << "\n";
+        for (const std::string& f : emit::emittedPaths(files, folder)) written += yx::shownText(f) + "\n";
+        emit::writeFiles(files, folder);
     } catch (...) {
         return cli::reportCaughtFailure();  // memory that ran out, a file that cannot be written
     }
+    std::cout << written;
     return cli::exitOk;
 #endif
 }

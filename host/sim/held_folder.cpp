@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -39,12 +41,20 @@ HeldFolder::~HeldFolder() {
 }
 
 std::string HeldFolder::whereNow() const {
-    char now[PATH_MAX + 1] = {};
-    const std::string entry = "/proc/self/fd/" + std::to_string(fd);
-    const ssize_t n = ::readlink(entry.c_str(), now, PATH_MAX);
-    if (n <= 0 || now[0] != '/') return "";
-    const std::string path(now, static_cast<std::size_t>(n));
-    return path.ends_with(" (deleted)") ? "" : path;
+    char now[PATH_MAX + 1];
+    return std::string(now, whereNow(now));
+}
+
+std::size_t HeldFolder::whereNow(char* path) const noexcept {
+    static constexpr char deleted[] = " (deleted)";
+    char entry[40];
+    std::snprintf(entry, sizeof entry, "/proc/self/fd/%d", fd);
+    const ssize_t n = ::readlink(entry, path, PATH_MAX);
+    std::size_t length = n > 0 && path[0] == '/' ? static_cast<std::size_t>(n) : 0;
+    if (length >= sizeof deleted - 1 && std::memcmp(path + length - (sizeof deleted - 1), deleted, sizeof deleted - 1) == 0)
+        length = 0;
+    path[length] = '\0';
+    return length;
 }
 
 std::shared_ptr<const HeldFolder> holdFolder(const std::string& path) {

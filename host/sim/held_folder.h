@@ -6,6 +6,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,9 @@ struct HeldFolder {
     // Where the folder is now, as the system tells it; "" where it was
     // removed or the system does not tell.
     std::string whereNow() const;
+    // The same into `path` (PATH_MAX + 1 bytes), taking no memory, for a
+    // clean-up: its length, 0 for "".
+    std::size_t whereNow(char* path) const noexcept;
 };
 
 // The folder the path names, opened or shared with the files already open

@@ -6,7 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
+#include <climits>
+#include <cstring>
 
 #include "held_folder.h"
 
@@ -14,19 +15,24 @@ namespace sim {
 
 MadeFolders::MadeFolders() = default;
 
+// Takes no memory: it runs where memory ran out.
 MadeFolders::~MadeFolders() {
     if (kept_) return;
     for (auto it = made_.rbegin(); it != made_.rend(); ++it) {
         const detail::HeldFolder& folder = **it;
-        const std::filesystem::path now = folder.whereNow();
-        if (now.empty()) continue;  // removed already
-        const int parent = ::open(now.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        char now[PATH_MAX + 1];
+        const std::size_t length = folder.whereNow(now);
+        if (length == 0) continue;  // removed already
+        char* const slash = std::strrchr(now, '/');
+        if (slash == now + length - 1) continue;  // the root: never one made
+        const char* const name = slash + 1;
+        *slash = '\0';
+        const int parent = ::open(slash == now ? "/" : now, O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (parent < 0) continue;
-        const std::string name = now.filename().string();
         struct stat st {};
-        if (::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == folder.device &&
+        if (::fstatat(parent, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == folder.device &&
             st.st_ino == folder.inode)
-            ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+            ::unlinkat(parent, name, AT_REMOVEDIR);
         ::close(parent);
     }
 }

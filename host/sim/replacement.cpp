@@ -376,8 +376,9 @@ void Replacement::keep() {
     const int dir = folder_->fd;
     struct stat st {};
     if (::fstatat(dir, name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno == ENOENT) return;  // a new file
-        throw FileWriteError(path_, errno);
+        if (errno != ENOENT) throw FileWriteError(path_, errno);
+        nameAway();  // a new file
+        return;
     }
     for (int k = 0;; ++k) {
         std::string kept = hiddenName(name_, static_cast<long>(::getpid()), k, ".old", nameMax_);
@@ -396,7 +397,10 @@ void Replacement::keep() {
             return;
         }
         if (errno == EEXIST) continue;
-        if (errno == ENOENT) return;
+        if (errno == ENOENT) {
+            nameAway();  // gone meanwhile: a new file
+            return;
+        }
         if (!linkImpossible(errno))
             throw FileWriteError(path_, errno, " (the file could not be given a second name beside it)");
         // Kept under the temporary's name by the rename; known as it stands
@@ -422,6 +426,15 @@ void Replacement::rename() {
     }
     temporary_.clear();
     renamed_ = true;
+}
+
+// The hidden name a new file is taken away to where it is put back, chosen
+// while memory may still run out without harm.
+void Replacement::nameAway() {
+    for (awayK_ = 0;; ++awayK_) {
+        away_ = hiddenName(name_, static_cast<long>(::getpid()), awayK_, ".tmp", nameMax_);
+        if (!isTaken(away_)) return;
+    }
 }
 
 // The kept earlier file, as its hidden name holds it: 0, or errno where it
@@ -526,8 +539,11 @@ bool Replacement::swapBack() {
 bool Replacement::takeAwayNew() {
     const int dir = folder_->fd;
     after_ = After::isNew;
-    for (int k = 0;; ++k) {
-        const std::string away = hiddenName(name_, static_cast<long>(::getpid()), k, ".tmp", nameMax_);
+    for (int k = awayK_;; ++k) {
+        // The name chosen before the renames takes no memory; another is
+        // made only where a file took that one meanwhile.
+        const std::string away = k == awayK_ && !away_.empty() ? std::move(away_)
+                                                               : hiddenName(name_, static_cast<long>(::getpid()), k, ".tmp", nameMax_);
         if (isTaken(away)) continue;
         if (::renameat2(dir, name_.c_str(), dir, away.c_str(), RENAME_NOREPLACE) != 0) {
             const int err = errno;

@@ -93,6 +93,7 @@ private:
     FolderPath folderAsNamed() const;
     void requireFolderAtPath(const char* when) const;
     bool swapBack();
+    void nameAway();
     bool takeAwayNew();
 
     std::string path_;  // as given, for messages
@@ -124,6 +125,8 @@ private:
     dev_t keptDevice_ = 0;  // the earlier file, as kept
     ino_t keptInode_ = 0;
     bool renamed_ = false;
+    std::string away_;  // a new file's name to be taken away to, chosen by keep()
+    int awayK_ = 0;
 
     // What putBack() left at the name.
     enum class After { asItWas, isNew, another };

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <string_view>
 #include <unordered_set>
 
 #include "sim/descriptor_buffer.h"
@@ -105,7 +106,7 @@ void TargetNames::add(const std::string& path, ReplacingFile::Target target) {
 }
 
 bool TargetNames::has(dev_t folderDevice, ino_t folderInode, const std::string& name) const {
-    return names_.count({folderDevice, folderInode, name}) != 0;
+    return names_.find(std::tuple<dev_t, ino_t, std::string_view>{folderDevice, folderInode, name}) != names_.end();
 }
 
 struct ReplacingFile::Impl {

@@ -54,8 +54,13 @@ void makeFolder(const std::string& folder, sim::MadeFolders& made) {
 
 }  // namespace
 
-std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const std::string& folder)
-{
+std::vector<std::string> emittedPaths(const std::vector<EmittedFile>& files, const std::string& folder) {
+    std::vector<std::string> paths;
+    for (const EmittedFile& file : files) paths.push_back((fs::path(folder) / file.name).string());
+    return paths;
+}
+
+void writeFiles(const std::vector<EmittedFile>& files, const std::string& folder) {
     // An ending signal waits until the files have their names or the
     // clean-up is done (the files and folders are cleaned up first), so it
     // never leaves a temporary or half the files renamed; one that comes
@@ -67,10 +72,9 @@ std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const
     // The emit's turn in the folder comes before its first temporary: while
     // it waits for another's commit there, it has made no file.
     const sim::CommitTurn turn(folder);
-    std::vector<std::string> paths;
+    const std::vector<std::string> paths = emittedPaths(files, folder);
     std::vector<std::unique_ptr<sim::ReplacingFile>> written;  // removed before the folders, on failure
     std::vector<sim::ReplacingFile*> together;
-    for (const EmittedFile& file : files) paths.push_back((fs::path(folder) / file.name).string());
     // No temporary takes the name of another output.
     auto names = std::make_shared<sim::TargetNames>();
     for (const std::string& path : paths) names->add(path, sim::ReplacingFile::Target::asNamed);
@@ -83,7 +87,6 @@ std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const
     for (std::size_t i = 0; i < files.size(); ++i) written[i]->stream() << files[i].text;
     sim::commitTogether(together);
     made.keep();
-    return paths;
 }
 
 }  // namespace emit

@@ -77,11 +77,15 @@ const char* const fixedPointModel = R"j({"steps": 1, "blocks": [
   {"name": "llr", "sink": {"print": true}}],
   "connections": [{"from": "channel", "to": "qam"}, {"from": "qam", "to": "llr"}]})j";
 
-// The files of the folder, by their paths below it.
+// The files of the folder, by their paths below it, and its folders (a
+// path ending in "/", holding nothing).
 std::map<std::string, std::string> filesBelow(const fs::path& dir) {
     std::map<std::string, std::string> files;
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file()) files[fs::relative(e.path(), dir).string()] = corvantest::readAll(e.path().string());
+    for (const auto& e : fs::recursive_directory_iterator(dir)) {
+        const std::string below = fs::relative(e.path(), dir).string();
+        if (e.is_regular_file()) files[below] = corvantest::readAll(e.path().string());
+        else if (e.is_directory()) files[below + "/"] = "";
+    }
     return files;
 }
 
@@ -122,6 +126,8 @@ const Command commands[] = {
      {{"m.json", runModel}, {"in.txt", "0 1 0 1\n1 1 0 1\n"}, {"s1/a.txt", "earlier a\n"}, {"s2/b.txt", "earlier b\n"}},
      30, 30, true},
     {"emit", {"emit", "m.json", "gen"}, {{"m.json", emitModel}, {"gen/decoder.c", "earlier\n"}}, 20, 20, true},
+    // every allocation from the making of the folders on
+    {"emit into new nested folders", {"emit", "m.json", "nf/deep"}, {{"m.json", emitModel}}, 100, 10, true},
     {"call", {"call", "--literal", "fngentostates", "3", "[7 5]"}, {}, 10, 15, true},
     {"call of six results, a struct among them",
      {"call", "--nargout", "6", "fnsparseprep", "sparse([true false true; true false false])"}, {}, 20, 10, true},

@@ -72,8 +72,11 @@ struct EmittedFile {
 };
 std::vector<EmittedFile> generateModelC(sim::Model& model);
 
+// The paths writeFiles gives the files in folder, in their order.
+std::vector<std::string> emittedPaths(const std::vector<EmittedFile>& files, const std::string& folder);
+
 // Writes the files into folder, created (with missing parents) when
-// missing, replacing files of the same names; returns their paths. A name
+// missing, replacing files of the same names (emittedPaths). A name
 // that holds a folder, a file the user may not write, a file the folder
 // would not let be replaced (a sticky folder's file of another user), or a
 // device, FIFO or socket is refused before anything is written; a symbolic
@@ -83,7 +86,8 @@ std::vector<EmittedFile> generateModelC(sim::Model& model);
 // replaced file's mode, owner and group pass to its successor (owner and
 // group as far as the process may). An ending signal (sim/ending_signals.h)
 // that comes during the call takes effect when the files have their names
-// or the clean-up is done.
-std::vector<std::string> writeFiles(const std::vector<EmittedFile>& files, const std::string& folder);
+// or the clean-up is done. Once the files have their names, it takes no
+// memory: what a caller says of them is made before.
+void writeFiles(const std::vector<EmittedFile>& files, const std::string& folder);
 
 }  // namespace emit

@@ -22,6 +22,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -141,7 +142,7 @@ public:
     bool has(dev_t folderDevice, ino_t folderInode, const std::string& name) const;
 
 private:
-    std::set<std::tuple<dev_t, ino_t, std::string>> names_;
+    std::set<std::tuple<dev_t, ino_t, std::string>, std::less<>> names_;  // looked up without taking memory
 };
 
 // Gives the files their names together, all or none: every one is written
