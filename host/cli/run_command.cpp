@@ -154,8 +154,8 @@ int runModel(const std::vector<std::string>& args) {
     try {
         loaded = sim::loadModelFile(path);
     } catch (const sim::ModelFileError& e) {
-        std::cerr << "corvan run: " << e.what() << "\n";
-        if (!e.missingPlugin().empty()) std::cerr << cli::notFoundHint(e.missingPlugin(), e.missingKind());
+        if (e.missingPlugin().empty()) std::cerr << "corvan run: " << e.what() << "\n";
+        else cli::putNotFound(std::cerr, e.what(), e.missingPlugin(), e.missingKind());
         return cli::exitUsage;
     } catch (const sim::BlockError& e) {
         cli::printBlockError(std::cerr, e);
