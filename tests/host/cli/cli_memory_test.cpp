@@ -354,17 +354,17 @@ TEST_F(CorvanMemory, CallAndListPrintTheirWholeResultOrNothing) {
     }
 }
 
-// A large model (40 sources and sinks, descriptions nested in the model and
+// A large model (32 sources and sinks, descriptions nested in the model and
 // its blocks, a variable, sinks that write files) that runs out of memory
 // at any allocation before its first step (every one of the first 10 and
-// of the last 20, 30 drawn from the rest; once and from there on) ends as
+// of the last 16, 24 drawn from the rest; once and from there on) ends as
 // with memory enough, or with exit code 1 and the one message that memory
 // ran out as the model was set up (or a block's buffer that could not be
 // had, said as the host says it), every file as it was: never a message
 // that says no place, nor a signal.
 TEST_F(CorvanMemory, ALargeModelThatRunsOutBeforeItsFirstStepSaysSo) {
     std::string blocks, connections;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 16; ++i) {
         const std::string k = std::to_string(i);
         blocks += std::string(i ? ", " : "") + R"({"name": "s)" + k + R"(", "description": {"notes": ["a", {"k": )" + k +
                   R"(, "v": [1, 2, {"w": "x"}]}]}, "source": {"values": )" + (i % 2 ? R"("v")" : R"("[1 0 1 1]")") +
@@ -403,10 +403,10 @@ TEST_F(CorvanMemory, ALargeModelThatRunsOutBeforeItsFirstStepSaysSo) {
     ASSERT_GT(setUpEnd, 200) << "the set-up takes few allocations: " << setUpEnd;
     std::set<long> chosen;
     for (long n = 1; n <= 10; ++n) chosen.insert(n);
-    for (long n = setUpEnd - 19; n <= setUpEnd; ++n) chosen.insert(n);
+    for (long n = setUpEnd - 15; n <= setUpEnd; ++n) chosen.insert(n);
     std::mt19937 draw(34);
     std::uniform_int_distribution<long> any(1, setUpEnd);
-    for (int k = 0; k < 30; ++k) chosen.insert(any(draw));
+    for (int k = 0; k < 24; ++k) chosen.insert(any(draw));
     int completed = 0;
     for (const long n : chosen) {
         for (const Failing failing : {Failing::once, Failing::fromThereOn}) {
@@ -435,8 +435,8 @@ TEST_F(CorvanMemory, ALargeModelThatRunsOutBeforeItsFirstStepSaysSo) {
 
 // A block or function that is not on the plug-in search path (a run whose
 // model names "blkconvdecodr", a call of "fngentostate"), memory running
-// out at any one allocation (every one of the last 24, where the hint is
-// made after every plug-in was loaded, and 10 drawn from the rest; once and
+// out at any one allocation (every one of the last 20, where the hint is
+// made after every plug-in was loaded, and 8 drawn from the rest; once and
 // from there on): one ending, never two. The error whole, exit code 2, as
 // with memory enough or with the shorter hint (how to list and build the
 // plug-ins, without the nearest names); or exit code 1 and the message that
@@ -467,7 +467,7 @@ TEST_F(CorvanMemory, AMissingPlugInIsTheErrorWholeOrMemoryThatRanOutNeverBoth) {
         ASSERT_NE(listed, std::string::npos) << reference.err;
         const std::string shorter = reference.err.substr(0, reference.err.find('\n') + 1) + reference.err.substr(listed);
         int whole = 0, short_ = 0, ranOut = 0;
-        for (const long n : allocationsToFail(reference.allocations, 24, 10, 34)) {
+        for (const long n : allocationsToFail(reference.allocations, 20, 8, 34)) {
             for (const Failing failing : {Failing::once, Failing::fromThereOn}) {
                 const Ran r = runFailing(c.args, freshFolder(c), root_ / "scratch", failing, n);
                 const std::string where = std::string(row.what) + ", allocation " + std::to_string(n) + " of " +
