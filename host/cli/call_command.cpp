@@ -74,8 +74,8 @@ int runCall(const std::vector<std::string>& args) {
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
-        std::cerr << "corvan call: " << e.what() << "\n";
-        if (!sim::Plugin::onSearchPath(function)) std::cerr << cli::notFoundHint(function, cli::DeliverableKind::function);
+        if (sim::Plugin::onSearchPath(function)) std::cerr << "corvan call: " << e.what() << "\n";
+        else cli::putNotFound(std::cerr, e.what(), function, cli::DeliverableKind::function);
         return cli::exitUsage;
     }
 

@@ -10,8 +10,8 @@ std::map<std::string, CommandInfo>& table() {
 }
 }  // namespace
 
-Command::Command(const char* name, const char* usage, const char* help, Runner run) {
-    table()[name] = CommandInfo{usage, help, run};
+Command::Command(const char* name, const char* usage, const char* help, Runner run, const char* ranOutAtStart) {
+    table()[name] = CommandInfo{usage, help, run, ranOutAtStart};
 }
 
 const std::map<std::string, CommandInfo>& commands() { return table(); }

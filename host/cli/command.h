@@ -24,11 +24,15 @@ struct CommandInfo {
     std::string usage;  // one line: "run [--steps N] MODEL   what it does"
     std::string help;   // the full text `corvan help NAME` prints
     Runner run = nullptr;
+    // What memory that runs out as its arguments are taken, before the
+    // runner is called, is said as, after "corvan NAME: " (null: "memory
+    // ran out", as for a failure the runner does not answer itself).
+    const char* ranOutAtStart = nullptr;
 };
 
 class Command {
 public:
-    Command(const char* name, const char* usage, const char* help, Runner run);
+    Command(const char* name, const char* usage, const char* help, Runner run, const char* ranOutAtStart = nullptr);
 };
 
 // Every registered subcommand by name.

@@ -90,8 +90,8 @@ int runEmit(const std::vector<std::string>& args) {
         std::cerr << "corvan emit: code generation: " << e.what() << "\n";
         return cli::exitFailed;
     } catch (const sim::ModelFileError& e) {
-        std::cerr << "corvan emit: " << e.what() << "\n";
-        if (!e.missingPlugin().empty()) std::cerr << cli::notFoundHint(e.missingPlugin(), e.missingKind());
+        if (e.missingPlugin().empty()) std::cerr << "corvan emit: " << e.what() << "\n";
+        else cli::putNotFound(std::cerr, e.what(), e.missingPlugin(), e.missingKind());
         return cli::exitUsage;
     } catch (...) {
         return cli::reportCaughtFailure();  // memory that ran out, a file that cannot be written

@@ -4,6 +4,7 @@
 // message and an exit code (failure_report.h), from the first instruction on.
 #include <exception>
 #include <iostream>
+#include <new>
 
 #include "command.h"
 #include "failure_report.h"
@@ -41,7 +42,14 @@ int dispatch(int argc, char** argv) {
         return cli::exitUsage;
     }
     cli::nameCommand(argv[1]);
-    const std::vector<std::string> args(argv + 2, argv + argc);
+    std::vector<std::string> args;
+    try {
+        args.assign(argv + 2, argv + argc);
+    } catch (const std::bad_alloc&) {
+        if (!it->second.ranOutAtStart) throw;
+        cli::putMessage(std::cerr, {cli::commandName(), ": ", it->second.ranOutAtStart, "\n"});
+        return cli::exitFailed;
+    }
     for (const std::string& a : args) {
         if (a == "--") break;
         if (a == "--help" || a == "-h") return cli::printHelp(name);

@@ -9,8 +9,10 @@
 #include <set>
 #include <string_view>
 
+#include "failure_report.h"
 #include "hostcall/shared_library.h"
 #include "libyx/shown_text.h"
+#include "report.h"
 #include "sim/nearest_names.h"
 
 namespace cli {
@@ -90,8 +92,20 @@ SearchPathContents findDeliverables() {
     return found;
 }
 
+namespace {
+// How to list and build the plug-ins of a kind: the end of every hint.
+const char* listAndBuild(DeliverableKind kind) {
+    return kind == DeliverableKind::block
+               ? "'corvan list' prints the blocks found on the plug-in search path; to build one of\n"
+                 "this project's blocks: cmake --build --preset release --target NAME (./scripts/build-all\n"
+                 "builds them all)\n"
+               : "'corvan list' prints the functions found on the plug-in search path; to build one of\n"
+                 "this project's functions: cmake --build --preset release --target NAME (./scripts/build-all\n"
+                 "builds them all)\n";
+}
+}  // namespace
+
 std::string notFoundHint(const std::string& name, DeliverableKind kind) {
-    const std::string what = kind == DeliverableKind::block ? "blocks" : "functions";
     const SearchPathContents found = findDeliverables();
     std::vector<std::string> known;
     for (const Deliverable& d : found.deliverables)
@@ -101,9 +115,17 @@ std::string notFoundHint(const std::string& name, DeliverableKind kind) {
     // A folder that cannot be read may hold it.
     for (const UnreadableFolder& f : found.unreadable)
         text += "the folder " + yx::quoted(f.path) + " of the plug-in search path cannot be read: " + f.cause + "\n";
-    return text + "'corvan list' prints the " + what + " found on the plug-in search path; to build one of\n"
-                  "this project's " + what + ": cmake --build --preset release --target NAME (./scripts/build-all\n"
-                  "builds them all)\n";
+    return text + listAndBuild(kind);
+}
+
+void putNotFound(std::ostream& os, std::string_view error, const std::string& name, DeliverableKind kind) {
+    std::string hint;
+    try {
+        hint = notFoundHint(name, kind);
+    } catch (const std::bad_alloc&) {
+        hint.clear();  // the shorter hint: how to list and build them
+    }
+    putMessage(os, {commandName(), ": ", error, "\n", hint.empty() ? listAndBuild(kind) : std::string_view(hint)});
 }
 
 }  // namespace cli

@@ -1,7 +1,9 @@
 // The deliverables on the plug-in search path, as `corvan list` shows them.
 #pragma once
 
+#include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/errors.h"
@@ -46,5 +48,13 @@ SearchPathContents findDeliverables();
 // that cannot be read, how to list them and how to build one. Lines, each
 // ending in a line break.
 std::string notFoundHint(const std::string& name, DeliverableKind kind);
+
+// "corvan NAME: ERROR" and the hint for the block or function `name` (kind)
+// that is not on the search path, made whole before any of it is put (in
+// one write): memory that runs out while the hint is made (every plug-in
+// of the path is loaded for it) leaves the error whole, with the shorter
+// hint of how to list and build the plug-ins. Takes no memory but for
+// the hint.
+void putNotFound(std::ostream& os, std::string_view error, const std::string& name, DeliverableKind kind);
 
 }  // namespace cli

@@ -59,6 +59,11 @@ int runUsageError(const std::string& what) {
     return cli::exitUsage;
 }
 
+// What memory that runs out before the first step is said as, after
+// "corvan run: ": while the command line is taken, the model read, the
+// host's functions registered and the blocks set up and started.
+constexpr const char* kRanOutInSetup = "memory ran out as the model was set up, before its first step";
+
 #ifdef CORVAN_SIM_MODEL_FILES
 // Where memory ran out: as the model was read or set up (before its first
 // step), at a step, or as the run ended (its blocks' ends, what it prints).
@@ -79,7 +84,7 @@ void reportRanOut(RanOut where, std::int64_t done, std::int64_t total, bool keep
     const auto n = static_cast<long long>(done);
     const auto of = static_cast<long long>(total);
     if (where == RanOut::setup)
-        std::snprintf(text, sizeof text, "corvan run: memory ran out as the model was set up, before its first step");
+        std::snprintf(text, sizeof text, "corvan run: %s", kRanOutInSetup);
     else if (where == RanOut::steps)
         std::snprintf(text, sizeof text, "corvan run: memory ran out at step %lld of %lld", n, of);
     else
@@ -126,24 +131,31 @@ int runModel(const std::vector<std::string>& args) {
     std::cerr << "corvan run: this build cannot read model files\n";
     return cli::exitUsage;
 #else
-    const cli::ParsedArgs a = cli::parseArgs(args, {{"--steps"}, {"--quiet"}});
-    if (!a.error.empty()) return runUsageError(a.error);
-    if (a.operands.size() != 1) return runUsageError(a.operands.empty() ? "missing MODEL" : "give one MODEL only");
     long long steps = -1;
-    if (const auto v = a.value("--steps")) {
-        const auto n = cli::parseCount(*v, 0, 1000000000);
-        if (!n) return runUsageError("--steps needs a whole number from 0 to 1000000000");
-        steps = *n;
+    bool quiet = false;
+    std::string path;
+    try {
+        const cli::ParsedArgs a = cli::parseArgs(args, {{"--steps"}, {"--quiet"}});
+        if (!a.error.empty()) return runUsageError(a.error);
+        if (a.operands.size() != 1) return runUsageError(a.operands.empty() ? "missing MODEL" : "give one MODEL only");
+        if (const auto v = a.value("--steps")) {
+            const auto n = cli::parseCount(*v, 0, 1000000000);
+            if (!n) return runUsageError("--steps needs a whole number from 0 to 1000000000");
+            steps = *n;
+        }
+        quiet = a.has("--quiet");
+        path = a.operands[0];
+    } catch (const std::bad_alloc&) {
+        reportRanOut(RanOut::setup, 0, 0, false);
+        return cli::exitFailed;
     }
-    const bool quiet = a.has("--quiet");
-    const std::string& path = a.operands[0];
 
     sim::LoadedModel loaded;
     try {
         loaded = sim::loadModelFile(path);
     } catch (const sim::ModelFileError& e) {
-        std::cerr << "corvan run: " << e.what() << "\n";
-        if (!e.missingPlugin().empty()) std::cerr << cli::notFoundHint(e.missingPlugin(), e.missingKind());
+        if (e.missingPlugin().empty()) std::cerr << "corvan run: " << e.what() << "\n";
+        else cli::putNotFound(std::cerr, e.what(), e.missingPlugin(), e.missingKind());
         return cli::exitUsage;
     } catch (const sim::BlockError& e) {
         cli::printBlockError(std::cerr, e);
@@ -168,7 +180,11 @@ int runModel(const std::vector<std::string>& args) {
         progress = cli::RunProgress(total, !quiet && ::isatty(2));
         if (runSteps(loaded, progress, total, phase) < total) ending = " (a block asked to stop)";
     } catch (const sim::BlockError& e) {
-        runError = e;
+        try {
+            runError = e;
+        } catch (const std::bad_alloc&) {
+            ranOut = phase;  // the error's copy: memory ran out, which is said instead
+        }
     } catch (const std::bad_alloc&) {
         ranOut = phase;
     } catch (const sim::ModelFileError& e) {
@@ -191,7 +207,11 @@ int runModel(const std::vector<std::string>& args) {
     try {
         model.endBlocks();
     } catch (const sim::BlockError& e) {
-        endError = e;
+        try {
+            endError = e;
+        } catch (const std::bad_alloc&) {
+            ranOutAtTheEnd();
+        }
     } catch (const std::bad_alloc&) {
         ranOutAtTheEnd();
     }
@@ -243,5 +263,5 @@ int runModel(const std::vector<std::string>& args) {
 #endif
 }
 
-const cli::Command reg{"run", usage, help, &runModel};
+const cli::Command reg{"run", usage, help, &runModel, kRanOutInSetup};
 }  // namespace

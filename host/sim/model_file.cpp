@@ -612,6 +612,7 @@ LoadedModel parse(const std::string& text, const std::string& fileName, const st
     Reader r(fileName, baseDir);
     if (!modelPath.empty()) r.fileRead(modelPath, "the model file itself");
     Json doc;
+    const detail::JsonRelease release(doc);  // taken apart without memory, also where memory ran out
     std::vector<std::string> numberTexts;
     try {
         doc = detail::parseStrictJson(text, &numberTexts);

@@ -103,7 +103,11 @@ std::string shownLastToken(const std::string& message, const std::string& token,
            message.substr(at + read.size());
 }
 
-// Builds the document from the parser's events.
+// Builds the document from the parser's events. The members of an open
+// object wait here and go into it as it closes, in one allocation: an
+// object that grows copies its members (their keys are const), and each
+// copy left behind would need memory to be destroyed. What was built is
+// released (releaseJson) where the text is refused or memory runs out.
 class DomBuilder {
 public:
     using number_integer_t = Json::number_integer_t;
@@ -113,6 +117,13 @@ public:
     using binary_t = Json::binary_t;
 
     DomBuilder(const std::string& text, const char* const* readTo) : text_(text), readTo_(readTo) {}
+    ~DomBuilder() {
+        for (auto& members : members_)
+            for (auto& member : members) releaseJson(member.second);
+        releaseJson(root_);
+    }
+    DomBuilder(const DomBuilder&) = delete;
+    DomBuilder& operator=(const DomBuilder&) = delete;
 
     Json& root() { return root_; }
     const std::string& error() const { return error_; }
@@ -133,8 +144,8 @@ public:
     bool end_object() { return close(); }
     bool end_array() { return close(); }
     bool key(string_t& k) {
-        Json& obj = *stack_.back();
-        if (obj.contains(k)) return fail(offset() - 1, "the key " + yx::quoted(k) + " appears twice in one object");
+        for (const auto& member : members_.back())
+            if (member.first == k) return fail(offset() - 1, "the key " + yx::quoted(k) + " appears twice in one object");
         pendingKey_ = k;
         return true;
     }
@@ -143,6 +154,8 @@ public:
     }
 
 private:
+    using Members = std::vector<std::pair<std::string, Json>>;
+
     std::size_t offset() const { return static_cast<std::size_t>(*readTo_ - text_.data()); }
 
     bool fail(std::size_t at, const std::string& what) {
@@ -164,9 +177,8 @@ private:
     // before anything is built (or copied) that deep.
     bool failTooDeep() {
         for (std::size_t k = 1; k < stack_.size(); ++k) {
-            const Json& value = *stack_[k];
-            const auto name = value.is_object() ? value.find("name") : value.end();
-            if (name != value.end() && name->is_string()) steps_[k].name = name->get<std::string>();
+            for (const auto& [key, value] : members_[k])
+                if (key == "name" && value.is_string()) steps_[k].name = value.get<std::string>();
             tooDeep_.push_back(steps_[k]);
         }
         tooDeep_.push_back(nextStep());
@@ -174,6 +186,8 @@ private:
         return fail(offset() - 1, yx::kNestedTooDeeply);
     }
 
+    // Places v in the innermost open value (an array's last entry, or the
+    // object's member waiting under the key read last).
     Json* place(Json v) {
         if (stack_.empty()) {
             root_ = std::move(v);
@@ -184,9 +198,9 @@ private:
             parent.push_back(std::move(v));
             return &parent.back();
         }
-        Json& slot = parent[pendingKey_];
-        slot = std::move(v);
-        return &slot;
+        Members& members = members_.back();
+        members.emplace_back(pendingKey_, std::move(v));
+        return &members.back().second;
     }
     bool add(Json v) {
         place(std::move(v));
@@ -195,10 +209,21 @@ private:
     bool open(Json v) {
         if (stack_.size() >= static_cast<std::size_t>(yx::kMaxNesting)) return failTooDeep();
         steps_.push_back(stack_.empty() ? JsonStep{} : nextStep());
-        stack_.push_back(place(std::move(v)));
+        Json* const opened = place(std::move(v));
+        stack_.push_back(opened);
+        members_.emplace_back();
         return true;
     }
     bool close() {
+        Json& value = *stack_.back();
+        if (value.is_object()) {
+            // Reserved first: the members move in, and none is copied.
+            Json::object_t& object = value.get_ref<Json::object_t&>();
+            Members& members = members_.back();
+            object.reserve(members.size());
+            for (auto& [key, member] : members) object.emplace_back(std::move(key), std::move(member));
+        }
+        members_.pop_back();
         stack_.pop_back();
         steps_.pop_back();
         return true;
@@ -208,6 +233,7 @@ private:
     const char* const* readTo_;
     Json root_;
     std::vector<Json*> stack_;
+    std::vector<Members> members_;  // of each open object (none for an array)
     std::vector<JsonStep> steps_;  // how each open value was entered
     std::string pendingKey_;
     std::string error_;
@@ -277,7 +303,26 @@ bool withFiniteNumbers(const std::string& text, std::vector<std::string>* number
     return replaced;
 }
 
+// Whether v's destructor needs no memory: a value that holds no other.
+bool holdsNone(const Json& v) { return !v.is_structured() || v.empty(); }
+
+Json& lastEntry(Json& v) {
+    return v.is_array() ? v.get_ref<Json::array_t&>().back() : v.get_ref<Json::object_t&>().back().second;
+}
+
 }  // namespace
+
+void releaseJson(Json& doc) noexcept {
+    // Without recursion or a stack: down the last entries to one that holds
+    // none, which goes; each entry is reached from the top again.
+    while (!holdsNone(doc)) {
+        Json* v = &doc;
+        while (!holdsNone(lastEntry(*v))) v = &lastEntry(*v);
+        if (v->is_array()) v->get_ref<Json::array_t&>().pop_back();
+        else v->get_ref<Json::object_t&>().pop_back();
+    }
+    doc = nullptr;
+}
 
 std::unordered_map<const Json*, std::string> numberTextsByNode(const Json& doc, std::vector<std::string> numberTexts) {
     std::unordered_map<const Json*, std::string> out;

@@ -1,6 +1,8 @@
 // Strict JSON for model files: a duplicate key is refused, every error names
 // its line and column, objects keep the order of the file, and values nest
-// at most yx::kMaxNesting levels deep (libyx/nesting.h).
+// at most yx::kMaxNesting levels deep (libyx/nesting.h). A document is
+// built and taken apart without a copy left to destroy: the destructor of a
+// non-empty array or object needs memory, and may not throw.
 #pragma once
 
 #include <stdexcept>
@@ -49,6 +51,24 @@ private:
 // document holds a double or an integer for each, and 0 for one beyond a
 // double's range, which is no error here).
 Json parseStrictJson(const std::string& text, std::vector<std::string>* numberTexts = nullptr);
+
+// Takes doc apart, innermost first, without memory from the heap: doc is
+// then null. A non-empty array or object needs memory for its destructor,
+// which may not throw: where memory has run out, that would end the
+// program. Every document read here is released so.
+void releaseJson(Json& doc) noexcept;
+
+// Releases a document as its scope ends (by return or by exception).
+class JsonRelease {
+public:
+    explicit JsonRelease(Json& doc) : doc_(doc) {}
+    ~JsonRelease() { releaseJson(doc_); }
+    JsonRelease(const JsonRelease&) = delete;
+    JsonRelease& operator=(const JsonRelease&) = delete;
+
+private:
+    Json& doc_;
+};
 
 // The written text of each number of doc, by its node: numberTexts as
 // parseStrictJson gave them for doc (the nodes stay where they are while doc

@@ -4,11 +4,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
 #include <stdexcept>
 
+#include "hostutil/memory_shortfall.h"
 #include "libyx/shown_text.h"
 namespace hostcall {
 
@@ -51,6 +53,18 @@ bool loaderSaysMemory(const std::string& why) {
     return why.ends_with("failed to map segment from shared object");
 }
 
+// A library whose start (or the start of one it needs) ran out of memory
+// notes a shortfall (hostutil/memory_shortfall.h) instead of throwing, and
+// may lack what it would have registered: it is closed, and memory ran out
+// (not tried again: a library that cannot be unloaded would not start anew).
+void* openStarted(const std::string& path) {
+    const std::uint64_t shortfalls = hostutil::memoryShortfalls();
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle || hostutil::memoryShortfalls() == shortfalls) return handle;
+    ::dlclose(handle);
+    throw std::bad_alloc();
+}
+
 // Where memory runs out inside the loader, its account is whatever step
 // failed ("cannot create shared object descriptor", or a dependency it
 // then takes for missing). So a library that does not load is tried once
@@ -58,9 +72,9 @@ bool loaderSaysMemory(const std::string& why) {
 // again and memory is short (the loader says so, or a small block cannot
 // be had), that is the reason.
 void* openLibrary(const std::string& path) {
-    if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+    if (void* handle = openStarted(path)) return handle;
     const std::string first = ::dlerror();
-    if (void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) return handle;
+    if (void* handle = openStarted(path)) return handle;
     const std::string again = ::dlerror();
     void* volatile room = std::malloc(std::size_t{1} << 16);  // (not folded away)
     const bool memoryShort = room == nullptr;

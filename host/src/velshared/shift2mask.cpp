@@ -12,9 +12,11 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <utility>
 #include <vector>
 
+#include "hostutil/memory_shortfall.h"
 #include "libzab/zab.h"
 #include "velshared/hostfunctions.h"
 
@@ -152,9 +154,17 @@ int shift2mask(int nlhs, yxArray_tag* plhs[], int nrhs, yxArray_tag* prhs[]) {
     return 0;
 }
 
-// Registered while the library is loaded.
+// Registered while the library is loaded. Memory that runs out for it is
+// noted, not thrown (an exception may not leave a library's start): the
+// host that loads the library takes the note for memory that ran out.
 struct Registration {
-    Registration() { registerHostFunctions(); }
+    Registration() {
+        try {
+            registerHostFunctions();
+        } catch (const std::bad_alloc&) {
+            hostutil::noteMemoryShortfall();
+        }
+    }
     ~Registration() { zab::unregisterHostFunction("shift2mask"); }
 };
 const Registration registration;

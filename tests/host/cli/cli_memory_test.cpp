@@ -256,8 +256,9 @@ RanOutAt ranOutAt(const std::string& err) {
 
 // A run of 12 steps that runs out of memory from any one allocation on (every
 // one of the command's in turn with a printed sink; every 4th, and each of
-// the last 60, with the others) says where: as the model was set up (read,
-// sized, started, the sinks' files made), at step N of 12, or as the run
+// the last 60, with the others) says where, from the command line taken on:
+// as the model was set up (read, sized, started, the sinks' files made), at
+// step N of 12, or as the run
 // ended, in that order as the allocation that fails comes later, the step
 // never going back. What to change (fewer steps, sinks that keep nothing)
 // is said only where the model has a sink that prints or keeps its samples,
@@ -298,11 +299,7 @@ TEST_F(CorvanMemory, ARunThatRunsOutSaysWhereAndAdvisesOnlyWhereItApplies) {
             if (r.exitCode == 0) continue;  // the allocations of the end that only an exit makes
             ASSERT_EQ(r.exitCode, 1) << where << "\n" << r.err;
             const RanOutAt at = ranOutAt(r.err);
-            if (at.phase < 0) {
-                // the program's start: memory that ran out, said as such
-                EXPECT_TRUE(last.phase == 0 && saysMemoryRanOut(r.err)) << where << "\n" << r.err;
-                continue;
-            }
+            ASSERT_GE(at.phase, 0) << "a message that says no place: " << where << "\n" << r.err;
             phases.insert(at.phase);
             EXPECT_GE(at.phase, last.phase) << where << "\n" << r.err;
             if (at.phase == last.phase) {
@@ -360,6 +357,144 @@ TEST_F(CorvanMemory, CallAndListPrintTheirWholeResultOrNothing) {
             if (::testing::Test::HasFailure()) return;
         }
         EXPECT_GT(empty, 0) << row.what;
+    }
+}
+
+// A large model (32 sources and sinks, descriptions nested in the model and
+// its blocks, a variable, sinks that write files) that runs out of memory
+// at any allocation before its first step (every one of the first 10 and
+// of the last 16, 24 drawn from the rest; once and from there on) ends as
+// with memory enough, or with exit code 1 and the one message that memory
+// ran out as the model was set up (or a block's buffer that could not be
+// had, said as the host says it), every file as it was: never a message
+// that says no place, nor a signal.
+TEST_F(CorvanMemory, ALargeModelThatRunsOutBeforeItsFirstStepSaysSo) {
+    std::string blocks, connections;
+    for (int i = 0; i < 16; ++i) {
+        const std::string k = std::to_string(i);
+        blocks += std::string(i ? ", " : "") + R"({"name": "s)" + k + R"(", "description": {"notes": ["a", {"k": )" + k +
+                  R"(, "v": [1, 2, {"w": "x"}]}]}, "source": {"values": )" + (i % 2 ? R"("v")" : R"("[1 0 1 1]")") +
+                  R"(, "frameSize": 2, "frameBased": true}}, {"name": "k)" + k + R"(", "sink": )" +
+                  (i % 10 ? R"({"print": false})" : R"({"file": "o)" + k + R"(.txt", "print": false})") + "}";
+        connections += std::string(i ? ", " : "") + R"({"from": "s)" + k + R"(", "to": "k)" + k + R"("})";
+    }
+    std::string history;
+    for (int r = 0; r < 40; ++r) history += std::string(r ? ", " : "") + R"({"rev": )" + std::to_string(r) + R"(, "tags": ["a", "b"]})";
+    const Command c{"large model",
+                    {"run", "--quiet", "m.json"},
+                    {{"m.json", R"({"steps": 2, "description": {"history": [)" + history +
+                                    R"(]}, "variables": {"v": "[1 1 0 0]"}, "blocks": [)" + blocks + R"(], "connections": [)" +
+                                    connections + "]}"},
+                     {"o0.txt", "earlier\n"},
+                     {"o10.txt", "earlier\n"}},
+                    0, 0, true};
+    const std::map<std::string, std::string> filesBefore = filesBelow(freshFolder(c));
+    const Ran reference = runFailing(c.args, root_ / "dir", root_ / "scratch", Failing::none, 0);
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+    const std::map<std::string, std::string> filesAfter = filesBelow(root_ / "dir");
+    const std::string setUp = "corvan run: memory ran out as the model was set up, before its first step\n";
+    const auto saysSetUp = [&](const std::string& err) {
+        return err == setUp || (err.starts_with("Error in block '") &&
+                                err.find("identifier: host:system:allocationFailed\n") != std::string::npos &&
+                                err.find(": memory ran out for its ") != std::string::npos);
+    };
+    // The first allocation that, failing from there on, is no longer in the
+    // set-up: the steps have begun.
+    long setUpEnd = 1, after = reference.allocations + 1;
+    while (after - setUpEnd > 1) {
+        const long mid = (setUpEnd + after) / 2;
+        const Ran r = runFailing(c.args, freshFolder(c), root_ / "scratch", Failing::fromThereOn, mid);
+        (ranOutAt(r.err).phase == 0 ? setUpEnd : after) = mid;
+    }
+    ASSERT_GT(setUpEnd, 200) << "the set-up takes few allocations: " << setUpEnd;
+    std::set<long> chosen;
+    for (long n = 1; n <= 10; ++n) chosen.insert(n);
+    for (long n = setUpEnd - 15; n <= setUpEnd; ++n) chosen.insert(n);
+    std::mt19937 draw(34);
+    std::uniform_int_distribution<long> any(1, setUpEnd);
+    for (int k = 0; k < 24; ++k) chosen.insert(any(draw));
+    int completed = 0;
+    for (const long n : chosen) {
+        for (const Failing failing : {Failing::once, Failing::fromThereOn}) {
+            const fs::path dir = freshFolder(c);
+            const Ran r = runFailing(c.args, dir, root_ / "scratch", failing, n);
+            const std::string where = "allocation " + std::to_string(n) + " of " + std::to_string(reference.allocations) +
+                                      " (the set-up ends at " + std::to_string(setUpEnd) + ")" +
+                                      (failing == Failing::once ? " failing once" : " failing from there on");
+            ASSERT_EQ(r.signal, 0) << where << "\n" << r.err;
+            if (failing == Failing::once && r.exitCode == 0) {
+                ++completed;
+                EXPECT_EQ(r.out, reference.out) << where;
+                EXPECT_EQ(r.err, reference.err) << where;
+                EXPECT_EQ(filesBelow(dir), filesAfter) << where;
+            } else {
+                EXPECT_EQ(r.exitCode, 1) << where << "\n" << r.err;
+                EXPECT_TRUE(saysSetUp(r.err)) << where << "\n" << r.err;
+                EXPECT_EQ(r.out, "") << where;
+                EXPECT_EQ(filesBelow(dir), filesBefore) << where;
+            }
+            if (::testing::Test::HasFailure()) return;
+        }
+    }
+    EXPECT_GT(completed, 0);
+}
+
+// A block or function that is not on the plug-in search path (a run whose
+// model names "blkconvdecodr", a call of "fngentostate"), memory running
+// out at any one allocation (every one of the last 20, where the hint is
+// made after every plug-in was loaded, and 8 drawn from the rest; once and
+// from there on): one ending, never two. The error whole, exit code 2, as
+// with memory enough or with the shorter hint (how to list and build the
+// plug-ins, without the nearest names); or exit code 1 and the message that
+// memory ran out, alone.
+TEST_F(CorvanMemory, AMissingPlugInIsTheErrorWholeOrMemoryThatRanOutNeverBoth) {
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::map<std::string, std::string> files;
+        const char* ranOut;
+    } rows[] = {
+        {"run",
+         {"run", "--quiet", "m.json"},
+         {{"m.json", R"({"steps": 2, "blocks": [{"name": "tx", "source": {"values": "[1 0 1 1]", "frameSize": 2}},
+            {"name": "dec", "block": "blkconvdecodr", "parameters": ["1"]}, {"name": "out", "sink": {}}],
+            "connections": [{"from": "tx", "to": "dec"}, {"from": "dec", "to": "out"}]})"}},
+         "corvan run: memory ran out as the model was set up, before its first step\n"},
+        {"call", {"call", "fngentostate", "3", "[7 5]"}, {}, "corvan call: memory ran out\n"},
+    };
+    for (const auto& row : rows) {
+        const Command c{row.what, row.args, row.files, 0, 0, true};
+        freshFolder(c);
+        const Ran reference = runFailing(c.args, root_ / "dir", root_ / "scratch", Failing::none, 0);
+        ASSERT_EQ(reference.exitCode, 2) << row.what << "\n" << reference.err;
+        ASSERT_NE(reference.err.find("did you mean"), std::string::npos) << row.what << "\n" << reference.err;
+        // The error's first line, then how to list and build them.
+        const std::size_t listed = reference.err.find("'corvan list' prints");
+        ASSERT_NE(listed, std::string::npos) << reference.err;
+        const std::string shorter = reference.err.substr(0, reference.err.find('\n') + 1) + reference.err.substr(listed);
+        int whole = 0, short_ = 0, ranOut = 0;
+        for (const long n : allocationsToFail(reference.allocations, 20, 8, 34)) {
+            for (const Failing failing : {Failing::once, Failing::fromThereOn}) {
+                const Ran r = runFailing(c.args, freshFolder(c), root_ / "scratch", failing, n);
+                const std::string where = std::string(row.what) + ", allocation " + std::to_string(n) + " of " +
+                                          std::to_string(reference.allocations) +
+                                          (failing == Failing::once ? " failing once" : " failing from there on");
+                ASSERT_EQ(r.signal, 0) << where << "\n" << r.err;
+                EXPECT_EQ(r.out, "") << where;
+                if (r.exitCode == 2) {
+                    (r.err == reference.err ? whole : short_)++;
+                    EXPECT_TRUE(r.err == reference.err || r.err == shorter) << where << "\n" << r.err;
+                } else {
+                    ++ranOut;
+                    EXPECT_EQ(r.exitCode, 1) << where << "\n" << r.err;
+                    EXPECT_EQ(r.err, row.ranOut) << where;
+                }
+                if (::testing::Test::HasFailure()) return;
+            }
+        }
+        EXPECT_GT(whole, 0) << row.what;
+        EXPECT_GT(short_, 0) << row.what;
+        EXPECT_GT(ranOut, 0) << row.what;
     }
 }
 

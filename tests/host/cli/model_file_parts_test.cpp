@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +13,24 @@
 #include "model_file_variables.h"
 #include "sim/errors.h"
 #include "sim/nearest_names.h"
+
+namespace {
+long allocations = 0;  // made through operator new by this program
+}  // namespace
+
+// Counted, for the test that takes a document apart without memory.
+void* operator new(std::size_t n) {
+    ++allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+    ++allocations;
+    return std::malloc(n ? n : 1);
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 namespace {
 
@@ -145,6 +165,28 @@ TEST(StrictJson, GivesTheTextOfEveryNumber) {
     EXPECT_EQ(byNode.at(&doc["b"]["d\"7"]), "18446744073709551615");
     EXPECT_EQ(byNode.at(&doc["e"]), "-" + std::string(400, '9'));
     EXPECT_EQ(byNode.size(), expected.size());
+}
+
+// A document's destructor takes memory for a non-empty array or object (and
+// may not throw): releaseJson takes it apart, nested as it may be, without
+// any, and leaves it null.
+TEST(StrictJson, ADocumentIsTakenApartWithoutMemory) {
+    std::string text = R"({"blocks": [)";
+    for (int i = 0; i < 200; ++i)
+        text += std::string(i ? ", " : "") + R"({"name": "a block of a name longer than a short string", "k": [)" +
+                std::to_string(i) + R"(, {"v": [[1, 2], {}, []], "w": "x"}]})";
+    text += R"(], "deep": )" + std::string(yx::kMaxNesting - 1, '[') + "1" + std::string(yx::kMaxNesting - 1, ']') + "}";
+    sim::detail::Json doc = sim::detail::parseStrictJson(text);
+    {
+        sim::detail::Json other = sim::detail::parseStrictJson(text);
+        const long before = allocations;
+        other = nullptr;  // destroys what it held
+        EXPECT_GT(allocations, before) << "the destructor took no memory: this test shows nothing";
+    }
+    const long before = allocations;
+    sim::detail::releaseJson(doc);
+    EXPECT_EQ(allocations, before);
+    EXPECT_TRUE(doc.is_null());
 }
 
 TEST(NearestKey, SuggestsTheCloseOnes) {
