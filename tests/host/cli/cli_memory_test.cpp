@@ -442,8 +442,9 @@ TEST_F(CorvanMemory, ALargeModelThatRunsOutBeforeItsFirstStepSaysSo) {
 // A block or function that is not on the plug-in search path (a run whose
 // model names "blkconvdecodr", a call of "fngentostate"), memory running
 // out at any one allocation (every one of the last 20, where the hint is
-// made after every plug-in was loaded, and 8 drawn from the rest; once and
-// from there on): one ending, never two. The error whole, exit code 2, as
+// made after every plug-in was loaded, those around the start of the
+// error, and 8 drawn from the rest; once and from there on): one ending,
+// never two. The error whole, exit code 2, as
 // with memory enough or with the shorter hint (how to list and build the
 // plug-ins, without the nearest names); or exit code 1 and the message that
 // memory ran out, alone.
@@ -472,8 +473,20 @@ TEST_F(CorvanMemory, AMissingPlugInIsTheErrorWholeOrMemoryThatRanOutNeverBoth) {
         const std::size_t listed = reference.err.find("'corvan list' prints");
         ASSERT_NE(listed, std::string::npos) << reference.err;
         const std::string shorter = reference.err.substr(0, reference.err.find('\n') + 1) + reference.err.substr(listed);
+        // Where the error begins to be made: the first allocation whose
+        // failure from there on no longer ends the command before it (by
+        // bisection); the three on either side are tried too.
+        long before = 1, made = reference.allocations + 1;
+        while (made - before > 1) {
+            const long mid = before + (made - before) / 2;
+            (runFailing(c.args, freshFolder(c), root_ / "scratch", Failing::fromThereOn, mid).exitCode == 2 ? made : before) = mid;
+        }
+        std::vector<long> chosen = allocationsToFail(reference.allocations, 20, 8, 34);
+        for (long n = std::max(1L, before - 2); n <= std::min(reference.allocations, made + 2); ++n) chosen.push_back(n);
+        std::sort(chosen.begin(), chosen.end());
+        chosen.erase(std::unique(chosen.begin(), chosen.end()), chosen.end());
         int whole = 0, short_ = 0, ranOut = 0;
-        for (const long n : allocationsToFail(reference.allocations, 20, 8, 34)) {
+        for (const long n : chosen) {
             for (const Failing failing : {Failing::once, Failing::fromThereOn}) {
                 const Ran r = runFailing(c.args, freshFolder(c), root_ / "scratch", failing, n);
                 const std::string where = std::string(row.what) + ", allocation " + std::to_string(n) + " of " +
