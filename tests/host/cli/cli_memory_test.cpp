@@ -127,7 +127,7 @@ const Command commands[] = {
      30, 30, true},
     {"emit", {"emit", "m.json", "gen"}, {{"m.json", emitModel}, {"gen/decoder.c", "earlier\n"}}, 20, 20, true},
     // every allocation from the making of the folders on
-    {"emit into new nested folders", {"emit", "m.json", "nf/deep"}, {{"m.json", emitModel}}, 100, 10, true},
+    {"emit into new nested folders", {"emit", "m.json", "nf/deep"}, {{"m.json", emitModel}}, 80, 4, true},
     {"call", {"call", "--literal", "fngentostates", "3", "[7 5]"}, {}, 10, 15, true},
     {"call of six results, a struct among them",
      {"call", "--nargout", "6", "fnsparseprep", "sparse([true false true; true false false])"}, {}, 20, 10, true},
